@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests and the program need on Debian 12.
+# Idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+SUDO=""
+[ "$(id -u)" = 0 ] || SUDO="sudo"
+
+PKGS=(
+  cmake ninja-build make
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+  wine wine64 wine32:i386
+  xserver-xorg-core xserver-xorg-video-dummy xvfb x11-xserver-utils x11-utils xdotool
+  nsis googletest libstb-dev librsvg2-bin
+  fonts-wqy-microhei fonts-wqy-zenhei
+  python3 imagemagick dbus-x11
+)
+
+missing=()
+for p in "${PKGS[@]}"; do
+  name="${p%%:*}"; arch="${p#*:}"; [ "$arch" = "$p" ] && arch=""
+  q="$name"; [ -n "$arch" ] && q="$name:$arch"
+  if ! dpkg-query -W -f='${Status}' "$q" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+  fi
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# pugixml sources (never committed): Debian's source package, unpacked into an ignored folder.
+third="$here/third_party"
+if [ ! -f "$third/pugixml/src/pugixml.cpp" ]; then
+  mkdir -p "$third"
+  srcs=/etc/apt/sources.list.d/debian-src.sources
+  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+    # Same mirror and suites as the binary entry, for source packages.
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $SUDO tee "$srcs" >/dev/null
+    else
+      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $SUDO tee /etc/apt/sources.list.d/debian-src.list >/dev/null
+    fi
+    $SUDO apt-get update -q
+  fi
+  tmp="$(mktemp -d)"
+  (cd "$tmp" && apt-get source -q pugixml >/dev/null 2>&1 || (cd "$tmp" && apt-get source pugixml))
+  src="$(find "$tmp" -maxdepth 1 -type d -name 'pugixml-*' | head -n1)"
+  rm -rf "$third/pugixml"
+  mv "$src" "$third/pugixml"
+  rm -rf "$tmp"
+fi
+
+# The Wine prefix (64 and 32 bit) is made by the bench script on first use.
+echo "setup: ok"

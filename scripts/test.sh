@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test (any extra arguments go to ctest,
+# for example -L screen to run one area).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$here/scripts/build.sh"
+build="${SCREENSHOT_BUILD_DIR:-$here/build}"
+cd "$build"
+ctest --output-on-failure -j 2 "$@"

@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The test bench: an X server and a Wine prefix for running our Windows programs.
+#
+#   testbench.sh start dual|single STATE_DIR   start an X server, write STATE_DIR/<kind>.env
+#   testbench.sh stop  dual|single STATE_DIR   stop it again (and the prefix's wineserver)
+#   testbench.sh prefix dual|single STATE_DIR  make the bench's Wine prefix if missing, print it
+#
+# dual:   Xorg with the dummy driver, 1920x1080 at (0,0) and 1280x1024 at (1920,0)
+# single: Xvfb, one 1920x1080 monitor
+#
+# The template prefix is made once per machine under ${SCREENSHOT_BENCH_HOME:-~/.cache/screenshot-bench};
+# each bench runs in its own copy (a prefix remembers the monitor layout it saw).
+set -euo pipefail
+
+BENCH_HOME="${SCREENSHOT_BENCH_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/screenshot-bench}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+die() { echo "testbench: $*" >&2; exit 1; }
+
+free_display() {
+  local n
+  for n in $(seq 90 160); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then echo "$n"; return; fi
+  done
+  die "no free display number"
+}
+
+wait_for_display() {
+  local d=$1 pid=$2 i
+  for i in $(seq 1 200); do
+    if DISPLAY=":$d" xdpyinfo >/dev/null 2>&1; then return 0; fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+
+# Replacements so that the Chinese faces the UI names resolve to an installed CJK font.
+font_replacements() {
+  local p=$1 face
+  for face in "宋体" "SimSun" "微软雅黑" "Microsoft YaHei" "新宋体" "NSimSun"; do
+    WINEPREFIX="$p" wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
+  done
+}
+
+make_template() {
+  local t="$BENCH_HOME/template"
+  [ -f "$t/.complete" ] && return 0
+  rm -rf "$t"; mkdir -p "$BENCH_HOME"
+  # A prefix made with no display at hand; both 64- and 32-bit programs run in it.
+  WINEPREFIX="$t" WINEARCH=win64 DISPLAY= wineboot -i >/dev/null 2>&1 || true
+  WINEPREFIX="$t" wineserver -w
+  WINEPREFIX="$t" wine winecfg -v win10 >/dev/null 2>&1
+  font_replacements "$t"
+  WINEPREFIX="$t" wineserver -w
+  [ -d "$t/drive_c/windows/syswow64" ] || die "the template prefix cannot run 32-bit programs"
+  touch "$t/.complete"
+}
+
+# Each bench (kind and state folder) gets its own prefix, so that two build trees can run
+# their benches side by side. It is a hard-link copy of the template (the template is 1 GB
+# of DLLs that Wine never writes); the registry files, which Wine rewrites, are real copies.
+prefix() {
+  local kind=$1 state=$2 p="$2/prefix-$1"
+  if [ ! -f "$p/.complete" ]; then
+    make_template >&2
+    rm -rf "$p"
+    cp -al "$BENCH_HOME/template" "$p"
+    for f in "$p"/*.reg; do cp --remove-destination "$BENCH_HOME/template/$(basename "$f")" "$f"; done
+    rm -f "$p/.complete"; touch "$p/.complete"
+  fi
+  echo "$p"
+}
+
+xorg_conf() {
+  cat <<'CONF'
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 4480 1600
+  EndSubSection
+EndSection
+CONF
+}
+
+start() {
+  local kind=$1 state=$2 d pid p
+  mkdir -p "$state"
+  [ -f "$state/$kind.env" ] && stop "$kind" "$state" || true
+  p=$(prefix "$kind" "$state")
+  d=$(free_display)
+  if [ "$kind" = dual ]; then
+    xorg_conf > "$state/xorg-$kind.conf"
+    Xorg ":$d" -config "$state/xorg-$kind.conf" -logfile "$state/xorg-$kind.log" \
+         -noreset -nolisten tcp >/dev/null 2>&1 &
+    pid=$!
+    wait_for_display "$d" "$pid" || die "Xorg did not start (see $state/xorg-$kind.log)"
+    DISPLAY=":$d" xrandr --newmode "1280x1024_bench" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync 2>/dev/null || true
+    DISPLAY=":$d" xrandr --addmode DUMMY1 1280x1024 2>/dev/null \
+      || DISPLAY=":$d" xrandr --addmode DUMMY1 1280x1024_bench
+    DISPLAY=":$d" xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 \
+                         --output DUMMY1 --mode 1280x1024 --pos 1920x0 \
+      || die "xrandr could not lay out the two monitors"
+    # Wine reads the cached screen resources; a full query makes the server re-probe its
+    # outputs, so that the second monitor is seen (without it Wine finds only the first).
+    DISPLAY=":$d" xrandr >/dev/null
+  else
+    Xvfb ":$d" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    pid=$!
+    wait_for_display "$d" "$pid" || die "Xvfb did not start"
+  fi
+  cat > "$state/$kind.env" <<ENV
+export DISPLAY=:$d
+export WINEPREFIX=$p
+export WINEDEBUG=$WINEDEBUG
+export WINEDLLOVERRIDES='$WINEDLLOVERRIDES'
+BENCH_XPID=$pid
+ENV
+  # A fresh wineserver that sees this display's monitor layout, kept alive for speed.
+  WINEPREFIX="$p" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$p" wineserver -w 2>/dev/null || true
+  # A wineserver kept alive for speed, started after the layout is final.
+  ( . "$state/$kind.env"
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit 0 </dev/null >/dev/null 2>&1 ) || true
+  echo "$state/$kind.env"
+}
+
+stop() {
+  local kind=$1 state=$2
+  [ -f "$state/$kind.env" ] || return 0
+  # shellcheck disable=SC1090
+  ( . "$state/$kind.env"; wineserver -k 2>/dev/null || true; kill "$BENCH_XPID" 2>/dev/null || true
+    for i in $(seq 1 100); do kill -0 "$BENCH_XPID" 2>/dev/null || break; sleep 0.05; done
+    kill -9 "$BENCH_XPID" 2>/dev/null || true )
+  rm -f "$state/$kind.env"
+}
+
+cmd=${1:-}; kind=${2:-dual}
+case "$kind" in dual|single) ;; *) die "kind is dual or single" ;; esac
+case "$cmd" in
+  start) start "$kind" "${3:?state dir}" ;;
+  stop) stop "$kind" "${3:?state dir}" ;;
+  prefix) prefix "$kind" "${3:?state dir}" ;;
+  *) die "usage: testbench.sh start|stop|prefix dual|single [STATE_DIR]" ;;
+esac
