@@ -1,0 +1,67 @@
+// The process-wide list of monitors: one record per display device with current settings,
+// in inventory order, each with its physical rectangle (from the device's current mode)
+// and its logical rectangle (as the system reports it to this process before the process
+// becomes per-monitor DPI aware). Physical width / logical width is the monitor's scale.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct IBitmapS;
+
+class MonitorRecord {
+public:
+    MonitorRecord(std::wstring deviceName, RECT physical);
+
+    const std::wstring& DeviceName() const { return deviceName_; }
+    const RECT& PhysicalRect() const { return physical_; }
+
+    // The logical rectangle may be rewritten by the watcher thread's scale check while the
+    // main thread reads it: both sides go through one lock, so a reader never sees half.
+    RECT LogicalRect() const;
+    void SetLogicalRect(const RECT& r);
+
+    HMONITOR Monitor() const;
+    void SetMonitor(HMONITOR m);
+
+private:
+    std::wstring deviceName_;
+    RECT physical_;
+    RECT logical_{};
+    HMONITOR monitor_ = nullptr;
+};
+
+// Fills the list from the display devices when it is empty; does nothing otherwise.
+void InventoryMonitors();
+
+// Frees every record and empties the list (teardown; tests re-run the inventory after it).
+void ReleaseMonitorList();
+
+// The records in inventory order. Filled first when empty.
+const std::vector<MonitorRecord*>& Monitors();
+
+// Index of the first monitor whose physical rectangle holds (x, y), all four edges
+// inclusive, or -1. Does not fill the list.
+int MonitorIndexAt(int x, int y);
+
+// The record at p, or null. Fills the list first when it is empty.
+MonitorRecord* MonitorAt(POINT p);
+
+// The physical rectangle of the monitor at p, or all zero.
+RECT MonitorRectAt(POINT p);
+
+// Bounding rectangle of all physical rectangles (all zero when there are none).
+RECT DesktopBounds();
+
+// Physical width / logical width of the monitor at p; 1.0 where that cannot be computed
+// (no monitor there, or a logical rectangle without width).
+float ScaleAt(POINT p);
+
+// relative: physical width of the monitor at the capture point / 1920, 0 when no monitor
+// holds it; otherwise ScaleAt(capture point).
+float CurrentScale(bool relative);
+
+// 2.0 at scale 1.5 and above, 1.25 at 1.25 and above, else 1.0.
+float ScaleStep(float scale);

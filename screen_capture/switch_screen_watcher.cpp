@@ -1,0 +1,187 @@
+#include "switch_screen_watcher.h"
+
+#include "desktop_capture.h"
+#include "monitor_list.h"
+#include "scale_helper.h"
+#include "window_tree.h"
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::mutex g_instanceMutex;
+SwitchScreenWatcher* g_instance = nullptr;
+
+} // namespace
+
+PointerOffset OffsetFromRect(const RECT& r, POINT p)
+{
+    PointerOffset offset;
+    offset.inside = PtInRect(&r, p) != FALSE;
+    if (p.x < r.left)
+        offset.x = r.left - p.x;
+    else if (p.x > r.right)
+        offset.x = p.x - r.right;
+    if (p.y < r.top)
+        offset.y = r.top - p.y;
+    else if (p.y > r.bottom)
+        offset.y = p.y - r.bottom;
+    return offset;
+}
+
+SwitchScreenWatcher* SwitchScreenWatcher::Instance()
+{
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    if (!g_instance)
+        g_instance = new SwitchScreenWatcher();
+    return g_instance;
+}
+
+void SwitchScreenWatcher::AddObserver(SwitchScreenObserver* observer)
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    observers_.push_front(observer);
+}
+
+void SwitchScreenWatcher::RemoveObserver(SwitchScreenObserver* observer)
+{
+    if (!observer)
+        return;
+    std::lock_guard<std::mutex> lock(lock_);
+    auto it = std::find(observers_.begin(), observers_.end(), observer);
+    if (it != observers_.end())
+        observers_.erase(it);
+}
+
+std::vector<SwitchScreenObserver*> SwitchScreenWatcher::ObserverSnapshot() const
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    return std::vector<SwitchScreenObserver*>(observers_.begin(), observers_.end());
+}
+
+void SwitchScreenWatcher::ClearObservers()
+{
+    std::lock_guard<std::mutex> lock(lock_);
+    observers_.clear();
+}
+
+RECT SwitchScreenWatcher::CurrentMonitor() const
+{
+    std::lock_guard<std::mutex> lock(monitorLock_);
+    return current_;
+}
+
+void SwitchScreenWatcher::SetCurrentMonitor(const RECT& r)
+{
+    std::lock_guard<std::mutex> lock(monitorLock_);
+    current_ = r;
+}
+
+bool SwitchScreenWatcher::Start()
+{
+    SetCurrentMonitor(MonitorRectAt(CapturePoint()));
+    paused = false;
+    inside_ = true;
+    stop = false;
+    pollIntervalMs_ = 16;
+    pausedIntervalMs_ = 128;
+    pausedPolls = 0;
+    exited_ = false; // set before the thread runs, so that a stop right now waits for it
+    try {
+        std::thread(&SwitchScreenWatcher::Run, this).detach();
+    } catch (const std::system_error&) {
+        exited_ = true;
+        return false;
+    }
+    return true;
+}
+
+void SwitchScreenWatcher::Run()
+{
+    exited_ = false;
+    while (!stop) {
+        if (paused) {
+            if (pausedIntervalMs_ != 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(pausedIntervalMs_));
+                if (++pausedPolls >= kPausedPollsPerScaleCheck) {
+                    RunScaleCheck();
+                    pausedPolls = 0;
+                }
+            }
+            continue;
+        }
+        PollOnce();
+    }
+    exited_ = true;
+}
+
+void SwitchScreenWatcher::PrepareSwitch(POINT pointer)
+{
+    RefreshWindowRects(&DesktopNode());
+    const RECT monitor = MonitorRectAt(pointer);
+    // Replacing the future waits for the previous sweep when it is still running.
+    pendingSweep_ = std::async(std::launch::async, [monitor] { SweepMonitor(monitor); });
+}
+
+void SwitchScreenWatcher::PollOnce()
+{
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    const PointerOffset offset = OffsetFromRect(CurrentMonitor(), pointer);
+
+    // Observers are called under no lock: the capture dialog answers a switch by sending a
+    // message to its window, whose handling may add or remove observers.
+    if (!offset.inside) {
+        for (SwitchScreenObserver* observer : ObserverSnapshot()) {
+            if (!observer)
+                break;
+            int needX = 0, needY = 0;
+            observer->GetSwitchDistance(needX, needY);
+            if (offset.x >= needX || offset.y >= needY) {
+                PrepareSwitch(pointer);
+                observer->OnSwitchScreen(offset.x, offset.y, pointer);
+            }
+        }
+    }
+
+    if (pollIntervalMs_ != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollIntervalMs_));
+    if (stop)
+        return;
+    for (SwitchScreenObserver* observer : ObserverSnapshot()) {
+        if (offset.inside) {
+            observer->OnInsideTick();
+            if (!inside_) {
+                observer->OnEnterScreen();
+                inside_ = true;
+            }
+        } else {
+            observer->OnOutsideTick();
+            if (inside_) {
+                observer->OnLeaveScreen();
+                inside_ = false;
+            }
+        }
+    }
+}
+
+void StopWatcher()
+{
+    SwitchScreenWatcher* watcher = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
+        watcher = g_instance;
+        g_instance = nullptr;
+    }
+    if (!watcher)
+        return;
+    watcher->stop = true;
+    while (!watcher->exited_.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (watcher->pendingSweep_.valid())
+        watcher->pendingSweep_.wait();
+    watcher->ClearObservers();
+    delete watcher;
+}

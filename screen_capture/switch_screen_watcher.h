@@ -1,0 +1,86 @@
+// The switch-screen watcher: a background thread that follows the pointer and tells its
+// observers when the pointer has gone far enough beyond the monitor the capture dialog
+// covers; while paused (the user is busy with a selection) it re-checks the monitors'
+// scales instead.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <future>
+#include <list>
+#include <mutex>
+#include <vector>
+
+// Called on the watcher thread.
+class SwitchScreenObserver {
+public:
+    virtual ~SwitchScreenObserver() = default;
+    virtual void OnLeaveScreen() {}
+    virtual void OnEnterScreen() {}
+    virtual void OnOutsideTick() {}
+    virtual void OnInsideTick() {}
+    // How far beyond the monitor's edge the pointer must be before a switch.
+    virtual void GetSwitchDistance(int& x, int& y) { x = 0; y = 0; }
+    virtual void OnSwitchScreen(int distanceX, int distanceY, POINT pointer) {}
+};
+
+// How far p lies beyond r on each axis (0 on an axis where it is within), and whether it is
+// inside r with the right and bottom edges exclusive.
+struct PointerOffset {
+    int x = 0;
+    int y = 0;
+    bool inside = false;
+};
+PointerOffset OffsetFromRect(const RECT& r, POINT p);
+
+class SwitchScreenWatcher {
+public:
+    // The process-wide watcher, created on first use.
+    static SwitchScreenWatcher* Instance();
+
+    void AddObserver(SwitchScreenObserver* observer);
+    void RemoveObserver(SwitchScreenObserver* observer);
+    void ClearObservers();
+
+    // Starts following the pointer from the monitor under the capture point; the start-up
+    // task does this when there are two or more monitors. False when no thread could start.
+    bool Start();
+
+    std::atomic<bool> paused{false};
+    std::atomic<bool> stop{false};
+    std::atomic<int> pausedPolls{0};
+
+    // The monitor the capture dialog covers (physical rectangle).
+    RECT CurrentMonitor() const;
+    void SetCurrentMonitor(const RECT& r);
+
+    bool Exited() const { return exited_.load(); }
+
+    // One pass of the thread's loop (without its sleep); the thread calls it every poll.
+    void PollOnce();
+
+private:
+    SwitchScreenWatcher() = default;
+    friend void StopWatcher();
+
+    void Run();
+    void PrepareSwitch(POINT pointer);
+    std::vector<SwitchScreenObserver*> ObserverSnapshot() const;
+
+    mutable std::mutex lock_;              // the observer list
+    std::list<SwitchScreenObserver*> observers_;
+    mutable std::mutex monitorLock_;       // the current monitor rectangle
+    RECT current_{};
+    bool inside_ = false;
+    std::atomic<bool> exited_{true};
+    int pollIntervalMs_ = 0;
+    int pausedIntervalMs_ = 0;
+    std::future<void> pendingSweep_;
+};
+
+// Polls between two paused scale checks.
+constexpr int kPausedPollsPerScaleCheck = 10;
+
+// Stops the thread, waits for it and for the pending sweep, and frees the watcher.
+void StopWatcher();
