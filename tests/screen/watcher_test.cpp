@@ -1,0 +1,126 @@
+// The switch-screen watcher following the real pointer across the two monitors.
+#include "desktop_capture.h"
+#include "monitor_list.h"
+#include "screen_test_support.h"
+#include "switch_screen_watcher.h"
+#include "window_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+// Reports 50 x 50 like the capture dialog and records what it is told.
+class RecordingObserver : public SwitchScreenObserver {
+public:
+    std::atomic<int> switches{0}, leaves{0}, enters{0}, outsideTicks{0}, insideTicks{0};
+    std::atomic<int> lastX{-1}, lastY{-1};
+    std::atomic<LONG> pointerX{0};
+
+    void GetSwitchDistance(int& x, int& y) override { x = 50; y = 50; }
+    void OnSwitchScreen(int dx, int dy, POINT pointer) override
+    {
+        lastX = dx;
+        lastY = dy;
+        pointerX = pointer.x;
+        ++switches;
+    }
+    void OnLeaveScreen() override { ++leaves; }
+    void OnEnterScreen() override { ++enters; }
+    void OnOutsideTick() override { ++outsideTicks; }
+    void OnInsideTick() override { ++insideTicks; }
+};
+
+class WatcherTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReleaseMonitorList();
+        ResetCaptureState();
+        InventoryMonitors();
+        BuildWindowTree({});
+        SetCursorPos(960, 540);
+        CaptureMonitorAt(POINT{960, 540});
+        watcher_ = SwitchScreenWatcher::Instance();
+        watcher_->AddObserver(&observer_);
+        ASSERT_TRUE(watcher_->Start());
+    }
+    void TearDown() override
+    {
+        StopWatcher();
+        ResetCaptureState();
+        ResetWindowTree();
+        ReleaseMonitorList();
+        SetCursorPos(960, 540);
+    }
+    // Moves the pointer and waits until the watcher has polled a few times since.
+    void MoveAndSettle(int x, int y)
+    {
+        SetCursorPos(x, y);
+        const int inside = observer_.insideTicks, outside = observer_.outsideTicks;
+        ASSERT_TRUE(WaitUntil([&] { return observer_.insideTicks + observer_.outsideTicks >= inside + outside + 5; }));
+    }
+
+    SwitchScreenWatcher* watcher_ = nullptr;
+    RecordingObserver observer_;
+};
+
+} // namespace
+
+TEST_F(WatcherTest, SwitchesAtFiftyPixelsBeyondTheEdge)
+{
+    EXPECT_EQ(watcher_->CurrentMonitor(), (RECT{0, 0, 1920, 1080}));
+    MoveAndSettle(1000, 500);
+    EXPECT_EQ(observer_.switches, 0);
+    EXPECT_EQ(observer_.leaves, 0);
+
+    // On the right edge: outside for the watcher, but not far enough.
+    MoveAndSettle(1920, 500);
+    EXPECT_EQ(observer_.leaves, 1);
+    MoveAndSettle(1969, 500);
+    EXPECT_EQ(observer_.switches, 0);
+    EXPECT_EQ(observer_.leaves, 1);
+
+    SetCursorPos(1970, 500);
+    ASSERT_TRUE(WaitUntil([&] { return observer_.switches > 0; }));
+    EXPECT_EQ(observer_.lastX, 50);
+    EXPECT_EQ(observer_.lastY, 0);
+    EXPECT_EQ(observer_.pointerX, 1970);
+
+    // The dialog moves: the watcher now follows from the second monitor.
+    watcher_->SetCurrentMonitor(MonitorRectAt(POINT{1970, 500}));
+    MoveAndSettle(2500, 500);
+    const int switches = observer_.switches;
+    EXPECT_EQ(observer_.enters, 1);
+    MoveAndSettle(2600, 500);
+    EXPECT_EQ(observer_.switches, switches);
+}
+
+TEST_F(WatcherTest, PausedWatcherDoesNotFollow)
+{
+    watcher_->paused = true;
+    SetCursorPos(2500, 500);
+    // While paused, polls are counted for the scale check instead.
+    ASSERT_TRUE(WaitUntil([&] { return watcher_->pausedPolls >= 3; }));
+    EXPECT_EQ(observer_.switches, 0);
+    EXPECT_EQ(observer_.outsideTicks, 0);
+    watcher_->paused = false;
+    ASSERT_TRUE(WaitUntil([&] { return observer_.switches > 0; }));
+}
+
+TEST_F(WatcherTest, RemovedObserverHearsNothingAndStopEndsTheThread)
+{
+    watcher_->RemoveObserver(nullptr);
+    watcher_->RemoveObserver(&observer_);
+    const int ticks = observer_.insideTicks + observer_.outsideTicks;
+    SetCursorPos(2500, 500);
+    // A second observer shows the watcher still polls.
+    RecordingObserver other;
+    watcher_->AddObserver(&other);
+    ASSERT_TRUE(WaitUntil([&] { return other.switches > 0; }));
+    EXPECT_LE(observer_.insideTicks + observer_.outsideTicks, ticks + 1);
+    EXPECT_EQ(observer_.switches, 0);
+    StopWatcher();
+    EXPECT_EQ(SwitchScreenWatcher::Instance()->Exited(), true);
+}
