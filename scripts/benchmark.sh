@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks on a two-monitor test bench; each prints a table of
+# measures with their targets (median and worst of several runs).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$here/scripts/build.sh" >/dev/null
+build="${SCREENSHOT_BUILD_DIR:-$here/build}"
+state="$(mktemp -d)"
+trap 'bash "$here/scripts/testbench.sh" stop dual "$state"; rm -rf "$state"' EXIT
+bash "$here/scripts/testbench.sh" start dual "$state" >/dev/null
+# shellcheck disable=SC1091
+. "$state/dual.env"
+for program in "$build"/bench/*_bench.exe; do
+  echo "== $(basename "$program" .exe)"
+  wine "$program"
+  echo
+done
