@@ -47,7 +47,12 @@ font_replacements() {
 make_template() {
   local t="$BENCH_HOME/template"
   [ -f "$t/.complete" ] && return 0
-  rm -rf "$t"; mkdir -p "$BENCH_HOME"
+  mkdir -p "$BENCH_HOME"
+  # Benches may start side by side: one of them makes the template, the others wait.
+  exec 9>"$BENCH_HOME/.lock"
+  flock 9
+  if [ -f "$t/.complete" ]; then flock -u 9; return 0; fi
+  rm -rf "$t"
   # A prefix made with no display at hand; both 64- and 32-bit programs run in it.
   WINEPREFIX="$t" WINEARCH=win64 DISPLAY= wineboot -i >/dev/null 2>&1 || true
   WINEPREFIX="$t" wineserver -w
@@ -56,6 +61,7 @@ make_template() {
   WINEPREFIX="$t" wineserver -w
   [ -d "$t/drive_c/windows/syswow64" ] || die "the template prefix cannot run 32-bit programs"
   touch "$t/.complete"
+  flock -u 9
 }
 
 # Each bench (kind and state folder) gets its own prefix, so that two build trees can run
@@ -66,7 +72,7 @@ prefix() {
   if [ ! -f "$p/.complete" ]; then
     make_template >&2
     rm -rf "$p"
-    cp -al "$BENCH_HOME/template" "$p"
+    cp -al "$BENCH_HOME/template" "$p" 2>/dev/null || { rm -rf "$p"; cp -a "$BENCH_HOME/template" "$p"; }
     for f in "$p"/*.reg; do cp --remove-destination "$BENCH_HOME/template/$(basename "$f")" "$f"; done
     rm -f "$p/.complete"; touch "$p/.complete"
   fi
