@@ -1,0 +1,17 @@
+// The toolkit in one include.
+#pragma once
+#include "SCore.h"
+#include "SLog.h"
+#include "SAttrParse.h"
+#include "SLayoutCalc.h"
+#include "SNineGrid.h"
+#include "SRender.h"
+#include "SResProvider.h"
+#include "SSkin.h"
+#include "SUiDef.h"
+#include "SApplication.h"
+#include "SEvents.h"
+#include "SNotifyCenter.h"
+#include "SWindow.h"
+#include "SWidgets.h"
+#include "SHostWnd.h"

@@ -1,0 +1,504 @@
+#include "SHostWnd.h"
+#include "SLog.h"
+#include <commctrl.h>
+#include <windowsx.h>
+
+namespace SOUI {
+
+namespace {
+const UINT WM_HOST_LAYERED_REDRAW = WM_APP + 0x3A1;
+const UINT_PTR kWidgetTimerBase = 0x100;  // widget timers are (swnd << 8) | id, the host's own stay below
+
+UINT_PTR WidgetTimerId(SWND swnd, char id) { return ((UINT_PTR)swnd << 8) | (BYTE)id; }
+
+bool RegisterHostClass(const wchar_t* name, WNDPROC proc) {
+    WNDCLASSEXW wc = {sizeof(wc)};
+    HINSTANCE inst = GetModuleHandleW(nullptr);
+    if (GetClassInfoExW(inst, name, &wc)) return true;
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = inst;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = name;
+    return RegisterClassExW(&wc) != 0;
+}
+}  // namespace
+
+SHostWnd::SHostWnd(const wchar_t* layoutName) : m_layoutName(layoutName ? layoutName : L"") {
+    m_root = new SWindow();
+    m_root->SetContainer(this);
+}
+
+SHostWnd::~SHostWnd() {
+    DestroyWindow();
+    if (m_root) {
+        m_root->DestroyWindow();
+        m_root = nullptr;
+    }
+}
+
+void SHostWnd::SetLayoutXml(const SStringW& xml) { m_layoutXml = xml; }
+
+HWND SHostWnd::Create(HWND parent, DWORD style, DWORD exStyle, int x, int y, int cx, int cy) {
+    SApplication* app = SApplication::getSingletonPtr();
+    if (!app || m_hWnd) return m_hWnd;
+    bool loaded = false;
+    if (!m_layoutXml.empty()) loaded = !!m_layoutDoc.load_string(m_layoutXml.c_str());
+    else if (!m_layoutName.empty()) loaded = app->LoadXmlDocument(m_layoutDoc, m_layoutName);
+    if (!loaded && (!m_layoutXml.empty() || !m_layoutName.empty()))
+        SLOGFMTE(L"host: layout [%ls] not loaded", m_layoutName.c_str());
+    pugi::xml_node top = m_layoutDoc.first_child();
+    if (top) {
+        m_hostAttr.name = top.attribute(L"name").value();
+        m_hostAttr.title = top.attribute(L"title").value();
+        m_hostAttr.width = ParseInt(top.attribute(L"width").value());
+        m_hostAttr.height = ParseInt(top.attribute(L"height").value());
+        m_hostAttr.translucent = ParseBool(top.attribute(L"translucent").value());
+        m_hostAttr.toolWindow = ParseBool(top.attribute(L"toolWindow").value());
+        m_hostAttr.appWnd = ParseBool(top.attribute(L"appWnd").value());
+        m_hostAttr.resizable = ParseBool(top.attribute(L"resizable").value());
+        if (*top.attribute(L"wndType").value()) m_hostAttr.wndType = top.attribute(L"wndType").value();
+        m_hostAttr.bigIcon = top.attribute(L"bigIcon").value();
+        m_hostAttr.smallIcon = top.attribute(L"smallIcon").value();
+    }
+    if (cx == 0 && cy == 0) {
+        cx = m_hostAttr.width;
+        cy = m_hostAttr.height;
+    }
+    if (m_hostAttr.translucent) exStyle |= WS_EX_LAYERED;
+    if (m_hostAttr.toolWindow) exStyle |= WS_EX_TOOLWINDOW;
+    if (m_hostAttr.appWnd) exStyle |= WS_EX_APPWINDOW;
+    if (!RegisterHostClass(app->GetHostClassName(), WndProc)) return nullptr;
+    CreateWindowExW(exStyle, app->GetHostClassName(), m_hostAttr.title.c_str(), style, x, y, cx, cy, parent, nullptr,
+                    GetModuleHandleW(nullptr), this);
+    return m_hWnd;
+}
+
+void SHostWnd::DestroyWindow() {
+    if (m_hWnd) ::DestroyWindow(m_hWnd);
+}
+
+BOOL SHostWnd::ShowWindow(int cmd) {
+    BOOL r = ::ShowWindow(m_hWnd, cmd);
+    if (IsTranslucent() && cmd != SW_HIDE) RedrawNow(nullptr);
+    return r;
+}
+
+void SHostWnd::CenterWindow(HWND relativeTo) {
+    if (!m_hWnd) return;
+    RECT wr;
+    GetWindowRect(m_hWnd, &wr);
+    RECT area;
+    if (relativeTo && IsWindowVisible(relativeTo)) {
+        GetWindowRect(relativeTo, &area);
+    } else {
+        MONITORINFO mi = {sizeof(mi)};
+        GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &mi);
+        area = mi.rcWork;
+    }
+    int w = wr.right - wr.left, h = wr.bottom - wr.top;
+    SetWindowPos(m_hWnd, nullptr, (area.left + area.right - w) / 2, (area.top + area.bottom - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+IBitmapS* SHostWnd::GetBackBuffer() const {
+    return m_rt ? static_cast<IBitmapS*>(m_rt->GetCurrentObject(OT_BITMAP)) : nullptr;
+}
+
+CRect SHostWnd::ClientRect() const {
+    RECT rc = {};
+    if (m_hWnd) ::GetClientRect(m_hWnd, &rc);
+    return CRect(rc);
+}
+
+void SHostWnd::BuildContent() {
+    SApplication* app = SApplication::getSingletonPtr();
+    if (app && app->GetRenderFactory()) app->GetRenderFactory()->CreateRenderTarget(&m_rt, 1, 1);
+    pugi::xml_node top = m_layoutDoc.first_child();
+    if (top) {
+        pugi::xml_node rootNode = top.child(L"root");
+        if (rootNode) m_root->InitFromXml(rootNode);
+        else m_root->CreateChildren(top);
+    }
+    if (app) {
+        if (!m_hostAttr.bigIcon.empty()) m_bigIcon = app->LoadIcon(m_hostAttr.bigIcon);
+        if (!m_hostAttr.smallIcon.empty()) m_smallIcon = app->LoadIcon(m_hostAttr.smallIcon);
+        if (m_bigIcon) SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, (LPARAM)m_bigIcon);
+        if (m_smallIcon) SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, (LPARAM)m_smallIcon);
+    }
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+    m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0,
+                                0, 0, 0, m_hWnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (m_tooltip) {
+        TTTOOLINFOW ti = {};
+        ti.cbSize = sizeof(ti);
+        ti.uFlags = TTF_SUBCLASS;
+        ti.hwnd = m_hWnd;
+        ti.uId = 1;
+        ti.lpszText = const_cast<wchar_t*>(L"");
+        SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, (LPARAM)&ti);
+        SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
+    }
+    m_layoutDirty = true;
+}
+
+// ---- painting ----------------------------------------------------------------------------
+
+void SHostWnd::UpdateLayoutNow() {
+    if (!m_layoutDirty || !m_root) return;
+    m_layoutDirty = false;
+    m_root->OnRelayout(ClientRect());
+}
+
+void SHostWnd::OnWidgetRelayout() {
+    if (m_layoutDirty) return;
+    m_layoutDirty = true;
+    OnWidgetInvalidate(ClientRect());
+}
+
+void SHostWnd::OnWidgetInvalidate(const CRect& rc) {
+    if (!m_hWnd || rc.IsRectEmpty()) return;
+    if (IsTranslucent()) {
+        m_layeredDirty.UnionRect(m_layeredDirty, rc);
+        ScheduleLayeredRedraw();
+    } else {
+        ::InvalidateRect(m_hWnd, &rc, FALSE);
+    }
+}
+
+void SHostWnd::ScheduleLayeredRedraw() {
+    if (m_redrawPosted) return;
+    m_redrawPosted = true;
+    PostMessageW(m_hWnd, WM_HOST_LAYERED_REDRAW, 0, 0);
+}
+
+void SHostWnd::OnWidgetUpdateNow(const CRect& rc) {
+    if (!m_hWnd) return;
+    if (IsTranslucent()) RedrawNow(nullptr);
+    else UpdateWindow(m_hWnd);
+    (void)rc;
+}
+
+void SHostWnd::Render(const CRect& dirtyIn) {
+    if (!m_rt) return;
+    CRect client = ClientRect();
+    CSize size = m_rt->GetSize();
+    if (size.cx != std::max<int>(client.Width(), 1) || size.cy != std::max<int>(client.Height(), 1)) {
+        m_rt->Resize(CSize(std::max<int>(client.Width(), 1), std::max<int>(client.Height(), 1)));
+    }
+    UpdateLayoutNow();
+    CRect dirty;
+    if (!dirty.IntersectRect(dirtyIn, client)) return;
+    m_rt->PushClipRect(&dirty);
+    m_rt->ClearRect(&dirty, IsTranslucent() ? RGBA(0, 0, 0, 0) : RGBA(255, 255, 255, 255));
+    m_root->DrawTree(m_rt, dirty);
+    m_rt->PopClip();
+    m_lastPaint = dirty;
+    ++m_paintCount;
+}
+
+void SHostWnd::Present(HDC screen, const CRect& rc) {
+    HDC mem = m_rt->GetDC();
+    if (IsTranslucent()) {
+        RECT wr;
+        ::GetWindowRect(m_hWnd, &wr);
+        POINT dst = {wr.left, wr.top}, src = {0, 0};
+        SIZE size = {m_rt->GetSize().cx, m_rt->GetSize().cy};
+        BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        HDC sdc = ::GetDC(nullptr);
+        UpdateLayeredWindow(m_hWnd, sdc, &dst, &size, mem, &src, 0, &bf, ULW_ALPHA);
+        ::ReleaseDC(nullptr, sdc);
+    } else if (screen) {
+        BitBlt(screen, rc.left, rc.top, rc.Width(), rc.Height(), mem, rc.left, rc.top, SRCCOPY);
+    }
+    m_rt->ReleaseDC(mem);
+}
+
+void SHostWnd::RedrawNow(const CRect* rc) {
+    if (!m_hWnd || !m_rt) return;
+    CRect area = rc ? *rc : ClientRect();
+    if (IsTranslucent()) {
+        area.UnionRect(area, m_layeredDirty);
+        m_layeredDirty.SetRectEmpty();
+    }
+    Render(area);
+    if (IsTranslucent()) {
+        Present(nullptr, area);
+    } else {
+        HDC dc = ::GetDC(m_hWnd);
+        Present(dc, area);
+        ::ReleaseDC(m_hWnd, dc);
+        ValidateRect(m_hWnd, &area);
+    }
+}
+
+// ---- input -------------------------------------------------------------------------------
+
+void SHostWnd::SetHover(SWindow* wnd, WPARAM wp, const CPoint& pt) {
+    SWND now = wnd ? wnd->GetSwnd() : 0;
+    if (now == m_hover) return;
+    SWindow* old = SWindowMgr::GetWindow(m_hover);
+    m_hover = now;
+    if (old) old->SendSwndMessage(WM_MOUSELEAVE);
+    if (wnd) wnd->SendSwndMessage(WM_MOUSEHOVER, wp, MAKELPARAM(pt.x, pt.y));
+    UpdateWidgetTooltip(m_hover);
+}
+
+void SHostWnd::OnMouseMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    UpdateLayoutNow();
+    CPoint pt(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+    if (msg == WM_MOUSEMOVE && !m_trackingLeave) {
+        TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, 0};
+        m_trackingLeave = TrackMouseEvent(&tme) != FALSE;
+    }
+    SWindow* capture = SWindowMgr::GetWindow(m_capture);
+    SWindow* target = capture ? capture : m_root->HitTest(pt);
+    SWindow* hover = capture ? (capture->GetWindowRect().PtInRect(pt) ? capture : nullptr) : target;
+    if (hover && hover->IsDisabled(TRUE)) hover = nullptr;
+    SetHover(hover, wp, pt);
+    if (!target || target->IsDisabled(TRUE)) return;
+    if ((msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && target->IsFocusable()) {
+        if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+        OnSetWidgetFocus(target->GetSwnd());
+    }
+    target->SendSwndMessage(msg, wp, lp);
+}
+
+SWND SHostWnd::OnSetWidgetCapture(SWND swnd) {
+    SWND old = m_capture;
+    m_capture = swnd;
+    if (m_hWnd && ::GetCapture() != m_hWnd) ::SetCapture(m_hWnd);
+    return old;
+}
+
+void SHostWnd::OnReleaseWidgetCapture(SWND swnd) {
+    if (m_capture != swnd || !swnd) return;
+    m_capture = 0;
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+}
+
+void SHostWnd::OnSetWidgetFocus(SWND swnd) {
+    if (swnd == m_focus) return;
+    SWND old = m_focus;
+    m_focus = swnd;
+    if (SWindow* o = SWindowMgr::GetWindow(old)) o->SendSwndMessage(WM_KILLFOCUS, swnd);
+    if (SWindow* n = SWindowMgr::GetWindow(swnd)) n->SendSwndMessage(WM_SETFOCUS, old);
+}
+
+void SHostWnd::OnWidgetDestroyed(SWND swnd) {
+    if (m_capture == swnd) OnReleaseWidgetCapture(swnd);
+    if (m_hover == swnd) m_hover = 0;
+    if (m_focus == swnd) m_focus = 0;
+    for (auto it = m_timers.begin(); it != m_timers.end();) {
+        if ((*it >> 8) == swnd) {
+            if (m_hWnd) ::KillTimer(m_hWnd, *it);
+            it = m_timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool SHostWnd::OnSetWidgetTimer(SWND swnd, char id, UINT elapse) {
+    if (!m_hWnd) return false;
+    UINT_PTR tid = WidgetTimerId(swnd, id);
+    if (!::SetTimer(m_hWnd, tid, elapse, nullptr)) return false;
+    m_timers.insert(tid);
+    return true;
+}
+
+void SHostWnd::OnKillWidgetTimer(SWND swnd, char id) {
+    UINT_PTR tid = WidgetTimerId(swnd, id);
+    if (m_hWnd) ::KillTimer(m_hWnd, tid);
+    m_timers.erase(tid);
+}
+
+void SHostWnd::UpdateWidgetTooltip(SWND swnd) {
+    if (!m_tooltip || swnd != m_hover) return;
+    SWindow* w = SWindowMgr::GetWindow(swnd);
+    SStringW tip = w ? w->GetToolTipText() : SStringW();
+    TTTOOLINFOW ti = {};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = m_hWnd;
+    ti.uId = 1;
+    ti.rect = w ? w->GetWindowRect() : CRect();
+    SendMessageW(m_tooltip, TTM_NEWTOOLRECTW, 0, (LPARAM)&ti);
+    ti.lpszText = const_cast<wchar_t*>(tip.c_str());
+    SendMessageW(m_tooltip, TTM_UPDATETIPTEXTW, 0, (LPARAM)&ti);
+    SendMessageW(m_tooltip, TTM_ACTIVATE, !tip.empty(), 0);
+}
+
+// ---- window procedure --------------------------------------------------------------------
+
+LRESULT CALLBACK SHostWnd::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* self = (SHostWnd*)((CREATESTRUCTW*)lp)->lpCreateParams;
+        self->m_hWnd = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, (LONG_PTR)self);
+    }
+    auto* self = (SHostWnd*)GetWindowLongPtrW(hwnd, GWLP_USERDATA);
+    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    LRESULT r = self->HostProc(msg, wp, lp);
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->m_hWnd = nullptr;
+        self->OnFinalMessage(hwnd);
+    }
+    return r;
+}
+
+LRESULT SHostWnd::HostProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_TIMER && wp >= kWidgetTimerBase) {
+        if (m_timers.count(wp)) {
+            if (SWindow* w = SWindowMgr::GetWindow((SWND)(wp >> 8))) w->SendSwndMessage(WM_TIMER, wp & 0xFF);
+            else { ::KillTimer(m_hWnd, wp); m_timers.erase(wp); }
+            return 0;
+        }
+    }
+    if (msg == WM_CREATE) BuildContent();
+    LRESULT result = 0;
+    if (ProcessWindowMessage(m_hWnd, msg, wp, lp, result)) return result;
+    switch (msg) {
+        case WM_CREATE: return 0;
+        case WM_SIZE:
+            m_layoutDirty = true;
+            UpdateLayoutNow();
+            if (IsTranslucent()) { m_layeredDirty = ClientRect(); ScheduleLayeredRedraw(); }
+            else ::InvalidateRect(m_hWnd, nullptr, FALSE);
+            return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(m_hWnd, &ps);
+            if (IsTranslucent()) {
+                m_layeredDirty.UnionRect(m_layeredDirty, ps.rcPaint);
+                ScheduleLayeredRedraw();
+            } else if (m_rt) {
+                CRect rc(ps.rcPaint);
+                Render(rc);
+                Present(dc, rc);
+            }
+            EndPaint(m_hWnd, &ps);
+            return 0;
+        }
+        case WM_HOST_LAYERED_REDRAW:
+            m_redrawPosted = false;
+            if (!m_layeredDirty.IsRectEmpty() && IsWindowVisible(m_hWnd)) RedrawNow(&m_layeredDirty);
+            return 0;
+        case WM_SHOWWINDOW:
+            if (wp && IsTranslucent()) { m_layeredDirty = ClientRect(); ScheduleLayeredRedraw(); }
+            break;
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+            OnMouseMessage(msg, wp, lp);
+            return 0;
+        case WM_MOUSELEAVE:
+            m_trackingLeave = false;
+            if (!m_capture) SetHover(nullptr, 0, CPoint());
+            return 0;
+        case WM_MOUSEWHEEL: {
+            POINT pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            ScreenToClient(m_hWnd, &pt);
+            LPARAM local = MAKELPARAM(pt.x, pt.y);
+            // The widget under the pointer first, then its parents, until one takes it.
+            SWindow* w = SWindowMgr::GetWindow(m_capture);
+            if (!w) w = m_root->HitTest(CPoint(pt.x, pt.y));
+            for (; w; w = w->GetParent()) {
+                BOOL handled = FALSE;
+                w->SendSwndMessage(WM_MOUSEWHEEL, wp, local, &handled);
+                if (handled) break;
+            }
+            return 0;
+        }
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_CHAR:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP: {
+            SWindow* w = SWindowMgr::GetWindow(m_focus);
+            BOOL handled = FALSE;
+            if (w) w->SendSwndMessage(msg, wp, lp, &handled);
+            if (handled) return 0;
+            break;
+        }
+        case WM_SETCURSOR: {
+            if (LOWORD(lp) != HTCLIENT) break;
+            POINT pt;
+            GetCursorPos(&pt);
+            ScreenToClient(m_hWnd, &pt);
+            UpdateLayoutNow();
+            SWindow* w = SWindowMgr::GetWindow(m_capture);
+            if (!w) w = m_root->HitTest(CPoint(pt.x, pt.y));
+            BOOL handled = FALSE;
+            if (w) w->SendSwndMessage(WM_SETCURSOR, 0, MAKELPARAM(pt.x, pt.y), &handled);
+            if (!handled) ::SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+            return TRUE;
+        }
+        case WM_CAPTURECHANGED:
+            if ((HWND)lp != m_hWnd) m_capture = 0;
+            return 0;
+        case WM_DESTROY:
+            for (UINT_PTR t : m_timers) ::KillTimer(m_hWnd, t);
+            m_timers.clear();
+            if (m_tooltip) { ::DestroyWindow(m_tooltip); m_tooltip = nullptr; }
+            if (m_root) {
+                m_root->DestroyWindow();
+                m_root = new SWindow();
+                m_root->SetContainer(this);
+            }
+            m_capture = m_focus = m_hover = 0;
+            m_rt = nullptr;
+            return 0;
+    }
+    return DefWindowProcW(m_hWnd, msg, wp, lp);
+}
+
+// ---- modal dialog ------------------------------------------------------------------------
+
+INT_PTR SHostDialog::DoModal(HWND parent) {
+    if (!m_hWnd && !Create(parent, WS_POPUP | WS_CLIPCHILDREN)) return -1;
+    bool parentWasEnabled = parent && IsWindowEnabled(parent);
+    if (parentWasEnabled) ::EnableWindow(parent, FALSE);
+    SendMessageW(m_hWnd, WM_INITDIALOG, (WPARAM)m_hWnd, 0);
+    if (m_hWnd && !IsWindowVisible(m_hWnd)) ShowWindow(SW_SHOWNORMAL);
+    m_ended = false;
+    m_result = IDCANCEL;
+    m_running = true;
+    bool quit = false;
+    WPARAM quitCode = 0;
+    MSG msg;
+    while (!m_ended && m_hWnd) {
+        BOOL r = GetMessageW(&msg, nullptr, 0, 0);
+        if (r == 0) {
+            quit = true;
+            quitCode = msg.wParam;
+            break;
+        }
+        if (r < 0) break;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    m_running = false;
+    if (parentWasEnabled) ::EnableWindow(parent, TRUE);
+    DestroyWindow();
+    // The quit message belongs to the enclosing loop: hand it on.
+    if (quit) PostQuitMessage((int)quitCode);
+    return m_result;
+}
+
+void SHostDialog::EndDialog(INT_PTR code) {
+    m_result = code;
+    m_ended = true;
+    if (m_hWnd) PostMessageW(m_hWnd, WM_NULL, 0, 0);  // wakes the modal loop
+}
+
+}  // namespace SOUI
