@@ -22,6 +22,7 @@ function(velloc_add_plugin target outdir)
     PREFIX "" OUTPUT_NAME Velloc
     RUNTIME_OUTPUT_DIRECTORY ${outdir}
     LIBRARY_OUTPUT_DIRECTORY ${outdir})
+  target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 endfunction()
 
 # Settings of every target that compiles Velloc sources, also for tests that compile them.

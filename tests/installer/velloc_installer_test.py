@@ -554,12 +554,24 @@ class ProductInstaller(unittest.TestCase):
         self.assertEqual(e[0].header("Content-Type"), ["application/json; charset=UTF-8"])
         self.uninstall_and_check()
 
-    def test_without_a_notification_url_nothing_is_sent(self):
+    def test_a_default_build_installs_and_uninstalls_without_a_notice(self):
         setup = self.build("screenshot-plain-setup.exe", None)
         before = len(self.server.requests())
         self.install_and_check(setup)
         self.uninstall_and_check()
         self.assertEqual(len(self.server.requests()), before)
+
+
+    def test_no_address_is_built_in(self):
+        # The notice goes only where the build setting points: neither the script nor the
+        # plug-in carries an address of its own.
+        sources = [ARGS.nsi] + [
+            os.path.join(root, f)
+            for root, _, files in os.walk(os.path.dirname(os.path.dirname(ARGS.nsi)))
+            for f in files if f.endswith((".cpp", ".h", ".nsi", ".nsh"))]
+        for path in sources:
+            with open(path, encoding="utf-8") as f:
+                self.assertNotRegex(f.read(), r"(?i)https?://", path)
 
 
 GROUPS = {"stack": StackEdges, "http": HttpRequests, "shortcut": Shortcuts,
@@ -579,7 +591,7 @@ def main():
     parser.add_argument("--nsi", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("tests", nargs="*", help="test method names to run")
-    ARGS = parser.parse_args()
+    ARGS = parser.parse_intermixed_args()
     if os.path.isdir(ARGS.work):
         shutil.rmtree(ARGS.work)
     suite = unittest.TestSuite()
