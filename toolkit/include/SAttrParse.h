@@ -9,7 +9,7 @@ std::vector<SStringW> SplitString(const SStringW& s, wchar_t sep);
 SStringW TrimString(const SStringW& s);
 bool EqualsNoCase(const SStringW& a, const wchar_t* b);
 
-// Integer by the StrToIntW rule: optional sign, then decimal digits up to the first
+// Integer by the StrToIntW rule: optional minus sign, then decimal digits up to the first
 // other character; anything unparsable reads as 0. "0x" hex is read when allowHex is set.
 int ParseInt(const SStringW& s, bool allowHex = false);
 // "true"/"false" (any case) or a number (non-zero is true).

@@ -28,7 +28,7 @@ bool EqualsNoCase(const SStringW& a, const wchar_t* b) { return _wcsicmp(a.c_str
 int ParseInt(const SStringW& s, bool allowHex) {
     const wchar_t* p = s.c_str();
     bool neg = false;
-    if (*p == L'-' || *p == L'+') { neg = *p == L'-'; ++p; }
+    if (*p == L'-') { neg = true; ++p; }  // StrToIntW takes a minus sign only
     long long v = 0;
     if (allowHex && p[0] == L'0' && (p[1] == L'x' || p[1] == L'X')) {
         p += 2;

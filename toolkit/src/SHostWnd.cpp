@@ -264,6 +264,11 @@ void SHostWnd::OnMouseMessage(UINT msg, WPARAM wp, LPARAM lp) {
         OnSetWidgetFocus(target->GetSwnd());
     }
     target->SendSwndMessage(msg, wp, lp);
+    if (capture && !m_capture) {
+        // The capture ended: the hover goes back to whatever is under the pointer.
+        SWindow* under = m_root->HitTest(pt);
+        SetHover(under && !under->IsDisabled(TRUE) ? under : nullptr, wp, pt);
+    }
 }
 
 SWND SHostWnd::OnSetWidgetCapture(SWND swnd) {

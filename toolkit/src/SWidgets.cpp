@@ -87,6 +87,7 @@ void SStatic::OnPaint(IRenderTarget* rt) {
 // ---- SButton -----------------------------------------------------------------------------
 
 SButton::SButton() {
+    m_evtSet.AddEvent(EVT_CMD);
     m_focusable = true;
     m_style.align = DT_CENTER;
     m_style.valign = DT_VCENTER;
