@@ -8,7 +8,7 @@ using namespace SOUI;
 
 namespace {
 
-// Three tool bars of 15 buttons, two labels and a separator each, and two floating labels:
+// Three tool bars of 15 buttons, two labels and a separator each, two floating labels and an image:
 // 60 widgets, with texts, boxes and colours as the program's bars have them.
 SStringW SixtyWidgets() {
     SStringW xml;
@@ -28,6 +28,7 @@ SStringW SixtyWidgets() {
            L"colorText='#FFFFFF'/>";
     xml += L"<text name='tip' pos='22,-57,@110,@35' text='复制成功' align='center' valign='center' "
            L"colorBkgnd='rgba(10,10,10,180)' colorText='#FFFFFF' font='size:20'/>";
+    xml += L"<img name='logo' pos='-40,10,@24,@24' colorBkgnd='#FFFFFF'/>";
     return xml;
 }
 
