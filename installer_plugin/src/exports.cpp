@@ -17,7 +17,7 @@ constexpr size_t kNameChars = 50;
 constexpr size_t kGetUrlChars = 50;
 constexpr size_t kPostUrlChars = 260;
 constexpr size_t kBodyChars = 260;
-constexpr DWORD kPostTimeoutMs = 5000;
+constexpr DWORD kRequestTimeoutMs = 5000;
 
 // Runs one export's work; nothing escapes to the installer.
 template <typename Work>
@@ -70,7 +70,7 @@ VELLOC_EXPORT SendGetHttp(HWND parent, int string_size, wchar_t* variables,
   Guarded([] {
     wchar_t url[kGetUrlChars];
     if (!velloc::PopString(url, kGetUrlChars)) return false;
-    return velloc::HttpGetWinInet(url);
+    return velloc::HttpGetWinInet(url, kRequestTimeoutMs);
   });
 }
 
@@ -82,6 +82,6 @@ VELLOC_EXPORT SendPostHttp(HWND parent, int string_size, wchar_t* variables,
     if (!velloc::PopString(url, kPostUrlChars)) return false;
     velloc::PopString(body, kBodyChars);  // a failed pop leaves the body empty
     velloc::PostOutcome outcome;
-    return velloc::HttpPost(L"", L"", url, body, kPostTimeoutMs, &outcome);
+    return velloc::HttpPost(L"", L"", url, body, kRequestTimeoutMs, &outcome);
   });
 }

@@ -30,8 +30,9 @@ struct PostOutcome {
   std::wstring response;
 };
 
-// GET over WinINet: true when HttpSendRequestW succeeds.
-bool HttpGetWinInet(const std::wstring& url);
+// GET over WinINet: true when HttpSendRequestW succeeds (within the send and receive
+// timeouts).
+bool HttpGetWinInet(const std::wstring& url, DWORD timeout_ms);
 
 // POST over WinINet (Windows 10 and later): needs status 200 and the whole body.
 bool HttpPostWinInet(const std::wstring& app_id, const std::wstring& id, const std::wstring& url,

@@ -57,9 +57,23 @@ bool ReadBody(HINTERNET request, std::string* bytes) {
   return !have_length || bytes->size() == expected;
 }
 
+// Send and receive timeouts of a request; warn says when a failure to set one is told on
+// the standard error stream.
+void SetRequestTimeouts(HINTERNET request, DWORD timeout_ms, bool warn) {
+  DWORD timeout = timeout_ms;
+  if (!InternetSetOptionW(request, INTERNET_OPTION_SEND_TIMEOUT, &timeout, sizeof timeout) &&
+      warn) {
+    std::fputs("Could not unset send timeout, continuing...\n", stderr);
+  }
+  if (!InternetSetOptionW(request, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout) &&
+      warn) {
+    std::fputs("Could not unset receive timeout, continuing...\n", stderr);
+  }
+}
+
 }  // namespace
 
-bool HttpGetWinInet(const std::wstring& url_text) {
+bool HttpGetWinInet(const std::wstring& url_text, DWORD timeout_ms) {
   CrackedUrl url;
   if (!CrackUrl(url_text, &url)) return false;
   const std::wstring headers = BuildHeaders(url.host, kWinInetUserAgent, false, L"", L"");
@@ -74,6 +88,9 @@ bool HttpGetWinInet(const std::wstring& url_text) {
   h.request = HttpOpenRequestW(h.connection, L"GET", url.path.c_str(), nullptr, nullptr, nullptr,
                                flags, 0);
   if (h.request == nullptr) return false;
+  // Without a limit a server that accepts and never answers would hold the installer for
+  // good (Wine's WinINet waits forever); the GET gets the POST's limits.
+  SetRequestTimeouts(h.request, timeout_ms, false);
   return HttpSendRequestW(h.request, headers.c_str(), static_cast<DWORD>(headers.size()), nullptr,
                           0) != FALSE;
 }
@@ -94,13 +111,7 @@ bool HttpPostWinInet(const std::wstring& app_id, const std::wstring& id,
                                flags, 0);
   if (h.request == nullptr) return false;
 
-  DWORD timeout = timeout_ms;
-  if (!InternetSetOptionW(h.request, INTERNET_OPTION_SEND_TIMEOUT, &timeout, sizeof timeout)) {
-    std::fputs("Could not unset send timeout, continuing...\n", stderr);
-  }
-  if (!InternetSetOptionW(h.request, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout)) {
-    std::fputs("Could not unset receive timeout, continuing...\n", stderr);
-  }
+  SetRequestTimeouts(h.request, timeout_ms, true);
 
   BOOL sent;
   if (!body.empty()) {

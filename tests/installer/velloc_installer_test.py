@@ -167,6 +167,10 @@ class HttpRequests(unittest.TestCase):
             Call("post_closed", "SendPostHttp", ["{}", "http://%s:%d/" % (LOOPBACK, cls.closed)]),
             Call("post_empty_url", "SendPostHttp", ["{}", ""]),
             Call("post_silent", "SendPostHttp", ["{}", s.url("/silent" + p)]),
+        ] + ([
+            # GET is WinINet on every version: once is enough.
+            Call("get_silent", "SendGetHttp", [s.url("/silent" + p + "/get")]),
+        ] if v == "win10" else []) + [
             # Last: only the URL on the stack, so the body pop fails.
             Call("post_no_body", "SendPostHttp", [s.url(p + "/no-body")], sentinel=False),
         ]
@@ -285,12 +289,14 @@ class HttpRequests(unittest.TestCase):
                 self.assertEqual(e.body, b"")
                 self.assertIn(e.header("Content-Length"), ([], ["0"]))
 
-    def test_post_gives_up_on_a_silent_server_after_the_timeouts(self):
-        for v in ("win10", "win7"):
-            with self.subTest(v):
-                r = self.outcomes[v]["post_silent"]
+    def test_requests_give_up_on_a_silent_server_after_the_timeouts(self):
+        for v, label, path in (("win10", "post_silent", "/silent/win10"),
+                               ("win7", "post_silent", "/silent/win7"),
+                               ("win10", "get_silent", "/silent/win10/get")):
+            with self.subTest(version=v, call=label):
+                r = self.outcomes[v][label]
                 self.assertEqual(r.r0, "0")
-                self.one("/silent/%s" % v)
+                self.one(path)
                 self.assertGreaterEqual(r.ms, self.TIMEOUT_MS - 500)
                 self.assertLess(r.ms, 2 * self.TIMEOUT_MS + 1500)
 
