@@ -23,9 +23,10 @@ class Bench:
         self.probe = probe
         self._folders = None
 
-    def run(self, argv, timeout=120, cwd=None):
+    def run(self, argv, timeout=120, cwd=None, env=None):
+        environment = dict(os.environ, **(env or {}))
         return subprocess.run([self.wine_run] + list(argv), cwd=cwd, capture_output=True,
-                              timeout=timeout)
+                              timeout=timeout, env=environment)
 
     def set_windows_version(self, exe_name, version):
         """Wine's per-program version: what the program's version queries report."""
@@ -162,12 +163,12 @@ class TestInstaller:
             raise RuntimeError("makensis %s failed:\n%s%s" % (
                 script, r.stdout.decode(errors="replace"), r.stderr.decode(errors="replace")))
 
-    def run(self, bench, timeout=120):
+    def run(self, bench, timeout=120, env=None):
         """Runs the installer; returns {label: Outcome} and the seconds it took."""
         if os.path.exists(self.results):
             os.remove(self.results)
         started = time.monotonic()
-        r = bench.run([self.exe], timeout=timeout, cwd=os.path.dirname(self.exe))
+        r = bench.run([self.exe], timeout=timeout, cwd=os.path.dirname(self.exe), env=env)
         took = time.monotonic() - started
         if r.returncode != 0:
             raise RuntimeError("%s exited with %d: %r" % (self.name, r.returncode, r.stderr))

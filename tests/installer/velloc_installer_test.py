@@ -351,7 +351,7 @@ class Shortcuts(unittest.TestCase):
         os.makedirs(cls.target_dir, exist_ok=True)
         cls.target = os.path.join(cls.target_dir, "velloc app.exe")  # never created
         names = [cls.NAME, "Velloc Expanded Test", cls.LONG_NAME[:49], "Velloc Win7 Test",
-                 "Velloc XP Test", "Velloc Two Test"]
+                 "Velloc XP Test", "Velloc Two Test", "Velloc Pinned Test"]
         for n in names:
             path = os.path.join(cls.ql, n + ".lnk")
             if os.path.exists(path):
@@ -441,6 +441,47 @@ class Shortcuts(unittest.TestCase):
 
     def test_windows_xp_gets_no_shortcut(self):
         self.assertFalse(os.path.exists(self.link("Velloc XP Test")))
+
+    def test_windows10_pins_and_unpins_through_the_pinned_list(self):
+        # A stand-in pinned list answers the plug-in's real COM calls and logs them. It is
+        # registered for 64-bit programs only (Wine reads classes from HKLM, not HKCU), so the
+        # 32-bit installers of other tests never see it.
+        key = "HKLM\\Software\\Classes\\CLSID\\{90AA3A4E-1CBA-4233-B8BB-535773D48449}"
+        log = os.path.join(work_dir(), "pinned-list.log")
+        if os.path.exists(log):
+            os.remove(log)
+        name = "Velloc Pinned Test"
+        installer = make_installer("velloc_win10_pin64", [
+            Call("create", "CreateTaskbarShortcut", [name, "Velloc.Test.Pin", windows_path(self.target)]),
+            Call("create_again", "CreateTaskbarShortcut",
+                 [name, "Velloc.Test.Pin", windows_path(self.target)]),
+            Call("remove", "RemoveTaskbarShortcut", [name]),
+            Call("remove_again", "RemoveTaskbarShortcut", [name]),
+        ], target="amd64-unicode")
+        self.bench.set_windows_version("velloc_win10_pin64.exe", "win10")
+        for args in (["/ve", "/d", windows_path(ARGS.fake_pinned_list)],
+                     ["/v", "ThreadingModel", "/d", "Apartment"]):
+            r = self.bench.run(["reg", "add", key + "\\InprocServer32"] + args + ["/f", "/reg:64"])
+            self.assertEqual(r.returncode, 0, r.stderr)
+        try:
+            results, _ = installer.run(self.bench, env={"VELLOC_FAKE_PINNED_LOG": windows_path(log)})
+        finally:
+            self.bench.run(["reg", "delete", key, "/f", "/reg:64"])
+        for label in ("create", "create_again", "remove", "remove_again"):
+            self.assertEqual(results[label].r0, "1", label)
+            self.assertEqual(results[label].after, SENTINEL, label)
+        link = self.ql_win + "\\" + name + ".lnk"
+        with open(log, encoding="utf-8") as f:
+            calls = f.read().splitlines()
+        self.assertEqual([c.lower() for c in calls], [c.lower() for c in [
+            "IsPinned %s -> S_FALSE" % link,                 # create: not pinned yet, so pin
+            "Modify remove=- add=%s reason=4" % link,
+            "IsPinned %s -> S_OK" % link,                    # create again: pinned, leave it
+            "IsPinned %s -> S_OK" % link,                    # remove: pinned, so unpin
+            "Modify remove=%s add=- reason=4" % link,
+            "IsPinned %s -> S_FALSE" % link,                 # remove again: nothing to do
+        ]])
+        self.assertTrue(os.path.isfile(self.link(name)))
 
     def test_a_64_bit_installer_uses_the_64_bit_plugin(self):
         installer = make_installer("velloc_amd64_shortcut", [
@@ -593,6 +634,7 @@ def main():
     parser.add_argument("--wine-run", required=True)
     parser.add_argument("--plugins", required=True, help="folder with x86-unicode/Velloc.dll")
     parser.add_argument("--probe", required=True)
+    parser.add_argument("--fake-pinned-list", help="the stand-in pinned list (64-bit DLL)")
     parser.add_argument("--program-path", required=True, help="screenshot.exe to install")
     parser.add_argument("--nsi", required=True)
     parser.add_argument("--work", required=True)
