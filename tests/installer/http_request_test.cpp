@@ -76,15 +76,19 @@ TEST(CrackUrl, RejectsWhatIsNoUrl) {
   }
 }
 
-TEST(CrackUrl, LongUrlsUseTheLargerBuffer) {
-  std::wstring url = L"http://example.test/" + std::wstring(3000, L'p');
+TEST(CrackUrl, UrlsLongerThanTheFirstBufferAreCanonicalisedAgain) {
+  // Host and path each fit their 2084-character buffers, the whole URL does not fit the
+  // first canonicalisation buffer.
+  std::wstring host;
+  for (int i = 0; i < 20; ++i) host += std::wstring(60, static_cast<wchar_t>(L'a' + i)) + L".";
+  host += L"test";
+  const std::wstring path = L"/" + std::wstring(1000, L'p');
   velloc::CrackedUrl cracked;
-  // Longer than the first 2084-character buffer; canonicalising takes the second try and
-  // the path still has to fit the cracking buffer, which it does not.
-  EXPECT_FALSE(velloc::CrackUrl(url, &cracked));
-  url = L"http://example.test/" + std::wstring(2000, L'p');
-  ASSERT_TRUE(velloc::CrackUrl(url, &cracked));
-  EXPECT_EQ(cracked.path.size(), 2001u);
+  ASSERT_TRUE(velloc::CrackUrl(L"http://" + host + path, &cracked));
+  EXPECT_EQ(cracked.host, host);
+  EXPECT_EQ(cracked.path, path);
+  // A path longer than its buffer fails the request.
+  EXPECT_FALSE(velloc::CrackUrl(L"http://example.test/" + std::wstring(3000, L'p'), &cracked));
 }
 
 TEST(Utf8, RoundTripsNonAscii) {
