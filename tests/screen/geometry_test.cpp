@@ -6,7 +6,7 @@
 #include "switch_screen_watcher.h"
 #include "window_tree.h"
 
-#include "screen_test_support.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The fake scale helper's path, the test program's first argument after GoogleTest's.
-#include "screen_test_support.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "desktop_capture.h"
 #include "gdiplus_bitmaps.h"
 #include "monitor_list.h"
-#include "screen_test_support.h"
+#include "test_support.h"
 
 #include <gdiplus.h>
 

@@ -2,7 +2,7 @@
 // is looked for, what it is told, and what its exit codes do to the logical rectangles.
 #include "monitor_list.h"
 #include "scale_helper.h"
-#include "screen_test_support.h"
+#include "test_support.h"
 #include "switch_screen_watcher.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The switch-screen watcher following the real pointer across the two monitors.
 #include "desktop_capture.h"
 #include "monitor_list.h"
-#include "screen_test_support.h"
+#include "test_support.h"
 #include "switch_screen_watcher.h"
 #include "window_tree.h"
 

@@ -1,7 +1,7 @@
 // The window tree over real windows on the bench: what is left out, what can be picked,
 // what lies under a point, and sweeps that add windows opened later.
 #include "monitor_list.h"
-#include "screen_test_support.h"
+#include "test_support.h"
 #include "window_tree.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    // Unbuffered, so that what a test printed survives a crash or a kill.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     testing::InitGoogleTest(&argc, argv);
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;

@@ -1,4 +1,4 @@
-#include "screen_test_support.h"
+#include "test_support.h"
 
 #include <set>
 #include <thread>
@@ -101,4 +101,16 @@ std::wstring WindowsPath(const std::string& path)
     for (char c : path)
         out += c == '/' ? L'\\' : static_cast<wchar_t>(c);
     return out;
+}
+
+bool Xdotool(const std::wstring& arguments)
+{
+    std::wstring commandLine = L"/usr/bin/xdotool " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    // Wine runs a Unix program without giving back usable process handles: they must be
+    // neither waited for nor closed. The caller waits for the input's effect instead.
+    return CreateProcessW(L"Z:\\usr\\bin\\xdotool", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          nullptr, &startup, &process) != FALSE;
 }

@@ -1,4 +1,4 @@
-// What the screen model's tests share: comparisons for RECT and POINT, waiting for a
+// What the tests share: comparisons for RECT and POINT, waiting for a
 // condition, and real coloured windows on the bench.
 #pragma once
 
@@ -47,3 +47,7 @@ COLORREF ScreenPixel(POINT p);
 
 // A Unix path handed to a test program as it appears to Windows programs under Wine.
 std::wstring WindowsPath(const std::string& path);
+
+// Starts xdotool with the given arguments on the bench's X server (Wine starts Unix
+// programs too). It cannot be waited for: the caller waits for the input's effect.
+bool Xdotool(const std::wstring& arguments);
