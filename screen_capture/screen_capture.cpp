@@ -3,13 +3,10 @@
 // This first stage lists the monitors into "monitors.txt" and writes the frozen image of the
 // monitor under the pointer to "frozen.png", both in the current directory.
 #include "desktop_capture.h"
-#include "gdiplus_bitmaps.h"
+#include "file_output.h"
 #include "monitor_list.h"
 
 #include <gdiplus.h>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
 
 #include <cstdio>
 
@@ -37,13 +34,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 
     int result = 1;
     if (HBITMAP frozen = TakePendingCapture()) {
-        int width = 0, height = 0;
-        if (auto pixels = HbitmapToPixels(frozen, &width, &height, nullptr)) {
-            // B, G, R, A in memory; the encoder wants R, G, B, A.
-            for (int i = 0; i < width * height; ++i)
-                std::swap(pixels[i * 4], pixels[i * 4 + 2]);
-            result = stbi_write_png("frozen.png", width, height, 4, pixels.get(), width * 4) ? 0 : 1;
-        }
+        result = SaveBitmapToFile(L"frozen.png", frozen) ? 0 : 1;
         DeleteObject(frozen);
     }
     Gdiplus::GdiplusShutdown(token);

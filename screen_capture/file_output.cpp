@@ -1,0 +1,121 @@
+#include "file_output.h"
+
+#include "gdiplus_bitmaps.h"
+
+#include <shobjidl.h>
+
+#define STBIW_WINDOWS_UTF8
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <cwchar>
+#include <cwctype>
+#include <memory>
+
+std::wstring DefaultFileNameFor(const SYSTEMTIME& t)
+{
+    wchar_t name[259];
+    std::swprintf(name, 259, L"截图_%04d%02d%02d%02d%02d%02d.png", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                  t.wSecond);
+    return name;
+}
+
+std::wstring MakeDefaultFileName()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return DefaultFileNameFor(now);
+}
+
+std::wstring ShowSaveDialog(HWND owner, const std::wstring& proposedName)
+{
+    IFileSaveDialog* dialog = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_ALL, IID_IFileSaveDialog,
+                                reinterpret_cast<void**>(&dialog))))
+        return L"";
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_FORCEFILESYSTEM);
+    const COMDLG_FILTERSPEC types[] = {
+        {L"PNG FILE", L"*.png"},
+        {L"JPEG FILE", L"*.jpg;*.jpeg"},
+        {L"BMP FILE", L"*.bmp"},
+        {L"ALL FILE", L"*.*"},
+    };
+    dialog->SetFileTypes(ARRAYSIZE(types), types);
+    dialog->SetFileTypeIndex(1);
+    dialog->SetDefaultExtension(L"png");
+    dialog->SetFileName(proposedName.c_str());
+
+    std::wstring chosen;
+    if (SUCCEEDED(dialog->Show(owner))) {
+        IShellItem* item = nullptr;
+        if (SUCCEEDED(dialog->GetResult(&item))) {
+            PWSTR path = nullptr;
+            if (SUCCEEDED(item->GetDisplayName(SIGDN_DESKTOPABSOLUTEPARSING, &path))) {
+                chosen = path;
+                CoTaskMemFree(path);
+            }
+            item->Release();
+        }
+    }
+    dialog->Release();
+    return chosen;
+}
+
+ImageFileType ImageFileTypeFor(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L"\\/");
+    const size_t dot = path.find_last_of(L'.');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
+        return ImageFileType::None;
+    std::wstring extension = path.substr(dot + 1);
+    for (wchar_t& c : extension)
+        c = static_cast<wchar_t>(std::towupper(c));
+    if (extension == L"JPG" || extension == L"JPEG")
+        return ImageFileType::Jpeg;
+    if (extension == L"BMP")
+        return ImageFileType::Bmp;
+    if (extension == L"PNG")
+        return ImageFileType::Png;
+    if (extension == L"TGA")
+        return ImageFileType::Tga;
+    return ImageFileType::None;
+}
+
+bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap)
+{
+    const ImageFileType type = ImageFileTypeFor(path);
+    if (type == ImageFileType::None)
+        return false;
+    int width = 0, height = 0, channels = 0;
+    std::unique_ptr<uint8_t[]> pixels = HbitmapToPixels(bitmap, &width, &height, &channels);
+    if (!pixels || width <= 0 || height <= 0)
+        return false;
+    // B, G, R, A in the bitmap; R, G, B, A for the encoder.
+    const size_t count = static_cast<size_t>(width) * height;
+    std::unique_ptr<uint8_t[]> rgba(new uint8_t[count * 4]);
+    for (size_t i = 0; i < count; ++i) {
+        rgba[i * 4 + 0] = pixels[i * 4 + 2];
+        rgba[i * 4 + 1] = pixels[i * 4 + 1];
+        rgba[i * 4 + 2] = pixels[i * 4 + 0];
+        rgba[i * 4 + 3] = pixels[i * 4 + 3];
+    }
+    char utf8[260];
+    if (WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, utf8, sizeof(utf8), nullptr, nullptr) == 0)
+        return false;
+
+    switch (type) {
+    case ImageFileType::Jpeg:
+        return stbi_write_jpg(utf8, width, height, 4, rgba.get(), 90) != 0;
+    case ImageFileType::Bmp:
+        return stbi_write_bmp(utf8, width, height, 4, rgba.get()) != 0;
+    case ImageFileType::Png:
+        return stbi_write_png(utf8, width, height, 4, rgba.get(), width * 4) != 0;
+    case ImageFileType::Tga:
+        return stbi_write_tga(utf8, width, height, 4, rgba.get()) != 0;
+    case ImageFileType::None:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,26 @@
+// Writing a finished capture to a file: the default name, the shell's save dialog, and the
+// encoder chosen by the file name's extension.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// "截图_YYYYMMDDhhmmss.png" for the given local time.
+std::wstring DefaultFileNameFor(const SYSTEMTIME& localTime);
+// The default name for now.
+std::wstring MakeDefaultFileName();
+
+// The shell's file-save dialog over owner, proposing the given name; the chosen full path,
+// or empty when the user cancels or the dialog cannot be made. COM must be initialised.
+std::wstring ShowSaveDialog(HWND owner, const std::wstring& proposedName);
+
+enum class ImageFileType { None, Png, Jpeg, Bmp, Tga };
+
+// The encoder for a path, by its extension (case ignored); None for anything else.
+ImageFileType ImageFileTypeFor(const std::wstring& path);
+
+// Encodes the bitmap into the file at path by its extension: PNG, JPEG (quality 90), BMP
+// (32-bit with alpha), TGA. True only when a file was written; an unknown extension, an
+// unreadable bitmap or a file that cannot be created writes nothing and answers false.
+bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap);
