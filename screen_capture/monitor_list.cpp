@@ -10,7 +10,7 @@ namespace {
 
 std::mutex g_listMutex;                      // guards filling and releasing the list
 std::vector<MonitorRecord*> g_monitors;
-std::mutex g_rectMutex;                      // guards logical rectangles and handles
+std::mutex g_rectMutex;                      // guards logical rectangles, handles and images
 
 int Width(const RECT& r) { return r.right - r.left; }
 
@@ -80,6 +80,23 @@ void MonitorRecord::SetMonitor(HMONITOR m)
 {
     std::lock_guard<std::mutex> lock(g_rectMutex);
     monitor_ = m;
+}
+
+SOUI::SAutoRefPtr<SOUI::IBitmapS> MonitorRecord::Image() const
+{
+    std::lock_guard<std::mutex> lock(g_rectMutex);
+    return image_;
+}
+
+void MonitorRecord::SetImage(SOUI::IBitmapS* image)
+{
+    SOUI::SAutoRefPtr<SOUI::IBitmapS> previous;
+    {
+        std::lock_guard<std::mutex> lock(g_rectMutex);
+        previous = image_;
+        image_ = image;
+    }
+    // The previous picture is released here, outside the lock.
 }
 
 void InventoryMonitors()

@@ -6,10 +6,10 @@
 
 #include <windows.h>
 
+#include <souistd.h>
+
 #include <string>
 #include <vector>
-
-struct IBitmapS;
 
 class MonitorRecord {
 public:
@@ -26,17 +26,23 @@ public:
     HMONITOR Monitor() const;
     void SetMonitor(HMONITOR m);
 
+    // The frozen picture of this monitor, null until a capture of it has been converted.
+    SOUI::SAutoRefPtr<SOUI::IBitmapS> Image() const;
+    void SetImage(SOUI::IBitmapS* image);
+
 private:
     std::wstring deviceName_;
     RECT physical_;
     RECT logical_{};
     HMONITOR monitor_ = nullptr;
+    SOUI::SAutoRefPtr<SOUI::IBitmapS> image_;
 };
 
 // Fills the list from the display devices when it is empty; does nothing otherwise.
 void InventoryMonitors();
 
-// Frees every record and empties the list (teardown; tests re-run the inventory after it).
+// Releases every record's image, frees the records and empties the list (teardown; tests
+// re-run the inventory after it).
 void ReleaseMonitorList();
 
 // The records in inventory order. Filled first when empty.

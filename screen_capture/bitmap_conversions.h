@@ -1,0 +1,24 @@
+// Conversions between GDI bitmaps and the toolkit's bitmaps, and the conversion of the
+// pending capture into its monitor's frozen picture. They use the application's render
+// factory, so the toolkit application must exist.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include <souistd.h>
+
+// A new toolkit bitmap of w x h with the pixels of h (copied from its top-left corner), or
+// null for a null handle or a negative size. done(handle) is called once the pixels are
+// copied, and only then. The caller owns the result's reference.
+SOUI::IBitmapS* BitmapFromHbitmap(HBITMAP handle, int width, int height,
+                                  const std::function<void(HBITMAP)>& done);
+
+// A new GDI bitmap with b's pixels (the caller owns it), or null for null.
+HBITMAP HbitmapFromBitmap(SOUI::IBitmapS* b);
+
+// Turns the pending capture into the frozen picture of the monitor at the capture point,
+// and empties the pending slot. Does nothing when no capture is pending. The result
+// carries nothing; its completion is what the capture dialog waits for.
+int ConvertPendingCapture();
