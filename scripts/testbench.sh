@@ -18,12 +18,16 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
 die() { echo "testbench: $*" >&2; exit 1; }
 
-free_display() {
-  local n
-  for n in $(seq 90 160); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then echo "$n"; return; fi
+# The X server picks a free display number itself (-displayfd), so benches started side
+# by side never race for one. Prints the number once the server is listening.
+read_display() {
+  local file=$1 pid=$2 i
+  for i in $(seq 1 400); do
+    if [ -s "$file" ]; then tr -d '[:space:]' < "$file"; return 0; fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.05
   done
-  die "no free display number"
+  return 1
 }
 
 wait_for_display() {
@@ -114,13 +118,14 @@ start() {
   mkdir -p "$state"
   [ -f "$state/$kind.env" ] && stop "$kind" "$state" || true
   p=$(prefix "$kind" "$state")
-  d=$(free_display)
+  rm -f "$state/$kind.display"
   if [ "$kind" = dual ]; then
     xorg_conf > "$state/xorg-$kind.conf"
-    Xorg ":$d" -config "$state/xorg-$kind.conf" -logfile "$state/xorg-$kind.log" \
-         -noreset -nolisten tcp >/dev/null 2>&1 &
+    Xorg -displayfd 3 -config "$state/xorg-$kind.conf" -logfile "$state/xorg-$kind.log" \
+         -noreset -nolisten tcp 3>"$state/$kind.display" >/dev/null 2>&1 &
     pid=$!
-    wait_for_display "$d" "$pid" || die "Xorg did not start (see $state/xorg-$kind.log)"
+    d=$(read_display "$state/$kind.display" "$pid") || die "Xorg did not start (see $state/xorg-$kind.log)"
+    wait_for_display "$d" "$pid" || die "Xorg did not answer (see $state/xorg-$kind.log)"
     DISPLAY=":$d" xrandr --newmode "1280x1024_bench" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync 2>/dev/null || true
     DISPLAY=":$d" xrandr --addmode DUMMY1 1280x1024 2>/dev/null \
       || DISPLAY=":$d" xrandr --addmode DUMMY1 1280x1024_bench
@@ -131,9 +136,10 @@ start() {
     # outputs, so that the second monitor is seen (without it Wine finds only the first).
     DISPLAY=":$d" xrandr >/dev/null
   else
-    Xvfb ":$d" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$state/$kind.display" >/dev/null 2>&1 &
     pid=$!
-    wait_for_display "$d" "$pid" || die "Xvfb did not start"
+    d=$(read_display "$state/$kind.display" "$pid") || die "Xvfb did not start"
+    wait_for_display "$d" "$pid" || die "Xvfb did not answer"
   fi
   cat > "$state/$kind.env" <<ENV
 export DISPLAY=:$d
