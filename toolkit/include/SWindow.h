@@ -159,7 +159,8 @@ public:
     // Redoes a pending layout now, so that rectangles read next are current.
     void UpdateLayout() { if (m_container) m_container->UpdateLayoutNow(); }
     // Places this widget's children inside its client rectangle, recursively.
-    void UpdateChildrenPosition();
+    // Widgets that place their children themselves (lists) override it.
+    virtual void UpdateChildrenPosition();
     // Sets the window rectangle (used by the layout and the host) and places the children.
     void OnRelayout(const CRect& rc);
     const SPosDesc& GetPosDesc() const { return m_pos; }
@@ -180,7 +181,8 @@ public:
     bool IsFocusable() const { return m_focusable; }
 
     virtual void SetWindowText(const SStringW& text);
-    SStringW GetWindowText() const { return m_text; }
+    // Widgets that keep their text elsewhere (edits) override it.
+    virtual SStringW GetWindowText() const { return m_text; }
     SStringW GetToolTipText() const { return m_tip; }
     void SetToolTipText(const SStringW& tip);
 
@@ -203,8 +205,9 @@ public:
     void SetFocus();
     void KillFocus();
     bool IsFocused() const;
-    // Deepest visible widget at the point; msgTransparent widgets let it through.
-    SWindow* HitTest(const CPoint& pt);
+    // Deepest visible widget at the point; msgTransparent widgets let it through. Widgets
+    // that take (or let through) points by their own rule override it.
+    virtual SWindow* HitTest(const CPoint& pt);
 
     // Widget timers: id 0-255 per widget; WM_TIMER reaches OnTimer(id).
     bool SetTimer(char id, UINT elapse);

@@ -428,7 +428,13 @@ LRESULT SHostWnd::HostProc(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_KEYUP:
         case WM_CHAR:
         case WM_SYSKEYDOWN:
-        case WM_SYSKEYUP: {
+        case WM_SYSKEYUP:
+        // Input method messages go to the focused widget too (edits compose text in place).
+        case WM_IME_STARTCOMPOSITION:
+        case WM_IME_COMPOSITION:
+        case WM_IME_ENDCOMPOSITION:
+        case WM_IME_CHAR:
+        case WM_IME_REQUEST: {
             SWindow* w = SWindowMgr::GetWindow(m_focus);
             BOOL handled = FALSE;
             if (w) w->SendSwndMessage(msg, wp, lp, &handled);
