@@ -1,42 +1,187 @@
-// screenshot: freezes the monitor under the pointer.
-//
-// This first stage lists the monitors into "monitors.txt" and writes the frozen image of the
-// monitor under the pointer to "frozen.png", both in the current directory.
+// screenshot: one run is one capture. The entry point prepares the frozen picture of the
+// monitor under the pointer and the tree of windows on background tasks, sets up the
+// toolkit over the program's own resources, runs the capture dialog inside the hidden host
+// window and tears everything down in a fixed order.
+#include "screen_capture.h"
+
+#include "application2.h"
+#include "bitmap_conversions.h"
 #include "desktop_capture.h"
-#include "file_output.h"
+#include "global_hooks.h"
 #include "monitor_list.h"
+#include "screen_image_future.h"
+#include "source/control/result_image.h"
+#include "source/dialog/snapshot_dlg.h"
+#include "switch_screen_watcher.h"
+#include "window_tree.h"
 
-#include <gdiplus.h>
+#include <ole2.h>
 
-#include <cstdio>
+#include <future>
+#include <thread>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+using namespace SOUI;
+
+namespace {
+
+template <class F>
+F Proc(HMODULE module, const char* name)
 {
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR token = 0;
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
 
-    InventoryMonitors();
-    POINT pointer{};
-    GetCursorPos(&pointer);
-    CaptureMonitorAt(pointer);
-
-    if (FILE* out = _wfopen(L"monitors.txt", L"w")) {
-        for (const MonitorRecord* m : Monitors()) {
-            const RECT& p = m->PhysicalRect();
-            const RECT l = m->LogicalRect();
-            std::fprintf(out, "%ls physical %ld,%ld,%ld,%ld logical %ld,%ld,%ld,%ld\n", m->DeviceName().c_str(),
-                         p.left, p.top, p.right, p.bottom, l.left, l.top, l.right, l.bottom);
-        }
-        std::fprintf(out, "pointer %ld,%ld on monitor %d\n", pointer.x, pointer.y, CaptureMonitorIndex());
-        std::fclose(out);
+// Per-monitor awareness from the newest interface the system has.
+bool SetUpDpiAwareness()
+{
+    HMODULE user32 = LoadLibraryW(L"user32.dll");
+    HMODULE shcore = LoadLibraryW(L"Shcore.dll");
+    auto legacy = Proc<BOOL(WINAPI*)()>(user32, "SetProcessDPIAware");
+    bool ok = false;
+    if (auto v2 = Proc<BOOL(WINAPI*)(HANDLE)>(user32, "SetProcessDpiAwarenessContext")) {
+        v2(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));
+        ok = true;
+    } else if (auto perMonitor = Proc<HRESULT(WINAPI*)(int)>(shcore, "SetProcessDpiAwareness")) {
+        perMonitor(2);
+        ok = true;
+    } else if (legacy) {
+        legacy();
+        ok = true;
     }
+    if (shcore) FreeLibrary(shcore);
+    if (user32) FreeLibrary(user32);
+    return ok;
+}
 
-    int result = 1;
-    if (HBITMAP frozen = TakePendingCapture()) {
-        result = SaveBitmapToFile(L"frozen.png", frozen) ? 0 : 1;
-        DeleteObject(frozen);
+// Monitors, DPI awareness, the first capture and the watcher; the promise is kept in
+// every case, since the window-list task and the entry point wait on it.
+void StartUpScreen(std::promise<bool>& ready)
+{
+    bool dpi = false;
+    try {
+        InventoryMonitors();
+        dpi = SetUpDpiAwareness();
+        POINT pointer{};
+        GetCursorPos(&pointer);
+        CaptureMonitorAt(pointer);
+        if (Monitors().size() >= 2) SwitchScreenWatcher::Instance()->Start();
+    } catch (...) {
     }
-    Gdiplus::GdiplusShutdown(token);
-    return result;
+    ready.set_value(dpi);
+}
+
+IImgDecoderFactory* MakeDecoder(const SStringW& name)
+{
+    // GDI+ is the only decoder this program carries.
+    if (name == L"imgdecoder-gdip") return new SImgDecoderFactory_GDIP();
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- CMainDlg --------------------------------------------------------------------------------
+
+BOOL CMainDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
+{
+    if (msg != WM_INITDIALOG) return FALSE;
+    result = 0;
+    ::ShowWindow(hwnd, SW_HIDE);
+    if (!captureRunning_) RunCapture();
+    return TRUE;
+}
+
+void CMainDlg::RunCapture()
+{
+    captureRunning_ = true;
+    auto* dialog = new CSnapshotDlg();
+    dialog->DoModal(m_hWnd);
+    pinRequested_ = dialog->PinRequested();
+    pinnedCanvas_ = dialog->PinnedRect();
+    const RECT& origin = dialog->WindowRect();
+    pinnedDesktop_ = RECT{pinnedCanvas_.left + origin.left, pinnedCanvas_.top + origin.top,
+                          pinnedCanvas_.right + origin.left, pinnedCanvas_.bottom + origin.top};
+    captureRunning_ = false;
+    delete dialog;
+}
+
+// ---- entry point -----------------------------------------------------------------------------
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+{
+    const wchar_t* commandLine = GetCommandLineW();
+    if (!commandLine || wcslen(commandLine) < 1) return 0;
+
+    // Another instance's window: leave at once.
+    if (FindWindowExW(nullptr, nullptr, L"au_screen_shot", L"au_screen_shot_dlg")) return -1;
+
+    std::promise<bool> screenReady;
+    std::future<void> startUp = std::async(std::launch::async, [&screenReady] { StartUpScreen(screenReady); });
+    std::shared_future<bool> ready = screenReady.get_future().share();
+    // Dropping the window-list task's future waits for it: the tree is complete from here on.
+    { auto windowList = std::async(std::launch::async, [ready] { BuildWindowTree(ready); }); }
+
+    OleInitialize(nullptr);
+
+    const SStringW decoderName = L"imgdecoder-gdip";
+    auto* renderFactory = new SRenderFactory_GDI();
+    IImgDecoderFactory* decoder = MakeDecoder(decoderName);
+    if (!decoder) SLOG_FMT(L"soui4", 3, L"load interface [%ls] failed!", L"imgdecoder");
+    renderFactory->SetImgDecoderFactory(decoder);
+
+    auto* app = new SApplication2(renderFactory, instance, L"SOUIHOST", SObjectDefaultRegister(), 0);
+
+    startUp.wait();
+
+    // The conversion's future is stored before the capture dialog can look for it.
+    auto conversion = std::make_shared<std::packaged_task<int()>>(ConvertPendingCapture);
+    SetScreenImageFuture(conversion->get_future().share());
+    std::shared_future<void> startUpDone = startUp.share();
+    std::future<void> launcher = std::async(std::launch::async, [startUpDone, conversion] {
+        startUpDone.wait();
+        std::thread([conversion] { (*conversion)(); }).detach();
+    });
+
+    IResProvider* resources = nullptr;
+    if (instance) {
+        SAutoRefPtr<IResProvider> system;
+        system.Attach(new SResProviderPE(instance));
+        app->LoadSystemNamedResource(system);
+        resources = new SResProviderPE(instance);
+        app->AddResProvider(resources, L"uidef:xml_init");
+    }
+    app->RegisterWidgets();
+    auto* notifyCentre = new SNotifyCenter(20);
+
+    int exitCode = 0;
+    bool pin = false;
+    RECT pinned{};
+    {
+        CMainDlg host(L"LAYOUT:XML_MAINWND");
+        host.Create(GetActiveWindow(), WS_CLIPCHILDREN | WS_TABSTOP, 0, 0, 0, 0, 0);
+        SendMessageW(host.GetHwnd(), WM_INITDIALOG, 0, 0);
+        host.CenterWindow();
+        host.ShowWindow(SW_SHOWNORMAL);
+        exitCode = app->Run(host.GetHwnd());
+        pin = host.PinRequested();
+        pinned = host.PinnedRectDesktop();
+        host.DestroyWindow();
+    }
+    // The pinned window comes with its own issue; until then a pin ends like a copy-less
+    // finish and its picture is freed below.
+    (void)pin;
+    (void)pinned;
+
+    delete notifyCentre;
+    delete app;
+    SetResultImage(nullptr);
+    // The watcher stops before the monitor list goes: while paused it reads the list.
+    StopWatcher();
+    ReleaseMonitorList();
+    GlobalHookManager::Release();
+    if (resources) resources->Release();
+    launcher.wait();
+    ReleaseScreenImageFuture();
+    renderFactory->Release();
+    if (decoder) decoder->Release();
+    OleUninitialize();
+    return exitCode;
 }

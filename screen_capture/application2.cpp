@@ -1,0 +1,10 @@
+#include "application2.h"
+
+#include "source/control/snapshot_ctrl.h"
+
+void SApplication2::RegisterWidgets()
+{
+    // Registry order: SnapshotCtrl, text_edit, pasteView, repeatingShadow, magnifier,
+    // selector, then the self-adaption family. Classes not written yet are left out.
+    RegisterWindowClass<SSnapshotCtrl>();
+}

@@ -1,0 +1,47 @@
+#include "redraw_tracker.h"
+
+#include "rect_helpers.h"
+
+namespace {
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+RECT Union(const RECT& a, const RECT& b)
+{
+    if (IsEmpty(a)) return b;
+    if (IsEmpty(b)) return a;
+    RECT u;
+    UnionRect(&u, &a, &b);
+    return u;
+}
+}  // namespace
+
+void RedrawTracker::AddDirtyRect(RECT rect, int mode, const CanvasSelection& selection)
+{
+    if (IsEmpty(selection.current)) dirty_ = canvas_;
+    if (!IsEmpty(dirty_)) rect = Union(dirty_, rect);
+    dirty_ = rect;
+    if (mode == 0 && selection.changed) {
+        if (!IsEmpty(selection.previous))
+            dirty_ = InflateAndClamp(Union(Union(selection.previous, selection.current), dirty_), 45, canvas_);
+        else
+            dirty_ = canvas_;
+    }
+}
+
+RECT RedrawTracker::Flush(CanvasSelection& selection, bool& fullRedraw, const RECT& loupe, int margin)
+{
+    if (IsEmpty(dirty_)) {
+        RECT area = Union(selection.current, selection.previous);
+        area = Union(area, loupe);
+        dirty_ = InflateAndClamp(area, 90, canvas_);
+    }
+    if (fullRedraw) {
+        fullRedraw = false;
+        dirty_ = canvas_;
+    }
+    RECT grown = InflateAndClamp(Union(lastInvalidated_, dirty_), margin, canvas_);
+    lastInvalidated_ = InflateAndClamp(grown, margin, canvas_);
+    const RECT result = dirty_;
+    dirty_ = RECT{};
+    selection.changed = false;
+    return result;
+}

@@ -1,0 +1,372 @@
+#include "snapshot_ctrl.h"
+
+#include "clipboard_output.h"
+#include "desktop_capture.h"
+#include "editor_events.h"
+#include "monitor_list.h"
+#include "result_image.h"
+#include "switch_screen_watcher.h"
+#include "window_tree.h"
+
+#include <gdiplus.h>
+
+using namespace SOUI;
+
+namespace {
+
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool Same(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+bool Same(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
+
+RECT UnionNonEmpty(const RECT& a, const RECT& b)
+{
+    if (IsEmpty(a)) return b;
+    if (IsEmpty(b)) return a;
+    RECT u;
+    UnionRect(&u, &a, &b);
+    return u;
+}
+
+void PauseWatcher(bool paused) { SwitchScreenWatcher::Instance()->paused = paused; }
+
+const wchar_t* CursorNameFor(int code, int penSize)
+{
+    switch (code) {
+    case kDragTopLeft:
+    case kDragBottomRight: return L"sizenwse";
+    case kDragTop:
+    case kDragBottom: return L"sizens";
+    case kDragTopRight:
+    case kDragBottomLeft: return L"sizenesw";
+    case kDragRight:
+    case kDragLeft: return L"sizewe";
+    case kDragMove:
+    case kDragMoveAnnotation: return L"sizeall";
+    case kDragShapeTool:
+    case kDragPenTool: return L"arrow";
+    case kDragMosaicTool: return penSize == 1 ? L"opt3_1" : penSize == 3 ? L"opt3_2" : L"opt3_3";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+SSnapshotCtrl::SSnapshotCtrl()
+{
+    for (int id : {kEventCapturing, kEventRectMoving, kEventRectCaptured, kEventRectDbClk, kEventRectMoveHiddenAttr,
+                   kEventRectMoveShowAttr})
+        GetEventSet()->AddEvent(id);
+}
+
+SSnapshotCtrl::~SSnapshotCtrl() = default;
+
+void SSnapshotCtrl::InitChildren()
+{
+    SWindow* s = FindChildByName(L"selector");
+    selector_ = (s && s->IsClass(L"selector")) ? s : nullptr;
+    SWindow* m = FindChildByName(L"magnifier");
+    magnifier_ = (m && m->IsClass(L"magnifier")) ? m : nullptr;
+}
+
+void SSnapshotCtrl::SetCanvasSize(int width, int height)
+{
+    width_ = width;
+    height_ = height;
+    redraw_.SetCanvasSize(width, height);
+}
+
+void SSnapshotCtrl::SetFrozenImage(IBitmapS* image) { frozen_ = image; }
+
+void SSnapshotCtrl::SetSelection(const RECT& r)
+{
+    sel_.previous = sel_.current;
+    sel_.current = r;
+    sel_.changed = true;
+    LayoutHandles();
+}
+
+void SSnapshotCtrl::LayoutHandles() { handles_ = HandleSquares(sel_.current); }
+
+int SSnapshotCtrl::HitTest(POINT p) const
+{
+    HitContext c;
+    c.selection = sel_.current;
+    c.handles = handles_;
+    c.regionPending = regionPending_;
+    c.toolActive = toolActive_;
+    c.drawing = drawing_;
+    c.tool = tool_;
+    return HitTestSelection(c, p);
+}
+
+void SSnapshotCtrl::UpdateCursor(POINT p)
+{
+    const int code = (dragMode_ != kDragNone && movedWhilePressed_) ? dragMode_ : HitTest(p);
+    const wchar_t* name = CursorNameFor(code, penSize_);
+    SApplication* app = SApplication::getSingletonPtr();
+    HCURSOR cursor = (name && app) ? app->LoadCursor(name) : nullptr;
+    if (!cursor && app && !GetStyle().cursor.empty()) cursor = app->LoadCursor(GetStyle().cursor);
+    if (cursor) ::SetCursor(cursor);
+}
+
+BOOL SSnapshotCtrl::OnSetCursor(const CPoint& pt)
+{
+    UpdateCursor(pt);
+    return TRUE;
+}
+
+void SSnapshotCtrl::PushBaseEntry()
+{
+    if (actionCount_ == 0) actionCount_ = 1;
+}
+
+// ---- the pointer ---------------------------------------------------------------------------
+
+void SSnapshotCtrl::OnLButtonDown(UINT flags, CPoint p)
+{
+    // From the first press on, the dialog stays on this monitor.
+    PauseWatcher(true);
+    if (IsEmpty(sel_.current)) {
+        regionPending_ = true;
+    } else if (!PtInRect(&sel_.current, p) && HitTest(p) == kDragNone) {
+        ignoreRelease_ = true;
+        return;
+    }
+    SetCapture();
+    pressPoint_ = currentPoint_ = p;
+    mouseDown_ = true;
+    movedWhilePressed_ = false;
+
+    if (!IsEmpty(sel_.current) && !regionPending_) {
+        dragMode_ = HitTest(p);
+        UpdateCursor(p);
+        if (dragMode_ == kDragMove) {
+            pressPoint_ = POINT{p.x - sel_.current.left, p.y - sel_.current.top};
+            return;
+        }
+        if (dragMode_ >= kDragTopLeft && dragMode_ <= kDragLeft) return;
+    }
+    // A press inside the candidate while no region is fixed yet: when it ends elsewhere it
+    // was a drag selection, and finishing it records the base entry.
+    if (PtInRect(&sel_.current, p)) drawing_ = true;
+}
+
+void SSnapshotCtrl::OnMouseMove(UINT flags, CPoint p)
+{
+    if (dragMode_ != kDragNone) movedWhilePressed_ = true;
+    UpdateCursor(p);
+
+    if (toolActive_ || !regionPending_) {
+        if (!IsEmpty(sel_.current) && !regionPending_ && dragMode_ != kDragNone &&
+            (dragMode_ < kDragShapeTool || dragMode_ > kDragMosaicTool)) {
+            const DragStep step =
+                MoveOrResize(dragMode_, sel_.current, p, pressPoint_, CRect(0, 0, width_, height_));
+            if (!Same(step.selection, sel_.current)) SetSelection(step.selection);
+            dragMode_ = step.mode;
+            Raise<EventRectMoveHiddenAttr>();
+            Raise<EventRectMoving>(p);
+            FlushRedraw();
+        }
+        if (drawing_) currentPoint_ = p;
+        return;
+    }
+
+    if (flags & MK_LBUTTON) {
+        // Drag selection.
+        if (Same(p, pressPoint_)) return;
+        if (!IsEmpty(sel_.current)) {
+            sel_.previous = sel_.current;
+            sel_.current = RECT{};
+            if (hoverCandidate_) {
+                hoverCandidate_ = false;
+                fullRedraw_ = true;
+            }
+        }
+        const RECT next = DragSelectionRect(pressPoint_, p, MonitorRectAt(CapturePoint()));
+        if (!Same(next, sel_.current)) {
+            sel_.previous = IsEmpty(sel_.current) ? sel_.previous : sel_.current;
+            sel_.current = next;
+            sel_.changed = true;
+        }
+        LayoutHandles();
+        FlushRedraw();
+        Raise<EventCapturing>(p);
+    } else {
+        // Hover: the window under the pointer is the candidate.
+        RECT found = WindowRectAt(POINT{screenRect_.left + p.x, screenRect_.top + p.y});
+        hoverCandidate_ = true;
+        RECT onScreen{};
+        IntersectRect(&onScreen, &found, &screenRect_);
+        OffsetRect(&onScreen, -screenRect_.left, -screenRect_.top);
+        if (!Same(onScreen, sel_.current)) {
+            sel_.changed = true;
+            sel_.previous = sel_.current;
+            sel_.current = onScreen;
+        }
+        if (!IsEmpty(sel_.current)) Raise<EventCapturing>(p);
+    }
+
+    if (sel_.changed) {
+        RECT area = sel_.current;
+        if (!IsEmpty(sel_.previous)) {
+            area = UnionNonEmpty(sel_.previous, sel_.current);
+            InflateRect(&area, 5, 5);
+        }
+        AddDirtyRect(area, 2);
+        FlushRedraw();
+    }
+}
+
+void SSnapshotCtrl::OnLButtonUp(UINT flags, CPoint p)
+{
+    if (ignoreRelease_) {
+        ignoreRelease_ = false;
+        return;
+    }
+    if (!mouseDown_) return;
+    const bool click = Same(p, pressPoint_) && dragMode_ != kDragMove;
+    if (click && tool_ != 5 && tool_ != 7 && tool_ != 8) {
+        drawing_ = false;
+        currentPoint_ = pressPoint_;
+    }
+    if (movedWhilePressed_) Raise<EventRectMoveShowAttr>();
+    mouseDown_ = false;
+    ReleaseCapture();
+
+    if (regionPending_) {
+        regionPending_ = false;
+        if (!IsEmpty(sel_.current)) {
+            sel_.previous = sel_.current;
+            if (hoverCandidate_) {
+                hoverCandidate_ = false;
+                fullRedraw_ = true;
+            }
+        }
+        // A fixed region starts the action list with its base entry.
+        PushBaseEntry();
+        Raise<EventRectCaptured>(p);
+    }
+    dragMode_ = kDragNone;
+    movedWhilePressed_ = false;
+    LayoutHandles();
+    drawing_ = false;
+    FlushRedraw();
+}
+
+// ---- state -----------------------------------------------------------------------------------
+
+void SSnapshotCtrl::Reset()
+{
+    regionPending_ = true;
+    toolActive_ = false;
+    drawing_ = false;
+    PauseWatcher(false);
+    dragMode_ = kDragNone;
+    tool_ = 0;
+    penSize_ = 1;
+    movedWhilePressed_ = false;
+    handles_ = {};
+    if (magnifier_) magnifier_->SetVisible(TRUE, TRUE);
+    if (selector_) {
+        selector_->SetVisible(FALSE, TRUE);
+        selector_->SetAttribute(L"display", L"false");
+    }
+    actionCount_ = 0;
+}
+
+void SSnapshotCtrl::DoubleClick()
+{
+    BuildResult(true);
+    Raise<EventRectDbClk>();
+}
+
+bool SSnapshotCtrl::BuildResult(bool copyToClipboard)
+{
+    const RECT s = sel_.current;
+    if (IsEmpty(s) || !frozen_) return false;
+    const int w = s.right - s.left, h = s.bottom - s.top;
+
+    // The selection's pixels of the frozen picture into a bitmap compatible with the screen.
+    HDC display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
+    HBITMAP result = CreateCompatibleBitmap(display, w, h);
+    HDC memory = CreateCompatibleDC(display);
+    HGDIOBJ old = SelectObject(memory, result);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = frozen_->Width();
+    bi.bmiHeader.biHeight = -frozen_->Height();
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    const void* bits = frozen_->GetPixelBits();
+    // Top-down source: start scan 0 is the top row; copy all rows, place them so that the
+    // selection's corner lands at (0, 0).
+    SetDIBitsToDevice(memory, -s.left, -s.top, frozen_->Width(), frozen_->Height(), 0, 0, 0, frozen_->Height(),
+                      bits, &bi, DIB_RGB_COLORS);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteDC(display);
+    SetResultImage(result);
+
+    if (copyToClipboard) CopyBitmapToClipboard(result);
+    return true;
+}
+
+// ---- redraw ----------------------------------------------------------------------------------
+
+void SSnapshotCtrl::AddDirtyRect(const RECT& rect, int mode) { redraw_.AddDirtyRect(rect, mode, sel_); }
+
+void SSnapshotCtrl::FlushRedraw()
+{
+    const int margin = static_cast<int>(45 * CurrentScale(false));
+    const RECT area = redraw_.Flush(sel_, fullRedraw_, RECT{}, margin);
+    InvalidateRect(CRect(area));
+}
+
+void SSnapshotCtrl::OnPaint(IRenderTarget* rt)
+{
+    std::lock_guard<std::mutex> lock(paintLock_);
+    const CRect canvas(0, 0, width_, height_);
+
+    // Background: while the hover candidate follows the pointer only the area the last
+    // flush covered changes; otherwise the whole picture.
+    if (frozen_) {
+        CRect area = hoverCandidate_ ? CRect(redraw_.LastInvalidated()) : canvas;
+        if (!hoverCandidate_) redraw_.SetLastInvalidated(canvas);
+        if (!area.IsRectEmpty()) rt->DrawBitmapEx(&area, frozen_, &area, EM_NULL);
+    }
+
+    HDC dc = rt->GetDC(0);
+    {
+        Gdiplus::Graphics g(dc);
+        Gdiplus::SolidBrush dim(Gdiplus::Color(120, 0, 0, 0));
+        const RECT& s = sel_.current;
+        const RECT last = redraw_.LastInvalidated();
+        if (IsEmpty(s)) {
+            g.FillRectangle(&dim, 0, 0, width_, height_);
+        } else {
+            const bool inside = last.left >= s.left && last.top >= s.top && last.right <= s.right &&
+                                last.bottom <= s.bottom && !IsEmpty(last);
+            if (!inside) {
+                g.SetClip(Gdiplus::Rect(0, 0, width_, height_));
+                g.ExcludeClip(Gdiplus::Rect(s.left, s.top, s.right - s.left, s.bottom - s.top));
+                g.FillRectangle(&dim, 0, 0, width_, height_);
+                g.ResetClip();
+            }
+            RECT border = s;
+            if (!regionPending_) InflateRect(&border, 1, 1);
+            Gdiplus::Pen pen(Gdiplus::Color(borderColour_), 2);
+            pen.SetDashStyle(Gdiplus::DashStyleDot);
+            g.DrawRectangle(&pen, (int)border.left, (int)border.top, (int)(border.right - border.left),
+                            (int)(border.bottom - border.top));
+            Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+            for (const RECT& h : handles_) {
+                if (IsEmpty(h)) continue;
+                g.FillEllipse(&white, (int)h.left - 2, (int)h.top - 2, (int)(h.right - h.left) + 4,
+                              (int)(h.bottom - h.top) + 4);
+            }
+        }
+    }
+    rt->ReleaseDC(dc);
+    redraw_.ClearLastInvalidated();
+}

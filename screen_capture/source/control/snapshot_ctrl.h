@@ -1,0 +1,122 @@
+// SSnapshotCtrl: the canvas of the capture dialog. It covers one monitor, shows its frozen
+// picture, lets the user pick a region (hover a window and click, or drag), move and resize
+// it by eight handles, dims everything outside it and repaints only what changed.
+#pragma once
+
+#include "redraw_tracker.h"
+#include "selection_geometry.h"
+#include "snapshot_redraw.h"
+
+#include <souistd.h>
+
+#include <array>
+#include <mutex>
+
+class CSnapshotDlg;
+
+class SSnapshotCtrl : public SOUI::SWindow, public ISnapshotRedraw, public IEditHost {
+    SOUI_CLASS_NAME(SSnapshotCtrl, SOUI::SWindow, L"SnapshotCtrl")
+public:
+    SSnapshotCtrl();
+    ~SSnapshotCtrl() override;
+
+    // Finds the selector and the magnifier among the descendants (either may be missing).
+    void InitChildren();
+    SOUI::SWindow* Selector() const { return selector_; }
+    SOUI::SWindow* Magnifier() const { return magnifier_; }
+
+    void SetCanvasSize(int width, int height);
+    void SetScreenRect(const RECT& rect) { screenRect_ = rect; }
+    const RECT& ScreenRect() const { return screenRect_; }
+    void SetFrozenImage(SOUI::IBitmapS* image);
+    SOUI::IBitmapS* FrozenImage() const { return frozen_; }
+
+    // Back to region selection; the next pointer move brings a new hover candidate.
+    void Reset();
+    // Builds the result and copies it, then tells the dialog.
+    void DoubleClick();
+    // Builds the result image from the selection (and puts it on the clipboard when asked).
+    // False when there is no selection or no image.
+    bool BuildResult(bool copyToClipboard);
+
+    const RECT& Selection() const { return sel_.current; }
+    void SetSelection(const RECT& r);
+    bool RegionPending() const { return regionPending_; }
+    bool ToolActive() const { return toolActive_; }
+    void SetToolActive(bool active) { toolActive_ = active; }
+    void SetShiftHeld(bool held) { shiftHeld_ = held; }
+    void SetDialog(CSnapshotDlg* dialog) { dialog_ = dialog; }
+    void SetFullRedraw() { fullRedraw_ = true; }
+    std::mutex& PaintLock() { return paintLock_; }
+
+    // Entries of the action list: the base entry once a region is fixed, one per drawing.
+    int ActionCount() const { return actionCount_; }
+    void ClearActions() { actionCount_ = 0; }
+    int DragModeNow() const { return dragMode_; }
+
+    // ISnapshotRedraw
+    bool CanRedraw() override { return !mouseDown_; }
+    void AddDirtyRect(const RECT& rect, int mode) override;
+    void FlushRedraw() override;
+    // IEditHost
+    bool AllowEdit() override { return true; }
+
+protected:
+    BOOL OnEraseBkgnd(SOUI::IRenderTarget* rt) override { return TRUE; }
+    void OnPaint(SOUI::IRenderTarget* rt) override;
+    void OnLButtonDown(UINT flags, SOUI::CPoint pt) override;
+    void OnLButtonUp(UINT flags, SOUI::CPoint pt) override;
+    void OnLButtonDblClk(UINT flags, SOUI::CPoint pt) override { DoubleClick(); }
+    void OnRButtonUp(UINT flags, SOUI::CPoint pt) override { SetFocus(); }
+    void OnMouseMove(UINT flags, SOUI::CPoint pt) override;
+    void OnTimer(char id) override { FlushRedraw(); }
+    BOOL OnSetCursor(const SOUI::CPoint& pt) override;
+
+private:
+    void LayoutHandles();
+    int HitTest(POINT p) const;
+    void UpdateCursor(POINT p);
+    void PushBaseEntry();
+    template <class E>
+    void Raise(POINT p)
+    {
+        E evt(this);
+        evt.x = p.x;
+        evt.y = p.y;
+        FireEvent(evt);
+    }
+    template <class E>
+    void Raise()
+    {
+        E evt(this);
+        FireEvent(evt);
+    }
+
+    SOUI::SAutoRefPtr<SOUI::IBitmapS> frozen_;
+    int width_ = 0;
+    int height_ = 0;
+    RECT screenRect_{};
+    CanvasSelection sel_;
+    RedrawTracker redraw_;
+    bool regionPending_ = true;
+    bool toolActive_ = false;
+    bool hoverCandidate_ = false;
+    bool fullRedraw_ = false;
+    bool mouseDown_ = false;
+    bool drawing_ = false;
+    bool movedWhilePressed_ = false;
+    bool ignoreRelease_ = false;
+    bool shiftHeld_ = false;
+    POINT pressPoint_{};
+    POINT currentPoint_{};
+    int dragMode_ = kDragNone;
+    std::array<RECT, 8> handles_{};
+    DWORD borderColour_ = 0xFFFFFFFF;
+    int tool_ = 0;
+    int penSize_ = 1;
+    int actionCount_ = 0;
+    std::mutex paintLock_;
+    SOUI::SWindow* selector_ = nullptr;
+    SOUI::SWindow* magnifier_ = nullptr;
+    CSnapshotDlg* dialog_ = nullptr;
+};
