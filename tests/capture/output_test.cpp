@@ -14,21 +14,7 @@
 #include <memory>
 #include <vector>
 
-// The clipboard holder's path, the test program's first argument.
-std::wstring g_clipboardHolderPath;
-
 namespace {
-
-class HolderPathFromArguments : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        const auto& args = testing::internal::GetArgvs();
-        if (args.size() > 1)
-            g_clipboardHolderPath = WindowsPath(args[1]);
-    }
-};
-const auto* const g_registered = testing::AddGlobalTestEnvironment(new HolderPathFromArguments);
 
 constexpr int kWidth = 37, kHeight = 23;   // odd sizes catch row padding mistakes
 
@@ -184,7 +170,9 @@ TEST(CopyBitmapToClipboard, Gives24BitBottomUpDib)
 
 TEST(CopyBitmapToClipboard, ClipboardHeldByAnotherProgramIsLeftAlone)
 {
-    ASSERT_FALSE(g_clipboardHolderPath.empty());
+    // The holder program's path is the test program's first argument.
+    const std::wstring holderPath = PathArgument(1);
+    ASSERT_FALSE(holderPath.empty());
     const std::wstring name = L"clipboard_holder_" + std::to_wstring(GetCurrentProcessId());
     HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, (name + L"_open").c_str());
     HANDLE close = CreateEventW(nullptr, TRUE, FALSE, (name + L"_close").c_str());
@@ -192,7 +180,7 @@ TEST(CopyBitmapToClipboard, ClipboardHeldByAnotherProgramIsLeftAlone)
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION holder{};
-    ASSERT_TRUE(CreateProcessW(g_clipboardHolderPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+    ASSERT_TRUE(CreateProcessW(holderPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, &startup, &holder));
     ASSERT_EQ(WaitForSingleObject(opened, 10000), WAIT_OBJECT_0);
 

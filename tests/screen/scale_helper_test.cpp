@@ -10,9 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-// The fixture's path, given on the test program's command line.
-extern std::wstring g_fakeHelperPath;
-
 namespace {
 
 const RECT kSecond{1920, 0, 3200, 1024};
@@ -54,7 +51,8 @@ protected:
         savedDirectory_ = path;
         folder_ = TempFolder(L"scale_helper_");
         DeleteFileW((folder_ + L"calls.txt").c_str());
-        ASSERT_TRUE(CopyFileW(g_fakeHelperPath.c_str(), (folder_ + L"screen_capture_helper.exe").c_str(), FALSE));
+        // The fixture's path is the test program's first argument.
+        ASSERT_TRUE(CopyFileW(PathArgument(1).c_str(), (folder_ + L"screen_capture_helper.exe").c_str(), FALSE));
     }
     void TearDown() override
     {

@@ -1,6 +1,9 @@
 #include "test_support.h"
 
 #include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
 #include <thread>
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
@@ -113,4 +116,10 @@ bool Xdotool(const std::wstring& arguments)
     // neither waited for nor closed. The caller waits for the input's effect instead.
     return CreateProcessW(L"Z:\\usr\\bin\\xdotool", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                           nullptr, &startup, &process) != FALSE;
+}
+
+std::wstring PathArgument(size_t index)
+{
+    const std::vector<std::string> args = testing::internal::GetArgvs();
+    return index < args.size() ? WindowsPath(args[index]) : std::wstring();
 }

@@ -51,3 +51,7 @@ std::wstring WindowsPath(const std::string& path);
 // Starts xdotool with the given arguments on the bench's X server (Wine starts Unix
 // programs too). It cannot be waited for: the caller waits for the input's effect.
 bool Xdotool(const std::wstring& arguments);
+
+// The test program's command-line argument at index (after GoogleTest has taken its own),
+// a Unix path, as Windows programs under Wine see it; empty when there is none.
+std::wstring PathArgument(size_t index);
