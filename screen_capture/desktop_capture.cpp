@@ -21,11 +21,13 @@ constexpr DWORD kCopyWithLayeredWindows = SRCCOPY | CAPTUREBLT;
 
 void CaptureMonitorAt(POINT p)
 {
+    // The list is filled first, so that the index is known even on a first call.
+    const bool noMonitors = Monitors().empty();
     g_captureX = p.x;
     g_captureY = p.y;
     g_captureIndex = MonitorIndexAt(p.x, p.y);
 
-    if (Monitors().empty() || g_pending.load())
+    if (noMonitors || g_pending.load())
         return;
     const MonitorRecord* record = MonitorAt(p);
     if (!record)

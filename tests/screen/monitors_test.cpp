@@ -129,6 +129,14 @@ TEST_F(Monitors2, FrozenImageIsTheMonitorUnderThePointAlone)
     DeleteObject(frozen);
 }
 
+TEST_F(Monitors2, FirstCaptureFillsTheListBeforeItsIndex)
+{
+    ReleaseMonitorList();
+    CaptureMonitorAt(POINT{2500, 500});
+    EXPECT_EQ(CaptureMonitorIndex(), 1);
+    EXPECT_NE(PendingCapture(), nullptr);
+}
+
 TEST_F(Monitors2, FirstMonitorAndPendingSlot)
 {
     ColouredWindow onFirst(RECT{100, 100, 400, 300}, RGB(255, 0, 0));
