@@ -2,6 +2,9 @@
 #include "SLog.h"
 #include "SWindow.h"
 #include "SWidgets.h"
+#include "SComboView.h"
+#include "SEdit.h"
+#include "SSliderBar.h"
 #include <pugixml.hpp>
 #include <cwctype>
 
@@ -17,6 +20,12 @@ void SObjectDefaultRegister::RegisterWindows(SApplication* app) const {
     app->RegisterWindowClass<SStatic>();
     app->RegisterWindowClass<SButton>();
     app->RegisterWindowClass<SImageButton>();
+    app->RegisterWindowClass<SProgress>();
+    app->RegisterWindowClass<SSliderBar>();
+    app->RegisterWindowClass<SListView>();
+    app->RegisterWindowClass<SComboView>();
+    app->RegisterWindowClass<SRichEdit>();
+    app->RegisterWindowClass<SEdit>();
 }
 
 void SObjectDefaultRegister::RegisterSkins(SApplication* app) const {
