@@ -133,6 +133,8 @@ void CSnapshotDlg::PlaceOnMonitor(bool switching)
     if (magnifier_) magnifier_->Move(0, 0, w, h);
     SetWindowPos(m_hWnd, HWND_TOPMOST, physical.left, physical.top, w, h, SWP_SHOWWINDOW);
     SetForegroundWindow(m_hWnd);
+    // Keys must come here even when another window of the desktop held the keyboard.
+    ::SetFocus(m_hWnd);
 }
 
 // ---- keys and mouse --------------------------------------------------------------------------

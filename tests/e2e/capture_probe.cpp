@@ -1,0 +1,243 @@
+// The end-to-end tests' helper inside Wine:
+//   capture_probe windows FILE [x y w h seed]...   shows patterned popup windows and writes
+//                                                  "ready" to FILE; runs until FILE.stop exists
+//   capture_probe guard CLASS TITLE FILE          a top-level window of that class and title
+//   capture_probe clipboard OUT                    the clipboard's CF_DIB as a .bmp file
+//                                                  (exit code 2 when there is none)
+//   capture_probe mark                             puts a small marker DIB on the clipboard
+//   capture_probe decode IN OUT                    decodes an image file (GDI+) into a 32-bit .bmp
+#include <windows.h>
+#include <gdiplus.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The colour of window-local pixel (x, y) of a window with this seed. The tests compute the
+// same function, so every pixel of a capture can be checked.
+COLORREF PatternAt(int x, int y, int seed)
+{
+    return RGB((x * 7 + seed * 40) & 0xFF, (y * 5 + seed * 90) & 0xFF, ((x + y) * 3 + seed * 60) & 0xFF);
+}
+
+struct Sample {
+    RECT rect;
+    int seed;
+};
+
+LRESULT CALLBACK SampleProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        const int seed = (int)GetWindowLongPtrW(hwnd, GWLP_USERDATA);
+        const int w = rc.right, h = rc.bottom;
+        std::vector<DWORD> pixels((size_t)w * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                COLORREF c = PatternAt(x, y, seed);
+                pixels[(size_t)y * w + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            }
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, pixels.data(), &bi, DIB_RGB_COLORS);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    if (msg == WM_ERASEBKGND) return 1;
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void WriteText(const std::wstring& path, const char* text)
+{
+    if (FILE* f = _wfopen(path.c_str(), L"w")) {
+        std::fputs(text, f);
+        std::fclose(f);
+    }
+}
+
+void PumpUntilStopFile(const std::wstring& file)
+{
+    const std::wstring stop = file + L".stop";
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (FileExists(stop)) return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+}
+
+int ShowWindows(int argc, wchar_t** argv)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = SampleProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"capture_e2e_sample";
+    RegisterClassW(&wc);
+    std::vector<HWND> windows;
+    for (int i = 3; i + 4 < argc; i += 5) {
+        const int x = _wtoi(argv[i]), y = _wtoi(argv[i + 1]), w = _wtoi(argv[i + 2]), h = _wtoi(argv[i + 3]);
+        HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"sample", WS_POPUP, x, y, w,
+                                    h, nullptr, nullptr, wc.hInstance, nullptr);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, _wtoi(argv[i + 4]));
+        ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+        UpdateWindow(hwnd);
+        windows.push_back(hwnd);
+    }
+    GdiFlush();
+    WriteText(argv[2], "ready\n");
+    PumpUntilStopFile(argv[2]);
+    for (HWND w : windows) DestroyWindow(w);
+    return 0;
+}
+
+int ShowGuard(int argc, wchar_t** argv)
+{
+    if (argc < 5) return 1;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = argv[2];
+    RegisterClassW(&wc);
+    // Hidden: the guard is found by class and title, whether shown or not.
+    HWND hwnd = CreateWindowExW(0, argv[2], argv[3], WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    WriteText(argv[4], hwnd ? "ready\n" : "failed\n");
+    PumpUntilStopFile(argv[4]);
+    DestroyWindow(hwnd);
+    return 0;
+}
+
+// Opens the clipboard with a window of our own, so that other openers are locked out.
+class ClipboardOpen {
+public:
+    ClipboardOpen()
+    {
+        window_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        for (int i = 0; i < 50 && !open_; ++i) {
+            open_ = OpenClipboard(window_) != FALSE;
+            if (!open_) Sleep(20);
+        }
+    }
+    ~ClipboardOpen()
+    {
+        if (open_) CloseClipboard();
+        DestroyWindow(window_);
+    }
+    bool IsOpen() const { return open_; }
+
+private:
+    HWND window_ = nullptr;
+    bool open_ = false;
+};
+
+int ReadClipboard(const wchar_t* out)
+{
+    ClipboardOpen clipboard;
+    if (!clipboard.IsOpen()) return 3;
+    HANDLE h = GetClipboardData(CF_DIB);
+    if (!h) return 2;
+    const SIZE_T size = GlobalSize(h);
+    const BYTE* dib = static_cast<const BYTE*>(GlobalLock(h));
+    if (!dib) return 2;
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfSize = (DWORD)(sizeof(fh) + size);
+    const BITMAPINFOHEADER* ih = reinterpret_cast<const BITMAPINFOHEADER*>(dib);
+    DWORD table = ih->biClrUsed ? ih->biClrUsed * 4 : (ih->biBitCount <= 8 ? (1u << ih->biBitCount) * 4 : 0);
+    if (ih->biCompression == BI_BITFIELDS) table = 12;
+    fh.bfOffBits = (DWORD)(sizeof(fh) + ih->biSize + table);
+    FILE* f = _wfopen(out, L"wb");
+    if (f) {
+        std::fwrite(&fh, sizeof(fh), 1, f);
+        std::fwrite(dib, 1, size, f);
+        std::fclose(f);
+    }
+    GlobalUnlock(h);
+    return f ? 0 : 4;
+}
+
+int PutMarker()
+{
+    ClipboardOpen clipboard;
+    if (!clipboard.IsOpen()) return 3;
+    EmptyClipboard();
+    const int w = 4, h = 3;
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + w * h * 4);
+    auto* ih = static_cast<BITMAPINFOHEADER*>(GlobalLock(mem));
+    *ih = BITMAPINFOHEADER{};
+    ih->biSize = sizeof(*ih);
+    ih->biWidth = w;
+    ih->biHeight = h;
+    ih->biPlanes = 1;
+    ih->biBitCount = 32;
+    DWORD* px = reinterpret_cast<DWORD*>(ih + 1);
+    for (int i = 0; i < w * h; ++i) px[i] = 0x00123456 + i;
+    GlobalUnlock(mem);
+    return SetClipboardData(CF_DIB, mem) ? 0 : 5;
+}
+
+int Decode(const wchar_t* in, const wchar_t* out)
+{
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    int rc = 2;
+    {
+        Gdiplus::Bitmap image(in);
+        if (image.GetLastStatus() == Gdiplus::Ok) {
+            const int w = image.GetWidth(), h = image.GetHeight();
+            Gdiplus::Rect all(0, 0, w, h);
+            Gdiplus::BitmapData data{};
+            if (image.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) == Gdiplus::Ok) {
+                BITMAPFILEHEADER fh{};
+                BITMAPINFOHEADER ih{};
+                ih.biSize = sizeof(ih);
+                ih.biWidth = w;
+                ih.biHeight = -h;
+                ih.biPlanes = 1;
+                ih.biBitCount = 32;
+                fh.bfType = 0x4D42;
+                fh.bfOffBits = sizeof(fh) + sizeof(ih);
+                fh.bfSize = fh.bfOffBits + w * h * 4;
+                if (FILE* f = _wfopen(out, L"wb")) {
+                    std::fwrite(&fh, sizeof(fh), 1, f);
+                    std::fwrite(&ih, sizeof(ih), 1, f);
+                    for (int y = 0; y < h; ++y)
+                        std::fwrite(static_cast<BYTE*>(data.Scan0) + (size_t)y * data.Stride, 1, (size_t)w * 4, f);
+                    std::fclose(f);
+                    rc = 0;
+                }
+                image.UnlockBits(&data);
+            }
+        }
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return rc;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2) return 1;
+    const std::wstring command = argv[1];
+    if (command == L"windows" && argc >= 3) return ShowWindows(argc, argv);
+    if (command == L"guard") return ShowGuard(argc, argv);
+    if (command == L"clipboard" && argc >= 3) return ReadClipboard(argv[2]);
+    if (command == L"mark") return PutMarker();
+    if (command == L"decode" && argc >= 4) return Decode(argv[2], argv[3]);
+    return 1;
+}
