@@ -296,18 +296,24 @@ def check_clipboard_is(bench, expected, what):
     check_pixels(image, expected, what)
 
 
-def check_pixels(image, expected, what, tolerance=0):
+def check_pixels(image, expected, what, mean_tolerance=None):
+    """Exact pixels; for lossy files the mean difference a channel must stay within bounds."""
     h, w = len(expected), len(expected[0])
     if not check((image.width, image.height) == (w, h),
                  f"{what}: size {image.width}x{image.height}, expected {w}x{h}"):
         return
-    worst, where = 0, None
+    worst, where, total = 0, None, 0
     for y in range(h):
         for x in range(w):
-            d = max(abs(a - b) for a, b in zip(image.pixel(x, y), expected[y][x]))
-            if d > worst:
-                worst, where = d, (x, y)
-    check(worst <= tolerance, f"{what}: pixel {where} differs by {worst} (tolerance {tolerance})")
+            diffs = [abs(a - b) for a, b in zip(image.pixel(x, y), expected[y][x])]
+            total += sum(diffs)
+            if max(diffs) > worst:
+                worst, where = max(diffs), (x, y)
+    if mean_tolerance is None:
+        check(worst == 0, f"{what}: pixel {where} differs by {worst}")
+    else:
+        mean = total / (w * h * 3)
+        check(mean <= mean_tolerance, f"{what}: mean difference {mean:.1f} (tolerance {mean_tolerance})")
 
 
 def check_clean_exit(bench, capture, what, code=0):
@@ -380,13 +386,21 @@ def group_select(bench):
         samples.close()
 
 
+SAVE_DIALOG = "^Save( As)?$"
+# Rows of the file-type list: PNG FILE, JPEG FILE, BMP FILE, ALL FILE.
+FILE_TYPE_ROW = {"png": 0, "jpg": 1, "bmp": 2, "tga": 3, "gif": 3}
+
+
 def save_through_dialog(bench, c, path):
+    """Ctrl+S, then in the shell's save dialog: the file type, the full path, Enter."""
     c.key("ctrl+s")
-    found = wait_until(lambda: bench.xdo("search", "--onlyvisible", "--name", "^Save As$").stdout.split(), 30)
+    found = wait_until(lambda: bench.xdo("search", "--onlyvisible", "--name", SAVE_DIALOG).stdout.split(), 30)
     if not check(found, "the save dialog did not appear"):
         return False
     bench.xdo("windowfocus", "--sync", found[0])
-    bench.xdo("key", "alt+n")
+    # The type first (the dialog rewrites the name's extension when the type changes).
+    rows = FILE_TYPE_ROW[path.rsplit(".", 1)[1]]
+    bench.xdo("key", "Tab", *(["Down"] * rows), "shift+Tab")
     bench.xdo("key", "ctrl+a")
     bench.xdo("type", "--delay", 20, bench.win(path))
     bench.xdo("key", "Return")
@@ -420,7 +434,7 @@ def group_save(bench):
                 check(bench.wine(bench.probe, "decode", bench.win(path), bench.win(out)).returncode == 0,
                       "saved .jpg does not decode")
                 if os.path.exists(out):
-                    check_pixels(decode_bmp(open(out, "rb").read())[0], expected, "saved .jpg", tolerance=48)
+                    check_pixels(decode_bmp(open(out, "rb").read())[0], expected, "saved .jpg", mean_tolerance=10)
             # Saving copies as well.
             check_clipboard_is(bench, expected, f"clipboard after saving .{ext}")
 
@@ -429,7 +443,7 @@ def group_save(bench):
         c = Capture(bench, (1000, 800))
         c.drag(region[:2], region[2:])
         if save_through_dialog(bench, c, path):
-            check(wait_until(lambda: not bench.xdo("search", "--onlyvisible", "--name", "^Save As$").stdout.split(), 20),
+            check(wait_until(lambda: not bench.xdo("search", "--onlyvisible", "--name", SAVE_DIALOG).stdout.split(), 20),
                   ".gif: the save dialog stayed")
             check(not os.path.exists(path), ".gif: a file was written")
             check(c.running() and c.find_dialog(), ".gif: the capture ended")
