@@ -1,0 +1,117 @@
+// The canvas's region geometry: handle hit test, moving and resizing with flips and
+// clamping, drag selection, and the redraw bookkeeping.
+#include "redraw_tracker.h"
+#include "selection_geometry.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const RECT kBounds{0, 0, 1920, 1080};
+
+struct ResizeCase {
+    const char* what;
+    int mode;
+    RECT before;
+    POINT pointer;
+    RECT after;
+    int modeAfter;
+};
+
+class Resize : public testing::TestWithParam<ResizeCase> {};
+
+TEST_P(Resize, FollowsThePointerFlipsAndNeverCollapses)
+{
+    const ResizeCase& c = GetParam();
+    const DragStep step = MoveOrResize(c.mode, c.before, c.pointer, POINT{}, kBounds);
+    EXPECT_EQ(step.selection, c.after) << c.what;
+    EXPECT_EQ(step.mode, c.modeAfter) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handles, Resize,
+    testing::Values(
+        ResizeCase{"top-left inside", kDragTopLeft, {100, 100, 300, 200}, {120, 130}, {120, 130, 300, 200}, kDragTopLeft},
+        ResizeCase{"top-left past right", kDragTopLeft, {100, 100, 300, 200}, {350, 150}, {300, 150, 350, 200}, kDragTopRight},
+        ResizeCase{"top-left past right and bottom", kDragTopLeft, {100, 100, 300, 200}, {350, 260},
+                   {300, 200, 350, 260}, kDragBottomRight},
+        ResizeCase{"top-left below bottom only", kDragTopLeft, {100, 100, 300, 200}, {150, 260}, {150, 200, 300, 260},
+                   kDragBottomLeft},
+        ResizeCase{"top below bottom", kDragTop, {100, 100, 300, 200}, {10, 250}, {100, 200, 300, 250}, kDragBottom},
+        ResizeCase{"right past left", kDragRight, {100, 100, 300, 200}, {40, 10}, {40, 100, 100, 200}, kDragLeft},
+        ResizeCase{"bottom-right above top only", kDragBottomRight, {100, 100, 300, 200}, {250, 50},
+                   {100, 50, 250, 100}, kDragTopRight},
+        ResizeCase{"bottom-left past right and above top", kDragBottomLeft, {100, 100, 300, 200}, {400, 20},
+                   {300, 20, 400, 100}, kDragTopRight},
+        ResizeCase{"left onto the right edge keeps one pixel", kDragLeft, {100, 100, 300, 200}, {300, 150},
+                   {299, 100, 300, 200}, kDragLeft},
+        ResizeCase{"bottom onto the top edge keeps one pixel", kDragBottom, {100, 100, 300, 200}, {150, 100},
+                   {100, 100, 300, 101}, kDragBottom},
+        ResizeCase{"clamped to the monitor", kDragBottomRight, {100, 100, 300, 200}, {5000, 5000},
+                   {100, 100, 1920, 1080}, kDragBottomRight},
+        ResizeCase{"top-left clamped at the corner", kDragTopLeft, {100, 100, 300, 200}, {-50, -50}, {0, 0, 300, 200},
+                   kDragTopLeft}));
+
+TEST(Move, StopsAtEveryEdgeWithTheSizeKept)
+{
+    const RECT s{100, 100, 300, 250};
+    const POINT grab{50, 40};
+    EXPECT_EQ(MoveOrResize(kDragMove, s, POINT{10, 10}, grab, kBounds).selection, (RECT{0, 0, 200, 150}));
+    EXPECT_EQ(MoveOrResize(kDragMove, s, POINT{1900, 1070}, grab, kBounds).selection, (RECT{1720, 930, 1920, 1080}));
+    EXPECT_EQ(MoveOrResize(kDragMove, s, POINT{550, 440}, grab, kBounds).selection, (RECT{500, 400, 700, 550}));
+}
+
+TEST(HitTest, HandlesFirstThenInsideThenNothing)
+{
+    HitContext c;
+    c.selection = RECT{100, 100, 300, 200};
+    c.handles = HandleSquares(c.selection);
+    c.regionPending = false;
+    // Handle centres lie one pixel outside the selection; the hit square is 10 x 10.
+    EXPECT_EQ(HitTestSelection(c, POINT{99, 99}), kDragTopLeft);
+    EXPECT_EQ(HitTestSelection(c, POINT{94, 94}), kDragTopLeft);
+    EXPECT_EQ(HitTestSelection(c, POINT{93, 93}), kDragNone);
+    EXPECT_EQ(HitTestSelection(c, POINT{200, 99}), kDragTop);
+    EXPECT_EQ(HitTestSelection(c, POINT{301, 201}), kDragBottomRight);
+    EXPECT_EQ(HitTestSelection(c, POINT{99, 150}), kDragLeft);
+    EXPECT_EQ(HitTestSelection(c, POINT{200, 150}), kDragMove);
+    EXPECT_EQ(HitTestSelection(c, POINT{500, 500}), kDragNone);
+    // While no region is fixed there are no handles to grab.
+    c.regionPending = true;
+    EXPECT_EQ(HitTestSelection(c, POINT{99, 99}), kDragNone);
+}
+
+TEST(DragSelection, NormalisedAndClampedToTheMonitor)
+{
+    const RECT second{1920, 0, 3200, 1024};
+    EXPECT_EQ(DragSelectionRect(POINT{300, 200}, POINT{100, 50}, second), (RECT{100, 50, 300, 200}));
+    EXPECT_EQ(DragSelectionRect(POINT{300, 200}, POINT{5000, -40}, second), (RECT{300, 0, 1280, 200}));
+    EXPECT_EQ(DragSelectionRect(POINT{300, 200}, POINT{-10, 2000}, second), (RECT{0, 200, 300, 1024}));
+}
+
+TEST(Redraw, FlushCoversTheChangeWithTheMarginAndEmptiesTheDirtyRectangle)
+{
+    RedrawTracker t;
+    t.SetCanvasSize(1920, 1080);
+    CanvasSelection s;
+    s.current = RECT{100, 100, 200, 200};
+    s.changed = true;
+    bool full = false;
+    t.AddDirtyRect(RECT{95, 95, 205, 205}, 2, s);
+    EXPECT_EQ(t.Flush(s, full, RECT{}, 45), (RECT{95, 95, 205, 205}));
+    EXPECT_FALSE(s.changed);
+    EXPECT_EQ(t.LastInvalidated(), (RECT{5, 5, 295, 295}));
+    EXPECT_EQ(t.Dirty(), (RECT{}));
+
+    // With no selection the whole canvas is dirty; a full redraw asks for all of it too.
+    CanvasSelection none;
+    t.AddDirtyRect(RECT{10, 10, 20, 20}, 2, none);
+    EXPECT_EQ(t.Dirty(), (RECT{0, 0, 1920, 1080}));
+    t.ClearLastInvalidated();
+    full = true;
+    EXPECT_EQ(t.Flush(s, full, RECT{}, 45), (RECT{0, 0, 1920, 1080}));
+    EXPECT_FALSE(full);
+}
+
+}  // namespace
