@@ -320,11 +320,14 @@ void SRichEdit::SyncClientRect() {
 // ---- text --------------------------------------------------------------------------------
 
 SStringW SRichEdit::GetWindowText() const {
-    int len = GetTextLength();
+    // Paragraph ends come out as CR LF: the length must count them as two.
+    GETTEXTLENGTHEX gtl = {GTL_USECRLF | GTL_PRECISE | GTL_NUMCHARS, 1200};
+    LRESULT len = SSendMessage(EM_GETTEXTLENGTHEX, (WPARAM)&gtl, 0);
+    if (len <= 0) len = SSendMessage(WM_GETTEXTLENGTH);
     if (len <= 0) return SStringW();
-    SStringW text(len + 1, L'\0');
-    LRESULT got = SSendMessage(WM_GETTEXT, len + 1, (LPARAM)&text[0]);
-    text.resize(std::min<size_t>((size_t)std::max<LRESULT>(got, 0), (size_t)len));
+    SStringW text((size_t)len + 1, L'\0');
+    SSendMessage(WM_GETTEXT, (WPARAM)len + 1, (LPARAM)&text[0]);
+    text.resize(wcslen(text.c_str()));
     return text;
 }
 
@@ -391,7 +394,13 @@ HRESULT SRichEdit::SetDefaultCharFormat(const CHARFORMAT2W& cf) {
     m_cf = cf;
     m_cf.cbSize = sizeof(m_cf);
     if (!m_services) return S_FALSE;
-    HRESULT hr = m_services->OnTxPropertyBitsChange(TXTBIT_CHARFORMATCHANGE, TXTBIT_CHARFORMATCHANGE);
+    // Wine's text services do not re-read the host's format on TXTBIT_CHARFORMATCHANGE, so
+    // the format is also set as the default one and on the text already there (which uses
+    // one format throughout in our edits).
+    HRESULT hr = S_OK;
+    SSendMessage(EM_SETCHARFORMAT, SCF_DEFAULT, (LPARAM)&m_cf, &hr);
+    if (SUCCEEDED(hr)) SSendMessage(EM_SETCHARFORMAT, SCF_ALL, (LPARAM)&m_cf);
+    m_services->OnTxPropertyBitsChange(TXTBIT_CHARFORMATCHANGE, TXTBIT_CHARFORMATCHANGE);
     Invalidate();
     return hr;
 }
