@@ -18,11 +18,11 @@ xdotool search --sync --onlyvisible --name "toolkit gallery" >/dev/null
 # The window paints on its first messages; give it a moment after it maps.
 for _ in $(seq 1 20); do
   sleep 0.25
-  colours=$(import -window root -crop 900x600+0+0 +repage -format '%k' info: 2>/dev/null || echo 0)
+  colours=$(import -window root -crop 900x850+0+0 +repage -format '%k' info: 2>/dev/null || echo 0)
   [ "${colours:-0}" -gt 50 ] && break
 done
 mkdir -p "$(dirname "$out")"
-import -window root -crop 900x600+0+0 +repage "$out"
+import -window root -crop 900x850+0+0 +repage "$out"
 kill "$gallery" 2>/dev/null || true
 wait "$gallery" 2>/dev/null || true
 echo "$out"
