@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs screenshot.exe under Wine.
 #
 # With a display (DISPLAY set) it runs there, in the machine's bench prefix. Without one it
-# starts the two-monitor test bench, puts the pointer on the second monitor, runs the
-# program there and leaves what it made in out/ for a person to look at.
+# starts the two-monitor test bench with a few sample windows, drives a capture on the
+# second monitor (hover, click, resize by a handle, Enter) and leaves pictures of the
+# capture dialog and the captured image in out/ for a person to look at.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/build.sh" >/dev/null
@@ -22,11 +23,11 @@ else
   state="$(mktemp -d)"
   trap 'bash "$here/scripts/testbench.sh" stop dual "$state"; rm -rf "$state"' EXIT
   bash "$here/scripts/testbench.sh" start dual "$state" >/dev/null
-  # shellcheck disable=SC1091
-  . "$state/dual.env"
-  xdotool mousemove 2560 512
-  (cd "$out" && wine "$program")
-  import -window root "$out/desktop.png" 2>/dev/null || true
+  printf '#!/usr/bin/env bash\n. "%s/dual.env"\nexec wine "$@"\n' "$state" > "$state/wine-run"
+  chmod +x "$state/wine-run"
+  SCREENSHOT_DEMO_OUT="$out" python3 "$here/tests/e2e/capture_e2e.py" demo \
+    --wine-run "$state/wine-run" --bench-env "$state/dual.env" --program "$program" \
+    --probe "$build/tests/e2e/capture_probe.exe" --work "$state/work"
 fi
 echo "screenshot: results in $out"
 ls -l "$out"

@@ -15,6 +15,8 @@ PKGS=(
   nsis googletest libstb-dev librsvg2-bin
   fonts-wqy-microhei fonts-wqy-zenhei
   python3 imagemagick dbus-x11
+  # the peer the capture benchmark measures against
+  flameshot
   # TLS for 32-bit programs under Wine (the installer plug-in on port 443)
   libgnutls30:i386
 )

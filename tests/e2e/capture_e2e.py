@@ -509,7 +509,33 @@ def group_instance(bench):
         guard.wait(timeout=30)
 
 
-GROUPS = {"select": group_select, "save": group_save, "monitors": group_monitors, "instance": group_instance}
+def group_demo(bench):
+    """For a person to look at (scripts/run.sh): a capture driven on the second monitor,
+    with pictures of the dialog along the way and the captured image at the end."""
+    out = os.environ.get("SCREENSHOT_DEMO_OUT", bench.work)
+    os.makedirs(out, exist_ok=True)
+    samples = Samples(bench, [(2000, 80, 520, 360, 7), (2600, 300, 480, 420, 8), (300, 200, 600, 400, 9)])
+    try:
+        c = Capture(bench, (2560, 900))
+        shot = lambda name: subprocess.run(["import", "-window", "root", "-crop", "1280x1024+1920+0",
+                                            os.path.join(out, name)], env=bench.env, timeout=60)
+        c.hover(samples, 1)
+        shot("1-hover.png")
+        bench.xdo("click", 1)                              # the window under the pointer
+        c.drag((2599, 299), (2700, 380))                   # its top-left handle, inwards
+        shot("2-resized.png")
+        c.key("Return")
+        check_clean_exit(bench, c, "demo")
+        data = bench.clipboard()
+        if check(data is not None, "demo: nothing on the clipboard"):
+            with open(os.path.join(out, "captured.bmp"), "wb") as f:
+                f.write(data)
+            subprocess.run(["convert", os.path.join(out, "captured.bmp"), os.path.join(out, "captured.png")])
+    finally:
+        samples.close()
+
+
+GROUPS = {"demo": group_demo, "select": group_select, "save": group_save, "monitors": group_monitors, "instance": group_instance}
 
 
 def main():

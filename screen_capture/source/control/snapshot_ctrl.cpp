@@ -336,35 +336,37 @@ void SSnapshotCtrl::OnPaint(IRenderTarget* rt)
         if (!area.IsRectEmpty()) rt->DrawBitmapEx(&area, frozen_, &area, EM_NULL);
     }
 
+    // Dimming: black at alpha 120 everywhere but the selection, blended by the render target
+    // (cheaper than GDI+ over a whole monitor; the target's clip limits it to the repaint).
+    const COLORREF32 dim = RGBA(0, 0, 0, 120);
+    const RECT& s = sel_.current;
+    const RECT last = redraw_.LastInvalidated();
+    if (IsEmpty(s)) {
+        rt->FillSolidRect(&canvas, dim);
+    } else if (!(last.left >= s.left && last.top >= s.top && last.right <= s.right && last.bottom <= s.bottom &&
+                 !IsEmpty(last))) {
+        const RECT bands[4] = {{0, 0, width_, s.top},
+                               {0, s.bottom, width_, height_},
+                               {0, s.top, s.left, s.bottom},
+                               {s.right, s.top, width_, s.bottom}};
+        for (const RECT& band : bands)
+            if (!IsEmpty(band)) rt->FillSolidRect(&band, dim);
+    }
+
     HDC dc = rt->GetDC(0);
-    {
+    if (!IsEmpty(s)) {
         Gdiplus::Graphics g(dc);
-        Gdiplus::SolidBrush dim(Gdiplus::Color(120, 0, 0, 0));
-        const RECT& s = sel_.current;
-        const RECT last = redraw_.LastInvalidated();
-        if (IsEmpty(s)) {
-            g.FillRectangle(&dim, 0, 0, width_, height_);
-        } else {
-            const bool inside = last.left >= s.left && last.top >= s.top && last.right <= s.right &&
-                                last.bottom <= s.bottom && !IsEmpty(last);
-            if (!inside) {
-                g.SetClip(Gdiplus::Rect(0, 0, width_, height_));
-                g.ExcludeClip(Gdiplus::Rect(s.left, s.top, s.right - s.left, s.bottom - s.top));
-                g.FillRectangle(&dim, 0, 0, width_, height_);
-                g.ResetClip();
-            }
-            RECT border = s;
-            if (!regionPending_) InflateRect(&border, 1, 1);
-            Gdiplus::Pen pen(Gdiplus::Color(borderColour_), 2);
-            pen.SetDashStyle(Gdiplus::DashStyleDot);
-            g.DrawRectangle(&pen, (int)border.left, (int)border.top, (int)(border.right - border.left),
-                            (int)(border.bottom - border.top));
-            Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
-            for (const RECT& h : handles_) {
-                if (IsEmpty(h)) continue;
-                g.FillEllipse(&white, (int)h.left - 2, (int)h.top - 2, (int)(h.right - h.left) + 4,
-                              (int)(h.bottom - h.top) + 4);
-            }
+        RECT border = s;
+        if (!regionPending_) InflateRect(&border, 1, 1);
+        Gdiplus::Pen pen(Gdiplus::Color(borderColour_), 2);
+        pen.SetDashStyle(Gdiplus::DashStyleDot);
+        g.DrawRectangle(&pen, (int)border.left, (int)border.top, (int)(border.right - border.left),
+                        (int)(border.bottom - border.top));
+        Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+        for (const RECT& h : handles_) {
+            if (IsEmpty(h)) continue;
+            g.FillEllipse(&white, (int)h.left - 2, (int)h.top - 2, (int)(h.right - h.left) + 4,
+                          (int)(h.bottom - h.top) + 4);
         }
     }
     rt->ReleaseDC(dc);

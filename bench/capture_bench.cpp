@@ -1,0 +1,124 @@
+// Capture benchmark: the canvas in a real host window over a 1920x1080 frozen picture.
+//   - a pointer move while hovering that changes the candidate window, with its repaint;
+//   - building the result of a full 1920x1080 selection and copying it to the clipboard;
+//   - saving that result as PNG.
+#include "bench_table.h"
+
+#include "desktop_capture.h"
+#include "file_output.h"
+#include "monitor_list.h"
+#include "result_image.h"
+#include "snapshot_ctrl.h"
+#include "window_tree.h"
+
+#include <souistd.h>
+
+#include <future>
+
+using namespace SOUI;
+
+namespace {
+
+LRESULT CALLBACK PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+
+HWND SampleWindow(int x, int y, int w, int h)
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = PlainProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hbrBackground = (HBRUSH)GetStockObject(GRAY_BRUSH);
+        wc.lpszClassName = L"capture_bench_sample";
+        RegisterClassW(&wc);
+        registered = true;
+    }
+    HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, L"capture_bench_sample", L"", WS_POPUP | WS_VISIBLE, x, y, w, h,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    UpdateWindow(hwnd);
+    return hwnd;
+}
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+}  // namespace
+
+int main()
+{
+    auto* factory = new SRenderFactory_GDI();
+    auto* decoder = new SImgDecoderFactory_GDIP();
+    factory->SetImgDecoderFactory(decoder);
+    SApplication app(factory, GetModuleHandleW(nullptr));
+    app.RegisterWindowClass<SSnapshotCtrl>();
+
+    // Two windows on the first monitor for the hover to move between.
+    HWND a = SampleWindow(100, 100, 600, 400);
+    HWND b = SampleWindow(800, 200, 500, 500);
+    Pump();
+    InventoryMonitors();
+    CaptureMonitorAt(POINT{10, 10});
+    std::promise<bool> ready;
+    ready.set_value(true);
+    BuildWindowTree(ready.get_future().share());
+
+    SAutoRefPtr<IBitmapS> frozen;
+    factory->CreateBitmap(&frozen);
+    frozen->Init(1920, 1080, nullptr);
+    if (HBITMAP pending = TakePendingCapture()) DeleteObject(pending);
+
+    SHostWnd host;
+    host.SetLayoutXml(L"<SOUI name=\"bench\" width=\"1920\" height=\"1080\"><root>"
+                      L"<SnapshotCtrl name=\"snapshot\" pos=\"0,0,-0,-0\"/></root></SOUI>");
+    host.Create(nullptr, WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 1920, 1080);
+    auto* canvas = host.FindChildByName2<SSnapshotCtrl>(L"snapshot");
+    canvas->SetCanvasSize(1920, 1080);
+    canvas->SetScreenRect(RECT{0, 0, 1920, 1080});
+    canvas->SetFrozenImage(frozen);
+    host.ShowWindow(SW_SHOWNOACTIVATE);
+    UpdateWindow(host.GetHwnd());
+    Pump();
+
+    PrintBenchHeader();
+    BenchRow hover{"hover move to another window + repaint (1920x1080)", "ms", 3.0, {}};
+    for (int i = 0; i < 60; ++i) {
+        const POINT p = (i % 2) ? POINT{1000, 400} : POINT{300, 300};
+        hover.samples.push_back(TimeMs([&] {
+            SendMessageW(host.GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+            UpdateWindow(host.GetHwnd());
+        }));
+    }
+    PrintBenchRow(hover);
+
+    BenchRow within{"hover move within the same window (1920x1080)", "ms", 3.0, {}};
+    for (int i = 0; i < 60; ++i) {
+        const POINT p{300 + (i % 20), 300 + (i % 7)};
+        within.samples.push_back(TimeMs([&] {
+            SendMessageW(host.GetHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+            UpdateWindow(host.GetHwnd());
+        }));
+    }
+    PrintBenchRow(within);
+
+    canvas->SetSelection(RECT{0, 0, 1920, 1080});
+    BenchRow copy{"result of a 1920x1080 selection + clipboard copy", "ms", 60.0, {}};
+    for (int i = 0; i < 10; ++i) copy.samples.push_back(TimeMs([&] { canvas->BuildResult(true); }));
+    PrintBenchRow(copy);
+
+    BenchRow png{"save the 1920x1080 result as PNG", "ms", 500.0, {}};
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring path = std::wstring(temp) + L"capture_bench.png";
+    for (int i = 0; i < 5; ++i) png.samples.push_back(TimeMs([&] { SaveBitmapToFile(path, ResultImage()); }));
+    DeleteFileW(path.c_str());
+    PrintBenchRow(png);
+
+    SetResultImage(nullptr);
+    host.DestroyWindow();
+    DestroyWindow(a);
+    DestroyWindow(b);
+    return 0;
+}
