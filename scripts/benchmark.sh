@@ -15,3 +15,9 @@ for program in "$build"/bench/*_bench.exe; do
   wine "$program"
   echo
 done
+# Launch time and peak memory of a capture, beside flameshot on the same X server (it needs
+# a session bus).
+echo "== capture launch and memory, beside flameshot"
+eval "$(dbus-launch --sh-syntax)"
+python3 "$here/bench/capture_launch.py" --program "$build/screen_capture/screenshot.exe" --runs 7 || true
+kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
