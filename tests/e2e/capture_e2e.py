@@ -446,7 +446,7 @@ def group_save(bench):
             check(wait_until(lambda: not bench.xdo("search", "--onlyvisible", "--name", SAVE_DIALOG).stdout.split(), 20),
                   ".gif: the save dialog stayed")
             check(not os.path.exists(path), ".gif: a file was written")
-            check(c.running() and c.find_dialog(), ".gif: the capture ended")
+            check(c.running() and wait_until(c.find_dialog, 10), ".gif: the capture ended")
             bench.xdo("mousemove", 1000, 800)
             c.key("Return")
             check_clean_exit(bench, c, "finish after the .gif attempt")
