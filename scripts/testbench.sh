@@ -151,9 +151,12 @@ ENV
   # A fresh wineserver that sees this display's monitor layout, kept alive for speed.
   WINEPREFIX="$p" wineserver -k 2>/dev/null || true
   WINEPREFIX="$p" wineserver -w 2>/dev/null || true
-  # A wineserver kept alive for speed, started after the layout is final.
+  # A wineserver kept alive for speed, started after the layout is final. The bench has no
+  # window manager, so Wine is told not to hand its windows to one: otherwise it waits a
+  # second for a manager's answer each time a window is hidden or destroyed.
   ( . "$state/$kind.env"
     wineserver -p </dev/null >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
     wine cmd /c exit 0 </dev/null >/dev/null 2>&1 ) || true
   echo "$state/$kind.env"
 }
