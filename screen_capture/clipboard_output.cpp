@@ -25,7 +25,7 @@ DibLayout LayoutFor(int bitsPerPixel)
 // lose the capture to that moment, so the opening is retried for a short while.
 bool OpenClipboardPatiently()
 {
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
         if (OpenClipboard(nullptr))
             return true;
         Sleep(25);

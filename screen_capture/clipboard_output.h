@@ -5,5 +5,5 @@
 
 // Puts the bitmap on the clipboard as CF_DIB: a 40-byte header, bottom-up rows, 24 bits a
 // pixel for anything deeper than 8 (alpha is dropped). False when the clipboard cannot be
-// opened within half a second (it is then left untouched) or the pixels cannot be read.
+// opened within a second (it is then left untouched) or the pixels cannot be read.
 bool CopyBitmapToClipboard(HBITMAP bitmap);

@@ -6,4 +6,6 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/build.sh"
 build="${SCREENSHOT_BUILD_DIR:-$here/build}"
 cd "$build"
-ctest --output-on-failure -j 2 "$@"
+# One test at a time: tests on a bench share its screen, pointer and clipboard, and a window
+# one test opens would stand in another's window tree.
+ctest --output-on-failure "$@"
