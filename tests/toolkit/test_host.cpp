@@ -203,6 +203,9 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == host.GetHwnd(); }));
         testsupport::MovePointer(100 + 200, 100 + 60);  // an empty spot to start from
         PumpUntil([] { return false; }, 50);
+        // The window may have opened under the pointer (left there by an earlier test), and its
+        // widgets seen it pass: count only what the test itself does.
+        Probes().clear();
     }
     void TearDown() override { host.DestroyWindow(); }
     SWindow* W(const wchar_t* name) { return host.FindChildByName(name); }
