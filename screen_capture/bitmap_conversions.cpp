@@ -1,7 +1,6 @@
 #include "bitmap_conversions.h"
 
 #include "desktop_capture.h"
-#include "gdiplus_bitmaps.h"
 #include "monitor_list.h"
 
 using SOUI::IBitmapS;
@@ -89,6 +88,42 @@ HBITMAP HbitmapFromBitmap(IBitmapS* b)
     return copy;
 }
 
+namespace {
+
+// The 32-bit pixels of a screen capture, opaque, straight into a new toolkit bitmap of
+// width x height: one read of the capture, no intermediate copies.
+IBitmapS* OpaqueBitmapFromCapture(HBITMAP capture, int width, int height)
+{
+    IRenderFactory* factory = Factory();
+    if (!capture || width < 0 || height < 0 || !factory)
+        return nullptr;
+    IBitmapS* bitmap = nullptr;
+    if (!factory->CreateBitmap(&bitmap) || !bitmap)
+        return nullptr;
+    bitmap->Init(width, height, nullptr);
+    if (width == 0 || height == 0)
+        return bitmap;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    auto* bits = static_cast<DWORD*>(bitmap->LockPixelBits());
+    HDC dc = GetDC(nullptr);
+    const int lines = GetDIBits(dc, capture, 0, height, bits, &bi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    // The capture has no transparency: every pixel it filled is opaque.
+    const size_t filled = static_cast<size_t>(lines > 0 ? lines : 0) * width;
+    for (size_t i = 0; i < filled; ++i)
+        bits[i] |= 0xFF000000u;
+    bitmap->UnlockPixelBits(bits);
+    return bitmap;
+}
+
+} // namespace
+
 int ConvertPendingCapture()
 {
     HBITMAP pending = PendingCapture();
@@ -97,13 +132,8 @@ int ConvertPendingCapture()
     MonitorRecord* record = MonitorAt(CapturePoint());
     if (record) {
         const RECT& physical = record->PhysicalRect();
-        HBITMAP copy = RoundTripHbitmap(pending);
         SAutoRefPtr<IBitmapS> image;
-        image.Attach(BitmapFromHbitmap(copy, physical.right - physical.left, physical.bottom - physical.top,
-                                       [pending](HBITMAP h) {
-                                           if (h != pending)
-                                               DeleteObject(h);
-                                       }));
+        image.Attach(OpaqueBitmapFromCapture(pending, physical.right - physical.left, physical.bottom - physical.top));
         record->SetImage(image);
     }
     // The pending bitmap has been copied; nothing else holds it.
