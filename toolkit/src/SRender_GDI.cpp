@@ -28,6 +28,20 @@ inline DWORD Over(DWORD src, DWORD dst) {
     return (std::min(a, 255u) << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
 }
 
+// Over(src, d) for every pixel of a row, src translucent (0 < alpha < 255) with no channel
+// above its alpha: blue/red and alpha/green in two 16-bit lanes each, Div255 per lane.
+inline void OverPackedRow(DWORD src, DWORD* row, int n) {
+    const DWORD inv = 255 - (src >> 24);
+    for (int i = 0; i < n; ++i) {
+        DWORD d = row[i];
+        DWORD rb = (d & 0x00FF00FFu) * inv;
+        DWORD ag = ((d >> 8) & 0x00FF00FFu) * inv;
+        rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        ag = ((ag + 0x00010001u + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        row[i] = src + (rb | (ag << 8));
+    }
+}
+
 inline DWORD Scale(DWORD px, unsigned alpha) {
     if (alpha == 255) return px;
     return ((DWORD)Div255((px >> 24) * alpha) << 24) | ((DWORD)Div255(((px >> 16) & 0xFF) * alpha) << 16) |
@@ -324,6 +338,33 @@ public:
         DWORD* dp = (DWORD*)m_bitmap->LockPixelBits();
         int dstride = m_bitmap->Width(), sstride = bmp->Width();
         bool tile = mode == EM_TILE;
+        if (!tile && src.Width() == dst.Width() && src.Height() == dst.Height()) {
+            // One source pixel per target pixel: rows and columns by offset only.
+            const int dx = src.left - dst.left, dy = src.top - dst.top;
+            const int x0 = std::max<int>(area.left, -dx), x1 = std::min<int>(area.right, bmpBounds.right - dx);
+            const int y0 = std::max<int>(area.top, -dy), y1 = std::min<int>(area.bottom, bmpBounds.bottom - dy);
+            for (int y = y0; y < y1 && x0 < x1; ++y) {
+                const DWORD* srow = sp + (size_t)(y + dy) * sstride + dx;
+                DWORD* drow = dp + (size_t)y * dstride;
+                if (alpha == 255 && opaque) {
+                    for (int x = x0; x < x1; ++x) drow[x] = srow[x] | 0xFF000000u;
+                } else if (alpha == 255) {
+                    for (int x = x0; x < x1; ++x) {
+                        DWORD px = srow[x];
+                        if (px >= 0xFF000000u) drow[x] = px;
+                        else if (px) drow[x] = Over(px, drow[x]);
+                    }
+                } else {
+                    for (int x = x0; x < x1; ++x) {
+                        DWORD px = srow[x];
+                        if (opaque) px |= 0xFF000000u;
+                        drow[x] = Over(Scale(px, alpha), drow[x]);
+                    }
+                }
+            }
+            m_bitmap->UnlockPixelBits(dp);
+            return S_OK;
+        }
         for (int y = area.top; y < area.bottom; ++y) {
             int sy = tile ? src.top + (y - dst.top) % src.Height()
                           : src.top + (int)((long long)(y - dst.top) * src.Height() / dst.Height());
@@ -389,9 +430,14 @@ private:
         DWORD* bits = (DWORD*)m_bitmap->LockPixelBits();
         int stride = m_bitmap->Width();
         bool copy = !blend || (px >> 24) == 255;
+        // A premultiplied colour (no channel above its alpha) never overflows a channel, so
+        // two channels at a time give Over's exact result.
+        unsigned sa = px >> 24;
+        bool packed = !copy && sa != 0 && (px & 0xFF) <= sa && ((px >> 8) & 0xFF) <= sa && ((px >> 16) & 0xFF) <= sa;
         for (int y = area.top; y < area.bottom; ++y) {
             DWORD* row = bits + (size_t)y * stride;
             if (copy) std::fill(row + area.left, row + area.right, px);
+            else if (packed) OverPackedRow(px, row + area.left, area.Width());
             else for (int x = area.left; x < area.right; ++x) row[x] = Over(px, row[x]);
         }
         m_bitmap->UnlockPixelBits(bits);
