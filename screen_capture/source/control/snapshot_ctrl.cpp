@@ -354,20 +354,31 @@ void SSnapshotCtrl::OnPaint(IRenderTarget* rt)
     }
 
     HDC dc = rt->GetDC(0);
-    if (!IsEmpty(s)) {
-        Gdiplus::Graphics g(dc);
-        RECT border = s;
-        if (!regionPending_) InflateRect(&border, 1, 1);
-        Gdiplus::Pen pen(Gdiplus::Color(borderColour_), 2);
-        pen.SetDashStyle(Gdiplus::DashStyleDot);
-        g.DrawRectangle(&pen, (int)border.left, (int)border.top, (int)(border.right - border.left),
-                        (int)(border.bottom - border.top));
-        Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
-        for (const RECT& h : handles_) {
-            if (IsEmpty(h)) continue;
-            g.FillEllipse(&white, (int)h.left - 2, (int)h.top - 2, (int)(h.right - h.left) + 4,
-                          (int)(h.bottom - h.top) + 4);
+    auto* target = static_cast<IBitmapS*>(rt->GetCurrentObject(OT_BITMAP));
+    if (!IsEmpty(s) && target && target->Width() > 0 && target->Height() > 0) {
+        // GDI+ straight on the target's premultiplied pixels, clipped as the target is: the
+        // same pixels as through its device context, without the copies in and out of it.
+        void* bits = target->LockPixelBits();
+        {
+            Gdiplus::Bitmap surface(target->Width(), target->Height(), target->Width() * 4, PixelFormat32bppPARGB,
+                                    static_cast<BYTE*>(bits));
+            Gdiplus::Graphics g(&surface);
+            const CRect clip = rt->GetClipBox();
+            g.SetClip(Gdiplus::Rect(clip.left, clip.top, clip.Width(), clip.Height()));
+            RECT border = s;
+            if (!regionPending_) InflateRect(&border, 1, 1);
+            Gdiplus::Pen pen(Gdiplus::Color(borderColour_), 2);
+            pen.SetDashStyle(Gdiplus::DashStyleDot);
+            g.DrawRectangle(&pen, (int)border.left, (int)border.top, (int)(border.right - border.left),
+                            (int)(border.bottom - border.top));
+            Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+            for (const RECT& h : handles_) {
+                if (IsEmpty(h)) continue;
+                g.FillEllipse(&white, (int)h.left - 2, (int)h.top - 2, (int)(h.right - h.left) + 4,
+                              (int)(h.bottom - h.top) + 4);
+            }
         }
+        target->UnlockPixelBits(bits);
     }
     rt->ReleaseDC(dc);
     redraw_.ClearLastInvalidated();
