@@ -80,6 +80,7 @@ public:
     void OnWidgetUpdateNow(const CRect& rc) override;
     BOOL OnFireEventToHost(SEvtArgs* evt) override { return _HandleEvent(evt); }
     void UpdateWidgetTooltip(SWND swnd) override;
+    void EnsureTooltip();
     void UpdateLayoutNow() override;
 
 protected:

@@ -129,18 +129,6 @@ void SHostWnd::BuildContent() {
     }
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
-    m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0,
-                                0, 0, 0, m_hWnd, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (m_tooltip) {
-        TTTOOLINFOW ti = {};
-        ti.cbSize = sizeof(ti);
-        ti.uFlags = TTF_SUBCLASS;
-        ti.hwnd = m_hWnd;
-        ti.uId = 1;
-        ti.lpszText = const_cast<wchar_t*>(L"");
-        SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, (LPARAM)&ti);
-        SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
-    }
     m_layoutDirty = true;
 }
 
@@ -320,10 +308,38 @@ void SHostWnd::OnKillWidgetTimer(SWND swnd, char id) {
     m_timers.erase(tid);
 }
 
+// The tooltip window is made the first time a widget under the pointer has a tip to show;
+// until then there is nothing it could show.
+void SHostWnd::EnsureTooltip() {
+    if (m_tooltip || !m_hWnd) return;
+    m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0,
+                                0, 0, 0, m_hWnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (m_tooltip) {
+        TTTOOLINFOW ti = {};
+        ti.cbSize = sizeof(ti);
+        ti.uFlags = TTF_SUBCLASS;
+        ti.hwnd = m_hWnd;
+        ti.uId = 1;
+        ti.lpszText = const_cast<wchar_t*>(L"");
+        SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, (LPARAM)&ti);
+        SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
+        // The pointer is already over the widget: the tooltip sees it there, as it would have
+        // seen the move that brought it.
+        POINT screen, pt;
+        ::GetCursorPos(&screen);
+        pt = screen;
+        ::ScreenToClient(m_hWnd, &pt);
+        MSG msg = {m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y), (DWORD)GetMessageTime(), screen};
+        SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, (LPARAM)&msg);
+    }
+}
+
 void SHostWnd::UpdateWidgetTooltip(SWND swnd) {
-    if (!m_tooltip || swnd != m_hover) return;
+    if (swnd != m_hover) return;
     SWindow* w = SWindowMgr::GetWindow(swnd);
     SStringW tip = w ? w->GetToolTipText() : SStringW();
+    if (!m_tooltip && !tip.empty()) EnsureTooltip();
+    if (!m_tooltip) return;
     TTTOOLINFOW ti = {};
     ti.cbSize = sizeof(ti);
     ti.hwnd = m_hWnd;
