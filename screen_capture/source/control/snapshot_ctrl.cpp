@@ -10,6 +10,8 @@
 
 #include <gdiplus.h>
 
+#include <algorithm>
+
 using namespace SOUI;
 
 namespace {
@@ -312,6 +314,75 @@ bool SSnapshotCtrl::BuildResult(bool copyToClipboard)
     return true;
 }
 
+namespace {
+
+// The rows and columns within 4 pixels of a rectangle's edges, as spans of offsets into a
+// width x height target; a 2-pixel pen along the edges stays inside them.
+template <class F>
+void ForEachBandSpan(const RECT& b, int width, int height, F f)
+{
+    const int m = 4;
+    for (int y = std::max<int>(b.top - m, 0); y < std::min<int>(b.bottom + m, height); ++y) {
+        const int x0 = std::max<int>(b.left - m, 0), x1 = std::min<int>(b.right + m, width);
+        if (y < b.top + m || y >= b.bottom - m || b.left + m >= b.right - m) {
+            if (x0 < x1) f(y * width + x0, y * width + x1);
+        } else {
+            const int l1 = std::min<int>(b.left + m, width), r0 = std::max<int>(b.right - m, 0);
+            if (x0 < l1) f(y * width + x0, y * width + l1);
+            if (r0 < x1) f(y * width + r0, y * width + x1);
+        }
+    }
+}
+
+}  // namespace
+
+const SSnapshotCtrl::BorderPixels* SSnapshotCtrl::BorderPixelsFor(IBitmapS* target, const RECT& border)
+{
+    const int w = target->Width(), h = target->Height();
+    for (const BorderPixels& b : borderCache_)
+        if (Same(b.border, border) && b.targetWidth == w && b.targetHeight == h) return &b;
+    // Not seen yet: GDI+ draws the border alone over a blank copy of the bands around its
+    // edges (unclipped), and what it covered is kept; the target's bands come back as they were.
+    auto* px = static_cast<DWORD*>(target->LockPixelBits());
+    std::vector<DWORD> saved;
+    ForEachBandSpan(border, w, h, [&](int a, int b) {
+        saved.insert(saved.end(), px + a, px + b);
+        std::fill(px + a, px + b, 0u);
+    });
+    {
+        Gdiplus::Bitmap surface(w, h, w * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(px));
+        Gdiplus::Graphics g(&surface);
+        const int m = 4;
+        g.SetClip(Gdiplus::Rect((int)border.left - m, (int)border.top - m, (int)(border.right - border.left) + 2 * m,
+                                (int)(border.bottom - border.top) + 2 * m));
+        Gdiplus::Pen pen(Gdiplus::Color(borderColour_), 2);
+        pen.SetDashStyle(Gdiplus::DashStyleDot);
+        g.DrawRectangle(&pen, (int)border.left, (int)border.top, (int)(border.right - border.left),
+                        (int)(border.bottom - border.top));
+    }
+    BorderPixels entry;
+    entry.border = border;
+    entry.targetWidth = w;
+    entry.targetHeight = h;
+    bool exact = true;
+    size_t i = 0;
+    ForEachBandSpan(border, w, h, [&](int a, int b) {
+        for (int o = a; o < b; ++o, ++i) {
+            if (px[o] != 0) {
+                // Only whole-pixel coverage in the border's own colour can be replayed.
+                if (px[o] != borderColour_) exact = false;
+                entry.covered.push_back(o);
+            }
+            px[o] = saved[i];
+        }
+    });
+    target->UnlockPixelBits(px);
+    if (!exact) return nullptr;
+    if (borderCache_.size() >= 4) borderCache_.erase(borderCache_.begin());
+    borderCache_.push_back(std::move(entry));
+    return &borderCache_.back();
+}
+
 // ---- redraw ----------------------------------------------------------------------------------
 
 void SSnapshotCtrl::AddDirtyRect(const RECT& rect, int mode) { redraw_.AddDirtyRect(rect, mode, sel_); }
@@ -367,10 +438,20 @@ void SSnapshotCtrl::OnPaint(IRenderTarget* rt)
             g.SetClip(Gdiplus::Rect(clip.left, clip.top, clip.Width(), clip.Height()));
             RECT border = s;
             if (!regionPending_) InflateRect(&border, 1, 1);
-            Gdiplus::Pen pen(Gdiplus::Color(borderColour_), 2);
-            pen.SetDashStyle(Gdiplus::DashStyleDot);
-            g.DrawRectangle(&pen, (int)border.left, (int)border.top, (int)(border.right - border.left),
-                            (int)(border.bottom - border.top));
+            if (const BorderPixels* cached = BorderPixelsFor(target, border)) {
+                // The border's own pixels, set to its (opaque) colour where the clip allows.
+                auto* px = static_cast<DWORD*>(bits);
+                const int stride = target->Width();
+                for (int offset : cached->covered) {
+                    const int x = offset % stride, y = offset / stride;
+                    if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom) px[offset] = borderColour_;
+                }
+            } else {
+                Gdiplus::Pen pen(Gdiplus::Color(borderColour_), 2);
+                pen.SetDashStyle(Gdiplus::DashStyleDot);
+                g.DrawRectangle(&pen, (int)border.left, (int)border.top, (int)(border.right - border.left),
+                                (int)(border.bottom - border.top));
+            }
             Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
             for (const RECT& h : handles_) {
                 if (IsEmpty(h)) continue;

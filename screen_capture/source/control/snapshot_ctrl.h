@@ -11,6 +11,7 @@
 
 #include <array>
 #include <mutex>
+#include <vector>
 
 class CSnapshotDlg;
 
@@ -112,6 +113,15 @@ private:
     int dragMode_ = kDragNone;
     std::array<RECT, 8> handles_{};
     DWORD borderColour_ = 0xFFFFFFFF;
+    // The pixels the dotted border of a rectangle covers (offsets into a target of the given
+    // width), for the last few borders drawn: hovering back and forth redraws the same ones.
+    struct BorderPixels {
+        RECT border{};
+        int targetWidth = 0, targetHeight = 0;
+        std::vector<int> covered;
+    };
+    std::vector<BorderPixels> borderCache_;
+    const BorderPixels* BorderPixelsFor(SOUI::IBitmapS* target, const RECT& border);
     int tool_ = 0;
     int penSize_ = 1;
     int actionCount_ = 0;
