@@ -231,6 +231,8 @@ public:
     LRESULT SendSwndMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0, BOOL* handled = nullptr);
 
 protected:
+    // This widget as an item of its parent's layout (position, sizes, whether it takes space).
+    LayoutItem LayoutItemFor() const;
     virtual void OnPaint(IRenderTarget* rt);
     virtual BOOL OnEraseBkgnd(IRenderTarget* rt);
     virtual void OnNcPaint(IRenderTarget* rt);

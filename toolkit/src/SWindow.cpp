@@ -389,20 +389,25 @@ CSize SWindow::MeasureContent() {
     return sz;
 }
 
+// What the layout arithmetic needs to know of this widget as a child.
+LayoutItem SWindow::LayoutItemFor() const {
+    LayoutItem it;
+    it.pos = m_pos;
+    it.widthSpec = m_widthSpec;
+    it.heightSpec = m_heightSpec;
+    it.takesSpace = m_visible || m_display;
+    it.floating = m_floating;
+    return it;
+}
+
 CSize SWindow::GetDesiredSize() {
     if (m_widthSpec >= 0 && m_heightSpec >= 0) return CSize(m_widthSpec, m_heightSpec);
     CSize content;
     if (!m_children.empty()) {
         std::vector<LayoutItem> items(m_children.size());
         for (size_t i = 0; i < m_children.size(); ++i) {
-            SWindow* c = m_children[i];
-            LayoutItem& it = items[i];
-            it.pos = c->m_pos;
-            it.widthSpec = c->m_widthSpec;
-            it.heightSpec = c->m_heightSpec;
-            it.takesSpace = c->m_visible || c->m_display;
-            it.floating = c->m_floating;
-            it.desired = c->GetDesiredSize();
+            items[i] = m_children[i]->LayoutItemFor();
+            items[i].desired = m_children[i]->GetDesiredSize();
         }
         content = MeasureChildren(m_layout, items);
     }
@@ -435,11 +440,7 @@ void SWindow::UpdateChildrenPosition() {
     for (size_t i = 0; i < m_children.size(); ++i) {
         SWindow* c = m_children[i];
         LayoutItem& it = items[i];
-        it.pos = c->m_pos;
-        it.widthSpec = c->m_widthSpec;
-        it.heightSpec = c->m_heightSpec;
-        it.takesSpace = c->m_visible || c->m_display;
-        it.floating = c->m_floating;
+        it = c->LayoutItemFor();
         it.result = c->m_rcWindow;
         bool sized = c->m_pos.count == 4 ||
                      (c->m_widthSpec != SIZE_WRAP_CONTENT && c->m_heightSpec != SIZE_WRAP_CONTENT);
