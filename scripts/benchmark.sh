@@ -19,5 +19,6 @@ done
 # a session bus).
 echo "== capture launch and memory, beside flameshot"
 eval "$(dbus-launch --sh-syntax)"
-python3 "$here/bench/capture_launch.py" --program "$build/screen_capture/screenshot.exe" --runs 7 || true
+python3 "$here/bench/capture_launch.py" --program "$build/screen_capture/screenshot.exe" \
+  --session "$build/bench/desktop_session.exe" --runs 9 || true
 kill "$DBUS_SESSION_BUS_PID" 2>/dev/null || true
