@@ -127,8 +127,6 @@ void SHostWnd::BuildContent() {
         if (m_bigIcon) SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, (LPARAM)m_bigIcon);
         if (m_smallIcon) SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, (LPARAM)m_smallIcon);
     }
-    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
     m_layoutDirty = true;
 }
 
@@ -309,9 +307,12 @@ void SHostWnd::OnKillWidgetTimer(SWND swnd, char id) {
 }
 
 // The tooltip window is made the first time a widget under the pointer has a tip to show;
-// until then there is nothing it could show.
+// until then there is nothing it could show. The common controls (the tooltip's only user
+// here) are set up then too, so a host that never shows a tip never loads them.
 void SHostWnd::EnsureTooltip() {
     if (m_tooltip || !m_hWnd) return;
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
     m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0,
                                 0, 0, 0, m_hWnd, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (m_tooltip) {
