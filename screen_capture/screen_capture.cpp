@@ -69,6 +69,16 @@ void StartUpScreen(std::promise<bool>& ready)
     ready.set_value(dpi);
 }
 
+// Under Wine the first windowing call of a thread opens that thread's own display connection,
+// which takes longer than anything else the host window's creation does. The main thread
+// only waits while the start-up task captures, so it makes that call meanwhile; on Windows
+// reading the pointer is all it does.
+void ConnectMainThreadToDisplay()
+{
+    POINT pointer;
+    GetCursorPos(&pointer);
+}
+
 IImgDecoderFactory* MakeDecoder(const SStringW& name)
 {
     // GDI+ is the only decoder this program carries.
@@ -117,7 +127,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     std::future<void> startUp = std::async(std::launch::async, [&screenReady] { StartUpScreen(screenReady); });
     std::shared_future<bool> ready = screenReady.get_future().share();
     // Dropping the window-list task's future waits for it: the tree is complete from here on.
-    { auto windowList = std::async(std::launch::async, [ready] { BuildWindowTree(ready); }); }
+    {
+        auto windowList = std::async(std::launch::async, [ready] { BuildWindowTree(ready); });
+        ConnectMainThreadToDisplay();
+    }
 
     OleInitialize(nullptr);
 
