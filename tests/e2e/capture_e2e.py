@@ -512,6 +512,56 @@ def group_instance(bench):
         guard.wait(timeout=30)
 
 
+class KeyLog:
+    """The probe's low-level keyboard hook, hooked before the program starts, so that it only
+    logs the keys the program's own hook lets through."""
+
+    def __init__(self, bench):
+        self.file = bench.fresh("keys")
+        self.proc = bench.start(bench.probe, "keys", bench.win(self.file))
+        assert wait_until(lambda: os.path.exists(self.file)), "the key log did not come up"
+        assert open(self.file).read().strip() == "ready", "the key log could not hook the keyboard"
+
+    def lines(self):
+        with open(self.file + ".log") as f:
+            return [l.strip() for l in f if l.strip()]
+
+    def wait_for(self, line, count=1):
+        return wait_until(lambda: self.lines().count(line) >= count, timeout=10)
+
+    def close(self):
+        open(self.file + ".stop", "w").close()
+        self.proc.wait(timeout=30)
+
+
+def group_keys(bench):
+    VK_LWIN, VK_LEFT, VK_RIGHT = "5B", "25", "27"
+    samples = Samples(bench, [(100, 120, 500, 400, 10)])
+    log = KeyLog(bench)
+    try:
+        c = Capture(bench, (960, 540))
+        bench.xdo("windowfocus", "--sync", c.dialog)
+        # Windows+Left would move or snap the full-screen dialog: the arrow is swallowed, its
+        # press and its release; the Windows key itself passes, and so does an arrow alone.
+        bench.xdo("keydown", "super", "key", "Left", "keyup", "super")
+        bench.xdo("key", "Right")
+        check(log.wait_for(f"up {VK_RIGHT}"), "the arrow alone did not pass")
+        check(log.lines() == [f"down {VK_LWIN}", f"up {VK_LWIN}", f"down {VK_RIGHT}", f"up {VK_RIGHT}"],
+              f"during the capture the keys passed were {log.lines()}")
+        c.key("Escape")
+        check_clean_exit(bench, c, "after Windows+arrow")
+        # With the capture gone, Windows+Left reaches other programs again.
+        sample = bench.xdo("search", "--onlyvisible", "--name", "^sample$").stdout.split()
+        bench.xdo("mousemove", 300, 300, "windowfocus", "--sync", sample[0])
+        bench.xdo("keydown", "super", "key", "Left", "keyup", "super")
+        check(log.wait_for(f"up {VK_LWIN}", 2), "after the capture the Windows key did not pass")
+        check(f"down {VK_LEFT}" in log.lines() and f"up {VK_LEFT}" in log.lines(),
+              f"after the capture Windows+Left was still swallowed: {log.lines()}")
+    finally:
+        log.close()
+        samples.close()
+
+
 def group_demo(bench):
     """For a person to look at (scripts/run.sh): a capture driven on the second monitor,
     with pictures of the dialog along the way and the captured image at the end."""
@@ -538,7 +588,8 @@ def group_demo(bench):
         samples.close()
 
 
-GROUPS = {"demo": group_demo, "select": group_select, "save": group_save, "monitors": group_monitors, "instance": group_instance}
+GROUPS = {"demo": group_demo, "select": group_select, "save": group_save, "monitors": group_monitors,
+          "instance": group_instance, "keys": group_keys}
 
 
 def main():

@@ -6,6 +6,10 @@
 //                                                  (exit code 2 when there is none)
 //   capture_probe mark                             puts a small marker DIB on the clipboard
 //   capture_probe decode IN OUT                    decodes an image file (GDI+) into a 32-bit .bmp
+//   capture_probe keys FILE                        a low-level keyboard hook that appends
+//                                                  "down VK" / "up VK" (hex) for every key it is
+//                                                  passed to FILE.log; writes "ready" to FILE
+//                                                  once hooked; runs until FILE.stop exists
 #include <windows.h>
 #include <gdiplus.h>
 
@@ -228,6 +232,33 @@ int Decode(const wchar_t* in, const wchar_t* out)
     return rc;
 }
 
+FILE* keyLog = nullptr;
+
+LRESULT CALLBACK KeyLogProc(int code, WPARAM wp, LPARAM lp)
+{
+    if (code == HC_ACTION && keyLog) {
+        const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
+        const bool up = wp == WM_KEYUP || wp == WM_SYSKEYUP;
+        std::fprintf(keyLog, "%s %02lX\n", up ? "up" : "down", key->vkCode);
+        std::fflush(keyLog);
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Hooks installed later are asked first, so whatever a hook of the program under test
+// swallows never reaches this log.
+int LogKeys(const std::wstring& file)
+{
+    keyLog = _wfopen((file + L".log").c_str(), L"w");
+    if (!keyLog) return 2;
+    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyLogProc, GetModuleHandleW(nullptr), 0);
+    WriteText(file, hook ? "ready\n" : "failed\n");
+    if (hook) PumpUntilStopFile(file);
+    if (hook) UnhookWindowsHookEx(hook);
+    std::fclose(keyLog);
+    return hook ? 0 : 3;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -239,5 +270,6 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"clipboard" && argc >= 3) return ReadClipboard(argv[2]);
     if (command == L"mark") return PutMarker();
     if (command == L"decode" && argc >= 4) return Decode(argv[2], argv[3]);
+    if (command == L"keys" && argc >= 3) return LogKeys(argv[2]);
     return 1;
 }
