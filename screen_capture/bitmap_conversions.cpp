@@ -111,9 +111,11 @@ IBitmapS* OpaqueBitmapFromCapture(HBITMAP capture, int width, int height)
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     auto* bits = static_cast<DWORD*>(bitmap->LockPixelBits());
-    HDC dc = GetDC(nullptr);
+    // GetDIBits needs a DC only for colour tables, which a 32-bit read has none of: a memory
+    // DC does, and spares the screen's (about 2 ms to get under Wine).
+    HDC dc = CreateCompatibleDC(nullptr);
     const int lines = GetDIBits(dc, capture, 0, height, bits, &bi, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, dc);
+    DeleteDC(dc);
     // The capture has no transparency: every pixel it filled is opaque.
     const size_t filled = static_cast<size_t>(lines > 0 ? lines : 0) * width;
     for (size_t i = 0; i < filled; ++i)
