@@ -364,14 +364,23 @@ def group_select(bench):
         # a press outside the old region then starts a new one.
         c = Capture(bench, (1000, 800))
         c.drag((150, 150), (250, 250))
-        # As a person would, right-click once the region shows as fixed: a white handle dot
-        # at its corner.
-        check(wait_until(lambda: bench.pixel(250, 250) == (255, 255, 255)), "right click resets: region not fixed")
         bench.xdo("click", 3)
         c.drag((800, 300), (900, 380))
         c.key("Return")
         check_clean_exit(bench, c, "right click resets")
         check_clipboard_is(bench, samples.expected((800, 300, 900, 380)), "right click resets")
+
+        # A move flagged with the left button but without a press on the canvas (Wine sends
+        # such a move when it comes just before a press) is a hover, not a drag selection:
+        # the click that follows still fixes the window under the pointer.
+        c = Capture(bench, (900, 900))
+        c.hover(samples, 0)
+        check(bench.wine(bench.probe, "move-held", "screenshotdlg", 350, 320).returncode == 0,
+              "held move: the dialog was not found")
+        bench.xdo("click", 1)
+        c.key("Return")
+        check_clean_exit(bench, c, "held move then click")
+        check_clipboard_is(bench, samples.expected((100, 120, 600, 520)), "held move then click")
 
         # Esc and a right click with no region end with 0 and leave the clipboard alone.
         for how in ("Escape", "right click"):

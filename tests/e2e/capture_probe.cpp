@@ -6,6 +6,10 @@
 //                                                  (exit code 2 when there is none)
 //   capture_probe mark                             puts a small marker DIB on the clipboard
 //   capture_probe decode IN OUT                    decodes an image file (GDI+) into a 32-bit .bmp
+//   capture_probe move-held TITLE X Y              sends the window titled TITLE a pointer move
+//                                                  to client (X, Y) flagged with the left button
+//                                                  held, as Wine delivers a move that comes
+//                                                  just before a press
 //   capture_probe keys FILE                        a low-level keyboard hook that appends
 //                                                  "down VK" / "up VK" (hex) for every key it is
 //                                                  passed to FILE.log; writes "ready" to FILE
@@ -259,6 +263,14 @@ int LogKeys(const std::wstring& file)
     return hook ? 0 : 3;
 }
 
+int SendHeldMove(const wchar_t* title, int x, int y)
+{
+    HWND window = FindWindowW(nullptr, title);
+    if (!window) return 2;
+    SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -271,5 +283,6 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"mark") return PutMarker();
     if (command == L"decode" && argc >= 4) return Decode(argv[2], argv[3]);
     if (command == L"keys" && argc >= 3) return LogKeys(argv[2]);
+    if (command == L"move-held" && argc >= 5) return SendHeldMove(argv[2], _wtoi(argv[3]), _wtoi(argv[4]));
     return 1;
 }

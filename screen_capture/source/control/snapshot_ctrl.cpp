@@ -173,7 +173,11 @@ void SSnapshotCtrl::OnMouseMove(UINT flags, CPoint p)
         return;
     }
 
-    if (flags & MK_LBUTTON) {
+    // A drag selection needs the button held and its press seen here: the press point is
+    // where the selection starts. Wine fills the key flags of a move when the program takes
+    // it, so a move that came just before a press already carries the left button; taken as
+    // a drag it selected from a stale press point and the press itself was then ignored.
+    if ((flags & MK_LBUTTON) && mouseDown_) {
         // Drag selection.
         if (Same(p, pressPoint_)) return;
         if (!IsEmpty(sel_.current)) {
