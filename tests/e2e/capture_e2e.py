@@ -365,6 +365,7 @@ def group_select(bench):
         c = Capture(bench, (1000, 800))
         c.drag((150, 150), (250, 250))
         bench.xdo("click", 3)
+        c.hover(samples, 1)                       # hovering picks windows again
         c.drag((800, 300), (900, 380))
         c.key("Return")
         check_clean_exit(bench, c, "right click resets")
