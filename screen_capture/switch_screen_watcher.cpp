@@ -128,7 +128,13 @@ void SwitchScreenWatcher::PrepareSwitch(POINT pointer)
 void SwitchScreenWatcher::PollOnce()
 {
     POINT pointer{};
-    GetCursorPos(&pointer);
+    // No position is no move: the read fails while another desktop (a lock screen, an
+    // elevation prompt) takes the input, and (0, 0) would read as a move to the primary.
+    if (!readPointer_.load()(&pointer)) {
+        if (pollIntervalMs_ != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(pollIntervalMs_));
+        return;
+    }
     const PointerOffset offset = OffsetFromRect(CurrentMonitor(), pointer);
 
     // Observers are called under no lock: the capture dialog answers a switch by sending a

@@ -60,6 +60,10 @@ public:
     // One pass of the thread's loop (without its sleep); the thread calls it every poll.
     void PollOnce();
 
+    // Where the pointer position comes from: GetCursorPos, or a test's stand-in.
+    using PointerReader = BOOL(WINAPI*)(LPPOINT);
+    void SetPointerReader(PointerReader reader) { readPointer_ = reader; }
+
 private:
     SwitchScreenWatcher() = default;
     friend void StopWatcher();
@@ -77,6 +81,7 @@ private:
     int pollIntervalMs_ = 0;
     int pausedIntervalMs_ = 0;
     std::future<void> pendingSweep_;
+    std::atomic<PointerReader> readPointer_{&::GetCursorPos};
 };
 
 // Polls between two paused scale checks.

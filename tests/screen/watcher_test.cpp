@@ -124,3 +124,31 @@ TEST_F(WatcherTest, RemovedObserverHearsNothingAndStopEndsTheThread)
     StopWatcher();
     EXPECT_EQ(SwitchScreenWatcher::Instance()->Exited(), true);
 }
+
+// While another desktop (a lock screen, an elevation prompt) takes the input the pointer
+// cannot be read; that must not count as a move to (0, 0), the primary monitor.
+TEST(WatcherPointer, AFailedReadIsNoMove)
+{
+    ReleaseMonitorList();
+    InventoryMonitors();
+    SwitchScreenWatcher* watcher = SwitchScreenWatcher::Instance();
+    RecordingObserver observer;
+    watcher->AddObserver(&observer);
+    watcher->SetCurrentMonitor(RECT{1920, 0, 3200, 1024});
+    watcher->SetPointerReader([](LPPOINT p) -> BOOL {
+        p->x = p->y = 0;
+        return FALSE;
+    });
+    for (int i = 0; i < 3; ++i) watcher->PollOnce();
+    EXPECT_EQ(observer.switches, 0);
+    EXPECT_EQ(observer.leaves + observer.outsideTicks, 0);
+
+    watcher->SetPointerReader([](LPPOINT p) -> BOOL {
+        p->x = p->y = 0;
+        return TRUE;
+    });
+    watcher->PollOnce();
+    EXPECT_EQ(observer.switches, 1);
+    StopWatcher();
+    ReleaseMonitorList();
+}
