@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Launch time and peak memory of a capture, screenshot.exe beside flameshot on the same
-two-monitor X server: from launch until the full-screen capture window is mapped, and the
-peak resident memory of the program while it captures a 1920x1080 monitor.
+two-monitor X server: from launch until the frozen, dimmed picture of the monitor is on the
+screen (and, for reference, until the capture window is mapped), and the peak resident
+memory of the program while it captures a 1920x1080 monitor.
 
     capture_launch.py --program EXE --session EXE --runs N   (the bench's environment sourced)
 
 How the launch is measured, the same way for both programs:
+- the root window is painted one colour; the frozen picture is on the screen once a pixel
+  of it shows that colour darkened, which both programs do to the picture of a capture;
 - the moment of mapping comes from the X server's structure events (nothing polls);
 - the runs alternate between the two programs, and each starts a second after the last
   one ended, so neither inherits the other's leftover work;
@@ -28,6 +31,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from x11_map_watch import MapWatcher  # noqa: E402
 
 SETTLE_S = 1.0
+BACKGROUND = (0x60, 0x80, 0xA0)
+PROBE = (100, 100)  # a pixel of the first monitor that no window covers
+
+
+def dimmed(rgb):
+    return max(rgb) > 0 and all(c < b for c, b in zip(rgb, BACKGROUND))
 
 
 def xdo(*args):
@@ -81,6 +90,7 @@ def run_screenshot(program):
     start = time.monotonic()
     proc = subprocess.Popen([loader_64(), program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     mapped, window = watcher.wait_map(lambda title, cls: title == "screenshotdlg")
+    shown = watcher.wait_pixel(*PROBE, dimmed, timeout=10) if mapped else None
     watcher.close()
     # A full-monitor selection, then the peak memory so far.
     xdo("mousemove", 0, 0, "mousedown", 1, "mousemove", 900, 500, "mousemove", 1920, 1080, "mouseup", 1)
@@ -90,7 +100,11 @@ def run_screenshot(program):
         xdo("windowfocus", "--sync", window)
     xdo("key", "Escape")
     proc.wait(timeout=30)
-    return ((mapped - start) * 1000 if mapped else float("nan")), peak
+    return since(start, mapped), since(start, shown), peak
+
+
+def since(start, moment):
+    return (moment - start) * 1000 if moment else float("nan")
 
 
 def run_flameshot():
@@ -98,6 +112,7 @@ def run_flameshot():
     start = time.monotonic()
     proc = subprocess.Popen(["flameshot", "gui"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     mapped, _ = watcher.wait_map(lambda title, cls: cls.lower() == "flameshot")
+    shown = watcher.wait_pixel(*PROBE, dimmed, timeout=10) if mapped else None
     watcher.close()
     wait_for(lambda: False, 0.3)
     peak = peak_kib(pids_matching(r"(^|/)flameshot( |$)"))
@@ -108,7 +123,7 @@ def run_flameshot():
             pass
     proc.wait(timeout=30)
     wait_for(lambda: not pids_matching(r"(^|/)flameshot( |$)"), 10)
-    return ((mapped - start) * 1000 if mapped else float("nan")), peak
+    return since(start, mapped), since(start, shown), peak
 
 
 def main():
@@ -117,6 +132,7 @@ def main():
     p.add_argument("--session", required=True)
     p.add_argument("--runs", type=int, default=5)
     args = p.parse_args()
+    subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], check=True)
     session = subprocess.Popen([loader_64(), args.session], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     ours, peer = [], []
     try:
@@ -129,16 +145,17 @@ def main():
         session.terminate()
         session.wait(timeout=30)
     med = statistics.median
-    launch_ours, launch_peer = med([o[0] for o in ours]), med([p[0] for p in peer])
     print(f"{'measure':52s} {'screenshot':>11s} {'flameshot':>11s} {'ratio':>7s} {'target':>7s}")
-    ratio = launch_ours / launch_peer if launch_peer else float("nan")
-    print(f"{'launch to mapped capture window (median ms)':52s} {launch_ours:11.0f} {launch_peer:11.0f} "
-          f"{ratio:7.2f} {'<=1.00':>7s}  {'ok' if ratio <= 1.0 else 'OVER'}")
-    for label, pick in (("best", min), ("worst", max)):
-        print(f"{'launch to mapped capture window (' + label + ' ms)':52s} {pick(o[0] for o in ours):11.0f} "
-              f"{pick(p[0] for p in peer):11.0f}")
-    print(f"{'peak resident memory, 1920x1080 capture (MiB)':52s} {med([o[1] for o in ours]) / 1024:11.1f} "
-          f"{med([p[1] for p in peer]) / 1024:11.1f}")
+    for index, what in ((1, "launch to frozen picture shown"), (0, "launch to capture window mapped")):
+        a, b = med([o[index] for o in ours]), med([p[index] for p in peer])
+        ratio = a / b if b else float("nan")
+        verdict = f"{'<=1.00':>7s}  {'ok' if ratio <= 1.0 else 'OVER'}" if index == 1 else ""
+        print(f"{what + ' (median ms)':52s} {a:11.0f} {b:11.0f} {ratio:7.2f} {verdict}")
+        for label, pick in (("best", min), ("worst", max)):
+            print(f"{what + ' (' + label + ' ms)':52s} {pick(o[index] for o in ours):11.0f} "
+                  f"{pick(p[index] for p in peer):11.0f}")
+    print(f"{'peak resident memory, 1920x1080 capture (MiB)':52s} {med([o[2] for o in ours]) / 1024:11.1f} "
+          f"{med([p[2] for p in peer]) / 1024:11.1f}")
 
 
 if __name__ == "__main__":

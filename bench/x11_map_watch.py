@@ -1,8 +1,10 @@
 """Tells when a window is mapped on the X server: the watcher listens to the root window's
-structure events, so the moment is exact and nothing polls the server meanwhile.
+structure events, so the moment is exact and nothing polls the server meanwhile. It also
+reads single screen pixels, cheaply enough to watch one change.
 
     watcher = MapWatcher()             # before the program starts
     when, window = watcher.wait_map(lambda title, cls: title == "...")
+    when = watcher.wait_pixel(x, y, lambda rgb: rgb != before)
 """
 import ctypes, ctypes.util, os, select, time
 
@@ -19,6 +21,12 @@ X.XFlush.argtypes = [ctypes.c_void_p]
 X.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_void_p)]
 X.XFree.argtypes = [ctypes.c_void_p]
 X.XCloseDisplay.argtypes = [ctypes.c_void_p]
+X.XGetImage.restype = ctypes.c_void_p
+X.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                        ctypes.c_ulong, ctypes.c_int]
+ZPixmap = 2
+ALL_PLANES = 0xFFFFFFFFFFFFFFFF
+XIMAGE_DATA_OFFSET = 16  # XImage: int width, height, xoffset, format; char *data
 
 class XClassHint(ctypes.Structure):
     _fields_ = [("res_name", ctypes.c_void_p), ("res_class", ctypes.c_void_p)]
@@ -59,6 +67,29 @@ class MapWatcher:
                 if part:
                     X.XFree(part)
         return title, cls
+
+    def pixel(self, x, y):
+        """The screen's (r, g, b) at (x, y); a 24-bit visual in 32 bits a pixel."""
+        image = X.XGetImage(self.d, X.XDefaultRootWindow(self.d), x, y, 1, 1, ALL_PLANES, ZPixmap)
+        if not image:
+            return None
+        data = ctypes.c_void_p.from_address(image + XIMAGE_DATA_OFFSET).value
+        value = ctypes.c_uint32.from_address(data).value
+        X.XFree(data)
+        X.XFree(image)
+        return ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
+
+    def wait_pixel(self, x, y, match, timeout=30.0):
+        """The monotonic time at which the screen pixel at (x, y) first satisfied match(rgb)
+        (read about every millisecond), or None after the timeout."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            rgb = self.pixel(x, y)
+            when = time.monotonic()
+            if rgb is not None and match(rgb):
+                return when
+            time.sleep(0.001)
+        return None
 
     def wait_map(self, match, timeout=30.0):
         """The monotonic time at which a window with match(title, class) was mapped, and the
