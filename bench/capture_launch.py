@@ -17,7 +17,11 @@ How the launch is measured, the same way for both programs:
   over again through start.exe);
 - a small Windows program (--session) stays attached to Wine's desktop for the whole run,
   as the shell does on Windows: otherwise Wine stops and restarts its desktop process
-  around every launch.
+  around every launch;
+- screenshot.exe runs both with Wine's X input method switched off (the target's line:
+  Windows has nothing like it) and with Wine's default, where every thread's first
+  windowing call opens an X input method (~17 ms, paid twice on the way to the picture:
+  by the start-up task reading the pointer and by the main thread).
 """
 import argparse
 import os
@@ -126,6 +130,18 @@ def run_flameshot():
     return since(start, mapped), since(start, shown), peak
 
 
+X11_DRIVER_KEY = r"HKCU\Software\Wine\X11 Driver"
+
+
+def set_wine_xim(on):
+    """Wine reads the setting when a program starts."""
+    if on:
+        args = ["reg", "delete", X11_DRIVER_KEY, "/v", "UseXIM", "/f"]
+    else:
+        args = ["reg", "add", X11_DRIVER_KEY, "/v", "UseXIM", "/d", "N", "/f"]
+    subprocess.run([loader_64()] + args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--program", required=True)
@@ -134,27 +150,35 @@ def main():
     args = p.parse_args()
     subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], check=True)
     session = subprocess.Popen([loader_64(), args.session], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    ours, peer = [], []
+    ours, ours_xim, peer = [], [], []
     try:
         for _ in range(args.runs):
+            set_wine_xim(False)
             time.sleep(SETTLE_S)
             ours.append(run_screenshot(args.program))
             time.sleep(SETTLE_S)
             peer.append(run_flameshot())
+            set_wine_xim(True)
+            time.sleep(SETTLE_S)
+            ours_xim.append(run_screenshot(args.program))
     finally:
+        set_wine_xim(True)
         session.terminate()
         session.wait(timeout=30)
     med = statistics.median
-    print(f"{'measure':52s} {'screenshot':>11s} {'flameshot':>11s} {'ratio':>7s} {'target':>7s}")
-    for index, what in ((1, "launch to frozen picture shown"), (0, "launch to capture window mapped")):
-        a, b = med([o[index] for o in ours]), med([p[index] for p in peer])
+    print(f"{'measure':58s} {'screenshot':>11s} {'flameshot':>11s} {'ratio':>7s} {'target':>7s}")
+    rows = ((ours, 1, "launch to frozen picture shown", True),
+            (ours_xim, 1, "  the same with Wine's X input method", False),
+            (ours, 0, "launch to capture window mapped", False))
+    for runs, index, what, target in rows:
+        a, b = med([o[index] for o in runs]), med([p[index] for p in peer])
         ratio = a / b if b else float("nan")
-        verdict = f"{'<=1.00':>7s}  {'ok' if ratio <= 1.0 else 'OVER'}" if index == 1 else ""
-        print(f"{what + ' (median ms)':52s} {a:11.0f} {b:11.0f} {ratio:7.2f} {verdict}")
+        verdict = f"{'<=1.00':>7s}  {'ok' if ratio <= 1.0 else 'OVER'}" if target else ""
+        print(f"{what + ' (median ms)':58s} {a:11.0f} {b:11.0f} {ratio:7.2f} {verdict}")
         for label, pick in (("best", min), ("worst", max)):
-            print(f"{what + ' (' + label + ' ms)':52s} {pick(o[index] for o in ours):11.0f} "
+            print(f"{what + ' (' + label + ' ms)':58s} {pick(o[index] for o in runs):11.0f} "
                   f"{pick(p[index] for p in peer):11.0f}")
-    print(f"{'peak resident memory, 1920x1080 capture (MiB)':52s} {med([o[2] for o in ours]) / 1024:11.1f} "
+    print(f"{'peak resident memory, 1920x1080 capture (MiB)':58s} {med([o[2] for o in ours]) / 1024:11.1f} "
           f"{med([p[2] for p in peer]) / 1024:11.1f}")
 
 
