@@ -69,10 +69,10 @@ void StartUpScreen(std::promise<bool>& ready)
     ready.set_value(dpi);
 }
 
-// Under Wine the first windowing call of a thread opens that thread's own display connection,
-// which takes longer than anything else the host window's creation does. The main thread
-// only waits while the start-up task captures, so it makes that call meanwhile; on Windows
-// reading the pointer is all it does.
+// Under Wine the first windowing call of a thread opens that thread's own display connection
+// and X input method (~17 ms), longer than anything else the host window's creation does.
+// The main thread only waits while the start-up task captures, so it makes that call
+// meanwhile; on Windows reading the pointer is all it does.
 void ConnectMainThreadToDisplay()
 {
     POINT pointer;
