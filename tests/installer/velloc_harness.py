@@ -214,6 +214,17 @@ def response(status, body=b"", reason=None, content_length=None):
 SILENT = object()  # a route that never answers
 
 
+def listen_on_loopback(port, backlog):
+    """A listening socket on 127.0.0.1 (port 0: any free one) whose accept gives up every
+    0.2 s, so that a serving thread can notice it is asked to stop."""
+    sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    sock.bind((LOOPBACK, port))
+    sock.listen(backlog)
+    sock.settimeout(0.2)
+    return sock
+
+
 class RecordingHttpServer:
     """An HTTP/1.1 server on 127.0.0.1 that records every request and answers by the first
     route whose prefix the path starts with: bytes to send (then close), or SILENT."""
@@ -223,11 +234,7 @@ class RecordingHttpServer:
         self.exchanges = []
         self._lock = threading.Lock()
         self._stop = threading.Event()
-        self._sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self._sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self._sock.bind((LOOPBACK, port))
-        self._sock.listen(16)
-        self._sock.settimeout(0.2)
+        self._sock = listen_on_loopback(port, 16)
         self.port = self._sock.getsockname()[1]
         self._thread = threading.Thread(target=self._serve, daemon=True)
         self._thread.start()
@@ -323,11 +330,7 @@ class HandshakeListener:
         self.first_bytes = []
         self._lock = threading.Lock()
         self._stop = threading.Event()
-        self._sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self._sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self._sock.bind((LOOPBACK, port))
-        self._sock.listen(8)
-        self._sock.settimeout(0.2)
+        self._sock = listen_on_loopback(port, 8)
         self._thread = threading.Thread(target=self._serve, daemon=True)
         self._thread.start()
 
