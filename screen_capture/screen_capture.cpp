@@ -13,6 +13,7 @@
 #include "source/control/result_image.h"
 #include "source/dialog/snapshot_dlg.h"
 #include "switch_screen_watcher.h"
+#include "wine_detection.h"
 #include "window_tree.h"
 
 #include <ole2.h>
@@ -63,7 +64,11 @@ void StartUpScreen(std::promise<bool>& ready)
         POINT pointer{};
         GetCursorPos(&pointer);
         CaptureMonitorAt(pointer);
-        if (Monitors().size() >= 2) SwitchScreenWatcher::Instance()->Start();
+        if (Monitors().size() >= 2) {
+            SwitchScreenWatcher* watcher = SwitchScreenWatcher::Instance();
+            if (RunningUnderWine()) watcher->SetSwitchConfirmPolls(kWineSwitchConfirmPolls);
+            watcher->Start();
+        }
     } catch (...) {
     }
     ready.set_value(dpi);

@@ -88,6 +88,7 @@ bool SwitchScreenWatcher::Start()
     pollIntervalMs_ = 16;
     pausedIntervalMs_ = 128;
     pausedPolls = 0;
+    beyondPolls_ = 0;
     exited_ = false; // set before the thread runs, so that a stop right now waits for it
     try {
         std::thread(&SwitchScreenWatcher::Run, this).detach();
@@ -140,16 +141,31 @@ void SwitchScreenWatcher::PollOnce()
     // Observers are called under no lock: the capture dialog answers a switch by sending a
     // message to its window, whose handling may add or remove observers.
     if (!offset.inside) {
-        for (SwitchScreenObserver* observer : ObserverSnapshot()) {
-            if (!observer)
-                break;
+        const std::vector<SwitchScreenObserver*> observers = ObserverSnapshot();
+        auto farEnoughFor = [&offset](SwitchScreenObserver* observer) {
             int needX = 0, needY = 0;
             observer->GetSwitchDistance(needX, needY);
-            if (offset.x >= needX || offset.y >= needY) {
-                PrepareSwitch(pointer);
-                observer->OnSwitchScreen(offset.x, offset.y, pointer);
+            return offset.x >= needX || offset.y >= needY;
+        };
+        bool farEnough = false;
+        for (SwitchScreenObserver* observer : observers) {
+            if (!observer)
+                break;
+            farEnough = farEnough || farEnoughFor(observer);
+        }
+        beyondPolls_ = farEnough ? beyondPolls_ + 1 : 0;
+        if (beyondPolls_ >= confirmPolls_) {
+            for (SwitchScreenObserver* observer : observers) {
+                if (!observer)
+                    break;
+                if (farEnoughFor(observer)) {
+                    PrepareSwitch(pointer);
+                    observer->OnSwitchScreen(offset.x, offset.y, pointer);
+                }
             }
         }
+    } else {
+        beyondPolls_ = 0;
     }
 
     if (pollIntervalMs_ != 0)

@@ -64,6 +64,10 @@ public:
     using PointerReader = BOOL(WINAPI*)(LPPOINT);
     void SetPointerReader(PointerReader reader) { readPointer_ = reader; }
 
+    // How many polls in a row must find the pointer far enough beyond the edge before the
+    // observers hear of a switch: 1 (at once) unless the pointer reads can be stale.
+    void SetSwitchConfirmPolls(int polls) { confirmPolls_ = polls < 1 ? 1 : polls; }
+
 private:
     SwitchScreenWatcher() = default;
     friend void StopWatcher();
@@ -82,7 +86,18 @@ private:
     int pausedIntervalMs_ = 0;
     std::future<void> pendingSweep_;
     std::atomic<PointerReader> readPointer_{&::GetCursorPos};
+    std::atomic<int> confirmPolls_{1};
+    int beyondPolls_ = 0;                  // polls in a row beyond some observer's distance
 };
+
+// Wine answers GetCursorPos from its server's record of the pointer while that record is
+// less than 100 ms old, and a window appearing renews the record without re-reading the
+// pointer. The record only learns where the pointer is from input to Wine's own windows, so
+// after the pointer has crossed other programs' windows a read can give a position it left
+// long ago (seen: 75 ms after the capture dialog appeared, a read gave where the pointer had
+// been during the previous capture). Nine polls, 16 ms apart, outlast that, so a stale read
+// alone never moves the dialog.
+constexpr int kWineSwitchConfirmPolls = 9;
 
 // Polls between two paused scale checks.
 constexpr int kPausedPollsPerScaleCheck = 10;

@@ -152,3 +152,50 @@ TEST(WatcherPointer, AFailedReadIsNoMove)
     StopWatcher();
     ReleaseMonitorList();
 }
+
+// Under Wine a pointer read can give a position the pointer left long ago; with a confirm
+// count, only a pointer found beyond the edge on that many polls in a row switches.
+namespace {
+POINT g_standInPointer{};
+BOOL WINAPI ReadStandInPointer(LPPOINT p)
+{
+    *p = g_standInPointer;
+    return TRUE;
+}
+} // namespace
+
+TEST(WatcherPointer, ConfirmPollsOutlastAStaleRead)
+{
+    ReleaseMonitorList();
+    InventoryMonitors();
+    SwitchScreenWatcher* watcher = SwitchScreenWatcher::Instance();
+    RecordingObserver observer;
+    watcher->AddObserver(&observer);
+    watcher->SetCurrentMonitor(RECT{1920, 0, 3200, 1024});
+    watcher->SetPointerReader(&ReadStandInPointer);
+    watcher->SetSwitchConfirmPolls(4);
+
+    // A few stale reads on the first monitor, then the pointer as it really is: no switch.
+    g_standInPointer = POINT{1000, 800};
+    for (int i = 0; i < 3; ++i) watcher->PollOnce();
+    g_standInPointer = POINT{2560, 600};
+    watcher->PollOnce();
+    g_standInPointer = POINT{1000, 800};
+    for (int i = 0; i < 3; ++i) watcher->PollOnce();
+    EXPECT_EQ(observer.switches, 0);
+
+    // Still there on the fourth poll in a row: a real move.
+    watcher->PollOnce();
+    EXPECT_EQ(observer.switches, 1);
+    EXPECT_EQ(observer.pointerX, 1000);
+
+    // Polls beyond the edge but short of the distance do not count towards a switch.
+    observer.switches = 0;
+    g_standInPointer = POINT{1900, 600};
+    for (int i = 0; i < 5; ++i) watcher->PollOnce();
+    g_standInPointer = POINT{1000, 800};
+    for (int i = 0; i < 3; ++i) watcher->PollOnce();
+    EXPECT_EQ(observer.switches, 0);
+    StopWatcher();
+    ReleaseMonitorList();
+}
