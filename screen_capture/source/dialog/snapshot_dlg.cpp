@@ -113,14 +113,10 @@ void CSnapshotDlg::OnInitDialog()
 
 void CSnapshotDlg::PlaceOnMonitor(bool switching)
 {
-    MonitorRecord* record = nullptr;
-    POINT origin{0, 0};
-    if (Monitors().size() == 1) {
-        record = MonitorAt(POINT{0, 0});
-    } else {
-        GetCursorPos(&origin);
-        record = MonitorAt(origin);
-    }
+    // The monitor whose picture was taken, not the one under the pointer now: the pointer may
+    // have moved on since, and another monitor's record has no picture yet. The watcher then
+    // follows the pointer there with a fresh one.
+    MonitorRecord* record = Monitors().size() == 1 ? MonitorAt(POINT{0, 0}) : MonitorAt(CapturePoint());
     if (!switching) WaitForScreenImage();
     if (!record) return;
     const RECT& physical = record->PhysicalRect();
