@@ -125,77 +125,85 @@ TEST_F(WatcherTest, RemovedObserverHearsNothingAndStopEndsTheThread)
     EXPECT_EQ(SwitchScreenWatcher::Instance()->Exited(), true);
 }
 
-// While another desktop (a lock screen, an elevation prompt) takes the input the pointer
-// cannot be read; that must not count as a move to (0, 0), the primary monitor.
-TEST(WatcherPointer, AFailedReadIsNoMove)
-{
-    ReleaseMonitorList();
-    InventoryMonitors();
-    SwitchScreenWatcher* watcher = SwitchScreenWatcher::Instance();
-    RecordingObserver observer;
-    watcher->AddObserver(&observer);
-    watcher->SetCurrentMonitor(RECT{1920, 0, 3200, 1024});
-    watcher->SetPointerReader([](LPPOINT p) -> BOOL {
-        p->x = p->y = 0;
-        return FALSE;
-    });
-    for (int i = 0; i < 3; ++i) watcher->PollOnce();
-    EXPECT_EQ(observer.switches, 0);
-    EXPECT_EQ(observer.leaves + observer.outsideTicks, 0);
-
-    watcher->SetPointerReader([](LPPOINT p) -> BOOL {
-        p->x = p->y = 0;
-        return TRUE;
-    });
-    watcher->PollOnce();
-    EXPECT_EQ(observer.switches, 1);
-    StopWatcher();
-    ReleaseMonitorList();
-}
-
-// Under Wine a pointer read can give a position the pointer left long ago; with a confirm
-// count, only a pointer found beyond the edge on that many polls in a row switches.
+// The watcher driven poll by poll from a stand-in pointer, while the dialog covers the
+// second monitor.
 namespace {
+
+class WatcherPointer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReleaseMonitorList();
+        InventoryMonitors();
+        watcher_ = SwitchScreenWatcher::Instance();
+        watcher_->AddObserver(&observer_);
+        watcher_->SetCurrentMonitor(RECT{1920, 0, 3200, 1024});
+    }
+    void TearDown() override
+    {
+        StopWatcher();
+        ReleaseMonitorList();
+    }
+
+    SwitchScreenWatcher* watcher_ = nullptr;
+    RecordingObserver observer_;
+};
+
 POINT g_standInPointer{};
 BOOL WINAPI ReadStandInPointer(LPPOINT p)
 {
     *p = g_standInPointer;
     return TRUE;
 }
+
 } // namespace
 
-TEST(WatcherPointer, ConfirmPollsOutlastAStaleRead)
+// While another desktop (a lock screen, an elevation prompt) takes the input the pointer
+// cannot be read; that must not count as a move to (0, 0), the primary monitor.
+TEST_F(WatcherPointer, AFailedReadIsNoMove)
 {
-    ReleaseMonitorList();
-    InventoryMonitors();
-    SwitchScreenWatcher* watcher = SwitchScreenWatcher::Instance();
-    RecordingObserver observer;
-    watcher->AddObserver(&observer);
-    watcher->SetCurrentMonitor(RECT{1920, 0, 3200, 1024});
-    watcher->SetPointerReader(&ReadStandInPointer);
-    watcher->SetSwitchConfirmPolls(4);
+    watcher_->SetPointerReader([](LPPOINT p) -> BOOL {
+        p->x = p->y = 0;
+        return FALSE;
+    });
+    for (int i = 0; i < 3; ++i) watcher_->PollOnce();
+    EXPECT_EQ(observer_.switches, 0);
+    EXPECT_EQ(observer_.leaves + observer_.outsideTicks, 0);
+
+    watcher_->SetPointerReader([](LPPOINT p) -> BOOL {
+        p->x = p->y = 0;
+        return TRUE;
+    });
+    watcher_->PollOnce();
+    EXPECT_EQ(observer_.switches, 1);
+}
+
+// Under Wine a pointer read can give a position the pointer left long ago; with a confirm
+// count, only a pointer found beyond the edge on that many polls in a row switches.
+TEST_F(WatcherPointer, ConfirmPollsOutlastAStaleRead)
+{
+    watcher_->SetPointerReader(&ReadStandInPointer);
+    watcher_->SetSwitchConfirmPolls(4);
 
     // A few stale reads on the first monitor, then the pointer as it really is: no switch.
     g_standInPointer = POINT{1000, 800};
-    for (int i = 0; i < 3; ++i) watcher->PollOnce();
+    for (int i = 0; i < 3; ++i) watcher_->PollOnce();
     g_standInPointer = POINT{2560, 600};
-    watcher->PollOnce();
+    watcher_->PollOnce();
     g_standInPointer = POINT{1000, 800};
-    for (int i = 0; i < 3; ++i) watcher->PollOnce();
-    EXPECT_EQ(observer.switches, 0);
+    for (int i = 0; i < 3; ++i) watcher_->PollOnce();
+    EXPECT_EQ(observer_.switches, 0);
 
     // Still there on the fourth poll in a row: a real move.
-    watcher->PollOnce();
-    EXPECT_EQ(observer.switches, 1);
-    EXPECT_EQ(observer.pointerX, 1000);
+    watcher_->PollOnce();
+    EXPECT_EQ(observer_.switches, 1);
+    EXPECT_EQ(observer_.pointerX, 1000);
 
     // Polls beyond the edge but short of the distance do not count towards a switch.
-    observer.switches = 0;
+    observer_.switches = 0;
     g_standInPointer = POINT{1900, 600};
-    for (int i = 0; i < 5; ++i) watcher->PollOnce();
+    for (int i = 0; i < 5; ++i) watcher_->PollOnce();
     g_standInPointer = POINT{1000, 800};
-    for (int i = 0; i < 3; ++i) watcher->PollOnce();
-    EXPECT_EQ(observer.switches, 0);
-    StopWatcher();
-    ReleaseMonitorList();
+    for (int i = 0; i < 3; ++i) watcher_->PollOnce();
+    EXPECT_EQ(observer_.switches, 0);
 }
