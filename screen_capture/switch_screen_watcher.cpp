@@ -141,27 +141,20 @@ void SwitchScreenWatcher::PollOnce()
     // Observers are called under no lock: the capture dialog answers a switch by sending a
     // message to its window, whose handling may add or remove observers.
     if (!offset.inside) {
-        const std::vector<SwitchScreenObserver*> observers = ObserverSnapshot();
-        auto farEnoughFor = [&offset](SwitchScreenObserver* observer) {
-            int needX = 0, needY = 0;
-            observer->GetSwitchDistance(needX, needY);
-            return offset.x >= needX || offset.y >= needY;
-        };
-        bool farEnough = false;
-        for (SwitchScreenObserver* observer : observers) {
+        std::vector<SwitchScreenObserver*> due;
+        for (SwitchScreenObserver* observer : ObserverSnapshot()) {
             if (!observer)
                 break;
-            farEnough = farEnough || farEnoughFor(observer);
+            int needX = 0, needY = 0;
+            observer->GetSwitchDistance(needX, needY);
+            if (offset.x >= needX || offset.y >= needY)
+                due.push_back(observer);
         }
-        beyondPolls_ = farEnough ? beyondPolls_ + 1 : 0;
+        beyondPolls_ = due.empty() ? 0 : beyondPolls_ + 1;
         if (beyondPolls_ >= confirmPolls_) {
-            for (SwitchScreenObserver* observer : observers) {
-                if (!observer)
-                    break;
-                if (farEnoughFor(observer)) {
-                    PrepareSwitch(pointer);
-                    observer->OnSwitchScreen(offset.x, offset.y, pointer);
-                }
+            for (SwitchScreenObserver* observer : due) {
+                PrepareSwitch(pointer);
+                observer->OnSwitchScreen(offset.x, offset.y, pointer);
             }
         }
     } else {
