@@ -58,10 +58,8 @@ def wait_for(condition, timeout=30.0):
 
 
 def loader_64():
-    for candidate in (os.environ.get("WINELOADER64"), "/usr/lib/wine/wine64", "/usr/bin/wine64"):
-        if candidate and os.access(candidate, os.X_OK):
-            return candidate
-    return "wine"
+    # The bench's env file names it (scripts/wine.sh).
+    return os.environ["WINE64_LOADER"]
 
 
 def pids_matching(pattern):

@@ -10,9 +10,11 @@ trap 'bash "$here/scripts/testbench.sh" stop dual "$state"; rm -rf "$state"' EXI
 bash "$here/scripts/testbench.sh" start dual "$state" >/dev/null
 # shellcheck disable=SC1091
 . "$state/dual.env"
+# shellcheck source=wine.sh
+. "$here/scripts/wine.sh"
 for program in "$build"/bench/*_bench.exe; do
   echo "== $(basename "$program" .exe)"
-  wine "$program"
+  wine64 "$program"
   echo
 done
 # Launch time and peak memory of a capture, beside flameshot on the same X server (it needs

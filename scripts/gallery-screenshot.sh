@@ -12,7 +12,9 @@ trap 'bash "$here/scripts/testbench.sh" stop single "$state" >/dev/null 2>&1; rm
 bash "$here/scripts/testbench.sh" start single "$state" >/dev/null
 # shellcheck disable=SC1091
 . "$state/single.env"
-wine "$exe" 20 &
+# shellcheck source=wine.sh
+. "$here/scripts/wine.sh"
+wine64 "$exe" 20 &
 gallery=$!
 xdotool search --sync --onlyvisible --name "toolkit gallery" >/dev/null
 # The window paints on its first messages; give it a moment after it maps.

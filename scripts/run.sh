@@ -7,6 +7,8 @@
 # capture dialog and the captured image in out/ for a person to look at.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=wine.sh
+. "$here/scripts/wine.sh"
 bash "$here/scripts/build.sh" >/dev/null
 build="${SCREENSHOT_BUILD_DIR:-$here/build}"
 program="$build/screen_capture/screenshot.exe"
@@ -18,12 +20,13 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   export WINEPREFIX
   WINEPREFIX="$(bash "$here/scripts/testbench.sh" prefix dual "$state")"
   export WINEDEBUG=-all
-  cd "$out" && wine "$program"
+  cd "$out" && wine64 "$program"
 else
   state="$(mktemp -d)"
   trap 'bash "$here/scripts/testbench.sh" stop dual "$state"; rm -rf "$state"' EXIT
   bash "$here/scripts/testbench.sh" start dual "$state" >/dev/null
-  printf '#!/usr/bin/env bash\n. "%s/dual.env"\nexec wine "$@"\n' "$state" > "$state/wine-run"
+  printf '#!/usr/bin/env bash\n. "%s/dual.env"\n. "%s/scripts/wine.sh"\nwine_exec "$@"\n' \
+    "$state" "$here" > "$state/wine-run"
   chmod +x "$state/wine-run"
   SCREENSHOT_DEMO_OUT="$out" python3 "$here/tests/e2e/capture_e2e.py" demo \
     --wine-run "$state/wine-run" --bench-env "$state/dual.env" --program "$program" \

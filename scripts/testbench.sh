@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # The test bench: an X server and a Wine prefix for running our Windows programs.
 #
-#   testbench.sh start dual|single STATE_DIR   start an X server, write STATE_DIR/<kind>.env
-#   testbench.sh stop  dual|single STATE_DIR   stop it again (and the prefix's wineserver)
-#   testbench.sh prefix dual|single STATE_DIR  make the bench's Wine prefix if missing, print it
+#   testbench.sh start KIND STATE_DIR   start an X server, write STATE_DIR/<kind>.env
+#   testbench.sh stop  KIND STATE_DIR   stop it again (and the prefix's wineserver)
+#   testbench.sh prefix KIND STATE_DIR  make the bench's Wine prefix if missing, print it
 #
 # dual:   Xorg with the dummy driver, 1920x1080 at (0,0) and 1280x1024 at (1920,0)
 # single: Xvfb, one 1920x1080 monitor
+# no32:   as single, with the 32-bit loader replaced by one that cannot start (or the one
+#         SCREENSHOT_WINE32_LOADER names): a host that cannot run 32-bit programs, on any machine
+#
+# Programs start through the loaders of scripts/wine.sh. Each bench probes whether its prefix
+# runs 32-bit programs and records the answer in its env file (SCREENSHOT_WIN32: yes, or
+# "no: why").
 #
 # The template prefix is made once per machine under ${SCREENSHOT_BENCH_HOME:-~/.cache/screenshot-bench};
 # each bench runs in its own copy (a prefix remembers the monitor layout it saw).
 set -euo pipefail
+# shellcheck source=wine.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
 
 BENCH_HOME="${SCREENSHOT_BENCH_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/screenshot-bench}"
 export WINEDEBUG="${WINEDEBUG:--all}"
@@ -44,7 +52,7 @@ wait_for_display() {
 font_replacements() {
   local p=$1 face
   for face in "宋体" "SimSun" "微软雅黑" "Microsoft YaHei" "新宋体" "NSimSun"; do
-    WINEPREFIX="$p" wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
+    WINEPREFIX="$p" wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
   done
 }
 
@@ -57,13 +65,14 @@ make_template() {
   flock 9
   if [ -f "$t/.complete" ]; then flock -u 9; return 0; fi
   rm -rf "$t"
-  # A prefix made with no display at hand; both 64- and 32-bit programs run in it.
-  WINEPREFIX="$t" WINEARCH=win64 DISPLAY= wineboot -i >/dev/null 2>&1 || true
-  WINEPREFIX="$t" wineserver -w
-  WINEPREFIX="$t" wine winecfg -v win10 >/dev/null 2>&1
+  # A prefix made with no display at hand, by the 64-bit loader. It runs 32-bit programs too
+  # where the host can (each bench probes that when it starts).
+  WINEPREFIX="$t" WINEARCH=win64 DISPLAY= wine64 wineboot -i >/dev/null 2>&1 || true
+  WINEPREFIX="$t" wineserver_cmd -w
+  [ -f "$t/system.reg" ] || die "wineboot made no prefix in $t"
+  WINEPREFIX="$t" wine64 winecfg -v win10 >/dev/null 2>&1
   font_replacements "$t"
-  WINEPREFIX="$t" wineserver -w
-  [ -d "$t/drive_c/windows/syswow64" ] || die "the template prefix cannot run 32-bit programs"
+  WINEPREFIX="$t" wineserver_cmd -w
   touch "$t/.complete"
   flock -u 9
 }
@@ -116,9 +125,16 @@ CONF
 start() {
   local kind=$1 state=$2 d pid p
   mkdir -p "$state"
+  state=$(cd "$state" && pwd)
   [ -f "$state/$kind.env" ] && stop "$kind" "$state" || true
   p=$(prefix "$kind" "$state")
   rm -f "$state/$kind.display"
+  if [ "$kind" = no32 ] && [ -z "${SCREENSHOT_WINE32_LOADER:-}" ]; then
+    # A "loader" the kernel refuses the way such hosts refuse i386 programs.
+    WINE32_LOADER="$state/wine32-refused"
+    printf '\177ELF\001\001\001\000not a program\n' > "$WINE32_LOADER"
+    chmod +x "$WINE32_LOADER"
+  fi
   if [ "$kind" = dual ]; then
     xorg_conf > "$state/xorg-$kind.conf"
     Xorg -displayfd 3 -config "$state/xorg-$kind.conf" -logfile "$state/xorg-$kind.log" \
@@ -146,18 +162,24 @@ export DISPLAY=:$d
 export WINEPREFIX=$p
 export WINEDEBUG=$WINEDEBUG
 export WINEDLLOVERRIDES='$WINEDLLOVERRIDES'
+export WINE64_LOADER='$WINE64_LOADER'
+export WINE32_LOADER='$WINE32_LOADER'
+export WINESERVER_CMD='$WINESERVER_CMD'
 BENCH_XPID=$pid
 ENV
   # A fresh wineserver that sees this display's monitor layout, kept alive for speed.
-  WINEPREFIX="$p" wineserver -k 2>/dev/null || true
-  WINEPREFIX="$p" wineserver -w 2>/dev/null || true
+  WINEPREFIX="$p" wineserver_cmd -k 2>/dev/null || true
+  WINEPREFIX="$p" wineserver_cmd -w 2>/dev/null || true
   # A wineserver kept alive for speed, started after the layout is final. The bench has no
   # window manager, so Wine is told not to hand its windows to one: otherwise it waits a
   # second for a manager's answer each time a window is hidden or destroyed.
   ( . "$state/$kind.env"
-    wineserver -p </dev/null >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
-    wine cmd /c exit 0 </dev/null >/dev/null 2>&1 ) || true
+    wineserver_cmd -p </dev/null >/dev/null 2>&1
+    wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    wine64 cmd /c exit 0 </dev/null >/dev/null 2>&1 ) || true
+  local win32
+  win32=$(. "$state/$kind.env"; wine_probe_32)
+  echo "export SCREENSHOT_WIN32='${win32//\'/}'" >> "$state/$kind.env"
   echo "$state/$kind.env"
 }
 
@@ -165,17 +187,17 @@ stop() {
   local kind=$1 state=$2
   [ -f "$state/$kind.env" ] || return 0
   # shellcheck disable=SC1090
-  ( . "$state/$kind.env"; wineserver -k 2>/dev/null || true; kill "$BENCH_XPID" 2>/dev/null || true
+  ( . "$state/$kind.env"; wineserver_cmd -k 2>/dev/null || true; kill "$BENCH_XPID" 2>/dev/null || true
     for i in $(seq 1 100); do kill -0 "$BENCH_XPID" 2>/dev/null || break; sleep 0.05; done
     kill -9 "$BENCH_XPID" 2>/dev/null || true )
   rm -f "$state/$kind.env"
 }
 
 cmd=${1:-}; kind=${2:-dual}
-case "$kind" in dual|single) ;; *) die "kind is dual or single" ;; esac
+case "$kind" in dual|single|no32) ;; *) die "kind is dual, single or no32" ;; esac
 case "$cmd" in
   start) start "$kind" "${3:?state dir}" ;;
   stop) stop "$kind" "${3:?state dir}" ;;
   prefix) prefix "$kind" "${3:?state dir}" ;;
-  *) die "usage: testbench.sh start|stop|prefix dual|single [STATE_DIR]" ;;
+  *) die "usage: testbench.sh start|stop|prefix dual|single|no32 [STATE_DIR]" ;;
 esac

@@ -4,17 +4,24 @@
 ;   makensis -DSCREENSHOT_EXE=<screenshot.exe> -DVELLOC_PLUGIN_DIR=<folder of the x86 Velloc.dll>
 ;            -DOUTFILE=<setup.exe> [-DVERSION=2.1.3] [-DNOTIFY_URL=<url>] screenshot.nsi
 ;
+; The shipped installer is x86-unicode. TARGET=amd64-unicode (with the folder of the 64-bit
+; Velloc.dll) builds the same installer as a 64-bit program, for machines that cannot start
+; 32-bit ones (our test hosts).
+;
 ; NOTIFY_URL (a build setting, empty by default): when set, the installer posts a small JSON
 ; install notice there with Velloc::SendPostHttp. No address is built in.
 
 Unicode true
-Target x86-unicode
+!ifndef TARGET
+  !define TARGET "x86-unicode"
+!endif
+Target ${TARGET}
 
 !ifndef SCREENSHOT_EXE
   !error "define SCREENSHOT_EXE, the path of screenshot.exe"
 !endif
 !ifndef VELLOC_PLUGIN_DIR
-  !error "define VELLOC_PLUGIN_DIR, the folder of the 32-bit Velloc.dll"
+  !error "define VELLOC_PLUGIN_DIR, the folder of the Velloc.dll built for TARGET"
 !endif
 !ifndef OUTFILE
   !define OUTFILE "screenshot-setup.exe"
@@ -33,7 +40,7 @@ Target x86-unicode
 !define APP_USER_MODEL_ID "AuScreenShot.Screenshot"
 !define SHORTCUT_NAME "Screenshot"
 
-!addplugindir /x86-unicode "${VELLOC_PLUGIN_DIR}"
+!addplugindir /${TARGET} "${VELLOC_PLUGIN_DIR}"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Velloc.dll inside real NSIS installers under Wine, and the program's own installer.
 
-    velloc_installer_test.py GROUP --makensis M --wine-run W --plugins DIR --probe EXE
-                             --program-path EXE --nsi screenshot.nsi --work DIR
+    velloc_installer_test.py GROUP --target T --makensis M --wine-run W --plugins DIR
+                             --probe EXE --program-path EXE --nsi screenshot.nsi --work DIR
 
 GROUP: stack, http, shortcut or product. Each group builds its silent test installers with
 makensis, runs them on the bench (SCREENSHOT_BENCH) and checks what they wrote ($R0 per
 call) and what arrived at the test servers on 127.0.0.1 or in the Quick Launch folder.
+
+TARGET: x86-unicode (32-bit installers and plug-in, the product installer as shipped) or
+amd64-unicode (the same installers built as 64-bit programs with the 64-bit plug-in). An
+x86-unicode run on a bench that cannot start 32-bit programs exits with SKIPPED (77) and says
+why.
 """
 
 import argparse
@@ -24,6 +29,7 @@ from velloc_harness import (EMPTY, SENTINEL, SILENT, Bench, Call, HandshakeListe
                             link_app_user_model_id, response, wait_for, windows_path)
 
 ARGS = None
+SKIPPED = 77  # CTest's SKIP_RETURN_CODE for these tests
 
 WININET_UA = ("Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
               "Chrome/86.0.4240.198 Safari/537.36")
@@ -41,8 +47,9 @@ def work_dir():
     return ARGS.work
 
 
-def make_installer(name, steps, target="x86-unicode"):
-    return TestInstaller(ARGS.makensis, ARGS.plugins, work_dir(), name, steps, target)
+def make_installer(name, steps, target=None):
+    return TestInstaller(ARGS.makensis, ARGS.plugins, work_dir(), name, steps,
+                         target or ARGS.target)
 
 
 def padded_url(base, length):
@@ -537,7 +544,8 @@ class ProductInstaller(unittest.TestCase):
     def build(self, name, notify_url):
         out = os.path.join(work_dir(), name)
         cmd = [ARGS.makensis, "-V2", "-NOCD", "-DSCREENSHOT_EXE=" + ARGS.program_path,
-               "-DVELLOC_PLUGIN_DIR=" + os.path.join(ARGS.plugins, "x86-unicode"),
+               "-DTARGET=" + ARGS.target,
+               "-DVELLOC_PLUGIN_DIR=" + os.path.join(ARGS.plugins, ARGS.target),
                "-DOUTFILE=" + out, "-DVERSION=2.1.3"]
         if notify_url is not None:
             cmd.append("-DNOTIFY_URL=" + notify_url)
@@ -630,9 +638,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("group", choices=sorted(GROUPS))
+    parser.add_argument("--target", choices=("x86-unicode", "amd64-unicode"), default="x86-unicode")
     parser.add_argument("--makensis", required=True)
     parser.add_argument("--wine-run", required=True)
-    parser.add_argument("--plugins", required=True, help="folder with x86-unicode/Velloc.dll")
+    parser.add_argument("--plugins", required=True,
+                        help="folder with x86-unicode/Velloc.dll and amd64-unicode/Velloc.dll")
     parser.add_argument("--probe", required=True)
     parser.add_argument("--fake-pinned-list", help="the stand-in pinned list (64-bit DLL)")
     parser.add_argument("--program-path", required=True, help="screenshot.exe to install")
@@ -640,6 +650,12 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("tests", nargs="*", help="test method names to run")
     ARGS = parser.parse_intermixed_args()
+    if ARGS.target == "x86-unicode":
+        r = subprocess.run([ARGS.wine_run, "--can-run-32"], capture_output=True, text=True)
+        if r.returncode != 0:
+            print("SKIPPED: %s; the amd64-unicode run of this group checks the same behaviour"
+                  % (r.stdout.strip() or r.stderr.strip()))
+            sys.exit(SKIPPED)
     if os.path.isdir(ARGS.work):
         shutil.rmtree(ARGS.work)
     suite = unittest.TestSuite()

@@ -1,0 +1,64 @@
+# The Wine loaders that start our Windows programs; sourced by the scripts and build/wine-run.
+#
+# Every 64-bit program (ours and Wine's own tools: wineboot, winecfg, reg, cmd, winepath) starts
+# through Wine's 64-bit loader. The `wine` script and the tool wrappers start the 32-bit loader
+# first, which fails on hosts whose kernel refuses 32-bit programs and, where it works, starts a
+# 64-bit program over again. 32-bit programs (x86 installers) start through the 32-bit loader.
+#
+# Settings:
+#   SCREENSHOT_WINE64_LOADER  the 64-bit loader (default /usr/lib/wine/wine64)
+#   SCREENSHOT_WINE32_LOADER  the 32-bit loader (default /usr/lib/wine/wine); naming one that
+#                             cannot start hides 32-bit programs from a bench, the way a host
+#                             without them looks.
+
+WINE64_LOADER="${SCREENSHOT_WINE64_LOADER:-${WINE64_LOADER:-/usr/lib/wine/wine64}}"
+WINE32_LOADER="${SCREENSHOT_WINE32_LOADER:-${WINE32_LOADER:-/usr/lib/wine/wine}}"
+WINESERVER_CMD="${WINESERVER_CMD:-/usr/lib/wine/wineserver}"
+export WINE64_LOADER WINE32_LOADER WINESERVER_CMD
+
+# The machine a PE file is built for: i386, amd64, or nothing when the file is no PE image
+# (a name such as "reg" or "cmd" that Wine resolves to its own 64-bit programs).
+pe_machine() {
+  local file=$1 offset machine
+  [ -f "$file" ] || return 0
+  [ "$(head -c 2 "$file" 2>/dev/null)" = "MZ" ] || return 0
+  offset=$(od -An -tu4 -j60 -N4 "$file" 2>/dev/null | tr -d ' ')
+  [ -n "$offset" ] || return 0
+  machine=$(od -An -tx2 -j$((offset + 4)) -N2 "$file" 2>/dev/null | tr -d ' ')
+  case "$machine" in
+    014c) echo i386 ;;
+    8664) echo amd64 ;;
+  esac
+}
+
+# Runs a Windows program (path or Wine tool name) with the loader of its kind.
+wine_exec() {
+  if [ "$(pe_machine "${1:-}")" = i386 ]; then
+    exec "$WINE32_LOADER" "$@"
+  fi
+  exec "$WINE64_LOADER" "$@"
+}
+
+wine64() { "$WINE64_LOADER" "$@"; }
+wineserver_cmd() { "$WINESERVER_CMD" "$@"; }
+
+# Whether the prefix in WINEPREFIX runs 32-bit programs: starts one (Wine's 32-bit cmd) and
+# looks at its exit code. Prints "yes", or "no: <why>".
+wine_probe_32() {
+  local cmd32="$WINEPREFIX/drive_c/windows/syswow64/cmd.exe" out rc
+  if [ ! -f "$cmd32" ]; then
+    echo "no: the prefix has no 32-bit programs (no syswow64\\cmd.exe)"
+    return 0
+  fi
+  if [ ! -x "$WINE32_LOADER" ]; then
+    echo "no: there is no 32-bit loader at $WINE32_LOADER"
+    return 0
+  fi
+  out=$("$WINE32_LOADER" "$cmd32" /c exit 23 2>&1 </dev/null) && rc=0 || rc=$?
+  if [ "$rc" = 23 ]; then
+    echo yes
+  else
+    out=$(printf '%s' "$out" | tr '\n' ' ' | cut -c1-160)
+    echo "no: $WINE32_LOADER cannot start a 32-bit program (exit $rc${out:+: $out})"
+  fi
+}
