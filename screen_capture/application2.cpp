@@ -1,5 +1,6 @@
 #include "application2.h"
 
+#include "source/control/self_adaption.h"
 #include "source/control/snapshot_ctrl.h"
 
 void SApplication2::RegisterWidgets()
@@ -7,4 +8,5 @@ void SApplication2::RegisterWidgets()
     // Registry order: SnapshotCtrl, text_edit, pasteView, repeatingShadow, magnifier,
     // selector, then the self-adaption family. Classes not written yet are left out.
     RegisterWindowClass<SSnapshotCtrl>();
+    RegisterSelfAdaptionWidgets(*this);
 }

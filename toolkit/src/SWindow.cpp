@@ -401,7 +401,13 @@ LayoutItem SWindow::LayoutItemFor() const {
 }
 
 CSize SWindow::GetDesiredSize() {
-    if (m_widthSpec >= 0 && m_heightSpec >= 0) return CSize(m_widthSpec, m_heightSpec);
+    // A "pos" that gives sizes ("x,y,@w,@h") fixes them, also where a box places the widget.
+    int fixedW = m_widthSpec, fixedH = m_heightSpec;
+    if (m_pos.count == 4) {
+        if (m_pos.item[2].type == POS_SIZE && fixedW < 0) fixedW = m_pos.item[2].value;
+        if (m_pos.item[3].type == POS_SIZE && fixedH < 0) fixedH = m_pos.item[3].value;
+    }
+    if (fixedW >= 0 && fixedH >= 0) return CSize(fixedW, fixedH);
     CSize content;
     if (!m_children.empty()) {
         std::vector<LayoutItem> items(m_children.size());
@@ -417,8 +423,8 @@ CSize SWindow::GetDesiredSize() {
     const CRect& in = m_style.inset;
     const CRect& m = m_style.margin;
     CSize sz(content.cx + in.left + in.right + m.left + m.right, content.cy + in.top + in.bottom + m.top + m.bottom);
-    if (m_widthSpec >= 0) sz.cx = m_widthSpec;
-    if (m_heightSpec >= 0) sz.cy = m_heightSpec;
+    if (fixedW >= 0) sz.cx = fixedW;
+    if (fixedH >= 0) sz.cy = fixedH;
     return sz;
 }
 

@@ -31,6 +31,9 @@ RECT UnionNonEmpty(const RECT& a, const RECT& b)
 
 void PauseWatcher(bool paused) { SwitchScreenWatcher::Instance()->paused = paused; }
 
+// Font sizes of new text boxes follow the monitor's scale step.
+int DefaultFontSize() { return (int)(18 * ScaleStep(CurrentScale(false))); }
+
 const wchar_t* CursorNameFor(int code, int penSize)
 {
     switch (code) {
@@ -55,9 +58,10 @@ const wchar_t* CursorNameFor(int code, int penSize)
 
 SSnapshotCtrl::SSnapshotCtrl()
 {
-    for (int id : {kEventCapturing, kEventRectMoving, kEventRectCaptured, kEventRectDbClk, kEventRectMoveHiddenAttr,
-                   kEventRectMoveShowAttr})
+    for (int id : {kEventCapturing, kEventRectMoving, kEventRectCaptured, kEventRectDbClk, kEventActivateOperatorAttr,
+                   kEventRectMoveHiddenAttr, kEventRectMoveShowAttr, kEventPushActionHistory})
         GetEventSet()->AddEvent(id);
+    fontSize_ = DefaultFontSize();
 }
 
 SSnapshotCtrl::~SSnapshotCtrl() = default;
@@ -120,6 +124,37 @@ BOOL SSnapshotCtrl::OnSetCursor(const CPoint& pt)
 void SSnapshotCtrl::PushBaseEntry()
 {
     if (actionCount_ == 0) actionCount_ = 1;
+    if (historyCount_ == 0) historyCount_ = 1;
+}
+
+void SSnapshotCtrl::SetTool(int kind)
+{
+    tool_ = kind;
+    toolActive_ = kind > 0;
+}
+
+void SSnapshotCtrl::ApplyTypedSelection(const RECT& selection)
+{
+    toolActive_ = false;
+    drawing_ = false;
+    tool_ = 0;
+    colour_ = 0xFF000000;
+    penSize_ = 1;
+    mosaicLevel_ = 10;
+    fontSize_ = DefaultFontSize();
+    if (selector_) {
+        selector_->SetVisible(FALSE, TRUE);
+        selector_->SetAttribute(L"display", L"false");
+    }
+    actionCount_ = 0;
+    // The region stays fixed and the dialog on this monitor: the watcher remains paused, so
+    // moving the pointer to another monitor cannot take the typed region away.
+    PauseWatcher(true);
+    regionPending_ = false;
+    hoverCandidate_ = false;
+    SetSelection(selection);
+    fullRedraw_ = true;
+    FlushRedraw();
 }
 
 // ---- the pointer ---------------------------------------------------------------------------
@@ -270,6 +305,9 @@ void SSnapshotCtrl::Reset()
     dragMode_ = kDragNone;
     tool_ = 0;
     penSize_ = 1;
+    colour_ = 0xFF000000;
+    mosaicLevel_ = 10;
+    fontSize_ = DefaultFontSize();
     movedWhilePressed_ = false;
     handles_ = {};
     if (magnifier_) magnifier_->SetVisible(TRUE, TRUE);

@@ -46,6 +46,31 @@ public:
     bool ToolActive() const { return toolActive_; }
     void SetToolActive(bool active) { toolActive_ = active; }
     void SetShiftHeld(bool held) { shiftHeld_ = held; }
+
+    // The tool and its attributes, set by the dialog's bars. Tool kinds 1-8; anything else
+    // (the dialog writes -31 when it deselects a tool, 0 for the position bar) draws nothing.
+    void SetTool(int kind);
+    int Tool() const { return tool_; }
+    void SetPenSize(int size) { penSize_ = size; }
+    int PenSize() const { return penSize_; }
+    // Alpha on top, then blue, green, red.
+    void SetColour(DWORD colour) { colour_ = colour; }
+    DWORD Colour() const { return colour_; }
+    void SetFontSize(int size) { fontSize_ = size; }
+    int FontSize() const { return fontSize_; }
+    void SetMosaicLevel(int level) { mosaicLevel_ = level; }
+    int MosaicLevel() const { return mosaicLevel_; }
+
+    // The typed position became the region: the tool and its attributes start over, the
+    // action list is emptied; the history stays.
+    void ApplyTypedSelection(const RECT& selection);
+
+    // The text editor that holds the keyboard, if any.
+    SOUI::SWindow* FocusedEditor() const { return nullptr; }
+    // Undo, undo-all and redo of the annotations.
+    void Revoke() {}
+    void RevokeAll() {}
+    void Redo() {}
     void SetDialog(CSnapshotDlg* dialog) { dialog_ = dialog; }
     void SetFullRedraw() { fullRedraw_ = true; }
     std::mutex& PaintLock() { return paintLock_; }
@@ -53,6 +78,9 @@ public:
     // Entries of the action list: the base entry once a region is fixed, one per drawing.
     int ActionCount() const { return actionCount_; }
     void ClearActions() { actionCount_ = 0; }
+    // Records of the undo history: the region's record once a region is fixed, one per change.
+    int HistoryCount() const { return historyCount_; }
+    void ClearHistory() { historyCount_ = 0; }
     int DragModeNow() const { return dragMode_; }
 
     // ISnapshotRedraw
@@ -124,7 +152,11 @@ private:
     const BorderPixels* BorderPixelsFor(SOUI::IBitmapS* target, const RECT& border);
     int tool_ = 0;
     int penSize_ = 1;
+    DWORD colour_ = 0xFF000000;
+    int fontSize_ = 18;
+    int mosaicLevel_ = 10;
     int actionCount_ = 0;
+    int historyCount_ = 0;
     std::mutex paintLock_;
     SOUI::SWindow* selector_ = nullptr;
     SOUI::SWindow* magnifier_ = nullptr;

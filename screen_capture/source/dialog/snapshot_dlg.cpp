@@ -1,6 +1,7 @@
 #include "snapshot_dlg.h"
 
 #include "../control/editor_events.h"
+#include "toolbar_tables.h"
 #include "../control/result_image.h"
 #include "../control/snapshot_ctrl.h"
 #include "bitmap_conversions.h"
@@ -53,7 +54,7 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         OnKeyUp((UINT)wp);
         return FALSE;
     case WM_LBUTTONDBLCLK:
-        OnDoubleClick();
+        OnDoubleClick(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         result = 0;
         return TRUE;
     case WM_RBUTTONUP:
@@ -75,10 +76,7 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 void CSnapshotDlg::OnInitDialog()
 {
     canvas_ = FindChildByName2<SSnapshotCtrl>(L"snapshot");
-    sizeLabel_ = FindChildByName(L"text_title");
-    operateBar_ = FindChildByName(L"operate_bar");
-    attrBar_ = FindChildByName(L"attrbar");
-    revokeButton_ = FindChildByName(L"btn_revoke");
+    FindToolbarWidgets();
     if (canvas_) {
         canvas_->InitChildren();
         selector_ = canvas_->Selector();
@@ -100,15 +98,22 @@ void CSnapshotDlg::OnInitDialog()
             }
             canvas_->SubscribeEvent(id, handler, this);
         }
-    penSize_ = 3;
+    if (mosaicSlider_) {
+        mosaicSlider_->SetRange(5, 50);
+        mosaicSlider_->SetValue(canvas_ ? canvas_->MosaicLevel() : 10);
+    }
+    ChooseDot(kDotMiddle);
+    SetUpFontSizes();
+    ChooseColour(1);
+    // Nothing to undo until something is drawn.
+    if (revokeButton_) revokeButton_->EnableWindow(FALSE);
 
     GetWindowRect(m_hWnd, &windowRect_);
-    if (canvas_) {
-        canvas_->SetScreenRect(windowRect_);
-        canvas_->SetDialog(this);
-    }
+    if (canvas_) canvas_->SetScreenRect(windowRect_);
     SwitchScreenWatcher::Instance()->AddObserver(this);
     GlobalHookManager::Instance()->AddHookObserver(this);
+    SetTooltips();
+    if (canvas_) canvas_->SetDialog(this);
 }
 
 void CSnapshotDlg::PlaceOnMonitor(bool switching)
@@ -135,22 +140,42 @@ void CSnapshotDlg::PlaceOnMonitor(bool switching)
 
 // ---- keys and mouse --------------------------------------------------------------------------
 
+bool CSnapshotDlg::TextEditing() const { return canvas_ && canvas_->FocusedEditor(); }
+
 BOOL CSnapshotDlg::OnKeyDown(UINT vk)
 {
-    // No text editors yet: nothing holds the keyboard for typing.
     const bool ctrl = KeyDown(VK_CONTROL);
+    const bool typing = TextEditing();
+    // Ctrl+S saves even while typing; the other keys that end or edit the capture belong to
+    // the text while a text box holds the keyboard.
     if (vk == 'S' && ctrl) {
         EndSave();
         return TRUE;
     }
     switch (vk) {
-    case VK_RETURN: EndFinish(); return TRUE;
-    case VK_SPACE: EndPin(); return TRUE;
-    case VK_ESCAPE: EndEscape(); return TRUE;
-    case VK_SHIFT:
-        if (canvas_) canvas_->SetShiftHeld(true);
+    case VK_RETURN:
+        if (typing) break;
+        EndFinish();
+        return TRUE;
+    case 'Z':
+        if (ctrl && !KeyDown(VK_MENU) && !typing && canvas_) canvas_->Revoke();
         break;
+    case 'Y':
+        if (ctrl && !typing && canvas_) canvas_->Redo();
+        break;
+    case VK_SPACE:
+        if (typing) break;
+        EndPin();
+        return TRUE;
+    case VK_ESCAPE:
+        if (typing) {
+            canvas_->FocusedEditor()->KillFocus();
+            return TRUE;
+        }
+        EndEscape();
+        return TRUE;
     }
+    if (vk == VK_SHIFT && canvas_) canvas_->SetShiftHeld(true);
     return FALSE;
 }
 
@@ -159,15 +184,24 @@ void CSnapshotDlg::OnKeyUp(UINT vk)
     if (vk == VK_SHIFT && canvas_) canvas_->SetShiftHeld(false);
 }
 
-void CSnapshotDlg::OnDoubleClick()
+void CSnapshotDlg::OnDoubleClick(POINT p)
 {
     if (ended_) return;
+    // A double click on the bars is two clicks on them, never the end of the capture.
+    if (attrBar_ && attrBar_->IsVisible() && attrBar_->GetWindowRect().PtInRect(p)) return;
+    if (operateBar_ && operateBar_->IsVisible() && operateBar_->GetWindowRect().PtInRect(p)) {
+        for (int id = kToolButtonFirst; id <= kToolButtonLast; ++id) {
+            SWindow* b = toolButtons_[id - kToolButtonFirst];
+            if (b && b->GetWindowRect().PtInRect(p)) ChooseTool(id);
+        }
+        return;
+    }
     if (canvas_) canvas_->DoubleClick();
 }
 
 BOOL CSnapshotDlg::OnRightButtonUp()
 {
-    const int records = canvas_ ? canvas_->ActionCount() : 0;
+    const int records = canvas_ ? canvas_->HistoryCount() : 0;
     if (records > 1) return FALSE;
     if (records == 1) {
         ResetToRegionSelection();
@@ -180,6 +214,7 @@ BOOL CSnapshotDlg::OnRightButtonUp()
 void CSnapshotDlg::ResetToRegionSelection()
 {
     if (canvas_) {
+        canvas_->ClearHistory();
         canvas_->Reset();
         canvas_->FlushRedraw();
         EventPushActionHistory evt(canvas_);
@@ -188,8 +223,14 @@ void CSnapshotDlg::ResetToRegionSelection()
     }
     for (SWindow* w : {sizeLabel_, operateBar_, attrBar_})
         if (w) w->SetVisible(FALSE, TRUE);
-    penSize_ = 3;
+    ChooseDot(kDotMiddle);
+    ChooseColour(4);
+    CheckToolButton(-1);
+    if (mosaicSlider_) mosaicSlider_->SetValue(10);
+    if (canvas_) canvas_->SetMosaicLevel(10);
+    OnFontSizeChosen(4);
     currentToolButton_ = -1;
+    cachedSelection_ = RECT{};
 }
 
 void CSnapshotDlg::OnActivate(bool active)
@@ -202,12 +243,13 @@ void CSnapshotDlg::OnActivate(bool active)
 
 int CSnapshotDlg::OnKeyboardEvent(int code, WPARAM wParam, LPARAM lParam)
 {
-    // Ctrl+Alt+Z arrives as a system key; it would undo every annotation. Nothing is drawn
-    // before annotations exist, so the key only passes on.
+    // Ctrl+Alt+Z arrives as a system key, so it is caught here: it undoes everything. The
+    // key passes on either way.
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    if (key && key->vkCode == 'Z' && KeyDown(VK_CONTROL) && KeyDown(VK_MENU) && active_ && !TextEditing() && canvas_)
+        canvas_->RevokeAll();
     return kHookPass;
 }
-
-void CSnapshotDlg::OnFontSizeChosen(int index) {}
 
 // ---- monitor switch --------------------------------------------------------------------------
 
@@ -253,6 +295,7 @@ void CSnapshotDlg::OnMonitorSwitch(POINT p)
     ::ShowWindow(m_hWnd, SW_SHOW);
     if (canvas_) canvas_->FlushRedraw();
 
+    // The scale-aware bars apply their sizes and skins for the new monitor's scale.
     if (SNotifyCenter* centre = SNotifyCenter::getSingletonPtr()) {
         EventSwitchScreen evt(nullptr);
         centre->FireEventSync(&evt);
@@ -310,6 +353,7 @@ bool CSnapshotDlg::OnEventRectMoveHiddenAttr(SEvtArgs*)
 bool CSnapshotDlg::OnEventRectMoveShowAttr(SEvtArgs*)
 {
     if (attrBarHiddenByMove_ && attrBar_) {
+        PlaceAttrBar();
         attrBar_->SetVisible(TRUE, TRUE);
         attrBarHiddenByMove_ = false;
     }
@@ -318,33 +362,18 @@ bool CSnapshotDlg::OnEventRectMoveShowAttr(SEvtArgs*)
 
 void CSnapshotDlg::OnPushActionHistory(EventPushActionHistory* e)
 {
-    if (!revokeButton_) return;
-    revokeButton_->EnableWindow(e->historyEmpty ? FALSE : TRUE, TRUE);
+    if (revokeButton_) revokeButton_->EnableWindow(e->historyEmpty ? FALSE : TRUE, TRUE);
     if (e->historyEmpty && currentToolButton_ == -1 && canvas_) canvas_->SetToolActive(false);
 }
 
-void CSnapshotDlg::RefreshSizeLabel()
+void CSnapshotDlg::OnRevoke()
 {
-    if (!sizeLabel_ || !canvas_) return;
-    const RECT& s = canvas_->Selection();
-    wchar_t text[64];
-    swprintf(text, 64, L"%d \u00D7 %d", (int)(s.right - s.left), (int)(s.bottom - s.top));
-    sizeLabel_->SetWindowText(text);
-    const CRect label = sizeLabel_->GetWindowRect();
-    int y = s.top - 1 - label.Height();
-    if (y < 0) y = s.top;
-    sizeLabel_->Move(s.left, y, label.Width(), label.Height());
+    if (canvas_) canvas_->Revoke();
 }
 
-void CSnapshotDlg::PlaceOperateBar()
+void CSnapshotDlg::OnRevokeAll()
 {
-    if (!operateBar_ || !canvas_) return;
-    const RECT& s = canvas_->Selection();
-    const CSize size = operateBar_->GetDesiredSize();
-    int x = s.right - size.cx;
-    if (x < 0) x = 0;
-    int y = s.bottom + 10;
-    operateBar_->Move(x, y, size.cx, size.cy);
+    if (canvas_) canvas_->RevokeAll();
 }
 
 // ---- endings ---------------------------------------------------------------------------------

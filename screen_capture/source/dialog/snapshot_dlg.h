@@ -1,9 +1,12 @@
 // CSnapshotDlg: the full-screen, topmost capture dialog over one monitor. It wires the
-// canvas's events, routes keys and some mouse messages, follows the pointer to another
-// monitor until the first press, and ends the capture (copy, save, pin or cancel).
+// canvas's events to the tool bars, routes keys and some mouse messages, follows the pointer
+// to another monitor until the first press, and ends the capture (copy, save, pin or cancel).
+// The tool bars' own work is in snapshot_dlg_toolbars.cpp, their arithmetic in
+// bar_placement and toolbar_tables.
 #pragma once
 
 #include "../control/editor_events.h"
+#include "../control/word_size_adapter.h"
 #include "global_hooks.h"
 #include "switch_screen_watcher.h"
 
@@ -13,13 +16,6 @@ class SSnapshotCtrl;
 
 // Sent by the watcher thread when the pointer has gone far enough onto another monitor.
 constexpr UINT kMsgSwitchScreen = 0xFFF1;
-
-// The font size chosen in the font drop-down.
-class WordSizeAdapterCallback {
-public:
-    virtual ~WordSizeAdapterCallback() = default;
-    virtual void OnFontSizeChosen(int index) = 0;
-};
 
 class CSnapshotDlg : public SOUI::SHostDialog,
                      public WordSizeAdapterCallback,
@@ -39,8 +35,27 @@ public:
     void OnSwitchScreen(int distanceX, int distanceY, POINT pointer) override;
     // GlobalHookObserver
     int OnKeyboardEvent(int code, WPARAM wParam, LPARAM lParam) override;
-    // WordSizeAdapterCallback
+    // WordSizeAdapterCallback: a row of the font drop-down was chosen.
     void OnFontSizeChosen(int index) override;
+
+    // ---- the tool bars ----
+    // A tool button (30-38) was chosen; choosing the current one again deselects it.
+    void ChooseTool(int id);
+    // A palette index (1-18); -1 changes nothing.
+    void ChooseColour(int index);
+    // A dot-size button (21, 23, 25).
+    void ChooseDot(int id);
+    // Hides every attribute group; unless hideOnly, shows the bar with the groups of tool id.
+    void ShowAttrBar(int id, bool hideOnly);
+    void PlaceOperateBar();
+    void PlaceAttrBar();
+    void RefreshSizeLabel();
+    // The typed X, Y, W, H become the region.
+    void ApplyTypedRect();
+    // Brings the bars in line with an annotation that was picked or drawn.
+    void SyncToAnnotation(EventActivateOperatorAttr* e);
+    void SetTooltips();
+    int CurrentToolButton() const { return currentToolButton_; }
 
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
@@ -51,19 +66,28 @@ public:
         EVENT_NAME_COMMAND(L"btn_save", EndSave)
         EVENT_NAME_COMMAND(L"btn_cancel", EndCancel)
         EVENT_NAME_COMMAND(L"btn_finish", EndFinish)
+        EVENT_NAME_COMMAND(L"btn_lastok", ApplyTypedRect)
+        EVENT_ID_COMMAND_RANGE(1, 18, ChooseColour)
+        EVENT_ID_COMMAND_RANGE(21, 25, OnDotButton)
+        EVENT_ID_COMMAND_RANGE(30, 38, ChooseTool)
+        EVENT_NAME_HANDLER(L"slider_mosaic", SOUI::EventSliderPos, OnMosaicSlider)
         EVENT_NAME_HANDLER(L"snapshot", EventPushActionHistory, OnPushActionHistory)
+        EVENT_NAME_HANDLER(L"snapshot", EventActivateOperatorAttr, SyncToAnnotation)
     EVENT_MAP_END()
 
 private:
     void OnInitDialog();
+    void FindToolbarWidgets();
     void PlaceOnMonitor(bool switching);
     BOOL OnKeyDown(UINT vk);
     void OnKeyUp(UINT vk);
-    void OnDoubleClick();
+    void OnDoubleClick(POINT p);
     BOOL OnRightButtonUp();
     void OnActivate(bool active);
     void OnMonitorSwitch(POINT pointer);
     void ResetToRegionSelection();
+    // Whether a text editor holds the keyboard: keys then belong to the text.
+    bool TextEditing() const;
 
     bool OnEventCapturing(SOUI::SEvtArgs* e);
     bool OnEventRectMoving(SOUI::SEvtArgs* e);
@@ -72,8 +96,10 @@ private:
     bool OnEventRectMoveHiddenAttr(SOUI::SEvtArgs* e);
     bool OnEventRectMoveShowAttr(SOUI::SEvtArgs* e);
     void OnPushActionHistory(EventPushActionHistory* e);
-    void OnRevoke() {}
-    void OnRevokeAll() {}
+    void OnMosaicSlider(SOUI::EventSliderPos* e);
+    void OnDotButton(int id);
+    void OnRevoke();
+    void OnRevokeAll();
 
     void EndFinish();
     void EndDoubleClick();
@@ -84,16 +110,31 @@ private:
     void EndRightButton();
     void Finish(INT_PTR code);
 
-    void RefreshSizeLabel();
-    void PlaceOperateBar();
+    // The tool bars' set-up at the start and after a right-button reset.
+    void SetUpFontSizes();
+    void CheckToolButton(int id);
+    void ShowGroups(int groups);
+    void WriteSelectionIntoEdits();
+    void SetSelectionColourSwatch(int index);
 
     SSnapshotCtrl* canvas_ = nullptr;
     SOUI::SWindow* selector_ = nullptr;
     SOUI::SWindow* magnifier_ = nullptr;
+    SOUI::SComboView* fontSizes_ = nullptr;
     SOUI::SWindow* sizeLabel_ = nullptr;
     SOUI::SWindow* operateBar_ = nullptr;
     SOUI::SWindow* attrBar_ = nullptr;
+    // "other_attrbar", "word_attrbar", "selected_window", "color_panel", "mosaic_attrbar",
+    // "last_attrbar", in the order of the AttrGroup bits.
+    SOUI::SWindow* groups_[6] = {};
+    SOUI::SWindow* selectedColour_ = nullptr;
+    SOUI::SWindow* positionEdits_[4] = {};  // x, y, w, h
+    SOUI::SWindow* updateButton_ = nullptr;
+    // Tool buttons by id - 30 ("btn_last" ... "btn_word"), then the action buttons.
+    SOUI::SWindow* toolButtons_[9] = {};
+    SOUI::SWindow* dotButtons_[3] = {};  // small, middle, big
     SOUI::SWindow* revokeButton_ = nullptr;
+    SOUI::SSliderBar* mosaicSlider_ = nullptr;
     int currentToolButton_ = -1;
     int penSize_ = 3;
     bool pinRequested_ = false;
