@@ -1,0 +1,318 @@
+"""What the end-to-end tests share: the bench (pointer, keys, screen, clipboard through the
+probe), patterned sample windows whose every pixel a test can compute, one run of
+screenshot.exe, image decoders, and the checks that collect failures."""
+import os
+import shutil
+import struct
+import subprocess
+import time
+import zlib
+
+MONITOR1 = (0, 0, 1920, 1080)
+MONITOR2 = (1920, 0, 3200, 1024)
+
+
+def pattern(x, y, seed):
+    return ((x * 7 + seed * 40) & 0xFF, (y * 5 + seed * 90) & 0xFF, ((x + y) * 3 + seed * 60) & 0xFF)
+
+
+# ---- image decoding ----------------------------------------------------------------------------
+class Image:
+    def __init__(self, width, height, rows):
+        self.width, self.height, self.rows = width, height, rows  # rows: lists of (r, g, b)
+
+    def pixel(self, x, y):
+        return self.rows[y][x]
+
+
+def decode_bmp(data):
+    """Returns (image, header size, bit count, bottom-up)."""
+    offset = struct.unpack_from("<I", data, 10)[0]
+    hsize, w, h, _, bits = struct.unpack_from("<IiiHH", data, 14)
+    bottom_up = h > 0
+    h = abs(h)
+    bpp = bits // 8
+    stride = (w * bits + 31) // 32 * 4
+    rows = []
+    for y in range(h):
+        start = offset + y * stride
+        row = [(data[start + x * bpp + 2], data[start + x * bpp + 1], data[start + x * bpp]) for x in range(w)]
+        rows.append(row)
+    if bottom_up:
+        rows.reverse()
+    return Image(w, h, rows), hsize, bits, bottom_up
+
+
+def decode_png(data, alpha=False):
+    """Pixels as (r, g, b), or (r, g, b, a) with alpha for an image that has it."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            w, h, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour in (2, 6), (depth, colour)
+            n = 4 if colour == 6 else 3
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = w * n
+    prev = bytearray(stride)
+    rows = []
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - n] if i >= n else 0
+            b = prev[i]
+            c = prev[i - n] if i >= n else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        keep = n if alpha else 3
+        rows.append([tuple(line[x * n:x * n + keep]) for x in range(w)])
+        prev = line
+    return Image(w, h, rows)
+
+
+def decode_tga(data):
+    idlen, _, kind = data[0], data[1], data[2]
+    w, h, bits, desc = struct.unpack_from("<HHBB", data, 12)
+    assert kind in (2, 10) and bits in (24, 32), (kind, bits)
+    n = bits // 8
+    pos = 18 + idlen
+    pixels = []
+    total = w * h
+    while len(pixels) < total:
+        if kind == 2:
+            pixels.append(data[pos:pos + n])
+            pos += n
+            continue
+        head = data[pos]
+        pos += 1
+        count = (head & 0x7F) + 1
+        if head & 0x80:
+            pixels.extend([data[pos:pos + n]] * count)
+            pos += n
+        else:
+            for _ in range(count):
+                pixels.append(data[pos:pos + n])
+                pos += n
+    rows = [[(p[2], p[1], p[0]) for p in pixels[y * w:(y + 1) * w]] for y in range(h)]
+    if not desc & 0x20:
+        rows.reverse()
+    return Image(w, h, rows)
+
+
+# ---- the bench ---------------------------------------------------------------------------------
+class Bench:
+    def __init__(self, args):
+        self.wine_run, self.program, self.probe = args.wine_run, args.program, args.probe
+        self.work = args.work
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+        self.env = dict(os.environ)
+        with open(args.bench_env) as f:
+            for line in f:
+                line = line.strip()
+                if line.startswith("export ") and "=" in line:
+                    k, v = line[7:].split("=", 1)
+                    self.env[k] = v.strip("'\"")
+        self.counter = 0
+
+    def fresh(self, name):
+        self.counter += 1
+        return os.path.join(self.work, f"{self.counter:02d}_{name}")
+
+    @staticmethod
+    def win(path):
+        return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+    def xdo(self, *args):
+        return subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, capture_output=True,
+                              text=True, timeout=60)
+
+    def wine(self, *args, timeout=60):
+        return subprocess.run([self.wine_run] + [str(a) for a in args], env=self.env, capture_output=True,
+                              timeout=timeout)
+
+    def start(self, *args):
+        return subprocess.Popen([self.wine_run] + [str(a) for a in args], env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def screen(self, x, y, w, h):
+        out = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "rgb:-"],
+                             env=self.env, capture_output=True, timeout=60).stdout
+        return [[tuple(out[(j * w + i) * 3:(j * w + i) * 3 + 3]) for i in range(w)] for j in range(h)]
+
+    def pixel(self, x, y):
+        return self.screen(x, y, 1, 1)[0][0]
+
+    def clipboard(self):
+        out = self.fresh("clipboard.bmp")
+        r = self.wine(self.probe, "clipboard", self.win(out))
+        if r.returncode != 0:
+            return None
+        with open(out, "rb") as f:
+            return f.read()
+
+    def mark_clipboard(self):
+        assert self.wine(self.probe, "mark").returncode == 0
+
+    def windows_of(self, exe_name):
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True, text=True).stdout
+        return [l for l in tree.splitlines() if f'"{exe_name}"' in l]
+
+
+def wait_until(condition, timeout=20.0, interval=0.05):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(interval)
+    return condition()
+
+
+class Samples:
+    """Patterned popup windows, shown before the program starts (it lists windows at start)."""
+
+    def __init__(self, bench, specs):
+        self.bench, self.specs = bench, specs
+        self.file = bench.fresh("samples")
+        args = ["windows", bench.win(self.file)]
+        for x, y, w, h, seed in specs:
+            args += [x, y, w, h, seed]
+        self.proc = bench.start(bench.probe, *args)
+        assert wait_until(lambda: os.path.exists(self.file)), "sample windows did not come up"
+        x, y, w, h, seed = specs[0]
+        assert wait_until(lambda: bench.pixel(x + w // 2, y + h // 2) == pattern(w // 2, h // 2, seed)), \
+            "sample window not on screen"
+
+    def expected(self, rect):
+        """The frozen pixels of a desktop rectangle that lies within one sample window."""
+        l, t, r, b = rect
+        for x, y, w, h, seed in reversed(self.specs):
+            if x <= l and y <= t and r <= x + w and b <= y + h:
+                return [[pattern(i - x, j - y, seed) for i in range(l, r)] for j in range(t, b)]
+        raise AssertionError(f"{rect} is not inside one sample window")
+
+    def close(self):
+        open(self.file + ".stop", "w").close()
+        self.proc.wait(timeout=30)
+
+
+class Capture:
+    """One run of screenshot.exe."""
+
+    def __init__(self, bench, pointer):
+        self.bench = bench
+        bench.xdo("mousemove", *pointer)
+        self.proc = bench.start(bench.program)
+        self.dialog = wait_until(self.find_dialog, timeout=30)
+        assert self.dialog, "the capture dialog did not appear"
+
+    def find_dialog(self):
+        r = self.bench.xdo("search", "--onlyvisible", "--name", "^screenshotdlg$")
+        ids = r.stdout.split()
+        return ids[0] if ids else None
+
+    def geometry(self):
+        r = self.bench.xdo("getwindowgeometry", "--shell", self.dialog)
+        g = dict(l.split("=", 1) for l in r.stdout.split())
+        x, y, w, h = int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+        return (x, y, x + w, y + h)
+
+    def hover(self, samples, index):
+        """Moves onto sample window `index` and waits until it stands out undimmed."""
+        x, y, w, h, seed = samples.specs[index]
+        cx, cy = x + w // 2, y + h // 2
+        self.bench.xdo("mousemove", cx - 3, cy - 3)
+        self.bench.xdo("mousemove", cx, cy)
+        probe = (x + w // 3, y + h // 3)
+        assert wait_until(lambda: self.bench.pixel(*probe) == pattern(w // 3, h // 3, seed)), "no hover highlight"
+
+    def drag(self, start, end, steps=4):
+        b = self.bench
+        b.xdo("mousemove", *start)
+        b.xdo("mousedown", 1)
+        for i in range(1, steps + 1):
+            b.xdo("mousemove", start[0] + (end[0] - start[0]) * i // steps,
+                  start[1] + (end[1] - start[1]) * i // steps)
+        b.xdo("mouseup", 1)
+
+    def key(self, *keys):
+        # Without a window manager nobody hands the keyboard to the full-screen dialog (Wine
+        # leaves the X focus where it was for popups); do what the window manager would.
+        self.bench.xdo("windowfocus", "--sync", self.dialog)
+        self.bench.xdo("key", *keys)
+
+    def wait_exit(self, timeout=20):
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            raise AssertionError("screenshot.exe did not end")
+
+    def running(self):
+        return self.proc.poll() is None
+
+
+# ---- checks ------------------------------------------------------------------------------------
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message, flush=True)
+    return condition
+
+
+def check_clipboard_is(bench, expected, what):
+    data = bench.clipboard()
+    if not check(data is not None, f"{what}: no CF_DIB on the clipboard"):
+        return
+    image, hsize, bits, bottom_up = decode_bmp(data)
+    check(hsize == 40, f"{what}: header is {hsize} bytes, not 40")
+    check(bits == 24, f"{what}: {bits} bits a pixel, not 24")
+    check(bottom_up, f"{what}: rows are not bottom-up")
+    check_pixels(image, expected, what)
+
+
+def check_pixels(image, expected, what, mean_tolerance=None):
+    """Exact pixels; for lossy files the mean difference a channel must stay within bounds."""
+    h, w = len(expected), len(expected[0])
+    if not check((image.width, image.height) == (w, h),
+                 f"{what}: size {image.width}x{image.height}, expected {w}x{h}"):
+        return
+    worst, where, total = 0, None, 0
+    for y in range(h):
+        for x in range(w):
+            diffs = [abs(a - b) for a, b in zip(image.pixel(x, y), expected[y][x])]
+            total += sum(diffs)
+            if max(diffs) > worst:
+                worst, where = max(diffs), (x, y)
+    if mean_tolerance is None:
+        check(worst == 0, f"{what}: pixel {where} differs by {worst}")
+    else:
+        mean = total / (w * h * 3)
+        check(mean <= mean_tolerance, f"{what}: mean difference {mean:.1f} (tolerance {mean_tolerance})")
+
+
+def check_clean_exit(bench, capture, what, code=0):
+    rc = capture.wait_exit()
+    check(rc == code, f"{what}: exit code {rc}, expected {code}")
+    check(wait_until(lambda: not bench.windows_of("screenshot.exe"), timeout=10),
+          f"{what}: windows left behind: {bench.windows_of('screenshot.exe')}")
+
+
