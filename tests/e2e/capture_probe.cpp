@@ -10,6 +10,11 @@
 //                                                  to client (X, Y) flagged with the left button
 //                                                  held, as Wine delivers a move that comes
 //                                                  just before a press
+//   capture_probe text-mask FACE HEIGHT W H TEXT OUT
+//                                                  the coverage of TEXT drawn the way the
+//                                                  program's labels draw it (GDI, antialiased,
+//                                                  left, centred vertically, one line) in a
+//                                                  W x H box, white on black, as a 32-bit .bmp
 //   capture_probe keys FILE                        a low-level keyboard hook that appends
 //                                                  "down VK" / "up VK" (hex) for every key it is
 //                                                  passed to FILE.log; writes "ready" to FILE
@@ -18,6 +23,7 @@
 #include <gdiplus.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -273,6 +279,52 @@ int SendHeldMove(const wchar_t* title, int x, int y)
 
 }  // namespace
 
+int TextMask(const wchar_t* face, int height, int w, int h, const wchar_t* text, const wchar_t* out)
+{
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bmp) return 2;
+    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    std::memset(bits, 0, (size_t)w * h * 4);
+    LOGFONTW lf{};
+    lf.lfHeight = -height;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfQuality = ANTIALIASED_QUALITY;
+    wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetBkMode(dc, TRANSPARENT);
+    RECT rc{0, 0, w, h};
+    DrawTextW(dc, text, -1, &rc, DT_LEFT | DT_NOPREFIX | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    GdiFlush();
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(BITMAPINFOHEADER);
+    fh.bfSize = fh.bfOffBits + (DWORD)w * h * 4;
+    FILE* f = _wfopen(out, L"wb");
+    if (f) {
+        std::fwrite(&fh, sizeof(fh), 1, f);
+        std::fwrite(&bi.bmiHeader, sizeof(bi.bmiHeader), 1, f);
+        std::fwrite(bits, 4, (size_t)w * h, f);
+        std::fclose(f);
+    }
+    SelectObject(dc, oldBmp);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    return f ? 0 : 4;
+}
+
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2) return 1;
@@ -283,6 +335,8 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"mark") return PutMarker();
     if (command == L"decode" && argc >= 4) return Decode(argv[2], argv[3]);
     if (command == L"keys" && argc >= 3) return LogKeys(argv[2]);
+    if (command == L"text-mask" && argc >= 8)
+        return TextMask(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), argv[6], argv[7]);
     if (command == L"move-held" && argc >= 5) return SendHeldMove(argv[2], _wtoi(argv[3]), _wtoi(argv[4]));
     return 1;
 }

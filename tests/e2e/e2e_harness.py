@@ -269,12 +269,19 @@ class Capture:
 
 # ---- checks ------------------------------------------------------------------------------------
 failures = []
+# Where a failed check leaves a picture of the whole screen (set by a group that wants them).
+failure_pictures = {"bench": None}
 
 
 def check(condition, message):
     if not condition:
         failures.append(message)
         print("FAIL:", message, flush=True)
+        bench = failure_pictures["bench"]
+        if bench is not None:
+            path = bench.fresh("failed.png")
+            subprocess.run(["import", "-window", "root", path], env=bench.env, timeout=60)
+            print("     screen:", path, flush=True)
     return condition
 
 

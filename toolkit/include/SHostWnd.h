@@ -91,6 +91,9 @@ protected:
     void SetHover(SWindow* wnd, WPARAM wp, const CPoint& pt);
     void Render(const CRect& dirty);
     void Present(HDC screen, const CRect& rc);
+    // The rectangles of the pending update region when painting them one by one pays
+    // (empty: paint the bounding box).
+    std::vector<CRect> UpdateRegionParts() const;
     void ScheduleLayeredRedraw();
     CRect ClientRect() const;
 

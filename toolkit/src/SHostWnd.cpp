@@ -7,6 +7,7 @@ namespace SOUI {
 
 namespace {
 const UINT WM_HOST_LAYERED_REDRAW = WM_APP + 0x3A1;
+const UINT WM_HOST_RELAYOUT = WM_APP + 0x3A2;
 const UINT_PTR kWidgetTimerBase = 0x100;  // widget timers are (swnd << 8) | id, the host's own stay below
 
 UINT_PTR WidgetTimerId(SWND swnd, char id) { return ((UINT_PTR)swnd << 8) | (BYTE)id; }
@@ -141,7 +142,10 @@ void SHostWnd::UpdateLayoutNow() {
 void SHostWnd::OnWidgetRelayout() {
     if (m_layoutDirty) return;
     m_layoutDirty = true;
-    OnWidgetInvalidate(ClientRect());
+    // The layout is redone before the next paint or hit test, or at the latest when this
+    // message arrives; widgets whose rectangles it changes invalidate their old and new
+    // places, so a label that grows repaints itself, not the whole host.
+    if (m_hWnd) PostMessageW(m_hWnd, WM_HOST_RELAYOUT, 0, 0);
 }
 
 void SHostWnd::OnWidgetInvalidate(const CRect& rc) {
@@ -183,6 +187,30 @@ void SHostWnd::Render(const CRect& dirtyIn) {
     m_rt->PopClip();
     m_lastPaint = dirty;
     ++m_paintCount;
+}
+
+std::vector<CRect> SHostWnd::UpdateRegionParts() const {
+    // Separate changes (a region that moved and a bar that followed it) paint as separate
+    // rectangles when that covers clearly less than their bounding box.
+    std::vector<CRect> parts;
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    if (GetUpdateRgn(m_hWnd, rgn, FALSE) == COMPLEXREGION) {
+        DWORD size = GetRegionData(rgn, 0, nullptr);
+        std::vector<BYTE> data(size);
+        auto* rd = reinterpret_cast<RGNDATA*>(data.data());
+        if (size && GetRegionData(rgn, size, rd) == size && rd->rdh.nCount <= 64) {
+            const RECT* r = reinterpret_cast<const RECT*>(rd->Buffer);
+            long long total = 0;
+            for (DWORD i = 0; i < rd->rdh.nCount; ++i) {
+                parts.emplace_back(r[i]);
+                total += (long long)parts.back().Width() * parts.back().Height();
+            }
+            const CRect box(rd->rdh.rcBound);
+            if (total * 4 > (long long)box.Width() * box.Height() * 3) parts.clear();
+        }
+    }
+    DeleteObject(rgn);
+    return parts;
 }
 
 void SHostWnd::Present(HDC screen, const CRect& rc) {
@@ -392,19 +420,27 @@ LRESULT SHostWnd::HostProc(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_ERASEBKGND: return 1;
         case WM_PAINT: {
+            // Before BeginPaint: what the layout moves joins this paint's update region.
+            UpdateLayoutNow();
+            std::vector<CRect> parts = UpdateRegionParts();
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(m_hWnd, &ps);
             if (IsTranslucent()) {
                 m_layeredDirty.UnionRect(m_layeredDirty, ps.rcPaint);
                 ScheduleLayeredRedraw();
             } else if (m_rt) {
-                CRect rc(ps.rcPaint);
-                Render(rc);
-                Present(dc, rc);
+                if (parts.empty()) parts.push_back(CRect(ps.rcPaint));
+                for (const CRect& rc : parts) {
+                    Render(rc);
+                    Present(dc, rc);
+                }
             }
             EndPaint(m_hWnd, &ps);
             return 0;
         }
+        case WM_HOST_RELAYOUT:
+            UpdateLayoutNow();
+            return 0;
         case WM_HOST_LAYERED_REDRAW:
             m_redrawPosted = false;
             if (!m_layeredDirty.IsRectEmpty() && IsWindowVisible(m_hWnd)) RedrawNow(&m_layeredDirty);

@@ -434,6 +434,10 @@ void SWindow::RequestRelayout() {
 
 void SWindow::OnRelayout(const CRect& rc) {
     CSize oldSize = m_rcWindow.Size();
+    if (rc != m_rcWindow && m_container && IsVisible(TRUE)) {
+        m_container->OnWidgetInvalidate(m_rcWindow);
+        m_container->OnWidgetInvalidate(rc);
+    }
     m_rcWindow = rc;
     if (!(oldSize == rc.Size())) OnSize(rc.Size());
     UpdateChildrenPosition();
@@ -452,7 +456,12 @@ void SWindow::UpdateChildrenPosition() {
                      (c->m_widthSpec != SIZE_WRAP_CONTENT && c->m_heightSpec != SIZE_WRAP_CONTENT);
         if (needDesired || !sized) it.desired = c->GetDesiredSize();
     }
-    ArrangeChildren(m_layout, GetClientRect(), items);
+    // Children go inside the inset, which the widget's desired size already counts.
+    CRect area = GetClientRect();
+    area.DeflateRect(m_style.inset);
+    if (area.right < area.left) area.right = area.left;
+    if (area.bottom < area.top) area.bottom = area.top;
+    ArrangeChildren(m_layout, area, items);
     for (size_t i = 0; i < m_children.size(); ++i) {
         if (items[i].floating) m_children[i]->UpdateChildrenPosition();
         else m_children[i]->OnRelayout(items[i].result);
@@ -509,7 +518,10 @@ void SWindow::SetWindowText(const SStringW& text) {
     m_text = text;
     for (auto& a : m_attrs)
         if (EqualsNoCase(a.first, L"text")) a.second = text;
-    if (m_widthSpec == SIZE_WRAP_CONTENT || m_heightSpec == SIZE_WRAP_CONTENT) RequestRelayout();
+    // Only a widget whose size follows its text needs a new layout: one placed by hand, or by
+    // a four-part "pos", keeps its size.
+    const bool sizedByContent = m_widthSpec == SIZE_WRAP_CONTENT || m_heightSpec == SIZE_WRAP_CONTENT;
+    if (sizedByContent && !m_floating && m_pos.count != 4) RequestRelayout();
     Invalidate();
 }
 

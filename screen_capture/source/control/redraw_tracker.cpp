@@ -3,6 +3,8 @@
 #include "rect_helpers.h"
 
 namespace {
+// How far the border and the handle dots reach from a selection's edges.
+constexpr int kEdgeReach = 8;
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 RECT Union(const RECT& a, const RECT& b)
 {
@@ -27,12 +29,28 @@ void RedrawTracker::AddDirtyRect(RECT rect, int mode, const CanvasSelection& sel
     }
 }
 
-RECT RedrawTracker::Flush(CanvasSelection& selection, bool& fullRedraw, const RECT& loupe, int margin)
+RECT RedrawTracker::Flush(CanvasSelection& selection, bool& fullRedraw, const RECT& loupe, int margin,
+                          RECT* unchanged)
 {
+    if (unchanged) *unchanged = RECT{};
     if (IsEmpty(dirty_)) {
-        RECT area = Union(selection.current, selection.previous);
-        area = Union(area, loupe);
-        dirty_ = InflateAndClamp(area, 90, canvas_);
+        // Only the selection changed: inside both selections the undimmed picture stays; the
+        // borders and handle dots reach 8 pixels in from the edges.
+        // Without a loupe to follow, nothing of the canvas changes further out than that either.
+        RECT both{};
+        if (unchanged && !fullRedraw && IsEmpty(loupe) && !IsEmpty(selection.previous) &&
+            IntersectRect(&both, &selection.current, &selection.previous)) {
+            InflateRect(&both, -kEdgeReach, -kEdgeReach);
+            if (!IsEmpty(both)) {
+                *unchanged = both;
+                dirty_ = InflateAndClamp(Union(selection.current, selection.previous), kEdgeReach, canvas_);
+            }
+        }
+        if (IsEmpty(dirty_)) {
+            RECT area = Union(selection.current, selection.previous);
+            area = Union(area, loupe);
+            dirty_ = InflateAndClamp(area, 90, canvas_);
+        }
     }
     if (fullRedraw) {
         fullRedraw = false;

@@ -22,8 +22,11 @@ public:
 
     // The rectangle to invalidate now (empties the dirty rectangle and clears the selection's
     // changed flag). loupe is the magnifier's area while it shows (empty otherwise); margin
-    // is the scaled 45-pixel margin.
-    RECT Flush(CanvasSelection& selection, bool& fullRedraw, const RECT& loupe, int margin);
+    // is the scaled 45-pixel margin. When only the selection changed, `unchanged` receives the
+    // part of the result whose pixels stay as they were: inside both the old and the new
+    // selection, clear of their borders and handles (empty otherwise).
+    RECT Flush(CanvasSelection& selection, bool& fullRedraw, const RECT& loupe, int margin,
+               RECT* unchanged = nullptr);
 
     const RECT& Dirty() const { return dirty_; }
     const RECT& LastInvalidated() const { return lastInvalidated_; }

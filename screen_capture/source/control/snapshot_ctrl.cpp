@@ -31,6 +31,21 @@ RECT UnionNonEmpty(const RECT& a, const RECT& b)
 
 void PauseWatcher(bool paused) { SwitchScreenWatcher::Instance()->paused = paused; }
 
+// Premultiplied source over premultiplied destination.
+DWORD BlendPremultiplied(DWORD src, DWORD dst)
+{
+    const DWORD a = src >> 24;
+    if (a == 255) return src;
+    const DWORD inv = 255 - a;
+    DWORD out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const DWORD d = (dst >> shift) & 0xFF;
+        const DWORD v = ((src >> shift) & 0xFF) + (d * inv + 127) / 255;
+        out |= (v > 255 ? 255 : v) << shift;
+    }
+    return out;
+}
+
 // Font sizes of new text boxes follow the monitor's scale step.
 int DefaultFontSize() { return (int)(18 * ScaleStep(CurrentScale(false))); }
 
@@ -378,11 +393,44 @@ void ForEachBandSpan(const RECT& b, int width, int height, F f)
 
 }  // namespace
 
+const std::vector<SSnapshotCtrl::DotPixel>& SSnapshotCtrl::DotPixelsFor(int width, int height)
+{
+    for (const DotShape& shape : dotCache_)
+        if (shape.width == width && shape.height == height) return shape.pixels;
+    // GDI+ fills the disc on a blank picture of its own size; every pixel it touched is kept
+    // with its premultiplied colour.
+    DotShape shape;
+    shape.width = width;
+    shape.height = height;
+    std::vector<DWORD> scratch((size_t)width * height, 0u);
+    {
+        Gdiplus::Bitmap surface(width, height, width * 4, PixelFormat32bppPARGB,
+                                reinterpret_cast<BYTE*>(scratch.data()));
+        Gdiplus::Graphics g(&surface);
+        Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+        g.FillEllipse(&white, 0, 0, width, height);
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (DWORD c = scratch[(size_t)y * width + x]) shape.pixels.push_back(DotPixel{x, y, c});
+    dotCache_.push_back(std::move(shape));
+    return dotCache_.back().pixels;
+}
+
 const SSnapshotCtrl::BorderPixels* SSnapshotCtrl::BorderPixelsFor(IBitmapS* target, const RECT& border)
 {
     const int w = target->Width(), h = target->Height();
-    for (const BorderPixels& b : borderCache_)
-        if (Same(b.border, border) && b.targetWidth == w && b.targetHeight == h) return &b;
+    const int bw = border.right - border.left, bh = border.bottom - border.top;
+    // A dotted border starts its pattern at its own corner, so one of the same size drawn
+    // elsewhere covers the same pixels moved along, as long as neither is cut by the target's
+    // edges (a region being moved draws the same border at every step).
+    const int m = 4;
+    const bool whole = border.left >= m && border.top >= m && border.right + m <= w && border.bottom + m <= h;
+    for (const BorderPixels& b : borderCache_) {
+        if (b.targetWidth != w || b.targetHeight != h) continue;
+        if (Same(b.border, border)) return &b;
+        if (whole && b.whole && b.border.right - b.border.left == bw && b.border.bottom - b.border.top == bh) return &b;
+    }
     // Not seen yet: GDI+ draws the border alone over a blank copy of the bands around its
     // edges (unclipped), and what it covered is kept; the target's bands come back as they were.
     auto* px = static_cast<DWORD*>(target->LockPixelBits());
@@ -394,18 +442,16 @@ const SSnapshotCtrl::BorderPixels* SSnapshotCtrl::BorderPixelsFor(IBitmapS* targ
     {
         Gdiplus::Bitmap surface(w, h, w * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(px));
         Gdiplus::Graphics g(&surface);
-        const int m = 4;
-        g.SetClip(Gdiplus::Rect((int)border.left - m, (int)border.top - m, (int)(border.right - border.left) + 2 * m,
-                                (int)(border.bottom - border.top) + 2 * m));
+        g.SetClip(Gdiplus::Rect((int)border.left - m, (int)border.top - m, bw + 2 * m, bh + 2 * m));
         Gdiplus::Pen pen(Gdiplus::Color(borderColour_), 2);
         pen.SetDashStyle(Gdiplus::DashStyleDot);
-        g.DrawRectangle(&pen, (int)border.left, (int)border.top, (int)(border.right - border.left),
-                        (int)(border.bottom - border.top));
+        g.DrawRectangle(&pen, (int)border.left, (int)border.top, bw, bh);
     }
     BorderPixels entry;
     entry.border = border;
     entry.targetWidth = w;
     entry.targetHeight = h;
+    entry.whole = whole;
     bool exact = true;
     size_t i = 0;
     ForEachBandSpan(border, w, h, [&](int a, int b) {
@@ -413,7 +459,7 @@ const SSnapshotCtrl::BorderPixels* SSnapshotCtrl::BorderPixelsFor(IBitmapS* targ
             if (px[o] != 0) {
                 // Only whole-pixel coverage in the border's own colour can be replayed.
                 if (px[o] != borderColour_) exact = false;
-                entry.covered.push_back(o);
+                entry.covered.push_back(POINT{o % w - border.left, o / w - border.top});
             }
             px[o] = saved[i];
         }
@@ -432,8 +478,19 @@ void SSnapshotCtrl::AddDirtyRect(const RECT& rect, int mode) { redraw_.AddDirtyR
 void SSnapshotCtrl::FlushRedraw()
 {
     const int margin = static_cast<int>(45 * CurrentScale(false));
-    const RECT area = redraw_.Flush(sel_, fullRedraw_, RECT{}, margin);
-    InvalidateRect(CRect(area));
+    RECT keep{};
+    const RECT area = redraw_.Flush(sel_, fullRedraw_, RECT{}, margin, &keep);
+    if (IsEmpty(keep)) {
+        InvalidateRect(CRect(area));
+        return;
+    }
+    // A region moved or resized: the bands around what stays, not its inside.
+    const RECT bands[4] = {{area.left, area.top, area.right, keep.top},
+                           {area.left, keep.bottom, area.right, area.bottom},
+                           {area.left, keep.top, keep.left, keep.bottom},
+                           {keep.right, keep.top, area.right, keep.bottom}};
+    for (const RECT& b : bands)
+        if (!IsEmpty(b)) InvalidateRect(CRect(b));
 }
 
 void SSnapshotCtrl::OnPaint(IRenderTarget* rt)
@@ -441,23 +498,20 @@ void SSnapshotCtrl::OnPaint(IRenderTarget* rt)
     std::lock_guard<std::mutex> lock(paintLock_);
     const CRect canvas(0, 0, width_, height_);
 
-    // Background: while the hover candidate follows the pointer only the area the last
-    // flush covered changes; otherwise the whole picture.
+    // Background: the frozen picture where this paint reaches (the target's clip).
+    const CRect clip = rt->GetClipBox();
     if (frozen_) {
-        CRect area = hoverCandidate_ ? CRect(redraw_.LastInvalidated()) : canvas;
-        if (!hoverCandidate_) redraw_.SetLastInvalidated(canvas);
-        if (!area.IsRectEmpty()) rt->DrawBitmapEx(&area, frozen_, &area, EM_NULL);
+        CRect area;
+        if (area.IntersectRect(clip, canvas)) rt->DrawBitmapEx(&area, frozen_, &area, EM_NULL);
     }
 
     // Dimming: black at alpha 120 everywhere but the selection, blended by the render target
     // (cheaper than GDI+ over a whole monitor; the target's clip limits it to the repaint).
     const COLORREF32 dim = RGBA(0, 0, 0, 120);
     const RECT& s = sel_.current;
-    const RECT last = redraw_.LastInvalidated();
     if (IsEmpty(s)) {
         rt->FillSolidRect(&canvas, dim);
-    } else if (!(last.left >= s.left && last.top >= s.top && last.right <= s.right && last.bottom <= s.bottom &&
-                 !IsEmpty(last))) {
+    } else if (!(clip.left >= s.left && clip.top >= s.top && clip.right <= s.right && clip.bottom <= s.bottom)) {
         const RECT bands[4] = {{0, 0, width_, s.top},
                                {0, s.bottom, width_, height_},
                                {0, s.top, s.left, s.bottom},
@@ -466,39 +520,58 @@ void SSnapshotCtrl::OnPaint(IRenderTarget* rt)
             if (!IsEmpty(band)) rt->FillSolidRect(&band, dim);
     }
 
+    // The border and the handle dots lie within 8 pixels of the selection's edges: a paint
+    // that misses that band (a bar following the region, the region's inside) skips them.
+    RECT border = s;
+    if (!regionPending_) InflateRect(&border, 1, 1);
+    RECT outer = border, inner = border, touched{};
+    InflateRect(&outer, 8, 8);
+    InflateRect(&inner, -8, -8);
+    const bool nearEdges = IntersectRect(&touched, &outer, &clip) &&
+                           !(clip.left >= inner.left && clip.top >= inner.top && clip.right <= inner.right &&
+                             clip.bottom <= inner.bottom);
     HDC dc = rt->GetDC(0);
     auto* target = static_cast<IBitmapS*>(rt->GetCurrentObject(OT_BITMAP));
-    if (!IsEmpty(s) && target && target->Width() > 0 && target->Height() > 0) {
+    if (!IsEmpty(s) && nearEdges && target && target->Width() > 0 && target->Height() > 0) {
         // GDI+ straight on the target's premultiplied pixels, clipped as the target is: the
         // same pixels as through its device context, without the copies in and out of it.
         void* bits = target->LockPixelBits();
-        {
+        const BorderPixels* cached = BorderPixelsFor(target, border);
+        if (cached) {
+            // The border's own pixels, set to its (opaque) colour where the clip allows.
+            auto* px = static_cast<DWORD*>(bits);
+            const int stride = target->Width();
+            for (const POINT& at : cached->covered) {
+                const int x = border.left + at.x, y = border.top + at.y;
+                if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom) px[y * stride + x] = borderColour_;
+            }
+        }
+        if (!cached) {
             Gdiplus::Bitmap surface(target->Width(), target->Height(), target->Width() * 4, PixelFormat32bppPARGB,
                                     static_cast<BYTE*>(bits));
             Gdiplus::Graphics g(&surface);
-            const CRect clip = rt->GetClipBox();
             g.SetClip(Gdiplus::Rect(clip.left, clip.top, clip.Width(), clip.Height()));
-            RECT border = s;
-            if (!regionPending_) InflateRect(&border, 1, 1);
-            if (const BorderPixels* cached = BorderPixelsFor(target, border)) {
-                // The border's own pixels, set to its (opaque) colour where the clip allows.
-                auto* px = static_cast<DWORD*>(bits);
-                const int stride = target->Width();
-                for (int offset : cached->covered) {
-                    const int x = offset % stride, y = offset / stride;
-                    if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom) px[offset] = borderColour_;
-                }
-            } else {
-                Gdiplus::Pen pen(Gdiplus::Color(borderColour_), 2);
-                pen.SetDashStyle(Gdiplus::DashStyleDot);
-                g.DrawRectangle(&pen, (int)border.left, (int)border.top, (int)(border.right - border.left),
-                                (int)(border.bottom - border.top));
-            }
-            Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
-            for (const RECT& h : handles_) {
-                if (IsEmpty(h)) continue;
-                g.FillEllipse(&white, (int)h.left - 2, (int)h.top - 2, (int)(h.right - h.left) + 4,
-                              (int)(h.bottom - h.top) + 4);
+            Gdiplus::Pen pen(Gdiplus::Color(borderColour_), 2);
+            pen.SetDashStyle(Gdiplus::DashStyleDot);
+            g.DrawRectangle(&pen, (int)border.left, (int)border.top, (int)(border.right - border.left),
+                            (int)(border.bottom - border.top));
+        }
+        // The handle dots: one white disc shape, drawn by GDI+ once and then replayed where
+        // this paint reaches (setting GDI+ up over the whole target costs more than a repaint).
+        auto* px = static_cast<DWORD*>(bits);
+        const int stride = target->Width(), rows = target->Height();
+        for (const RECT& h : handles_) {
+            if (IsEmpty(h)) continue;
+            const RECT dot{h.left - 2, h.top - 2, h.right + 2, h.bottom + 2};
+            RECT hit{};
+            if (!IntersectRect(&hit, &dot, &clip)) continue;
+            for (const DotPixel& d : DotPixelsFor(dot.right - dot.left, dot.bottom - dot.top)) {
+                const int x = dot.left + d.x, y = dot.top + d.y;
+                if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom || x < 0 || y < 0 ||
+                    x >= stride || y >= rows)
+                    continue;
+                DWORD& out = px[y * stride + x];
+                out = BlendPremultiplied(d.colour, out);
             }
         }
         target->UnlockPixelBits(bits);

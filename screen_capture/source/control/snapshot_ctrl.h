@@ -141,15 +141,29 @@ private:
     int dragMode_ = kDragNone;
     std::array<RECT, 8> handles_{};
     DWORD borderColour_ = 0xFFFFFFFF;
-    // The pixels the dotted border of a rectangle covers (offsets into a target of the given
-    // width), for the last few borders drawn: hovering back and forth redraws the same ones.
+    // The pixels the dotted border of a rectangle covers (relative to its top-left corner),
+    // for the last few borders drawn: hovering back and forth redraws the same ones, moving a
+    // region draws one of the same size.
     struct BorderPixels {
         RECT border{};
         int targetWidth = 0, targetHeight = 0;
-        std::vector<int> covered;
+        bool whole = false;  // not cut by the target's edges: reusable at another place
+        std::vector<POINT> covered;
     };
     std::vector<BorderPixels> borderCache_;
     const BorderPixels* BorderPixelsFor(SOUI::IBitmapS* target, const RECT& border);
+    // The pixels of a handle dot (a white disc of the given box), premultiplied, relative to
+    // the box's top-left corner; kept per size.
+    struct DotPixel {
+        int x, y;
+        DWORD colour;
+    };
+    struct DotShape {
+        int width = 0, height = 0;
+        std::vector<DotPixel> pixels;
+    };
+    std::vector<DotShape> dotCache_;
+    const std::vector<DotPixel>& DotPixelsFor(int width, int height);
     int tool_ = 0;
     int penSize_ = 1;
     DWORD colour_ = 0xFF000000;

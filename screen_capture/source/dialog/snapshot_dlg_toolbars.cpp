@@ -108,7 +108,8 @@ void CSnapshotDlg::ShowGroups(int groups)
 
 void CSnapshotDlg::ShowAttrBar(int id, bool hideOnly)
 {
-    if (attrBar_) attrBar_->SetVisible(FALSE, TRUE);
+    // Painted once, when the handler is done: the bar goes and comes back in one repaint.
+    if (attrBar_) attrBar_->SetVisible(FALSE, FALSE);
     ShowGroups(0);
     if (hideOnly) return;
     CheckToolButton(id);
