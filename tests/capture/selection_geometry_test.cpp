@@ -114,4 +114,40 @@ TEST(Redraw, FlushCoversTheChangeWithTheMarginAndEmptiesTheDirtyRectangle)
     EXPECT_FALSE(full);
 }
 
+TEST(Redraw, AMovedRegionRepaintsTheBandsAroundItsUnchangedInside)
+{
+    RedrawTracker t;
+    t.SetCanvasSize(1920, 1080);
+    CanvasSelection s;
+    s.previous = RECT{100, 100, 500, 400};
+    s.current = RECT{110, 105, 510, 405};
+    s.changed = true;
+    bool full = false;
+    RECT unchanged{1, 1, 1, 1};
+    // Only the selection changed: the inside of both, clear of borders and handles, stays; the
+    // rest of their union (and 8 pixels around it) is repainted.
+    EXPECT_EQ(t.Flush(s, full, RECT{}, 45, &unchanged), (RECT{92, 92, 518, 413}));
+    EXPECT_EQ(unchanged, (RECT{118, 113, 492, 392}));
+
+    struct Case {
+        const char* what;
+        RECT previous, current, loupe, dirty;
+    } cases[] = {
+        {"regions apart", {100, 100, 200, 200}, {300, 300, 400, 400}, {}, {}},
+        {"an overlap thinner than the edges", {100, 100, 200, 200}, {190, 100, 290, 200}, {}, {}},
+        {"a loupe to follow", {100, 100, 500, 400}, {110, 105, 510, 405}, {600, 600, 700, 700}, {}},
+        {"other changes pending", {100, 100, 500, 400}, {110, 105, 510, 405}, {}, {50, 50, 60, 60}},
+        {"a first region", {}, {110, 105, 510, 405}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        CanvasSelection sel;
+        sel.previous = c.previous;
+        sel.current = c.current;
+        sel.changed = true;
+        if (c.dirty.right) t.AddDirtyRect(c.dirty, 2, sel);
+        t.Flush(sel, full, c.loupe, 45, &unchanged);
+        EXPECT_EQ(unchanged, (RECT{})) << c.what;
+    }
+}
+
 }  // namespace
