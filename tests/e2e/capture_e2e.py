@@ -281,7 +281,17 @@ def group_demo(bench):
         shot("1-hover.png")
         bench.xdo("click", 1)                              # the window under the pointer
         c.drag((2599, 299), (2700, 380))                   # its top-left handle, inwards
+        # The operate bar below the region, right-aligned with it.
+        bar_top, right = 720 + 10, 3080
+        check(wait_until(lambda: bench.pixel(right - 1, bar_top) == (255, 255, 255)), "demo: no operate bar")
         shot("2-resized.png")
+        # The rectangle tool (the bar's first button) opens the attribute bar below.
+        width = 15 * 24 + 14 * 2 + 6
+        bench.xdo("mousemove", right - width + 3 + 12, bar_top + 3 + 12, "click", 1)
+        bench.xdo("mousemove", right - width - 40, bar_top + 15)
+        check(wait_until(lambda: bench.pixel(right - width, bar_top + 30 + 2) == (255, 255, 255)),
+              "demo: no attribute bar")
+        shot("3-toolbars.png")
         c.key("Return")
         check_clean_exit(bench, c, "demo")
         data = bench.clipboard()
