@@ -58,6 +58,23 @@ int main()
     ConvertPendingCapture();
 
     int exitCode = 0;
+    PrintBenchHeader();
+    // The capture's start before the picture shows (the bars are not built yet), and the bars
+    // built from the layout's deferred part once it shows.
+    BenchRow start{"capture dialog created and initialised (no paint)", "ms", 25.0, {}};
+    BenchRow bars{"tool bars built, after the first paint", "ms", 25.0, {}};
+    for (int i = 0; i < 7; ++i) {
+        CSnapshotDlg dialog;
+        start.samples.push_back(TimeMs([&] {
+            dialog.Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
+            SendMessageW(dialog.GetHwnd(), WM_INITDIALOG, (WPARAM)dialog.GetHwnd(), 0);
+        }));
+        bars.samples.push_back(TimeMs([&] { dialog.EnsureToolbars(); }));
+        dialog.DestroyWindow();
+        Pump();
+    }
+    PrintBenchRow(start);
+    PrintBenchRow(bars);
     {
         CSnapshotDlg dialog;
         dialog.Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
@@ -75,7 +92,6 @@ int main()
         UpdateWindow(hwnd);
         Pump();
 
-        PrintBenchHeader();
         BenchRow drag{"drag a fixed region, bars following: one move (1920x1080)", "ms", 4.0, {}};
         const POINT grab{900, 500};
         Send(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, grab);

@@ -263,7 +263,7 @@ TEST_F(WidgetHost, DropDownOpensUnderTheComboAndGoesAwayWithoutALeak) {
     CRect under = ScreenRectOf(host, combo->GetWindowRect());
     EXPECT_EQ(under.left, wr.left);
     EXPECT_EQ(under.bottom, wr.top);
-    EXPECT_EQ(75, wr.bottom - wr.top);  // dropHeight limits five rows of 25
+    EXPECT_EQ(75 + 2, wr.bottom - wr.top);  // dropHeight limits five rows of 25 (plus the border)
     EXPECT_EQ(combo->GetListView()->GetParent(), combo->GetDropDownWnd()->GetRoot());
     combo->CloseUp();
     EXPECT_FALSE(combo->IsDropdown());

@@ -104,6 +104,11 @@ public:
     virtual BOOL CreateChildren(const pugi::xml_node& node);
     // Builds children from an XML fragment (a string holding one or more elements).
     BOOL CreateChildrenFromXml(const SStringW& xml);
+    // Elements marked deferred="1" are kept as XML when the layout is read and built here, at
+    // the end of the children, when the widget's owner first needs them (parts of a window
+    // that nobody sees at its start then cost nothing before it shows). False when none waits.
+    bool CreateDeferredChildren();
+    bool HasDeferredChildren() const { return !m_deferred.empty(); }
     // Called once the attributes of the widget's own element are applied.
     virtual void OnInitFinished(const pugi::xml_node& node) {}
 
@@ -290,6 +295,7 @@ protected:
     SAutoRefPtr<ISkinObj> m_skin;
     SAutoRefPtr<ISkinObj> m_ncSkin;
     std::vector<std::pair<SStringW, SStringW>> m_attrs;
+    std::vector<SStringW> m_deferred;  // XML of the children still to build
     SEventSet m_evtSet;
     std::atomic<long> m_refs{1};
     std::vector<char> m_timers;

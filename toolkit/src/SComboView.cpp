@@ -174,7 +174,8 @@ void SComboView::DropDown() {
     ClientToScreen(host, &above);
     const int border = 1;
     int rowsHeight = std::max(1, GetCount()) * m_list->GetItemHeight() + 2 * border;
-    int height = m_dropHeight > 0 ? std::min(m_dropHeight, rowsHeight) : rowsHeight;
+    // The drop height is the rows' room; the drop-down's own border comes on top of it.
+    int height = m_dropHeight > 0 ? std::min(m_dropHeight + 2 * border, rowsHeight) : rowsHeight;
     MONITORINFO mi = {sizeof(mi)};
     GetMonitorInfoW(MonitorFromPoint(below, MONITOR_DEFAULTTONEAREST), &mi);
     int y = below.y;

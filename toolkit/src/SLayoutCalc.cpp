@@ -158,6 +158,8 @@ void ArrangeChildren(const LayoutParams& lp, const CRect& parent, std::vector<La
     }
     CRect prev(parent.left, parent.top, parent.left, parent.top);
     for (auto& it : items) {
+        // A hidden child that takes no space is as if it were not there.
+        if (!it.takesSpace) continue;
         if (!it.floating) it.result = ResolvePos(it, parent, prev);
         prev = it.result;
     }

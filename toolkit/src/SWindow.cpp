@@ -4,6 +4,7 @@
 #include <windowsx.h>
 #include <algorithm>
 #include <map>
+#include <sstream>
 
 namespace SOUI {
 
@@ -312,20 +313,43 @@ BOOL SWindow::InitFromXml(const pugi::xml_node& node) {
     return CreateChildren(node);
 }
 
-BOOL SWindow::CreateChildren(const pugi::xml_node& node) {
+// Builds one child from its element, at the end of the children.
+static void CreateChildFromElement(SWindow* parent, const pugi::xml_node& child) {
     SApplication* app = SApplication::getSingletonPtr();
+    SWindow* w = app ? app->CreateWindowByName(child.name()) : nullptr;
+    if (!w) {
+        SLOGFMTW(L"layout: unknown tag [%ls]; the element and its children are skipped", child.name());
+        return;
+    }
+    parent->InsertChild(w);
+    w->InitFromXml(child);
+    w->Release();
+}
+
+BOOL SWindow::CreateChildren(const pugi::xml_node& node) {
     for (pugi::xml_node child : node.children()) {
         if (child.type() != pugi::node_element) continue;
-        SWindow* w = app ? app->CreateWindowByName(child.name()) : nullptr;
-        if (!w) {
-            SLOGFMTW(L"layout: unknown tag [%ls]; the element and its children are skipped", child.name());
+        if (ParseBool(child.attribute(L"deferred").value())) {
+            std::wostringstream xml;
+            child.print(xml, L"", pugi::format_raw);
+            m_deferred.push_back(xml.str());
             continue;
         }
-        InsertChild(w);
-        w->InitFromXml(child);
-        w->Release();
+        CreateChildFromElement(this, child);
     }
     return TRUE;
+}
+
+bool SWindow::CreateDeferredChildren() {
+    if (m_deferred.empty()) return false;
+    std::vector<SStringW> pending;
+    pending.swap(m_deferred);
+    for (const SStringW& xml : pending) {
+        pugi::xml_document doc;
+        if (doc.load_string(xml.c_str())) CreateChildFromElement(this, doc.document_element());
+    }
+    RequestRelayout();
+    return true;
 }
 
 BOOL SWindow::CreateChildrenFromXml(const SStringW& xml) {
@@ -452,6 +476,9 @@ void SWindow::UpdateChildrenPosition() {
         LayoutItem& it = items[i];
         it = c->LayoutItemFor();
         it.result = c->m_rcWindow;
+        // A hidden child that takes no space is measured and placed when it is shown: a
+        // window's hidden bars cost nothing (no skin decoded) until they first appear.
+        if (!it.takesSpace) continue;
         bool sized = c->m_pos.count == 4 ||
                      (c->m_widthSpec != SIZE_WRAP_CONTENT && c->m_heightSpec != SIZE_WRAP_CONTENT);
         if (needDesired || !sized) it.desired = c->GetDesiredSize();
@@ -463,6 +490,7 @@ void SWindow::UpdateChildrenPosition() {
     if (area.bottom < area.top) area.bottom = area.top;
     ArrangeChildren(m_layout, area, items);
     for (size_t i = 0; i < m_children.size(); ++i) {
+        if (!items[i].takesSpace) continue;
         if (items[i].floating) m_children[i]->UpdateChildrenPosition();
         else m_children[i]->OnRelayout(items[i].result);
     }

@@ -20,6 +20,9 @@ namespace {
 
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
+// The host's own timers stay below the toolkit's widget timers (0x100 and up).
+constexpr UINT_PTR kBuildToolbarsTimer = 0x7E;
+
 // The events of the canvas the dialog subscribes to, in subscription order.
 constexpr int kCanvasEvents[] = {kEventCapturing, kEventRectMoving, kEventRectCaptured, kEventRectDbClk,
                                  kEventRectMoveHiddenAttr, kEventRectMoveShowAttr};
@@ -63,6 +66,12 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     case WM_ACTIVATE:
         OnActivate(LOWORD(wp) != WA_INACTIVE);
         return FALSE;
+    case WM_TIMER:
+        if (wp != kBuildToolbarsTimer) return FALSE;
+        ::KillTimer(hwnd, kBuildToolbarsTimer);
+        EnsureToolbars();
+        result = 0;
+        return TRUE;
     case kMsgSwitchScreen:
         OnMonitorSwitch(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         result = 0;
@@ -76,7 +85,6 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 void CSnapshotDlg::OnInitDialog()
 {
     canvas_ = FindChildByName2<SSnapshotCtrl>(L"snapshot");
-    FindToolbarWidgets();
     if (canvas_) {
         canvas_->InitChildren();
         selector_ = canvas_->Selector();
@@ -98,22 +106,17 @@ void CSnapshotDlg::OnInitDialog()
             }
             canvas_->SubscribeEvent(id, handler, this);
         }
-    if (mosaicSlider_) {
-        mosaicSlider_->SetRange(5, 50);
-        mosaicSlider_->SetValue(canvas_ ? canvas_->MosaicLevel() : 10);
-    }
     ChooseDot(kDotMiddle);
-    SetUpFontSizes();
+    OnFontSizeChosen(2);
     ChooseColour(1);
-    // Nothing to undo until something is drawn.
-    if (revokeButton_) revokeButton_->EnableWindow(FALSE);
 
     GetWindowRect(m_hWnd, &windowRect_);
     if (canvas_) canvas_->SetScreenRect(windowRect_);
     SwitchScreenWatcher::Instance()->AddObserver(this);
     GlobalHookManager::Instance()->AddHookObserver(this);
-    SetTooltips();
     if (canvas_) canvas_->SetDialog(this);
+    // Timer messages come after paints: the bars are built once the picture is on the screen.
+    ::SetTimer(m_hWnd, kBuildToolbarsTimer, 0, nullptr);
 }
 
 void CSnapshotDlg::PlaceOnMonitor(bool switching)
@@ -307,6 +310,7 @@ void CSnapshotDlg::OnMonitorSwitch(POINT p)
 
 bool CSnapshotDlg::OnEventCapturing(SEvtArgs*)
 {
+    EnsureToolbars();
     if (!canvas_ || EqualRect(&canvas_->Selection(), &cachedSelection_)) return true;
     cachedSelection_ = canvas_->Selection();
     if (sizeLabel_ && !sizeLabel_->IsVisible()) sizeLabel_->SetVisible(TRUE, TRUE);
@@ -316,6 +320,7 @@ bool CSnapshotDlg::OnEventCapturing(SEvtArgs*)
 
 bool CSnapshotDlg::OnEventRectMoving(SEvtArgs*)
 {
+    EnsureToolbars();
     RefreshSizeLabel();
     PlaceOperateBar();
     return true;
@@ -323,6 +328,7 @@ bool CSnapshotDlg::OnEventRectMoving(SEvtArgs*)
 
 bool CSnapshotDlg::OnEventRectCaptured(SEvtArgs*)
 {
+    EnsureToolbars();
     for (SWindow* w : {sizeLabel_, operateBar_})
         if (w && !w->IsVisible()) w->SetVisible(TRUE, TRUE);
     RefreshSizeLabel();
@@ -362,6 +368,7 @@ bool CSnapshotDlg::OnEventRectMoveShowAttr(SEvtArgs*)
 
 void CSnapshotDlg::OnPushActionHistory(EventPushActionHistory* e)
 {
+    EnsureToolbars();
     if (revokeButton_) revokeButton_->EnableWindow(e->historyEmpty ? FALSE : TRUE, TRUE);
     if (e->historyEmpty && currentToolButton_ == -1 && canvas_) canvas_->SetToolActive(false);
 }

@@ -39,6 +39,9 @@ public:
     void OnFontSizeChosen(int index) override;
 
     // ---- the tool bars ----
+    // The bars are built from the layout's deferred part after the first paint, or when an
+    // event needs them sooner; then they take the state chosen so far.
+    void EnsureToolbars();
     // A tool button (30-38) was chosen; choosing the current one again deselects it.
     void ChooseTool(int id);
     // A palette index (1-18); -1 changes nothing.
@@ -110,8 +113,7 @@ private:
     void EndRightButton();
     void Finish(INT_PTR code);
 
-    // The tool bars' set-up at the start and after a right-button reset.
-    void SetUpFontSizes();
+    void ShowStateInToolbars();
     void CheckToolButton(int id);
     void ShowGroups(int groups);
     void WriteSelectionIntoEdits();
@@ -135,8 +137,11 @@ private:
     SOUI::SWindow* dotButtons_[3] = {};  // small, middle, big
     SOUI::SWindow* revokeButton_ = nullptr;
     SOUI::SSliderBar* mosaicSlider_ = nullptr;
+    bool toolbarsBuilt_ = false;
     int currentToolButton_ = -1;
     int penSize_ = 3;
+    int colourIndex_ = 1;  // palette index of the chosen colour
+    int fontRow_ = 2;      // row of the font drop-down
     bool pinRequested_ = false;
     RECT pinnedRect_{};
     RECT windowRect_{};

@@ -55,6 +55,36 @@ int AttrBarFallbackHeight() { return ScaleStep(CurrentScale(false)) >= 2.0f ? 64
 
 }  // namespace
 
+void CSnapshotDlg::EnsureToolbars()
+{
+    if (toolbarsBuilt_) return;
+    toolbarsBuilt_ = true;
+    if (SWindow* root = GetRoot()) root->CreateDeferredChildren();
+    FindToolbarWidgets();
+    ShowStateInToolbars();
+}
+
+void CSnapshotDlg::ShowStateInToolbars()
+{
+    if (mosaicSlider_) {
+        mosaicSlider_->SetRange(5, 50);
+        mosaicSlider_->SetValue(canvas_ ? canvas_->MosaicLevel() : 10);
+    }
+    CheckToolButton(currentToolButton_);
+    ChooseDot(penSize_ + 20);
+    SetSelectionColourSwatch(colourIndex_);
+    if (fontSizes_ && fontSizes_->GetListView()) {
+        SAutoRefPtr<CWordSizeAdapter> adapter;
+        adapter.Attach(new CWordSizeAdapter(this));
+        fontSizes_->GetListView()->SetAdapter(adapter);
+        for (const wchar_t* text : kFontSizeTexts) adapter->Append(text);
+        fontSizes_->SetCurSel(fontRow_);
+    }
+    // Nothing to undo until something is drawn.
+    if (revokeButton_) revokeButton_->EnableWindow(canvas_ && canvas_->HistoryCount() > 1 ? TRUE : FALSE);
+    SetTooltips();
+}
+
 void CSnapshotDlg::FindToolbarWidgets()
 {
     sizeLabel_ = FindChildByName(L"text_title");
@@ -149,6 +179,7 @@ void CSnapshotDlg::SetSelectionColourSwatch(int index)
 void CSnapshotDlg::ChooseColour(int index)
 {
     if (index < 1 || index >= kPaletteSize) return;
+    colourIndex_ = index;
     if (canvas_) canvas_->SetColour(CanvasColourOf(index));
     SetSelectionColourSwatch(index);
 }
@@ -164,21 +195,10 @@ void CSnapshotDlg::ChooseDot(int id)
 
 void CSnapshotDlg::OnDotButton(int id) { ChooseDot(id); }
 
-void CSnapshotDlg::SetUpFontSizes()
-{
-    if (fontSizes_ && fontSizes_->GetListView()) {
-        SAutoRefPtr<CWordSizeAdapter> adapter;
-        adapter.Attach(new CWordSizeAdapter(this));
-        fontSizes_->GetListView()->SetAdapter(adapter);
-        for (const wchar_t* text : kFontSizeTexts) adapter->Append(text);
-        fontSizes_->SetCurSel(2);
-    }
-    if (canvas_) canvas_->SetFontSize(kFontSizes[2]);
-}
-
 void CSnapshotDlg::OnFontSizeChosen(int index)
 {
     if (index < 0 || index >= kFontSizeCount) return;
+    fontRow_ = index;
     if (fontSizes_) fontSizes_->SetCurSel(index);
     if (canvas_) canvas_->SetFontSize(kFontSizes[index]);
 }
@@ -264,6 +284,7 @@ void CSnapshotDlg::ApplyTypedRect()
 
 void CSnapshotDlg::SyncToAnnotation(EventActivateOperatorAttr* e)
 {
+    EnsureToolbars();
     const int colourIndex = PaletteIndexOf(e->color);
     if (!e->isText) {
         if (e->activate) ChooseTool(e->operatorType + kToolButtonFirst);
@@ -284,6 +305,7 @@ void CSnapshotDlg::SyncToAnnotation(EventActivateOperatorAttr* e)
     ChooseColour(colourIndex);
     const int row = FontRowForTextSize(e->size, CurrentScale(false));
     if (row >= 0) {
+        fontRow_ = row;
         if (fontSizes_) fontSizes_->SetCurSel(row);
         if (canvas_) canvas_->SetFontSize(kFontSizes[row]);
     }
