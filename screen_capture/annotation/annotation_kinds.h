@@ -71,6 +71,9 @@ struct KindTraits {
     void (*paint)(Gdiplus::Graphics& g, const GraphicMetaData& a, const ShapePaint& style);
     // Pen width in the id map for a pen size.
     float (*idMapWidth)(int size);
+    // How far the drawing reaches beyond the rectangle of the annotation's points (in the
+    // shapes layer or the id map, whichever is wider), for redrawing only what changed.
+    int (*reach)(int size, float scale);
     // Whether a layer point is on the annotation (geometric hits only; null otherwise).
     bool (*hits)(const GraphicMetaData& a, POINT p);
     // The stroke being dragged out: the margin of its repaint area for a pen size, the

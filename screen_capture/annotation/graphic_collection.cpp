@@ -218,21 +218,101 @@ RECT GraphicCollection::CanvasRect() const
     return RECT{0, 0, size.cx, size.cy};
 }
 
+namespace {
+
+// FNV-1a over the values that decide an annotation's pixels.
+class Signature {
+public:
+    template <class T>
+    Signature& Add(const T& value)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (size_t i = 0; i < sizeof(T); ++i)
+            hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
+        return *this;
+    }
+    uint64_t Value() const { return hash_ ? hash_ : 1; }
+
+private:
+    uint64_t hash_ = 14695981039346656037ull;
+};
+
+bool Overlaps(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+long long AreaOf(const RECT& r)
+{
+    return static_cast<long long>(std::max<LONG>(r.right - r.left, 0)) * std::max<LONG>(r.bottom - r.top, 0);
+}
+
+// Where the layer's pixels must change to go from what it shows to what it should: the reach
+// of every annotation drawn differently (or no longer, or newly). Nothing when no mark differs.
+bool Damage(const std::vector<LayerMark>& was, const std::vector<LayerMark>& now, RECT& damage)
+{
+    bool any = false;
+    auto unite = [&](const RECT& r) {
+        damage = any ? RECT{std::min(damage.left, r.left), std::min(damage.top, r.top), std::max(damage.right, r.right),
+                            std::max(damage.bottom, r.bottom)}
+                     : r;
+        any = true;
+    };
+    for (size_t i = 0; i < std::max(was.size(), now.size()); ++i) {
+        const LayerMark none;
+        const LayerMark& a = i < was.size() ? was[i] : none;
+        const LayerMark& b = i < now.size() ? now[i] : none;
+        if (a.signature == b.signature)
+            continue;
+        if (a.signature)
+            unite(a.reach);
+        if (b.signature)
+            unite(b.reach);
+    }
+    return any;
+}
+
+} // namespace
+
+LayerMark GraphicCollection::MarkOf(const GraphicMetaData& a, bool idMap, float scale) const
+{
+    const KindTraits* traits = FindKind(static_cast<int>(a.kind));
+    if (!a.visible || !traits || !traits->paint)
+        return LayerMark{};
+    Signature s;
+    s.Add(idMap).Add(scale).Add(a.kind).Add(a.size).Add(idMap ? a.id : static_cast<int32_t>(a.colour));
+    s.Add(a.first).Add(a.second);
+    for (const POINT& p : a.points)
+        s.Add(p);
+    RECT reach = traits->family->bounds(a);
+    const int margin = traits->reach(a.size, scale);
+    InflateRect(&reach, margin, margin);
+    return LayerMark{s.Value(), reach};
+}
+
 void GraphicCollection::DrawIntoIdMap(const GraphicMetaData& annotation)
 {
-    if (!idMap_.Bitmap() || !annotation.visible)
+    if (!idMap_.Bitmap())
         return;
+    const float scale = AnnotationScale();
     const KindTraits* traits = FindKind(static_cast<int>(annotation.kind));
-    ScopedLayerSelection selected(ScratchTarget(), idMap_.Bitmap());
-    RenderOptions options;
-    options.noClip = true;
-    options.exact = true;
-    options.origin = idMap_.Origin();
-    PaintSurface surface(ScratchTarget(), options);
-    if (Gdiplus::Graphics* g = surface.Graphics())
-        traits->paint(*g, annotation,
-                      ShapePaint{IdMapColour(annotation.id, traits->geometricHit), traits->idMapWidth(annotation.size),
-                                 AnnotationScale(), true});
+    if (annotation.visible) {
+        ScopedLayerSelection selected(ScratchTarget(), idMap_.Bitmap());
+        RenderOptions options;
+        options.noClip = true;
+        options.exact = true;
+        options.origin = idMap_.Origin();
+        PaintSurface surface(ScratchTarget(), options);
+        if (Gdiplus::Graphics* g = surface.Graphics())
+            traits->paint(*g, annotation,
+                          ShapePaint{IdMapColour(annotation.id, traits->geometricHit),
+                                     traits->idMapWidth(annotation.size), scale, true});
+    }
+    // Drawn on top of the rest, as a whole redraw would: the layer still knows what it shows.
+    if (idMap_.MarksKnown() && idMap_.Marks().size() == static_cast<size_t>(annotation.id))
+        idMap_.AppendMark(MarkOf(annotation, true, scale));
+    else
+        idMap_.ForgetMarks();
 }
 
 void GraphicCollection::DrawLayer(AnnotationLayer& layer, bool idMap, int skip)
@@ -241,29 +321,62 @@ void GraphicCollection::DrawLayer(AnnotationLayer& layer, bool idMap, int skip)
         annotations_[i]->id = static_cast<int32_t>(i);
     if (!layer.Bitmap())
         return;
-    layer.Wipe();
-    ScopedLayerSelection selected(ScratchTarget(), layer.Bitmap());
-    RenderOptions options;
-    options.noClip = true;
-    options.exact = idMap;
-    options.origin = layer.Origin();
-    PaintSurface surface(ScratchTarget(), options);
-    Gdiplus::Graphics* g = surface.Graphics();
-    if (!g)
-        return;
     const float scale = AnnotationScale();
-    for (size_t i = 0; i < annotations_.size(); ++i) {
-        const GraphicMetaData& a = *annotations_[i];
-        if (static_cast<int>(i) == skip || !a.visible)
-            continue;
-        const KindTraits* traits = FindKind(static_cast<int>(a.kind));
-        if (!traits || !traits->paint)
-            continue;
-        if (idMap)
-            traits->paint(*g, a, ShapePaint{IdMapColour(a.id, traits->geometricHit), traits->idMapWidth(a.size), scale, true});
-        else
-            traits->paint(*g, a, ShapePaint{a.colour, static_cast<float>(a.size), scale, false});
+    std::vector<LayerMark> marks(annotations_.size());
+    for (size_t i = 0; i < annotations_.size(); ++i)
+        if (static_cast<int>(i) != skip)
+            marks[i] = MarkOf(*annotations_[i], idMap, scale);
+
+    // Only where something changed, unless the layer does not know what it shows or most of
+    // it changed: clearing and clipping to a part costs more than it saves there.
+    RECT damage = layer.Area();
+    bool whole = !layer.MarksKnown();
+    if (!whole) {
+        RECT changed{};
+        if (!Damage(layer.Marks(), marks, changed)) {
+            layer.SetMarks(std::move(marks));
+            return;
+        }
+        damage = IntersectOrEmpty(changed, layer.Area());
+        whole = AreaOf(damage) * 2 > AreaOf(layer.Area());
     }
+    if (whole) {
+        layer.Wipe();
+        damage = layer.Area();
+    } else {
+        layer.WipeRect(damage);
+    }
+    if (AreaOf(damage) > 0) {
+        ScopedLayerSelection selected(ScratchTarget(), layer.Bitmap());
+        RenderOptions options;
+        options.noClip = true;
+        options.exact = idMap;
+        options.origin = layer.Origin();
+        PaintSurface surface(ScratchTarget(), options);
+        if (Gdiplus::Graphics* g = surface.Graphics()) {
+            if (!whole)
+                g->IntersectClip(Gdiplus::Rect(damage.left, damage.top, damage.right - damage.left,
+                                               damage.bottom - damage.top));
+            for (size_t i = 0; i < annotations_.size(); ++i) {
+                if (!marks[i].signature || !Overlaps(marks[i].reach, damage))
+                    continue;
+                const GraphicMetaData& a = *annotations_[i];
+                const KindTraits* traits = FindKind(static_cast<int>(a.kind));
+                if (idMap)
+                    traits->paint(*g, a,
+                                  ShapePaint{IdMapColour(a.id, traits->geometricHit), traits->idMapWidth(a.size), scale, true});
+                else
+                    traits->paint(*g, a, ShapePaint{a.colour, static_cast<float>(a.size), scale, false});
+            }
+        }
+    }
+    layer.SetMarks(std::move(marks));
+}
+
+void GraphicCollection::InvalidateLayers()
+{
+    idMap_.ForgetMarks();
+    shapesLayer_.ForgetMarks();
 }
 
 void GraphicCollection::RedrawIdMap(int skip)

@@ -69,7 +69,8 @@ public:
     // delete sets it again. False for an index out of range.
     bool SetVisible(int index, bool visible);
 
-    // Rebuilds the id map, leaving out the annotation at skip (-1: none).
+    // Rebuilds the id map, leaving out the annotation at skip (-1: none). Each layer knows what
+    // it shows and redraws only where that changed (all of it when its area changed).
     void RedrawIdMap(int skip = -1);
     // Redraws the shapes layer, leaving out the annotation at skip, and returns it (the canvas
     // paints it at ShapesArea's corner); null when there is nothing to draw or no canvas.
@@ -77,6 +78,8 @@ public:
     // Redraws the mosaic layer and returns it (painted at MosaicArea's corner); null when
     // there are no mosaic strokes.
     SOUI::SAutoRefPtr<SOUI::IBitmapS> RenderMosaics();
+    // The layers forget what they show: the next redraws draw them whole.
+    void InvalidateLayers();
 
     // The bounds after an edit: now, or at the next moment they are needed.
     void RecomputeBounds();
@@ -122,6 +125,7 @@ private:
     bool Append(AnnotationPtr annotation);
     void DrawIntoIdMap(const GraphicMetaData& annotation);
     void DrawLayer(AnnotationLayer& layer, bool idMap, int skip);
+    LayerMark MarkOf(const GraphicMetaData& annotation, bool idMap, float scale) const;
     RECT CanvasRect() const;
     void SettleShapesBounds();
     void SettleMosaicBounds();
