@@ -47,8 +47,13 @@ Snapshot TakeSnapshot(const GraphicCollection& c, const FakeEditors* editors)
         s.shapes.push_back(Snapshot::Shape{a->kind, a->first, a->second, a->points, a->size, a->colour, a->visible});
     for (const auto& m : c.Mosaics())
         s.mosaics.push_back(Snapshot::Mosaic{m->points, m->size, m->level});
-    if (editors)
-        s.editors = editors->slots;
+    // What shows: a hidden editor counts as none (a text box undone is hidden, not destroyed).
+    if (editors) {
+        for (const auto& e : editors->slots)
+            s.editors.push_back(e && e->visible ? e : std::nullopt);
+        while (!s.editors.empty() && !s.editors.back())
+            s.editors.pop_back();
+    }
     return s;
 }
 
@@ -105,7 +110,7 @@ std::ostream& operator<<(std::ostream& os, const Snapshot& s)
         os << " mosaic " << m.points.size() << " points level " << m.level << ";";
     for (const auto& e : s.editors) {
         if (e)
-            os << " text at " << e->position << (e->visible ? "" : " hidden") << ";";
+            os << " text at " << e->position << ";";
         else
             os << " (no editor);";
     }

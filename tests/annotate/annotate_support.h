@@ -124,7 +124,7 @@ struct Snapshot {
     };
     std::vector<Shape> shapes;
     std::vector<Mosaic> mosaics;
-    std::vector<std::optional<FakeEditors::Editor>> editors;
+    std::vector<std::optional<FakeEditors::Editor>> editors;  // the visible ones
 };
 Snapshot TakeSnapshot(const GraphicCollection& c, const FakeEditors* editors = nullptr);
 bool operator==(const Snapshot& a, const Snapshot& b);
