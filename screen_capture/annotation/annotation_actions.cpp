@@ -24,6 +24,7 @@ void AnnotationActions::BeginRegion()
     if (UndoHistory().Count() == 0)
         UndoHistory().RecordCreate(kKindNone);
     actions_.PushBase();
+    host_.HistoryChanged(UndoHistory().Count() <= 1);
 }
 
 // ---- recording -----------------------------------------------------------------------------
@@ -51,12 +52,14 @@ void AnnotationActions::RecordMove(int dx, int dy, int id)
 {
     UndoHistory().RecordMove(dx, dy, id);
     actions_.Append(ActionEntry::Graphic());
+    host_.HistoryChanged(false);
 }
 
 void AnnotationActions::RecordDelete(int id)
 {
     UndoHistory().RecordDelete(id);
     actions_.Append(ActionEntry::Graphic());
+    host_.HistoryChanged(false);
 }
 
 void AnnotationActions::RecordReshape(int id)
@@ -69,6 +72,7 @@ void AnnotationActions::RecordReshape(int id)
     }
     traits->family->recordReshape(UndoHistory(), *annotation, id);
     actions_.Append(ActionEntry::Graphic());
+    host_.HistoryChanged(false);
 }
 
 void AnnotationActions::RecordTextCreate(int editor)
@@ -76,12 +80,14 @@ void AnnotationActions::RecordTextCreate(int editor)
     UndoHistory().RecordTextCreate(editor);
     RedoStackOf().Clear();
     actions_.Append(ActionEntry::Text(editor));
+    host_.HistoryChanged(false);
 }
 
 void AnnotationActions::RecordTextMove(POINT from, int editor)
 {
     UndoHistory().RecordTextMove(from.x, from.y, editor);
     actions_.Append(ActionEntry::Text(editor));
+    host_.HistoryChanged(false);
 }
 
 void AnnotationActions::RemoveTextEditor(int editor)
@@ -89,6 +95,7 @@ void AnnotationActions::RemoveTextEditor(int editor)
     actions_.RemoveTextEntries(editor);
     UndoHistory().RemoveTextCommands(editor);
     RedoStackOf().RemoveTextCommands(editor);
+    host_.HistoryChanged(UndoHistory().Count() <= 1);
 }
 
 // ---- undo and redo -------------------------------------------------------------------------

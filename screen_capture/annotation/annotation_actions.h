@@ -4,7 +4,9 @@
 //
 // Every recorded step goes through here, so that the history holds one record per entry of
 // the action list: a finished stroke (Commit), the selector's edits (RecordMove, RecordDelete,
-// RecordReshape) and the text tool's (RecordTextCreate, RecordTextMove).
+// RecordReshape) and the text tool's (RecordTextCreate, RecordTextMove). Every change of the
+// history is announced through ActionHost::HistoryChanged (the canvas raises
+// EventPushActionHistory), so no caller needs to.
 #pragma once
 
 #include "action_list.h"

@@ -117,15 +117,17 @@ void PaintHighlighterKind(Gdiplus::Graphics& g, const GraphicMetaData& a, const 
 
 float IdWidth(int size) { return IdMapStrokeWidth(size); }
 
-// Half the widest pen, and 2 pixels for smoothing.
+// Half the widest pen, and 2 pixels for smoothing: a straight line has no joins.
 int PenReach(int size, float scale)
 {
     return static_cast<int>(std::max(static_cast<float>(size), IdMapStrokeWidth(size)) * scale / 2) + 3;
 }
-// A free-hand stroke's sharp turns are mitred: up to GDI+'s miter limit (10) times half the pen.
-int StrokeReach(int size, float scale) { return 5 * (PenReach(size, scale) - 3) + 3; }
-// The barbs of the widest head (40 long, 30 degrees off the shaft) reach 20 pixels aside.
-int ArrowReach(int, float) { return 22; }
+// Outlines turn: their joins are mitred, and a sharp turn (a free-hand zigzag, the ends of a
+// flat ellipse, a rectangle without height) reaches up to GDI+'s miter limit (10) times half
+// the pen beyond its points.
+int MitredReach(int size, float scale) { return 10 * (PenReach(size, scale) - 3) + 3; }
+// The barbs of the widest head are 40 long from the head, whatever the arrow's own length.
+int ArrowReach(int, float) { return 42; }
 int HighlighterReach(int size, float scale) { return HighlighterPenWidth(size, scale) / 2 + 2; }
 int MosaicReach(int size, float scale) { return MosaicStrokeWidth(size, scale) / 2 + 2; }
 float KeepSize(int size) { return static_cast<float>(size); }
@@ -175,11 +177,11 @@ bool CommitMosaic(GraphicCollection& c, GraphicMetaData&& stroke, const ToolAttr
 // clang-format off
 const KindTraits kKinds[] = {
 //   kind              family       graphic geomHit paint                 idMapWidth reach             hits             margin       constrain              preview                              commit
-    {kKindRectangle,   &kTwoPoint,  true,   false,  PaintRectangleKind,   IdWidth,   PenReach,         nullptr,         PenMargin,   ConstrainToSquare,     PreviewShape<PaintRectangleKind>,    CommitShape},
-    {kKindEllipse,     &kTwoPoint,  true,   false,  PaintEllipseKind,     IdWidth,   PenReach,         nullptr,         PenMargin,   ConstrainToSquare,     PreviewShape<PaintEllipseKind>,      CommitShape},
+    {kKindRectangle,   &kTwoPoint,  true,   false,  PaintRectangleKind,   IdWidth,   MitredReach,      nullptr,         PenMargin,   ConstrainToSquare,     PreviewShape<PaintRectangleKind>,    CommitShape},
+    {kKindEllipse,     &kTwoPoint,  true,   false,  PaintEllipseKind,     IdWidth,   MitredReach,      nullptr,         PenMargin,   ConstrainToSquare,     PreviewShape<PaintEllipseKind>,      CommitShape},
     {kKindLine,        &kTwoPoint,  true,   false,  PaintLineKind,        IdWidth,   PenReach,         nullptr,         PenMargin,   ConstrainTo45Degrees,  PreviewShape<PaintLineKind>,         CommitShape},
     {kKindArrow,       &kTwoPoint,  true,   false,  PaintArrowKind,       IdWidth,   ArrowReach,       nullptr,         BroadMargin, ConstrainTo45Degrees,  PreviewShape<PaintArrowKind>,        CommitShape},
-    {kKindPen,         &kPointList, true,   false,  PaintPenKind,         IdWidth,   StrokeReach,        nullptr,         PenMargin,   nullptr,               PreviewShape<PaintPenKind>,          CommitPen},
+    {kKindPen,         &kPointList, true,   false,  PaintPenKind,         IdWidth,   MitredReach,      nullptr,         PenMargin,   nullptr,               PreviewShape<PaintPenKind>,          CommitPen},
     {kKindHighlighter, &kTwoPoint,  true,   true,   PaintHighlighterKind, KeepSize,  HighlighterReach, HitsHighlighter, BroadMargin, ConstrainTo45Degrees,  PreviewShape<PaintHighlighterKind>,  CommitShape},
     {kKindMosaic,      &kPointList, false,  false,  nullptr,              nullptr,   MosaicReach,      nullptr,         BroadMargin, nullptr,               PreviewMosaic,                       CommitMosaic},
 };

@@ -126,9 +126,10 @@ void GraphicCollection::Clear()
     mosaicBounds_ = RECT{};
     shapesBoundsStale_ = false;
     mosaicBoundsStale_ = false;
-    idMap_.Wipe();
-    shapesLayer_.Wipe();
-    mosaicLayer_.Wipe();
+    // Nothing is left to show: the layers go (a hit test finds nothing, no layer is drawn).
+    idMap_.Drop();
+    shapesLayer_.Drop();
+    mosaicLayer_.Drop();
 }
 
 GraphicCollection::AnnotationPtr GraphicCollection::RemoveLastAnnotation()

@@ -58,7 +58,7 @@ public:
     bool AddShape(int kind, POINT first, POINT second, int size, Colour colour);
     bool AddStroke(PointList points, int size, Colour colour);
     bool AddMosaic(PointList points, int size, int level);
-    // Empties both lists, wipes the layers, resets the bounds and the next id.
+    // Empties both lists, drops the layers, resets the bounds and the next id.
     void Clear();
 
     // The id of the topmost visible annotation under a canvas point, or -1.

@@ -195,6 +195,17 @@ TEST_F(Collection, LayersDrawnInPartsEqualLayersDrawnWhole)
     EXPECT_TRUE(drawnWhole(idMap)) << "after a removal";
     EXPECT_TRUE(drawnWhole(shapes)) << "after a removal";
 
+    // Drawings that reach far beyond their points: a short arrow's barbs (40 long in the id
+    // map), the mitred ends of a flat ellipse, a rectangle without height.
+    Add(kKindArrow, {600, 400}, {600, 404}, 1);
+    Add(kKindEllipse, {468, 517}, {581, 522}, 5);
+    Add(kKindRectangle, {500, 600}, {700, 600}, 5);
+    EXPECT_TRUE(drawnWhole(idMap)) << "after adding far-reaching drawings";
+    for (int i : {6, 7, 8})
+        c.MoveAnnotation(i, 30, 25);
+    EXPECT_TRUE(drawnWhole(idMap)) << "after moving far-reaching drawings";
+    EXPECT_TRUE(drawnWhole(shapes)) << "after moving far-reaching drawings";
+
     // Leaving one out while the selector edits it, and taking it back.
     c.RedrawIdMap(4);
     EXPECT_EQ(c.HitTest({250, 270}), -1);
