@@ -118,11 +118,10 @@ int main()
         }
         PrintBenchRow(add);
 
+        // Each run undoes the next annotation (1,000 down to 986): as many different sizes.
         BenchRow undo{"undo with 1,000 annotations (id map + shapes layer)", "ms", 50, {}};
-        for (int run = 0; run < 11; ++run) {
+        for (int run = 0; run < 15; ++run)
             undo.samples.push_back(TimeMs([&] { actions.Revoke(); }));
-            actions.Redo();
-        }
         PrintBenchRow(undo);
     }
     {

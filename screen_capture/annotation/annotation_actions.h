@@ -7,6 +7,15 @@
 // RecordReshape) and the text tool's (RecordTextCreate, RecordTextMove). Every change of the
 // history is announced through ActionHost::HistoryChanged (the canvas raises
 // EventPushActionHistory), so no caller needs to.
+//
+// The canvas owns a GraphicCollection (it is its CollectionOwner) and one of these:
+//   region fixed           BeginRegion()
+//   stroke released        if (auto s = stroke.Release(p, shift)) Commit(std::move(*s), tool)
+//   Ctrl+Z, Ctrl+Alt+Z     Revoke(), RevokeAll()      (the dialog may ask CanRevoke() first)
+//   Ctrl+Y                 Redo()
+//   canvas Reset           ResetActions()
+//   empty editor removed   RemoveTextEditor(index)
+// and paints the layers it is handed in RefreshLayers at ShapesArea's and MosaicArea's corners.
 #pragma once
 
 #include "action_list.h"
