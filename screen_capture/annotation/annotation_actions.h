@@ -15,7 +15,8 @@
 //   Ctrl+Y                 Redo()
 //   canvas Reset           ResetActions()
 //   empty editor removed   RemoveTextEditor(index)
-// and paints the layers it is handed in RefreshLayers at ShapesArea's and MosaicArea's corners.
+// In RefreshLayers it takes the layers again (RenderShapes(-1), RenderMosaics()) and paints
+// them at the collection's ShapesArea and MosaicArea corners.
 #pragma once
 
 #include "action_list.h"
