@@ -46,7 +46,6 @@ public:
     void RepaintAnnotations() override {}
     void HistoryChanged(bool) override {}
     void DiscardTextEditorsAtNextPress() override {}
-    RECT Selection() const override { return RECT{0, 0, kWidth, kHeight}; }
 
     SAutoRefPtr<IBitmapS> shapesLayer, mosaicLayer;
 

@@ -46,8 +46,6 @@ public:
     virtual void HistoryChanged(bool historyEmpty) = 0;
     // Undo-all: every text editor goes at the next press.
     virtual void DiscardTextEditorsAtNextPress() = 0;
-    // The capture region (canvas pixels).
-    virtual RECT Selection() const = 0;
 };
 
 class AnnotationActions {

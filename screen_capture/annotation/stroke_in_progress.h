@@ -10,6 +10,7 @@
 //
 // Shift makes rectangles and ellipses square (circles) and turns lines, arrows and
 // highlighters in steps of 45 degrees; pens and mosaics follow the pointer as they are.
+// The text tool has a path of its own: the canvas starts no stroke for it.
 #pragma once
 
 #include "annotation_types.h"

@@ -45,7 +45,6 @@ public:
     void RepaintAnnotations() override { ++annotationsRepainted; }
     void HistoryChanged(bool empty) override { historyEmpty = empty; ++historyEvents; }
     void DiscardTextEditorsAtNextPress() override { discardEditors = true; }
-    RECT Selection() const override { return selection; }
 
     bool editInProgress = false;
     int selectorFinished = 0;
@@ -56,7 +55,6 @@ public:
     std::optional<bool> historyEmpty;
     int historyEvents = 0;
     bool discardEditors = false;
-    RECT selection{0, 0, 1920, 1080};
 };
 
 // The canvas's text editors: a list of slots; a destroyed editor leaves its slot empty, and
