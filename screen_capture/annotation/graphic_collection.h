@@ -8,7 +8,7 @@
 // The layers cover only the area around the annotations (their bounds grown by 100 pixels,
 // 112 to 132 for the mosaic layer, clamped to the canvas); a layer point is a canvas point
 // minus the area's top-left corner. Adding draws only the new annotation into the id map,
-// unless the area changed; undo and redo redraw it whole.
+// unless the area changed; other redraws draw only where something changed since.
 //
 // The annotations and mosaic strokes together are limited to 3801 entries (the id map's
 // colours name up to 4080); an add beyond that is refused and reports so.
@@ -80,6 +80,8 @@ public:
     SOUI::SAutoRefPtr<SOUI::IBitmapS> RenderMosaics();
     // The layers forget what they show: the next redraws draw them whole.
     void InvalidateLayers();
+    // The owner's frozen picture changed: the pixelated copies of the old one go.
+    void FrozenPictureChanged() { mosaicSource_.Reset(); }
 
     // The bounds after an edit: now, or at the next moment they are needed.
     void RecomputeBounds();
