@@ -7,12 +7,6 @@
 
 #include <utility>
 
-namespace {
-
-bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-} // namespace
-
 AnnotationActions::AnnotationActions(GraphicCollection& collection, ActionHost& host, TextEditorSeam* editors)
     : collection_(collection), host_(host), editors_(editors)
 {
@@ -141,7 +135,7 @@ bool AnnotationActions::Revoke()
     const RECT area = UndoOne(history.PopLast(), false);
     actions_.RemoveLast();
     host_.HistoryChanged(history.Count() <= 1);
-    if (IsEmptyRect(area))
+    if (IsRectEmpty(&area))
         host_.RepaintAnnotations();
     else
         host_.RepaintArea(area);

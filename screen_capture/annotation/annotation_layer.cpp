@@ -3,15 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-bool SameRect(const RECT& a, const RECT& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-} // namespace
-
 bool AnnotationLayer::Fit(SOUI::IRenderFactory* factory, const RECT& area)
 {
     const int w = area.right - area.left;
@@ -20,7 +11,7 @@ bool AnnotationLayer::Fit(SOUI::IRenderFactory* factory, const RECT& area)
         Drop();
         return false;
     }
-    if (bitmap_ && SameRect(area, area_))
+    if (bitmap_ && EqualRect(&area, &area_))
         return false;
     SOUI::SAutoRefPtr<SOUI::IBitmapS> bitmap;
     if (!factory || !factory->CreateBitmap(&bitmap) || !bitmap || FAILED(bitmap->Init(w, h, nullptr))) {

@@ -238,11 +238,6 @@ private:
     uint64_t hash_ = 14695981039346656037ull;
 };
 
-bool Overlaps(const RECT& a, const RECT& b)
-{
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 long long AreaOf(const RECT& r)
 {
     return static_cast<long long>(std::max<LONG>(r.right - r.left, 0)) * std::max<LONG>(r.bottom - r.top, 0);
@@ -252,25 +247,20 @@ long long AreaOf(const RECT& r)
 // of every annotation drawn differently (or no longer, or newly). Nothing when no mark differs.
 bool Damage(const std::vector<LayerMark>& was, const std::vector<LayerMark>& now, RECT& damage)
 {
-    bool any = false;
-    auto unite = [&](const RECT& r) {
-        damage = any ? RECT{std::min(damage.left, r.left), std::min(damage.top, r.top), std::max(damage.right, r.right),
-                            std::max(damage.bottom, r.bottom)}
-                     : r;
-        any = true;
-    };
+    // Reach rectangles are never all zero (they are grown by a margin), so the union counts each.
+    damage = RECT{};
+    const LayerMark none;
     for (size_t i = 0; i < std::max(was.size(), now.size()); ++i) {
-        const LayerMark none;
         const LayerMark& a = i < was.size() ? was[i] : none;
         const LayerMark& b = i < now.size() ? now[i] : none;
         if (a.signature == b.signature)
             continue;
         if (a.signature)
-            unite(a.reach);
+            damage = UnionOfNonZero(damage, a.reach);
         if (b.signature)
-            unite(b.reach);
+            damage = UnionOfNonZero(damage, b.reach);
     }
-    return any;
+    return !IsAllZero(damage);
 }
 
 } // namespace
@@ -359,7 +349,8 @@ void GraphicCollection::DrawLayer(AnnotationLayer& layer, bool idMap, int skip)
                 g->IntersectClip(Gdiplus::Rect(damage.left, damage.top, damage.right - damage.left,
                                                damage.bottom - damage.top));
             for (size_t i = 0; i < annotations_.size(); ++i) {
-                if (!marks[i].signature || !Overlaps(marks[i].reach, damage))
+                RECT common;
+                if (!marks[i].signature || !IntersectRect(&common, &marks[i].reach, &damage))
                     continue;
                 const GraphicMetaData& a = *annotations_[i];
                 const KindTraits* traits = FindKind(static_cast<int>(a.kind));

@@ -18,8 +18,6 @@ POINT ClampInto(POINT p, const RECT& r)
     return POINT{std::clamp(p.x, r.left, std::max(r.left, r.right)), std::clamp(p.y, r.top, std::max(r.top, r.bottom))};
 }
 
-bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
 } // namespace
@@ -58,7 +56,7 @@ RECT StrokeInProgress::Move(POINT p, bool shiftHeld)
         shape_.second = shiftHeld && traits->constrain ? traits->constrain(shape_.first, q) : q;
         area = InflateAndClamp(NormalisedRect(shape_.first, shape_.second), traits->strokeMargin(penSize_) + 5, canvas_);
     }
-    if (!IsEmptyRect(strokeArea_))
+    if (!IsRectEmpty(&strokeArea_))
         area = UnionOfNonZero(area, strokeArea_);
     strokeArea_ = area;
     return area;
