@@ -1,0 +1,44 @@
+// GDI+ drawing straight onto the pixels of a toolkit render target's selected bitmap
+// (premultiplied BGRA, which is GDI+'s PARGB), clipped as the target is and, unless told not
+// to, to the annotation clip rectangle. One surface serves any number of shapes, so a layer
+// is redrawn with one graphics object.
+#pragma once
+
+#include "annotation_types.h"
+
+#include <souistd.h>
+
+#include <memory>
+
+namespace Gdiplus {
+class Bitmap;
+class Graphics;
+}
+
+struct RenderOptions {
+    // Draw beyond the annotation clip rectangle (layers, id maps, hit maps).
+    bool noClip = false;
+    // No smoothing: every pixel gets exactly the colour given or stays as it was (id maps and
+    // hit maps, whose colours are read back as numbers).
+    bool exact = false;
+    // The canvas point that lands on the target's (0, 0): a layer covering an area of the
+    // canvas is drawn with the area's top-left corner here.
+    POINT origin{0, 0};
+};
+
+class PaintSurface {
+public:
+    PaintSurface(SOUI::IRenderTarget* target, const RenderOptions& options);
+    ~PaintSurface();
+    PaintSurface(const PaintSurface&) = delete;
+    PaintSurface& operator=(const PaintSurface&) = delete;
+
+    // Null when the target has no bitmap with pixels (nothing can be drawn).
+    Gdiplus::Graphics* Graphics() const { return graphics_.get(); }
+
+private:
+    SOUI::SAutoRefPtr<SOUI::IBitmapS> bitmap_;
+    void* bits_ = nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> surface_;
+    std::unique_ptr<Gdiplus::Graphics> graphics_;
+};

@@ -1,0 +1,111 @@
+#include "pixelate.h"
+
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <vector>
+
+void PixelatePixels(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int width, int height, int level)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const int b = std::max(level, 1);
+    const int columns = (width + b - 1) / b;
+    const int rows = (height + b - 1) / b;
+
+    // The block averages first (a column-by-row table), then one pass that writes them.
+    struct Sum {
+        uint32_t blue = 0, green = 0, red = 0;
+    };
+    std::vector<uint32_t> average(static_cast<size_t>(columns) * rows);
+    std::vector<Sum> sums(columns);
+    for (int k = 0; k < rows; ++k) {
+        std::fill(sums.begin(), sums.end(), Sum{});
+        const int y0 = k * b;
+        const int y1 = std::min(y0 + b, height);
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* row = src + static_cast<ptrdiff_t>(y) * srcStride;
+            for (int i = 0; i < columns; ++i) {
+                const int x1 = std::min((i + 1) * b, width);
+                Sum& s = sums[i];
+                for (int x = i * b; x < x1; ++x) {
+                    const uint8_t* p = row + x * 4;
+                    s.blue += p[0];
+                    s.green += p[1];
+                    s.red += p[2];
+                }
+            }
+        }
+        for (int i = 0; i < columns; ++i) {
+            const uint32_t count = static_cast<uint32_t>(std::min((i + 1) * b, width) - i * b) * (y1 - y0);
+            const Sum& s = sums[i];
+            average[static_cast<size_t>(k) * columns + i] =
+                0xFF000000u | (s.red / count) << 16 | (s.green / count) << 8 | (s.blue / count);
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstStride);
+        const uint32_t* blocks = average.data() + static_cast<size_t>(y / b) * columns;
+        for (int i = 0; i < columns; ++i)
+            std::fill(row + i * b, row + std::min((i + 1) * b, width), blocks[i]);
+    }
+}
+
+void Pixelate(Gdiplus::Bitmap* bitmap, int level)
+{
+    if (!bitmap)
+        return;
+    const int w = static_cast<int>(bitmap->GetWidth());
+    const int h = static_cast<int>(bitmap->GetHeight());
+    Gdiplus::Rect whole(0, 0, w, h);
+    Gdiplus::BitmapData data{};
+    if (bitmap->LockBits(&whole, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite, PixelFormat32bppRGB,
+                         &data) != Gdiplus::Ok)
+        return;
+    auto* bits = static_cast<uint8_t*>(data.Scan0);
+    PixelatePixels(bits, data.Stride, bits, data.Stride, w, h, level);
+    bitmap->UnlockBits(&data);
+}
+
+std::shared_ptr<PixelatedPicture> MakePixelatedPicture(SOUI::IBitmapS* picture, int level)
+{
+    if (!picture || picture->Width() <= 0 || picture->Height() <= 0)
+        return nullptr;
+    const auto* source = static_cast<const uint8_t*>(picture->GetPixelBits());
+    if (!source)
+        return nullptr;
+    const int w = picture->Width();
+    const int h = picture->Height();
+    auto bitmap = std::make_shared<Gdiplus::Bitmap>(w, h, PixelFormat32bppRGB);
+    if (bitmap->GetLastStatus() != Gdiplus::Ok)
+        return nullptr;
+    Gdiplus::Rect whole(0, 0, w, h);
+    Gdiplus::BitmapData data{};
+    if (bitmap->LockBits(&whole, Gdiplus::ImageLockModeWrite, PixelFormat32bppRGB, &data) != Gdiplus::Ok)
+        return nullptr;
+    PixelatePixels(source, w * 4, static_cast<uint8_t*>(data.Scan0), data.Stride, w, h, level);
+    bitmap->UnlockBits(&data);
+    auto out = std::make_shared<PixelatedPicture>();
+    out->bitmap = std::move(bitmap);
+    out->level = level;
+    return out;
+}
+
+std::shared_ptr<PixelatedPicture> MosaicSource::For(SOUI::IBitmapS* picture, int level)
+{
+    if (!picture)
+        return nullptr;
+    for (size_t i = 0; i < kept_.size(); ++i) {
+        if (kept_[i].madeFrom == picture && kept_[i].picture->level == level) {
+            std::rotate(kept_.begin(), kept_.begin() + static_cast<ptrdiff_t>(i), kept_.begin() + static_cast<ptrdiff_t>(i) + 1);
+            return kept_.front().picture;
+        }
+    }
+    std::shared_ptr<PixelatedPicture> made = MakePixelatedPicture(picture, level);
+    if (!made)
+        return nullptr;
+    kept_.insert(kept_.begin(), Kept{made, picture});
+    if (kept_.size() > capacity_)
+        kept_.resize(capacity_);
+    return made;
+}
