@@ -96,7 +96,14 @@ void SSnapshotCtrl::SetCanvasSize(int width, int height)
     redraw_.SetCanvasSize(width, height);
 }
 
-void SSnapshotCtrl::SetFrozenImage(IBitmapS* image) { frozen_ = image; }
+void SSnapshotCtrl::SetFrozenImage(IBitmapS* image)
+{
+    frozen_ = image;
+    // Layers and pixelated copies belong to the picture they were made over.
+    DropLayers();
+    strokeMosaic_.Reset();
+    collection_.FrozenPictureChanged();
+}
 
 void SSnapshotCtrl::SetSelection(const RECT& r)
 {
@@ -136,16 +143,13 @@ BOOL SSnapshotCtrl::OnSetCursor(const CPoint& pt)
     return TRUE;
 }
 
-void SSnapshotCtrl::PushBaseEntry()
-{
-    if (actionCount_ == 0) actionCount_ = 1;
-    if (historyCount_ == 0) historyCount_ = 1;
-}
+void SSnapshotCtrl::PushBaseEntry() { actions_.BeginRegion(); }
 
 void SSnapshotCtrl::SetTool(int kind)
 {
     tool_ = kind;
     toolActive_ = kind > 0;
+    if (kind == kKindMosaic) PrepareMosaicSource();
 }
 
 void SSnapshotCtrl::ApplyTypedSelection(const RECT& selection)
@@ -161,7 +165,10 @@ void SSnapshotCtrl::ApplyTypedSelection(const RECT& selection)
         selector_->SetVisible(FALSE, TRUE);
         selector_->SetAttribute(L"display", L"false");
     }
-    actionCount_ = 0;
+    stroke_.Cancel();
+    collection_.Clear();
+    DropLayers();
+    actions_.ResetActions();
     // The region stays fixed and the dialog on this monitor: the watcher remains paused, so
     // moving the pointer to another monitor cannot take the typed region away.
     PauseWatcher(true);
@@ -199,8 +206,11 @@ void SSnapshotCtrl::OnLButtonDown(UINT flags, CPoint p)
         if (dragMode_ >= kDragTopLeft && dragMode_ <= kDragLeft) return;
     }
     // A press inside the candidate while no region is fixed yet: when it ends elsewhere it
-    // was a drag selection, and finishing it records the base entry.
-    if (PtInRect(&sel_.current, p)) drawing_ = true;
+    // was a drag selection, and finishing it records the base entry. Inside a fixed region
+    // it starts a stroke of the chosen tool.
+    if (!PtInRect(&sel_.current, p)) return;
+    if (regionPending_) drawing_ = true;
+    else StartStroke(p);
 }
 
 void SSnapshotCtrl::OnMouseMove(UINT flags, CPoint p)
@@ -219,7 +229,8 @@ void SSnapshotCtrl::OnMouseMove(UINT flags, CPoint p)
             Raise<EventRectMoving>(p);
             FlushRedraw();
         }
-        if (drawing_) currentPoint_ = p;
+        if (drawing_ && !regionPending_) ContinueStroke(p);
+        else if (drawing_) currentPoint_ = p;
         return;
     }
 
@@ -305,6 +316,7 @@ void SSnapshotCtrl::OnLButtonUp(UINT flags, CPoint p)
     dragMode_ = kDragNone;
     movedWhilePressed_ = false;
     LayoutHandles();
+    if (stroke_.Drawing()) FinishStroke(p);
     drawing_ = false;
     FlushRedraw();
 }
@@ -330,45 +342,16 @@ void SSnapshotCtrl::Reset()
         selector_->SetVisible(FALSE, TRUE);
         selector_->SetAttribute(L"display", L"false");
     }
-    actionCount_ = 0;
+    stroke_.Cancel();
+    collection_.Clear();
+    DropLayers();
+    actions_.ResetActions();
 }
 
 void SSnapshotCtrl::DoubleClick()
 {
     BuildResult(true);
     Raise<EventRectDbClk>();
-}
-
-bool SSnapshotCtrl::BuildResult(bool copyToClipboard)
-{
-    const RECT s = sel_.current;
-    if (IsEmpty(s) || !frozen_) return false;
-    const int w = s.right - s.left, h = s.bottom - s.top;
-
-    // The selection's pixels of the frozen picture into a bitmap compatible with the screen.
-    HDC display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
-    HBITMAP result = CreateCompatibleBitmap(display, w, h);
-    HDC memory = CreateCompatibleDC(display);
-    HGDIOBJ old = SelectObject(memory, result);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = frozen_->Width();
-    bi.bmiHeader.biHeight = -frozen_->Height();
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    const void* bits = frozen_->GetPixelBits();
-    // Top-down source: start scan 0 is the top row; copy all rows, place them so that the
-    // selection's corner lands at (0, 0).
-    SetDIBitsToDevice(memory, -s.left, -s.top, frozen_->Width(), frozen_->Height(), 0, 0, 0, frozen_->Height(),
-                      bits, &bi, DIB_RGB_COLORS);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteDC(display);
-    SetResultImage(result);
-
-    if (copyToClipboard) CopyBitmapToClipboard(result);
-    return true;
 }
 
 namespace {
@@ -519,6 +502,8 @@ void SSnapshotCtrl::OnPaint(IRenderTarget* rt)
         for (const RECT& band : bands)
             if (!IsEmpty(band)) rt->FillSolidRect(&band, dim);
     }
+
+    PaintAnnotations(rt, clip);
 
     // The border and the handle dots lie within 8 pixels of the selection's edges: a paint
     // that misses that band (a bar following the region, the region's inside) skips them.

@@ -1,9 +1,16 @@
 // SSnapshotCtrl: the canvas of the capture dialog. It covers one monitor, shows its frozen
 // picture, lets the user pick a region (hover a window and click, or drag), move and resize
-// it by eight handles, dims everything outside it and repaints only what changed.
+// it by eight handles, dims everything outside it and repaints only what changed. With a
+// tool chosen, a press in the region draws (snapshot_ctrl_annotations.cpp): the annotation
+// collection keeps what is drawn, the undo glue keeps the action list and the history in
+// step, and the result image is the region with everything drawn on it.
 #pragma once
 
+#include "annotation_actions.h"
+#include "graphic_collection.h"
+#include "pixelate.h"
 #include "redraw_tracker.h"
+#include "stroke_in_progress.h"
 #include "selection_geometry.h"
 #include "snapshot_redraw.h"
 
@@ -15,7 +22,11 @@
 
 class CSnapshotDlg;
 
-class SSnapshotCtrl : public SOUI::SWindow, public ISnapshotRedraw, public IEditHost {
+class SSnapshotCtrl : public SOUI::SWindow,
+                      public ISnapshotRedraw,
+                      public IEditHost,
+                      public CollectionOwner,
+                      public ActionHost {
     SOUI_CLASS_NAME(SSnapshotCtrl, SOUI::SWindow, L"SnapshotCtrl")
 public:
     SSnapshotCtrl();
@@ -52,7 +63,6 @@ public:
     void SetTool(int kind);
     int Tool() const { return tool_; }
     void SetPenSize(int size) { penSize_ = size; }
-    int PenSize() const { return penSize_; }
     // Alpha on top, then blue, green, red.
     void SetColour(DWORD colour) { colour_ = colour; }
     DWORD Colour() const { return colour_; }
@@ -67,20 +77,24 @@ public:
 
     // The text editor that holds the keyboard, if any.
     SOUI::SWindow* FocusedEditor() const { return nullptr; }
-    // Undo, undo-all and redo of the annotations.
-    void Revoke() {}
-    void RevokeAll() {}
-    void Redo() {}
+    // Undo, undo-all and redo of the annotations (Ctrl+Z, Ctrl+Alt+Z, Ctrl+Y and the bars).
+    void Revoke();
+    void RevokeAll();
+    void Redo();
+    bool CanRevoke() const { return actions_.CanRevoke(); }
+
+    GraphicCollection& Collection() { return collection_; }
+    AnnotationActions& Actions() { return actions_; }
     void SetDialog(CSnapshotDlg* dialog) { dialog_ = dialog; }
     void SetFullRedraw() { fullRedraw_ = true; }
     std::mutex& PaintLock() { return paintLock_; }
 
     // Entries of the action list: the base entry once a region is fixed, one per drawing.
-    int ActionCount() const { return actionCount_; }
-    void ClearActions() { actionCount_ = 0; }
+    int ActionCount() const { return (int)actions_.ActionCount(); }
     // Records of the undo history: the region's record once a region is fixed, one per change.
-    int HistoryCount() const { return historyCount_; }
-    void ClearHistory() { historyCount_ = 0; }
+    int HistoryCount() const { return (int)actions_.UndoHistory().Count(); }
+    // The dialog's reset: no record at all, nothing to redo.
+    void ClearHistory();
     int DragModeNow() const { return dragMode_; }
 
     // ISnapshotRedraw
@@ -89,6 +103,18 @@ public:
     void FlushRedraw() override;
     // IEditHost
     bool AllowEdit() override { return true; }
+    // CollectionOwner
+    SIZE CanvasSize() const override { return SIZE{width_, height_}; }
+    int PenSize() const override { return penSize_; }
+    SOUI::IBitmapS* FrozenPicture() const override { return frozen_; }
+    // ActionHost
+    bool EditInProgress() const override { return mouseDown_ && drawing_; }
+    void FinishSelectorEdit() override {}
+    void RefreshLayers(bool shapes, bool mosaics) override;
+    void RepaintArea(const RECT& area) override;
+    void RepaintAnnotations() override;
+    void HistoryChanged(bool historyEmpty) override;
+    void DiscardTextEditorsAtNextPress() override { discardEditors_ = true; }
 
 protected:
     BOOL OnEraseBkgnd(SOUI::IRenderTarget* rt) override { return TRUE; }
@@ -102,6 +128,19 @@ protected:
     BOOL OnSetCursor(const SOUI::CPoint& pt) override;
 
 private:
+    // The annotation side (snapshot_ctrl_annotations.cpp).
+    void StartStroke(POINT p);
+    void ContinueStroke(POINT p);
+    void FinishStroke(POINT p);
+    void PaintAnnotations(SOUI::IRenderTarget* rt, const SOUI::CRect& clip);
+    // The mosaic source made for the current level when the mosaic tool is chosen, or when a
+    // mosaic stroke goes on after the level changed.
+    void PrepareMosaicSource();
+    void DropLayers();
+    // The frozen picture with the mosaic and shapes layers on it, cut to the selection, into
+    // a new bitmap compatible with the screen.
+    HBITMAP ComposeResult() const;
+
     void LayoutHandles();
     int HitTest(POINT p) const;
     void UpdateCursor(POINT p);
@@ -169,8 +208,16 @@ private:
     DWORD colour_ = 0xFF000000;
     int fontSize_ = 18;
     int mosaicLevel_ = 10;
-    int actionCount_ = 0;
-    int historyCount_ = 0;
+    // Declared in this order: the undo glue works on the collection.
+    GraphicCollection collection_{this};
+    AnnotationActions actions_{collection_, *this};
+    StrokeInProgress stroke_;
+    MosaicSource strokeMosaic_;
+    SOUI::SAutoRefPtr<SOUI::IBitmapS> shapesLayer_;
+    SOUI::SAutoRefPtr<SOUI::IBitmapS> mosaicLayer_;
+    RECT shapesArea_{};
+    RECT mosaicArea_{};
+    bool discardEditors_ = false;
     std::mutex paintLock_;
     SOUI::SWindow* selector_ = nullptr;
     SOUI::SWindow* magnifier_ = nullptr;

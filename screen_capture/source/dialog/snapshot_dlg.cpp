@@ -4,6 +4,7 @@
 #include "toolbar_tables.h"
 #include "../control/result_image.h"
 #include "../control/snapshot_ctrl.h"
+#include "annotation_clip.h"
 #include "bitmap_conversions.h"
 #include "desktop_capture.h"
 #include "file_output.h"
@@ -285,6 +286,8 @@ void CSnapshotDlg::OnMonitorSwitch(POINT p)
         record->SetImage(image);
 
         if (canvas_) {
+            // A fresh, empty collection for the new monitor.
+            canvas_->Collection().Clear();
             canvas_->SetCanvasSize(w, h);
             canvas_->SetFrozenImage(image);
             canvas_->SetFullRedraw();
@@ -323,6 +326,8 @@ bool CSnapshotDlg::OnEventRectMoving(SEvtArgs*)
     EnsureToolbars();
     RefreshSizeLabel();
     PlaceOperateBar();
+    // Drawings are cut to the region where it is now.
+    if (canvas_) SetAnnotationClipRect(canvas_->Selection());
     return true;
 }
 

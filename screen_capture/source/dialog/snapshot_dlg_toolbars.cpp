@@ -4,6 +4,7 @@
 #include "snapshot_dlg.h"
 
 #include "../control/snapshot_ctrl.h"
+#include "annotation_clip.h"
 #include "bar_placement.h"
 #include "monitor_list.h"
 #include "switch_screen_watcher.h"
@@ -123,6 +124,7 @@ void CSnapshotDlg::ChooseTool(int id)
     ShowAttrBar(id, id == currentToolButton_);
     PlaceAttrBar();
     currentToolButton_ = id == currentToolButton_ ? -1 : id;
+    if (canvas_) SetAnnotationClipRect(canvas_->Selection());
     if (canvas_) {
         // -31 when no tool is chosen: the canvas then draws nothing; 0 for the position bar.
         canvas_->SetTool(currentToolButton_ - kToolButtonFirst);
@@ -275,6 +277,7 @@ void CSnapshotDlg::ApplyTypedRect()
     const RECT monitor = canvas_->ScreenRect();
     if (!TypedSelection(v[0], v[1], v[2], v[3], Width(monitor), Height(monitor), &selection)) return;
     canvas_->ApplyTypedSelection(selection);
+    SetAnnotationClipRect(selection);
     PlaceOperateBar();
     PlaceAttrBar();
     RefreshSizeLabel();
