@@ -8,9 +8,9 @@ endif()
 
 # Tool-bar benchmark: the capture dialog with the program's resources.
 if(TARGET capture_dialog)
-  add_executable(toolbar_bench ${CMAKE_CURRENT_LIST_DIR}/toolbar_bench.cpp ${SCREENSHOT_RC})
+  add_executable(editor_bench ${CMAKE_CURRENT_LIST_DIR}/editor_bench.cpp ${SCREENSHOT_RC})
   set_source_files_properties(${SCREENSHOT_RC} PROPERTIES OBJECT_DEPENDS "${SCREENSHOT_RC_DEPENDS}")
-  add_dependencies(toolbar_bench screenshot_images)
-  target_include_directories(toolbar_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(toolbar_bench PRIVATE capture_dialog)
+  add_dependencies(editor_bench screenshot_images)
+  target_include_directories(editor_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(editor_bench PRIVATE capture_dialog)
 endif()

@@ -105,6 +105,40 @@ def run_screenshot(program):
     return since(start, mapped), since(start, shown), peak
 
 
+def run_screenshot_drawn(program):
+    """A capture of the whole first monitor with 200 shapes and 20 mosaic strokes drawn with
+    the real pointer through the bars; the peak memory before it ends."""
+    xdo("mousemove", 960, 540)
+    watcher = MapWatcher()
+    proc = subprocess.Popen([loader_64(), program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    mapped, window = watcher.wait_map(lambda title, cls: title == "screenshotdlg")
+    watcher.wait_pixel(*PROBE, dimmed, timeout=10)
+    watcher.close()
+    xdo("mousemove", 0, 0, "mousedown", 1, "mousemove", 900, 500, "mousemove", 1919, 1079, "mouseup", 1)
+    # The operate bar sits inside the region's bottom edge, right-aligned: fifteen 24-pixel
+    # buttons 2 apart inside 3 pixels; the first six are the shapes, the seventh the mosaic.
+    bar_left, bar_top = 1919 - (15 * 24 + 14 * 2 + 6), 1079 - 30 - 4
+    button = lambda i: (bar_left + 3 + i * 26 + 12, bar_top + 3 + 12)
+    wait_for(lambda: False, 0.5)
+    chosen = None
+    for i in range(220):
+        tool = i % 6 if i < 200 else 6
+        if tool != chosen:  # a click on the chosen tool would deselect it
+            xdo("mousemove", *button(tool), "click", 1)
+            chosen = tool
+        ax, ay = 40 + (i * 83) % 1700, 60 + (i * 47) % 800
+        bx, by = ax + 60 + i % 90, ay + 40 + i % 70
+        xdo("mousemove", ax, ay, "mousedown", 1, "mousemove", (ax + bx) // 2, ay + 5,
+            "mousemove", bx, by, "mouseup", 1)
+    wait_for(lambda: False, 0.5)
+    peak = peak_kib(pids_matching(r"^\S*screenshot\.exe"))
+    if window:
+        xdo("windowfocus", "--sync", window)
+    xdo("key", "Escape")
+    proc.wait(timeout=30)
+    return peak
+
+
 def since(start, moment):
     return (moment - start) * 1000 if moment else float("nan")
 
@@ -149,6 +183,7 @@ def main():
     subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], check=True)
     session = subprocess.Popen([loader_64(), args.session], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     ours, ours_xim, peer = [], [], []
+    drawn = None
     try:
         for _ in range(args.runs):
             set_wine_xim(False)
@@ -159,6 +194,9 @@ def main():
             set_wine_xim(True)
             time.sleep(SETTLE_S)
             ours_xim.append(run_screenshot(args.program))
+        set_wine_xim(False)
+        time.sleep(SETTLE_S)
+        drawn = run_screenshot_drawn(args.program)
     finally:
         set_wine_xim(True)
         session.terminate()
@@ -176,8 +214,13 @@ def main():
         for label, pick in (("best", min), ("worst", max)):
             print(f"{what + ' (' + label + ' ms)':58s} {pick(o[index] for o in runs):11.0f} "
                   f"{pick(p[index] for p in peer):11.0f}")
+    peer_peak = med([p[2] for p in peer])
     print(f"{'peak resident memory, 1920x1080 capture (MiB)':58s} {med([o[2] for o in ours]) / 1024:11.1f} "
-          f"{med([p[2] for p in peer]) / 1024:11.1f}")
+          f"{peer_peak / 1024:11.1f}")
+    if drawn:
+        ratio = drawn / peer_peak if peer_peak else float("nan")
+        print(f"{'  ... with 200 shapes + 20 mosaics drawn (MiB)':58s} {drawn / 1024:11.1f} {peer_peak / 1024:11.1f} "
+              f"{ratio:7.2f} {'<=1.00':>7s}  {'ok' if ratio <= 1.0 else 'OVER'}")
 
 
 if __name__ == "__main__":

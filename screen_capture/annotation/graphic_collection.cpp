@@ -504,3 +504,9 @@ int GraphicCollection::ApplyUndo(History::CommandPack command, bool bulk)
 }
 
 int GraphicCollection::ApplyRedo(const History::CommandPack& command) { return RedoGraphicCommand(*this, command); }
+
+std::shared_ptr<PixelatedPicture> GraphicCollection::MosaicPicture(int level)
+{
+    SOUI::IBitmapS* frozen = owner_ ? owner_->FrozenPicture() : nullptr;
+    return frozen ? mosaicSource_.For(frozen, level) : nullptr;
+}

@@ -82,6 +82,10 @@ public:
     void InvalidateLayers();
     // The owner's frozen picture changed: the pixelated copies of the old one go.
     void FrozenPictureChanged() { mosaicSource_.Reset(); }
+    // The owner's frozen picture pixelated at a level (null without a picture). The canvas
+    // paints the mosaic stroke being drawn from the same copies as the recorded ones: one
+    // copy of the monitor per level, not two.
+    std::shared_ptr<PixelatedPicture> MosaicPicture(int level);
 
     // The bounds after an edit: now, or at the next moment they are needed.
     void RecomputeBounds();

@@ -76,17 +76,14 @@ std::shared_ptr<PixelatedPicture> MakePixelatedPicture(SOUI::IBitmapS* picture, 
         return nullptr;
     const int w = picture->Width();
     const int h = picture->Height();
-    auto bitmap = std::make_shared<Gdiplus::Bitmap>(w, h, PixelFormat32bppRGB);
-    if (bitmap->GetLastStatus() != Gdiplus::Ok)
-        return nullptr;
-    Gdiplus::Rect whole(0, 0, w, h);
-    Gdiplus::BitmapData data{};
-    if (bitmap->LockBits(&whole, Gdiplus::ImageLockModeWrite, PixelFormat32bppRGB, &data) != Gdiplus::Ok)
-        return nullptr;
-    PixelatePixels(source, w * 4, static_cast<uint8_t*>(data.Scan0), data.Stride, w, h, level);
-    bitmap->UnlockBits(&data);
+    // Pixelated straight into a buffer of our own that the GDI+ bitmap then reads in place:
+    // locking a bitmap's bits for writing makes a second copy of the whole monitor.
     auto out = std::make_shared<PixelatedPicture>();
-    out->bitmap = std::move(bitmap);
+    out->pixels.resize(static_cast<size_t>(w) * h * 4);
+    PixelatePixels(source, w * 4, out->pixels.data(), w * 4, w, h, level);
+    out->bitmap = std::make_shared<Gdiplus::Bitmap>(w, h, w * 4, PixelFormat32bppRGB, out->pixels.data());
+    if (out->bitmap->GetLastStatus() != Gdiplus::Ok)
+        return nullptr;
     out->level = level;
     return out;
 }

@@ -23,6 +23,8 @@ void Pixelate(Gdiplus::Bitmap* bitmap, int level);
 
 // A pixelated copy of the frozen picture and the level it was made with.
 struct PixelatedPicture {
+    // The pixels are kept here and the bitmap reads them in place (no copy inside GDI+).
+    std::vector<uint8_t> pixels;
     std::shared_ptr<Gdiplus::Bitmap> bitmap;
     int level = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <gdiplus.h>
 
+#include <algorithm>
+
 #include <vector>
 
 using namespace Gdiplus;
@@ -101,9 +103,27 @@ void PaintMosaicStroke(Graphics& g, const PointList& points, Bitmap* picture, in
 {
     if (points.empty() || !picture)
         return;
-    TextureBrush brush(picture, WrapModeTile);
-    brush.TranslateTransform(static_cast<REAL>(textureOffset.x), static_cast<REAL>(textureOffset.y));
-    Pen pen(&brush, static_cast<REAL>(MosaicStrokeWidth(size, scale)));
+    // The texture is only the part of the picture the stroke can reach: a brush over the
+    // whole picture costs a copy of the whole monitor for every stroke drawn.
+    const int width = MosaicStrokeWidth(size, scale);
+    const int reach = width / 2 + 2;
+    LONG left = points[0].x, top = points[0].y, right = left, bottom = top;
+    for (const POINT& q : points) {
+        left = std::min(left, q.x);
+        top = std::min(top, q.y);
+        right = std::max(right, q.x);
+        bottom = std::max(bottom, q.y);
+    }
+    // Device points minus the offset are picture points.
+    const INT x0 = std::max<INT>(0, left - reach - textureOffset.x);
+    const INT y0 = std::max<INT>(0, top - reach - textureOffset.y);
+    const INT x1 = std::min<INT>(static_cast<INT>(picture->GetWidth()), right + reach + 1 - textureOffset.x);
+    const INT y1 = std::min<INT>(static_cast<INT>(picture->GetHeight()), bottom + reach + 1 - textureOffset.y);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    TextureBrush brush(picture, WrapModeTile, Rect(x0, y0, x1 - x0, y1 - y0));
+    brush.TranslateTransform(static_cast<REAL>(textureOffset.x + x0), static_cast<REAL>(textureOffset.y + y0));
+    Pen pen(&brush, static_cast<REAL>(width));
     GraphicsPath path;
     const std::vector<Point> p = ToGdiplusPoints(points);
     path.AddLines(p.data(), static_cast<INT>(p.size()));

@@ -101,7 +101,7 @@ void SSnapshotCtrl::SetFrozenImage(IBitmapS* image)
     frozen_ = image;
     // Layers and pixelated copies belong to the picture they were made over.
     DropLayers();
-    strokeMosaic_.Reset();
+    previewLevel_ = 0;
     collection_.FrozenPictureChanged();
 }
 

@@ -212,7 +212,7 @@ private:
     GraphicCollection collection_{this};
     AnnotationActions actions_{collection_, *this};
     StrokeInProgress stroke_;
-    MosaicSource strokeMosaic_;
+    int previewLevel_ = 0;  // the level the mosaic preview was last made for
     SOUI::SAutoRefPtr<SOUI::IBitmapS> shapesLayer_;
     SOUI::SAutoRefPtr<SOUI::IBitmapS> mosaicLayer_;
     RECT shapesArea_{};

@@ -52,7 +52,7 @@ void SSnapshotCtrl::StartStroke(POINT p)
 void SSnapshotCtrl::ContinueStroke(POINT p)
 {
     // The slider may have moved since the stroke began: the next points use the new level.
-    if (tool_ == kKindMosaic && strokeMosaic_.Level() != mosaicLevel_) PrepareMosaicSource();
+    if (tool_ == kKindMosaic && previewLevel_ != mosaicLevel_) PrepareMosaicSource();
     const RECT area = stroke_.Move(p, shiftHeld_);
     if (IsEmpty(area)) return;
     AddDirtyRect(area, 2);
@@ -74,7 +74,7 @@ void SSnapshotCtrl::FinishStroke(POINT p)
 
 void SSnapshotCtrl::PrepareMosaicSource()
 {
-    if (frozen_) strokeMosaic_.For(frozen_, mosaicLevel_);
+    if (collection_.MosaicPicture(mosaicLevel_)) previewLevel_ = mosaicLevel_;
 }
 
 // ---- layers and painting -----------------------------------------------------------------------
@@ -106,7 +106,7 @@ void SSnapshotCtrl::PaintAnnotations(IRenderTarget* rt, const CRect& clip)
     PaintLayer(rt, shapesLayer_, shapesArea_, s, clip);
     if (drawing_ && stroke_.Drawing()) {
         std::shared_ptr<PixelatedPicture> picture;
-        if (tool_ == kKindMosaic && frozen_) picture = strokeMosaic_.For(frozen_, mosaicLevel_);
+        if (tool_ == kKindMosaic) picture = collection_.MosaicPicture(mosaicLevel_);
         stroke_.PaintPreview(rt, colour_, picture ? picture->bitmap.get() : nullptr);
     }
 }

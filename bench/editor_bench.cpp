@@ -1,8 +1,12 @@
-// Tool-bar benchmark: the real capture dialog with the program's resources over the first
+// Editor benchmark: the real capture dialog with the program's resources over the first
 // monitor (1920x1080), driven with window messages as the pointer would drive it.
+//   - the dialog's start, and its bars built after the first paint;
 //   - dragging a fixed region: one pointer move, the size label and the operate bar placed,
 //     the dialog repainted;
-//   - a click on a tool button until the attribute bar for that tool is painted.
+//   - a click on a tool button until the attribute bar for that tool is painted;
+//   - a pen stroke over the whole monitor: one pointer move to the repainted preview, at the
+//     start of the stroke and after 1,000 points;
+//   - the result of the whole monitor with 200 shapes and 20 mosaic strokes, copied.
 #include "bench_table.h"
 
 #include "application2.h"
@@ -10,6 +14,7 @@
 #include "desktop_capture.h"
 #include "monitor_list.h"
 #include "screen_image_future.h"
+#include "source/control/snapshot_ctrl.h"
 #include "source/dialog/snapshot_dlg.h"
 #include "switch_screen_watcher.h"
 
@@ -124,6 +129,56 @@ int main()
             exitCode = 1;
         }
         PrintBenchRow(click);
+
+        // Drawing over the whole monitor.
+        auto* canvas = dialog.FindChildByName2<SSnapshotCtrl>(L"snapshot");
+        if (!canvas) exitCode = 1;
+        if (canvas) {
+            canvas->ApplyTypedSelection(RECT{0, 0, 1920, 1080});
+            dialog.ChooseTool(35);  // the pen
+            UpdateWindow(hwnd);
+            Pump();
+            // A zigzag of distinct points across the monitor.
+            auto pointAt = [](int i) { return POINT{20 + (i * 7) % 1880, 20 + (i / 268) * 40 + (i % 2) * 15}; };
+            BenchRow early{"pen stroke: one move + preview, first 50 points", "ms", 4.0, {}};
+            BenchRow late{"pen stroke: one move + preview, after 1,000 points", "ms", 8.0, {}};
+            Send(hwnd, WM_MOUSEMOVE, 0, pointAt(0));
+            Send(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, pointAt(0));
+            for (int i = 1; i <= 1050; ++i) {
+                const double ms = TimeMs([&] {
+                    Send(hwnd, WM_MOUSEMOVE, MK_LBUTTON, pointAt(i));
+                    UpdateWindow(hwnd);
+                });
+                if (i <= 50) early.samples.push_back(ms);
+                if (i > 1000) late.samples.push_back(ms);
+            }
+            Send(hwnd, WM_LBUTTONUP, 0, pointAt(1050));
+            UpdateWindow(hwnd);
+            PrintBenchRow(early);
+            PrintBenchRow(late);
+
+            // 200 shapes of the six drawing tools and 20 mosaic strokes, drawn as a person would.
+            canvas->RevokeAll();
+            GraphicCollection& drawn = canvas->Collection();
+            for (int i = 0; i < 400 && (drawn.AnnotationCount() < 200 || drawn.MosaicCount() < 20); ++i) {
+                const int tool = drawn.AnnotationCount() < 200 ? 31 + i % 6 : 37;
+                if (dialog.CurrentToolButton() != tool) dialog.ChooseTool(tool);
+                const POINT a{40 + (i * 83) % 1700, 40 + (i * 47) % 900};
+                const POINT b{a.x + 60 + i % 90, a.y + 40 + i % 70};
+                Send(hwnd, WM_MOUSEMOVE, 0, a);
+                Send(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, a);
+                Send(hwnd, WM_MOUSEMOVE, MK_LBUTTON, POINT{(a.x + b.x) / 2, a.y + 5});
+                Send(hwnd, WM_MOUSEMOVE, MK_LBUTTON, b);
+                Send(hwnd, WM_LBUTTONUP, 0, b);
+            }
+            UpdateWindow(hwnd);
+            Pump();
+            BenchRow result{"result of 1920x1080 with 200 shapes + 20 mosaics, copied", "ms", 60.0, {}};
+            for (int i = 0; i < 10; ++i) result.samples.push_back(TimeMs([&] { canvas->BuildResult(true); }));
+            PrintBenchRow(result);
+            std::printf("  (%d annotations and %d mosaic strokes drawn)\n", (int)canvas->Collection().AnnotationCount(),
+                        (int)canvas->Collection().MosaicCount());
+        }
         dialog.DestroyWindow();
     }
 
