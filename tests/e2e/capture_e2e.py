@@ -292,6 +292,22 @@ def group_demo(bench):
         check(wait_until(lambda: bench.pixel(right - width, bar_top + 30 + 2) == (255, 255, 255)),
               "demo: no attribute bar")
         shot("3-toolbars.png")
+        # A few drawings: a red rectangle (the first colour; the tool is chosen already), a
+        # highlighter, a mosaic stroke and an arrow, each other tool picked in the bar.
+        button = lambda i: (right - width + 3 + i * 26 + 12, bar_top + 3 + 12)
+        for tool, points in ((0, [(2720, 400), (2800, 450), (2900, 520)]),
+                             (5, [(2740, 600), (2850, 600), (2980, 600)]),
+                             (6, [(2930, 400), (2990, 450), (3040, 500)]),
+                             (3, [(3040, 680), (2980, 620), (2930, 560)])):
+            if tool:
+                bench.xdo("mousemove", *button(tool), "click", 1)
+            bench.xdo("mousemove", *points[0], "mousedown", 1)
+            for p in points[1:]:
+                bench.xdo("mousemove", *p)
+            bench.xdo("mouseup", 1)
+        bench.xdo("mousemove", right - width - 40, bar_top + 15)
+        check(wait_until(lambda: bench.pixel(2720, 450) == (238, 28, 35)), "demo: the rectangle is not drawn")
+        shot("4-drawn.png")
         c.key("Return")
         check_clean_exit(bench, c, "demo")
         data = bench.clipboard()
