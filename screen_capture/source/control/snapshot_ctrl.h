@@ -141,6 +141,8 @@ private:
     // a new bitmap compatible with the screen.
     HBITMAP ComposeResult() const;
 
+    // No tool, the first attributes, nothing drawn, an empty action list (the history stays).
+    void StartDrawingOver();
     void LayoutHandles();
     int HitTest(POINT p) const;
     void UpdateCursor(POINT p);
