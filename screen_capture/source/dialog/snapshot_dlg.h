@@ -84,7 +84,8 @@ private:
     void PlaceOnMonitor(bool switching);
     BOOL OnKeyDown(UINT vk);
     void OnKeyUp(UINT vk);
-    void OnDoubleClick(POINT p);
+    // FALSE when the double click belongs to the widget under it (a text box being typed in).
+    BOOL OnDoubleClick(POINT p);
     BOOL OnRightButtonUp();
     void OnActivate(bool active);
     void OnMonitorSwitch(POINT pointer);
