@@ -26,6 +26,8 @@ public:
     ~CSnapshotDlg() override;
 
     bool PinRequested() const { return pinRequested_; }
+    // One of the endings ran (the modal loop is over).
+    bool Ended() const { return ended_; }
     const RECT& PinnedRect() const { return pinnedRect_; }
     // The covered monitor in desktop pixels (the origin of canvas pixels).
     const RECT& WindowRect() const { return windowRect_; }
