@@ -9,6 +9,7 @@ screen and from the copied image.
 GROUP:
   type   Latin typed and Chinese pasted in a palette colour and font size; Ctrl+Z while
          typing edits the text, not the drawings; Enter copies the text inside the box
+  save   Ctrl+S while a box has the keys saves (a PNG) with the text in it, and copies it
   empty  a box left empty (or blank) vanishes once it loses the focus, with nothing to undo
   undo   a frame drag and its undo; undo-all then one redo brings back the whole batch;
          undo-all then a press discards the boxes
@@ -21,7 +22,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (Bench, Capture, Samples, check, check_clean_exit, decode_bmp,  # noqa: E402
-                         failure_pictures, failures, pattern, wait_until)
+                         decode_png, failure_pictures, failures, pattern, wait_until)
+from capture_e2e import save_through_dialog  # noqa: E402
 from toolbars_e2e import EDIT_BORDER, PALETTE, Screen, attr_bar_below, wait_operate_bar  # noqa: E402
 
 SEED = 12
@@ -206,6 +208,44 @@ def group_type(bench):
         samples.close()
 
 
+def group_save(bench):
+    samples = Samples(bench, [SAMPLE])
+    try:
+        c, bar = start_capture(bench)
+        colour = 5
+        want = PALETTE[colour - 1]
+        pick_text_tool(bench, bar, colour=colour)
+        bench.xdo("mousemove", 300, 250, "click", 1)
+        first = frame_rect(bench)
+        bench.xdo("type", "Saved text")
+        box = wait_frame_change(bench, first)
+        if not check(box, "no text box grew with the typing"):
+            return
+        path = bench.fresh("text.png")
+        # Ctrl+S is not held back while the box has the keys.
+        if not save_through_dialog(bench, c, path):
+            c.proc.kill()
+            return
+        check_clean_exit(bench, c, "save")
+        if not check(os.path.exists(path), "no file written"):
+            return
+        image = decode_png(open(path, "rb").read())
+        px = lambda x, y: image.pixel(x - REGION[0], y - REGION[1])  # noqa: E731
+        text = [p for p in region_points() if px(*p) != background(*p)]
+        exact = [p for p in text if px(*p) == want]
+        stray = [p for p in text if not inside(p, box)]
+        check(len(exact) > 150, f"only {len(exact)} pixels of the text colour {want} in the saved file")
+        check(not stray, f"{len(stray)} changed pixels outside the box {box}, e.g. {stray[:3]}")
+        # The frame and the caret are the screen's, not the picture's.
+        check(not [p for p in text if px(*p) == FRAME], "the box's frame is in the saved file")
+        data = bench.clipboard()
+        copied = decode_bmp(data)[0] if data else None
+        check(copied and sum(copied.pixel(x - REGION[0], y - REGION[1]) == want for x, y in exact) == len(exact),
+              "the copy made by saving lacks the text")
+    finally:
+        samples.close()
+
+
 def group_empty(bench):
     samples = Samples(bench, [SAMPLE])
     try:
@@ -352,7 +392,7 @@ def group_blink(bench):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("group", choices=["type", "empty", "undo", "blink"])
+    p.add_argument("group", choices=["type", "save", "empty", "undo", "blink"])
     p.add_argument("--wine-run", required=True)
     p.add_argument("--bench-env", required=True)
     p.add_argument("--program", required=True)
@@ -361,7 +401,7 @@ def main():
     args = p.parse_args()
     bench = Bench(args)
     failure_pictures["bench"] = bench
-    {"type": group_type, "empty": group_empty, "undo": group_undo, "blink": group_blink}[args.group](bench)
+    {"type": group_type, "save": group_save, "empty": group_empty, "undo": group_undo, "blink": group_blink}[args.group](bench)
     if failures:
         print(f"{len(failures)} check(s) failed in {args.group}")
         return 1
