@@ -359,6 +359,16 @@ TEST_F(TextTool, ABoxLeftBlankGoesWithNothingToUndo)
     canvas_->Revoke();
     EXPECT_EQ(canvas_->Collection().AnnotationCount(), 0u);
     EXPECT_EQ(canvas_->HistoryCount(), 1);
+
+    // An undo right after a box lost the keys empty (the undo button takes them) undoes the
+    // drawing before it, not the empty box.
+    Rect(POINT{420, 320}, POINT{500, 380});
+    NewBox(POINT{600, 450});
+    Key(VK_ESCAPE);
+    canvas_->Revoke();
+    EXPECT_EQ(canvas_->Collection().AnnotationCount(), 0u);
+    EXPECT_EQ(canvas_->VisibleEditorCount(), 0);
+    EXPECT_EQ(canvas_->HistoryCount(), 1);
 }
 
 TEST_F(TextTool, BoxesAndDrawingsUndoAndRedoInTheOrderTheyWereMade)

@@ -146,11 +146,25 @@ void SSnapshotCtrl::HistoryChanged(bool historyEmpty)
 
 // ---- undo and redo -----------------------------------------------------------------------------
 
-void SSnapshotCtrl::Revoke() { actions_.Revoke(); }
+// A box that just lost the keys empty (the undo button took them) goes first, so that the
+// undo reaches what the person made last.
+void SSnapshotCtrl::Revoke()
+{
+    if (!blankEditors_.empty()) RemoveBlankEditors();
+    actions_.Revoke();
+}
 
-void SSnapshotCtrl::RevokeAll() { actions_.RevokeAll(); }
+void SSnapshotCtrl::RevokeAll()
+{
+    if (!blankEditors_.empty()) RemoveBlankEditors();
+    actions_.RevokeAll();
+}
 
-void SSnapshotCtrl::Redo() { actions_.Redo(); }
+void SSnapshotCtrl::Redo()
+{
+    if (!blankEditors_.empty()) RemoveBlankEditors();
+    actions_.Redo();
+}
 
 void SSnapshotCtrl::ClearHistory()
 {
