@@ -95,6 +95,7 @@ def pick_text_tool(bench, bar, colour=None, font=None):
         check(choose_colour(bench, attr, colour), f"palette colour {colour} not found in the bar")
     if font:
         check(choose_font(bench, attr, font), "the font drop-down not found in the bar")
+    return attr
 
 
 def frame_rect(bench, timeout=5):
@@ -166,8 +167,7 @@ def group_type(bench):
         # A rectangle first: Ctrl+Z while typing must leave it alone.
         click_button(bench, bar, "rect")
         stroke(bench, (230, 500), (280, 540), (330, 580))
-        colour = 3
-        pick_text_tool(bench, bar, colour=colour, font="20")
+        attr = pick_text_tool(bench, bar, colour=3, font="20")
         bench.xdo("mousemove", 300, 250, "click", 1)
         empty = frame_rect(bench)
         if not check(empty, "no text box after a click with the text tool"):
@@ -178,9 +178,19 @@ def group_type(bench):
         latin = wait_frame_change(bench, empty)
         check(latin and latin[2] - latin[0] > empty[2] - empty[0] - 20, f"typed: box {latin} after {empty}")
         paste_chinese(bench, c)
-        pasted = wait_frame_change(bench, latin)
-        if not check(pasted and pasted[2] > latin[2] + 3 * 30, f"Chinese pasted: box {pasted} after {latin}"):
+        pasted20 = wait_frame_change(bench, latin)
+        if not check(pasted20 and pasted20[2] > latin[2] + 3 * 30, f"Chinese pasted: box {pasted20} after {latin}"):
             return
+        # While typing, a smaller font size and another colour from the bars change the box.
+        choose_font(bench, attr, "16")
+        pasted = wait_frame_change(bench, pasted20)
+        if not check(pasted and pasted[3] - pasted[1] == LINE_HEIGHT["16"] and pasted[2] < pasted20[2],
+                     f"font 16 while typing: box {pasted} after {pasted20}"):
+            return
+        colour = 6
+        check(choose_colour(bench, attr, colour), f"palette colour {colour} not found in the bar")
+        check(wait_until(lambda: len(pixels_of(bench, PALETTE[colour - 1], pasted)) > 100, timeout=5),
+              "the text did not take the colour chosen while typing")
         # Typed, then undone with Ctrl+Z while the box has the keys: the text is as before.
         bench.xdo("type", " WWW")
         typed_more = wait_frame_change(bench, pasted)
@@ -199,10 +209,11 @@ def group_type(bench):
         text = [p for p in region_points() if inside(p, (200, 150, 760, 480)) and px(*p) != background(*p)]
         exact = [p for p in text if px(*p) == want]
         stray = [p for p in text if not inside(p, pasted)]
-        check(len(exact) > 300, f"only {len(exact)} pixels of the text colour {want} in the copy")
+        check(len(exact) > 150, f"only {len(exact)} pixels of the text colour {want} in the copy")
         check(not stray, f"{len(stray)} text pixels outside the box {pasted}, e.g. {stray[:3]}")
-        # The Chinese characters stand right of the Latin ones.
-        check(any(x >= latin[2] for x, _ in exact), "no text right of 'Hello': the pasted characters are missing")
+        # The Chinese characters make up the right part of the line.
+        chinese_from = pasted[0] + (pasted[2] - pasted[0]) * 65 // 100
+        check(sum(x >= chinese_from for x, _ in exact) > 40, "no text right of 'Hello': the pasted characters are missing")
         check(px(280, 500) == PALETTE[0], "the rectangle is missing from the copy")
     finally:
         samples.close()
