@@ -49,9 +49,15 @@ RECT StrokeInProgress::Move(POINT p, bool shiftHeld)
     const POINT q = ClampInto(p, selection_);
     RECT area;
     if (traits->family->pointList) {
-        if (!SamePoint(q, shape_.points.back()))
+        // Only the new segment changes the picture: the points before it are drawn already.
+        // Its box grows by how far a drawing of this kind reaches beyond its points (joins
+        // included), so the segment's joint with the one before is repainted too.
+        const POINT last = shape_.points.back();
+        if (!SamePoint(q, last))
             shape_.points.push_back(q);
-        area = selection_;
+        area = InflateAndClamp(NormalisedRect(last, q), traits->reach(penSize_, AnnotationScale()) + 5, canvas_);
+        strokeArea_ = IsRectEmpty(&strokeArea_) ? area : UnionOfNonZero(area, strokeArea_);
+        return area;
     } else {
         shape_.second = shiftHeld && traits->constrain ? traits->constrain(shape_.first, q) : q;
         area = InflateAndClamp(NormalisedRect(shape_.first, shape_.second), traits->strokeMargin(penSize_) + 5, canvas_);

@@ -187,9 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
         AreaCase{"arrow", kKindArrow, 1, {100, 100}, {200, 150}, {83, 83, 217, 167}},
         AreaCase{"highlighter", kKindHighlighter, 3, {100, 100}, {200, 150}, {73, 73, 227, 177}},
         AreaCase{"highlighter, big", kKindHighlighter, 5, {100, 100}, {200, 150}, {63, 63, 237, 187}},
-        // Point lists repaint the selection.
-        AreaCase{"pen", kKindPen, 1, {100, 100}, {200, 150}, kSelection},
-        AreaCase{"mosaic", kKindMosaic, 5, {100, 100}, {200, 150}, kSelection},
+        // Point lists repaint their new segment, grown by how far the kind reaches beyond its
+        // points (a pen's mitred joins, half a mosaic brush), and 5 more.
+        AreaCase{"pen", kKindPen, 1, {100, 100}, {200, 150}, {72, 72, 228, 178}},
+        AreaCase{"mosaic", kKindMosaic, 5, {100, 100}, {200, 150}, {78, 78, 222, 172}},
         // The pointer stops at the selection's edge.
         AreaCase{"pointer beyond the selection", kKindHighlighter, 5, {60, 60}, {-40, 900}, {13, 23, 97, 637}},
         // No drawing tool: nothing tracked, nothing repainted.

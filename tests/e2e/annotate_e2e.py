@@ -9,13 +9,12 @@ GROUP: draw (each tool in a palette colour and dot size over a known pattern, a 
 dragged past the region's edge) or undo (undo, redo and undo-all through the keys and the
 bar's buttons).
 """
-import argparse
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (Bench, Capture, Samples, check, check_clean_exit, decode_bmp,  # noqa: E402
-                         failure_pictures, failures, pattern, wait_until)
+from e2e_harness import (Capture, Samples, check, check_clean_exit, decode_bmp, pattern,  # noqa: E402
+                         run_groups, wait_until)
 from toolbars_e2e import (BAR_INSET, BUTTON_GAP, PALETTE, attr_bar_below, choose_in_attr,  # noqa: E402
                           wait_operate_bar)
 
@@ -188,24 +187,6 @@ def group_undo(bench):
         samples.close()
 
 
-def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("group", choices=["draw", "undo"])
-    p.add_argument("--wine-run", required=True)
-    p.add_argument("--bench-env", required=True)
-    p.add_argument("--program", required=True)
-    p.add_argument("--probe", required=True)
-    p.add_argument("--work", required=True)
-    args = p.parse_args()
-    bench = Bench(args)
-    failure_pictures["bench"] = bench
-    {"draw": group_draw, "undo": group_undo}[args.group](bench)
-    if failures:
-        print(f"{len(failures)} check(s) failed in {args.group}")
-        return 1
-    print(f"{args.group}: all checks passed")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_groups({"draw": lambda bench, args: group_draw(bench),
+                         "undo": lambda bench, args: group_undo(bench)}))

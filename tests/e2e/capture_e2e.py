@@ -8,14 +8,13 @@ clipboard (CF_DIB, through the probe) and from saved files.
 Sample windows show a pattern whose every pixel the test can compute, so a capture is
 checked pixel for pixel against where it was taken.
 """
-import argparse
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (MONITOR1, MONITOR2, Bench, Capture, Samples, check, check_clean_exit,  # noqa: E402
-                         check_clipboard_is, check_pixels, decode_bmp, decode_png, decode_tga, failures,
+from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, check_clean_exit,  # noqa: E402
+                         check_clipboard_is, check_pixels, decode_bmp, decode_png, decode_tga, run_groups,
                          wait_until)
 
 # ---- groups ------------------------------------------------------------------------------------
@@ -335,23 +334,6 @@ GROUPS = {"demo": group_demo, "select": group_select, "save": group_save, "monit
           "instance": group_instance, "keys": group_keys}
 
 
-def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("group", choices=sorted(GROUPS))
-    p.add_argument("--wine-run", required=True)
-    p.add_argument("--bench-env", required=True)
-    p.add_argument("--program", required=True)
-    p.add_argument("--probe", required=True)
-    p.add_argument("--work", required=True)
-    args = p.parse_args()
-    bench = Bench(args)
-    GROUPS[args.group](bench)
-    if failures:
-        print(f"{len(failures)} check(s) failed in {args.group}")
-        return 1
-    print(f"{args.group}: all checks passed")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_groups({name: (lambda group: lambda bench, args: group(bench))(group)
+                         for name, group in GROUPS.items()}))

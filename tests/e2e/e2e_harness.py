@@ -323,3 +323,23 @@ def check_clean_exit(bench, capture, what, code=0):
           f"{what}: windows left behind: {bench.windows_of('screenshot.exe')}")
 
 
+def run_groups(groups, extra_arguments=()):
+    """The command line of an end-to-end script: GROUP and the bench's arguments (plus the
+    script's own, as (flag, help) pairs); runs the group, pictures of the screen on failures,
+    and returns the exit code."""
+    import argparse
+    p = argparse.ArgumentParser()
+    p.add_argument("group", choices=sorted(groups))
+    for flag in ("--wine-run", "--bench-env", "--program", "--probe", "--work"):
+        p.add_argument(flag, required=True)
+    for flag, text in extra_arguments:
+        p.add_argument(flag, help=text)
+    args = p.parse_args()
+    bench = Bench(args)
+    failure_pictures["bench"] = bench
+    groups[args.group](bench, args)
+    if failures:
+        print(f"{len(failures)} check(s) failed in {args.group}")
+        return 1
+    print(f"{args.group}: all checks passed")
+    return 0

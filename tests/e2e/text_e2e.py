@@ -16,13 +16,12 @@ GROUP:
   blink  the caret blink time another program reads is the same before, during and after a
          capture, also after one that ended in the middle of a frame drag
 """
-import argparse
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (Bench, Capture, Samples, check, check_clean_exit, decode_bmp,  # noqa: E402
-                         decode_png, failure_pictures, failures, pattern, wait_until)
+                         decode_png, pattern, run_groups, wait_until)
 from capture_e2e import save_through_dialog  # noqa: E402
 from toolbars_e2e import EDIT_BORDER, PALETTE, Screen, attr_bar_below, wait_operate_bar  # noqa: E402
 
@@ -160,7 +159,7 @@ def paste_chinese(bench, c):
 
 
 # ---- groups -----------------------------------------------------------------------------------
-def group_type(bench):
+def group_type(bench, args=None):
     samples = Samples(bench, [SAMPLE])
     try:
         c, bar = start_capture(bench)
@@ -219,7 +218,7 @@ def group_type(bench):
         samples.close()
 
 
-def group_save(bench):
+def group_save(bench, args=None):
     samples = Samples(bench, [SAMPLE])
     try:
         c, bar = start_capture(bench)
@@ -257,7 +256,7 @@ def group_save(bench):
         samples.close()
 
 
-def group_empty(bench):
+def group_empty(bench, args=None):
     samples = Samples(bench, [SAMPLE])
     try:
         c, bar = start_capture(bench)
@@ -287,7 +286,7 @@ def group_empty(bench):
         samples.close()
 
 
-def group_undo(bench):
+def group_undo(bench, args=None):
     samples = Samples(bench, [SAMPLE])
     try:
         c, bar = start_capture(bench)
@@ -356,7 +355,7 @@ def group_undo(bench):
         samples.close()
 
 
-def group_blink(bench):
+def group_blink(bench, args=None):
     def blink():
         r = bench.wine(bench.probe, "blink")
         return r.stdout.decode().strip() if r.returncode == 0 else None
@@ -401,24 +400,7 @@ def group_blink(bench):
         samples.close()
 
 
-def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("group", choices=["type", "save", "empty", "undo", "blink"])
-    p.add_argument("--wine-run", required=True)
-    p.add_argument("--bench-env", required=True)
-    p.add_argument("--program", required=True)
-    p.add_argument("--probe", required=True)
-    p.add_argument("--work", required=True)
-    args = p.parse_args()
-    bench = Bench(args)
-    failure_pictures["bench"] = bench
-    {"type": group_type, "save": group_save, "empty": group_empty, "undo": group_undo, "blink": group_blink}[args.group](bench)
-    if failures:
-        print(f"{len(failures)} check(s) failed in {args.group}")
-        return 1
-    print(f"{args.group}: all checks passed")
-    return 0
-
+GROUPS = {"type": group_type, "save": group_save, "empty": group_empty, "undo": group_undo, "blink": group_blink}
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_groups(GROUPS))

@@ -12,14 +12,13 @@ through the program's scale detection, with the outside helper's stand-in).
 The bench's root window is black, so everything the dialog dims stays black: the bars'
 white and the label's box stand out exactly.
 """
-import argparse
 import os
 import shutil
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (MONITOR1, Bench, Capture, Samples, check, check_clean_exit,  # noqa: E402
-                         check_clipboard_is, decode_bmp, decode_png, failure_pictures, failures, wait_until)
+from e2e_harness import (MONITOR1, Capture, Samples, check, check_clean_exit, check_clipboard_is,  # noqa: E402
+                         decode_bmp, decode_png, run_groups, wait_until)
 
 WHITE = (255, 255, 255)
 LABEL_FACE = "\u5FAE\u8F6F\u96C5\u9ED1"  # the label's face (mapped to an installed CJK font)
@@ -426,29 +425,8 @@ def check_skin(bench, bar, step, png, what):
           f"{what}: the rectangle button is not the {size}-pixel skin (off by {worst})")
 
 
-def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("group", choices=["bars", "scale"])
-    p.add_argument("--wine-run", required=True)
-    p.add_argument("--bench-env", required=True)
-    p.add_argument("--program", required=True)
-    p.add_argument("--probe", required=True)
-    p.add_argument("--work", required=True)
-    p.add_argument("--scale-helper")
-    p.add_argument("--images")
-    args = p.parse_args()
-    bench = Bench(args)
-    failure_pictures["bench"] = bench
-    if args.group == "bars":
-        group_bars(bench)
-    else:
-        group_scale(bench, args.scale_helper, args.images)
-    if failures:
-        print(f"{len(failures)} check(s) failed in {args.group}")
-        return 1
-    print(f"{args.group}: all checks passed")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_groups({"bars": lambda bench, args: group_bars(bench),
+                         "scale": lambda bench, args: group_scale(bench, args.scale_helper, args.images)},
+                        [("--scale-helper", "the scale helper's stand-in"),
+                         ("--images", "the folder of the program's drawn images")]))

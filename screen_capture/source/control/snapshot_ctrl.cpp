@@ -152,7 +152,7 @@ void SSnapshotCtrl::SetTool(int kind)
     if (kind == kKindMosaic) PrepareMosaicSource();
 }
 
-void SSnapshotCtrl::ApplyTypedSelection(const RECT& selection)
+void SSnapshotCtrl::StartDrawingOver()
 {
     toolActive_ = false;
     drawing_ = false;
@@ -169,6 +169,12 @@ void SSnapshotCtrl::ApplyTypedSelection(const RECT& selection)
     collection_.Clear();
     DropLayers();
     actions_.ResetActions();
+    DiscardTextEditors();
+}
+
+void SSnapshotCtrl::ApplyTypedSelection(const RECT& selection)
+{
+    StartDrawingOver();
     // The region stays fixed and the dialog on this monitor: the watcher remains paused, so
     // moving the pointer to another monitor cannot take the typed region away.
     PauseWatcher(true);
@@ -328,28 +334,13 @@ void SSnapshotCtrl::OnLButtonUp(UINT flags, CPoint p)
 
 void SSnapshotCtrl::Reset()
 {
+    StartDrawingOver();
     regionPending_ = true;
-    toolActive_ = false;
-    drawing_ = false;
     PauseWatcher(false);
     dragMode_ = kDragNone;
-    tool_ = 0;
-    penSize_ = 1;
-    colour_ = 0xFF000000;
-    mosaicLevel_ = 10;
-    fontSize_ = DefaultFontSize();
     movedWhilePressed_ = false;
     handles_ = {};
     if (magnifier_) magnifier_->SetVisible(TRUE, TRUE);
-    if (selector_) {
-        selector_->SetVisible(FALSE, TRUE);
-        selector_->SetAttribute(L"display", L"false");
-    }
-    stroke_.Cancel();
-    collection_.Clear();
-    DropLayers();
-    actions_.ResetActions();
-    DiscardTextEditors();
 }
 
 void SSnapshotCtrl::DoubleClick()

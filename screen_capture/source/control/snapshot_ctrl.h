@@ -159,6 +159,9 @@ private:
     // a new bitmap compatible with the screen.
     HBITMAP ComposeResult() const;
 
+    // No tool, the first attributes, nothing drawn, no text box, an empty action list (the
+    // history stays).
+    void StartDrawingOver();
     void LayoutHandles();
     int HitTest(POINT p) const;
     void UpdateCursor(POINT p);
