@@ -96,9 +96,10 @@ void SSnapshotCtrl::RemoveBlankEditors()
 void SSnapshotCtrl::DiscardTextEditors()
 {
     discardEditors_ = false;
+    editors_.DestroyAll();
+    // A box that lost the focus blank as it went needs no removal any more.
     blankEditors_.clear();
     KillTimer(kBlankEditorsTimer);
-    editors_.DestroyAll();
 }
 
 bool SSnapshotCtrl::AnnotationAt(POINT p) { return collection_.HitTest(p) >= 0; }
