@@ -6,7 +6,9 @@
 //   - a click on a tool button until the attribute bar for that tool is painted;
 //   - a pen stroke over the whole monitor: one pointer move to the repainted preview, at the
 //     start of the stroke and after 1,000 points;
-//   - the result of the whole monitor with 200 shapes and 20 mosaic strokes, copied.
+//   - the result of the whole monitor with 200 shapes and 20 mosaic strokes, copied;
+//   - typing one character into a text box, key to the box repainted, with 200 shapes and
+//     20 text boxes on the monitor, and the result of all that, copied.
 #include "bench_table.h"
 
 #include "application2.h"
@@ -178,6 +180,50 @@ int main()
             PrintBenchRow(result);
             std::printf("  (%d annotations and %d mosaic strokes drawn)\n", (int)canvas->Collection().AnnotationCount(),
                         (int)canvas->Collection().MosaicCount());
+
+            // 200 shapes again, without mosaics, and 20 text boxes with a line each.
+            canvas->RevokeAll();
+            for (int i = 0; i < 400 && drawn.AnnotationCount() < 200; ++i) {
+                const int tool = 31 + i % 6;
+                if (dialog.CurrentToolButton() != tool) dialog.ChooseTool(tool);
+                const POINT a{40 + (i * 83) % 1700, 40 + (i * 47) % 900};
+                const POINT b{a.x + 60 + i % 90, a.y + 40 + i % 70};
+                Send(hwnd, WM_MOUSEMOVE, 0, a);
+                Send(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, a);
+                Send(hwnd, WM_MOUSEMOVE, MK_LBUTTON, POINT{(a.x + b.x) / 2, a.y + 5});
+                Send(hwnd, WM_MOUSEMOVE, MK_LBUTTON, b);
+                Send(hwnd, WM_LBUTTONUP, 0, b);
+            }
+            dialog.ChooseTool(38);  // the text tool
+            auto key = [&](wchar_t c) {
+                SendMessageW(hwnd, WM_KEYDOWN, 'A', 1);
+                SendMessageW(hwnd, WM_CHAR, c, 1);
+                SendMessageW(hwnd, WM_KEYUP, 'A', 1);
+            };
+            const wchar_t* line = L"Text box \x4E2D\x6587 12345";
+            for (int i = 0; i < 20; ++i) {
+                const POINT at{100 + (i % 4) * 420, 80 + (i / 4) * 190};
+                Send(hwnd, WM_MOUSEMOVE, 0, at);
+                Send(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+                Send(hwnd, WM_LBUTTONUP, 0, at);
+                for (const wchar_t* c = line; *c; ++c) key(*c);
+            }
+            UpdateWindow(hwnd);
+            Pump();
+            BenchRow typing{"typing one character in a text box: key to repainted box", "ms", 8.0, {}};
+            for (int i = 0; i < 60; ++i) {
+                const wchar_t c = i % 15 == 14 ? L' ' : (wchar_t)(L'a' + i % 26);
+                typing.samples.push_back(TimeMs([&] {
+                    key(c);
+                    UpdateWindow(hwnd);
+                }));
+            }
+            PrintBenchRow(typing);
+            BenchRow texts{"result of 1920x1080 with 20 text boxes + 200 shapes, copied", "ms", 80.0, {}};
+            for (int i = 0; i < 10; ++i) texts.samples.push_back(TimeMs([&] { canvas->BuildResult(true); }));
+            PrintBenchRow(texts);
+            std::printf("  (%d annotations and %d text boxes shown)\n", (int)canvas->Collection().AnnotationCount(),
+                        canvas->VisibleEditorCount());
         }
         dialog.DestroyWindow();
     }

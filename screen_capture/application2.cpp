@@ -2,11 +2,13 @@
 
 #include "source/control/self_adaption.h"
 #include "source/control/snapshot_ctrl.h"
+#include "source/control/text_edit.h"
 
 void SApplication2::RegisterWidgets()
 {
     // Registry order: SnapshotCtrl, text_edit, pasteView, repeatingShadow, magnifier,
     // selector, then the self-adaption family. Classes not written yet are left out.
     RegisterWindowClass<SSnapshotCtrl>();
+    RegisterWindowClass<CEdit>();
     RegisterSelfAdaptionWidgets(*this);
 }

@@ -268,7 +268,8 @@ def group_keys(bench):
 
 def group_demo(bench):
     """For a person to look at (scripts/run.sh): a capture driven on the second monitor,
-    with pictures of the dialog along the way and the captured image at the end."""
+    with pictures of the dialog along the way (drawings, a text box) and the captured image
+    at the end."""
     out = os.environ.get("SCREENSHOT_DEMO_OUT", bench.work)
     os.makedirs(out, exist_ok=True)
     samples = Samples(bench, [(2000, 80, 520, 360, 7), (2600, 300, 480, 420, 8), (300, 200, 600, 400, 9)])
@@ -307,6 +308,17 @@ def group_demo(bench):
         bench.xdo("mousemove", right - width - 40, bar_top + 15)
         check(wait_until(lambda: bench.pixel(2720, 450) == (238, 28, 35)), "demo: the rectangle is not drawn")
         shot("4-drawn.png")
+        # A text box: the text tool, a click, Chinese pasted and Latin typed; Esc ends the typing.
+        bench.xdo("mousemove", *button(7), "click", 1)
+        bench.xdo("mousemove", 2740, 650, "click", 1)
+        bench.wine(bench.probe, "put-text", "622A", "56FE")  # 截图
+        c.key("ctrl+v")
+        bench.xdo("type", " with text")
+        bench.xdo("mousemove", right - width - 40, bar_top + 15)
+        check(wait_until(lambda: sum(p == (238, 28, 35) for row in bench.screen(2720, 620, 300, 60) for p in row) > 100),
+              "demo: the text is not shown")
+        shot("5-text.png")
+        c.key("Escape")
         c.key("Return")
         check_clean_exit(bench, c, "demo")
         data = bench.clipboard()

@@ -15,6 +15,10 @@
 //                                                  program's labels draw it (GDI, antialiased,
 //                                                  left, centred vertically, one line) in a
 //                                                  W x H box, white on black, as a 32-bit .bmp
+//   capture_probe put-text HEX...                  puts the text of these code points (hex, as
+//                                                  4E2D) on the clipboard as CF_UNICODETEXT
+//   capture_probe blink                            prints the caret blink time this program
+//                                                  reads (the system's setting)
 //   capture_probe keys FILE                        a low-level keyboard hook that appends
 //                                                  "down VK" / "up VK" (hex) for every key it is
 //                                                  passed to FILE.log; writes "ready" to FILE
@@ -269,6 +273,19 @@ int LogKeys(const std::wstring& file)
     return hook ? 0 : 3;
 }
 
+int PutText(int argc, wchar_t** argv)
+{
+    std::wstring text;
+    for (int i = 2; i < argc; ++i) text += static_cast<wchar_t>(wcstoul(argv[i], nullptr, 16));
+    ClipboardOpen clipboard;
+    if (!clipboard.IsOpen()) return 3;
+    EmptyClipboard();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(mem), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(mem);
+    return SetClipboardData(CF_UNICODETEXT, mem) ? 0 : 5;
+}
+
 int SendHeldMove(const wchar_t* title, int x, int y)
 {
     HWND window = FindWindowW(nullptr, title);
@@ -335,6 +352,11 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"mark") return PutMarker();
     if (command == L"decode" && argc >= 4) return Decode(argv[2], argv[3]);
     if (command == L"keys" && argc >= 3) return LogKeys(argv[2]);
+    if (command == L"put-text" && argc >= 3) return PutText(argc, argv);
+    if (command == L"blink") {
+        std::printf("%u\n", GetCaretBlinkTime());
+        return 0;
+    }
     if (command == L"text-mask" && argc >= 8)
         return TextMask(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), argv[6], argv[7]);
     if (command == L"move-held" && argc >= 5) return SendHeldMove(argv[2], _wtoi(argv[3]), _wtoi(argv[4]));

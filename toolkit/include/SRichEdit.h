@@ -77,6 +77,12 @@ protected:
     void OnDestroy() override;
     // Notifications of the text services; the default fires EventRENotify.
     virtual HRESULT OnTxNotify(DWORD iNotify, void* pv);
+    // How often the caret blinks (ms); 0 or anything above 10 s keeps it on. The default is
+    // the system's setting; a subclass can have a look of its own without changing the
+    // system's (which every other program's caret follows).
+    virtual UINT CaretBlinkTime() const { return GetCaretBlinkTime(); }
+    // Shows the caret and blinks it again from now at CaretBlinkTime() (while focused).
+    void RestartCaretBlink();
 
     void SetPropertyBit(DWORD bit, bool on);
     void SyncClientRect();

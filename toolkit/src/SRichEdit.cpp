@@ -606,9 +606,14 @@ void SRichEdit::OnSetFocus(SWND oldFocus) {
     m_services->OnTxUIActivate();
     SSendMessage(WM_SETFOCUS, 0, 0);
     if (m_autoSel) SetSel(0, -1);
+    RestartCaretBlink();
+}
+
+void SRichEdit::RestartCaretBlink() {
+    KillTimer(kCaretTimer);
     m_caretBlinkOn = true;
-    UINT blink = GetCaretBlinkTime();
-    if (blink > 0 && blink <= kMaxBlink) SetTimer(kCaretTimer, blink);
+    UINT blink = CaretBlinkTime();
+    if (IsFocused() && blink > 0 && blink <= kMaxBlink) SetTimer(kCaretTimer, blink);
     InvalidateCaret();
 }
 
@@ -623,7 +628,7 @@ void SRichEdit::OnKillFocus(SWND newFocus) {
 
 void SRichEdit::OnTimer(char id) {
     if (id != kCaretTimer) return;
-    UINT blink = GetCaretBlinkTime();
+    UINT blink = CaretBlinkTime();
     if (blink == 0 || blink > kMaxBlink) {
         // Frozen: the caret stays on.
         KillTimer(kCaretTimer);

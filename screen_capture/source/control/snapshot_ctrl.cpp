@@ -169,6 +169,7 @@ void SSnapshotCtrl::StartDrawingOver()
     collection_.Clear();
     DropLayers();
     actions_.ResetActions();
+    DiscardTextEditors();
 }
 
 void SSnapshotCtrl::ApplyTypedSelection(const RECT& selection)
@@ -196,6 +197,8 @@ void SSnapshotCtrl::OnLButtonDown(UINT flags, CPoint p)
         ignoreRelease_ = true;
         return;
     }
+    // After an undo-all the text boxes go with the next press.
+    if (discardEditors_) DiscardTextEditors();
     SetCapture();
     pressPoint_ = currentPoint_ = p;
     mouseDown_ = true;
@@ -322,6 +325,7 @@ void SSnapshotCtrl::OnLButtonUp(UINT flags, CPoint p)
     movedWhilePressed_ = false;
     LayoutHandles();
     if (stroke_.Drawing()) FinishStroke(p);
+    else if (textPress_) PlaceTextBox();
     drawing_ = false;
     FlushRedraw();
 }

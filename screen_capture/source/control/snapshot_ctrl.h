@@ -13,6 +13,8 @@
 #include "stroke_in_progress.h"
 #include "selection_geometry.h"
 #include "snapshot_redraw.h"
+#include "text_edit.h"
+#include "text_editor_list.h"
 
 #include <souistd.h>
 
@@ -26,7 +28,8 @@ class SSnapshotCtrl : public SOUI::SWindow,
                       public ISnapshotRedraw,
                       public IEditHost,
                       public CollectionOwner,
-                      public ActionHost {
+                      public ActionHost,
+                      public ITextEditOwner {
     SOUI_CLASS_NAME(SSnapshotCtrl, SOUI::SWindow, L"SnapshotCtrl")
 public:
     SSnapshotCtrl();
@@ -75,8 +78,10 @@ public:
     // action list is emptied; the history stays.
     void ApplyTypedSelection(const RECT& selection);
 
-    // The text editor that holds the keyboard, if any.
-    SOUI::SWindow* FocusedEditor() const { return nullptr; }
+    // The text box that holds the keyboard, if any; how many boxes show.
+    CEdit* FocusedEditor() const { return editors_.Focused(); }
+    int VisibleEditorCount() const { return editors_.VisibleCount(); }
+    const TextEditorList& TextEditors() const { return editors_; }
     // Undo, undo-all and redo of the annotations (Ctrl+Z, Ctrl+Alt+Z, Ctrl+Y and the bars).
     void Revoke();
     void RevokeAll();
@@ -115,6 +120,12 @@ public:
     void RepaintAnnotations() override;
     void HistoryChanged(bool historyEmpty) override;
     void DiscardTextEditorsAtNextPress() override { discardEditors_ = true; }
+    // ITextEditOwner (snapshot_ctrl_text.cpp)
+    RECT EditRegion() const override { return sel_.current; }
+    void OnEditorActivated(CEdit* edit) override;
+    void OnEditorMoved(CEdit* edit, POINT from) override;
+    void OnEditorLeftBlank(CEdit* edit) override;
+    bool AnnotationAt(POINT p) override;
 
 protected:
     BOOL OnEraseBkgnd(SOUI::IRenderTarget* rt) override { return TRUE; }
@@ -124,7 +135,7 @@ protected:
     void OnLButtonDblClk(UINT flags, SOUI::CPoint pt) override { DoubleClick(); }
     void OnRButtonUp(UINT flags, SOUI::CPoint pt) override { SetFocus(); }
     void OnMouseMove(UINT flags, SOUI::CPoint pt) override;
-    void OnTimer(char id) override { FlushRedraw(); }
+    void OnTimer(char id) override;
     BOOL OnSetCursor(const SOUI::CPoint& pt) override;
 
 private:
@@ -133,6 +144,13 @@ private:
     void ContinueStroke(POINT p);
     void FinishStroke(POINT p);
     void PaintAnnotations(SOUI::IRenderTarget* rt, const SOUI::CRect& clip);
+    // The text tool (snapshot_ctrl_text.cpp): a press notes where, its release makes a box
+    // there; boxes left blank go at timer 18; undo-all's boxes go at the next press.
+    void PlaceTextBox();
+    void RemoveBlankEditors();
+    void DiscardTextEditors();
+    // The visible boxes' text, drawn into a result whose (0, 0) is the canvas point origin.
+    void DrawTextBoxes(HDC dc, POINT origin) const;
     // The mosaic source made for the current level when the mosaic tool is chosen, or when a
     // mosaic stroke goes on after the level changed.
     void PrepareMosaicSource();
@@ -141,7 +159,8 @@ private:
     // a new bitmap compatible with the screen.
     HBITMAP ComposeResult() const;
 
-    // No tool, the first attributes, nothing drawn, an empty action list (the history stays).
+    // No tool, the first attributes, nothing drawn, no text box, an empty action list (the
+    // history stays).
     void StartDrawingOver();
     void LayoutHandles();
     int HitTest(POINT p) const;
@@ -210,9 +229,10 @@ private:
     DWORD colour_ = 0xFF000000;
     int fontSize_ = 18;
     int mosaicLevel_ = 10;
-    // Declared in this order: the undo glue works on the collection.
+    // Declared in this order: the undo glue works on the collection and the text boxes.
     GraphicCollection collection_{this};
-    AnnotationActions actions_{collection_, *this};
+    TextEditorList editors_;
+    AnnotationActions actions_{collection_, *this, &editors_};
     StrokeInProgress stroke_;
     int previewLevel_ = 0;  // the level the mosaic preview was last made for
     SOUI::SAutoRefPtr<SOUI::IBitmapS> shapesLayer_;
@@ -220,6 +240,9 @@ private:
     RECT shapesArea_{};
     RECT mosaicArea_{};
     bool discardEditors_ = false;
+    POINT textPoint_{};               // where the text tool was pressed
+    bool textPress_ = false;          // that press waits for its release
+    std::vector<int> blankEditors_;   // boxes that lost the focus blank, removed at timer 18
     std::mutex paintLock_;
     SOUI::SWindow* selector_ = nullptr;
     SOUI::SWindow* magnifier_ = nullptr;

@@ -35,9 +35,16 @@ void PaintLayer(IRenderTarget* rt, IBitmapS* layer, const RECT& area, const RECT
 
 void SSnapshotCtrl::StartStroke(POINT p)
 {
-    drawing_ = true;
-    stroke_.Press(p, tool_, penSize_, sel_.current, RECT{0, 0, width_, height_});
-    if (tool_ == kKindMosaic) PrepareMosaicSource();
+    if (tool_ == kKindText) {
+        // The text tool draws no stroke: its release makes a text box here.
+        textPoint_ = p;
+        textPress_ = true;
+    } else {
+        drawing_ = true;
+        stroke_.Press(p, tool_, penSize_, sel_.current, RECT{0, 0, width_, height_});
+        if (tool_ == kKindMosaic) PrepareMosaicSource();
+        if (CEdit* typing = editors_.Focused()) typing->KillFocus();
+    }
     // Once something is drawn, a press brings the bars in line with the tool in use.
     if (actions_.ActionCount() > 1) {
         EventActivateOperatorAttr evt(this);
@@ -139,11 +146,25 @@ void SSnapshotCtrl::HistoryChanged(bool historyEmpty)
 
 // ---- undo and redo -----------------------------------------------------------------------------
 
-void SSnapshotCtrl::Revoke() { actions_.Revoke(); }
+// A box that just lost the keys empty (the undo button took them) goes first, so that the
+// undo reaches what the person made last.
+void SSnapshotCtrl::Revoke()
+{
+    if (!blankEditors_.empty()) RemoveBlankEditors();
+    actions_.Revoke();
+}
 
-void SSnapshotCtrl::RevokeAll() { actions_.RevokeAll(); }
+void SSnapshotCtrl::RevokeAll()
+{
+    if (!blankEditors_.empty()) RemoveBlankEditors();
+    actions_.RevokeAll();
+}
 
-void SSnapshotCtrl::Redo() { actions_.Redo(); }
+void SSnapshotCtrl::Redo()
+{
+    if (!blankEditors_.empty()) RemoveBlankEditors();
+    actions_.Redo();
+}
 
 void SSnapshotCtrl::ClearHistory()
 {
@@ -178,6 +199,7 @@ HBITMAP SSnapshotCtrl::ComposeResult() const
     HDC composed = rt->GetDC(0);
     BitBlt(memory, 0, 0, w, h, composed, 0, 0, SRCCOPY);
     rt->ReleaseDC(composed);
+    DrawTextBoxes(memory, origin);
     SelectObject(memory, old);
     DeleteDC(memory);
     DeleteDC(display);
@@ -188,6 +210,8 @@ bool SSnapshotCtrl::BuildResult(bool copyToClipboard)
 {
     const RECT s = sel_.current;
     if (IsEmpty(s) || !frozen_) return false;
+    // Text boxes that grew with the last key are placed before their text is drawn.
+    UpdateLayout();
     HBITMAP result = ComposeResult();
     if (!result) return false;
     SetResultImage(result);

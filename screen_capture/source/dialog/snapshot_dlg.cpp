@@ -58,9 +58,8 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         OnKeyUp((UINT)wp);
         return FALSE;
     case WM_LBUTTONDBLCLK:
-        OnDoubleClick(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         result = 0;
-        return TRUE;
+        return OnDoubleClick(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
     case WM_RBUTTONUP:
         result = 0;
         return OnRightButtonUp();
@@ -188,25 +187,31 @@ void CSnapshotDlg::OnKeyUp(UINT vk)
     if (vk == VK_SHIFT && canvas_) canvas_->SetShiftHeld(false);
 }
 
-void CSnapshotDlg::OnDoubleClick(POINT p)
+BOOL CSnapshotDlg::OnDoubleClick(POINT p)
 {
-    if (ended_) return;
+    if (ended_) return TRUE;
+    // Inside the text box being typed in, a double click selects a word there.
+    if (CEdit* typing = canvas_ ? canvas_->FocusedEditor() : nullptr) {
+        if (typing->Host() && typing->Host()->AllowEdit() && typing->GetWindowRect().PtInRect(p)) return FALSE;
+    }
     // A double click on the bars is two clicks on them, never the end of the capture.
-    if (attrBar_ && attrBar_->IsVisible() && attrBar_->GetWindowRect().PtInRect(p)) return;
+    if (attrBar_ && attrBar_->IsVisible() && attrBar_->GetWindowRect().PtInRect(p)) return TRUE;
     if (operateBar_ && operateBar_->IsVisible() && operateBar_->GetWindowRect().PtInRect(p)) {
         for (int id = kToolButtonFirst; id <= kToolButtonLast; ++id) {
             SWindow* b = toolButtons_[id - kToolButtonFirst];
             if (b && b->GetWindowRect().PtInRect(p)) ChooseTool(id);
         }
-        return;
+        return TRUE;
     }
     if (canvas_) canvas_->DoubleClick();
+    return TRUE;
 }
 
 BOOL CSnapshotDlg::OnRightButtonUp()
 {
     const int records = canvas_ ? canvas_->HistoryCount() : 0;
-    if (records > 1) return FALSE;
+    // Something drawn or a text box showing: the click goes on to the widgets.
+    if (records > 1 || (canvas_ && canvas_->VisibleEditorCount() > 0)) return FALSE;
     if (records == 1) {
         ResetToRegionSelection();
         return TRUE;

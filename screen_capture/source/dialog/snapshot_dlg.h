@@ -26,6 +26,8 @@ public:
     ~CSnapshotDlg() override;
 
     bool PinRequested() const { return pinRequested_; }
+    // One of the endings ran (the modal loop is over).
+    bool Ended() const { return ended_; }
     const RECT& PinnedRect() const { return pinnedRect_; }
     // The covered monitor in desktop pixels (the origin of canvas pixels).
     const RECT& WindowRect() const { return windowRect_; }
@@ -84,7 +86,8 @@ private:
     void PlaceOnMonitor(bool switching);
     BOOL OnKeyDown(UINT vk);
     void OnKeyUp(UINT vk);
-    void OnDoubleClick(POINT p);
+    // FALSE when the double click belongs to the widget under it (a text box being typed in).
+    BOOL OnDoubleClick(POINT p);
     BOOL OnRightButtonUp();
     void OnActivate(bool active);
     void OnMonitorSwitch(POINT pointer);

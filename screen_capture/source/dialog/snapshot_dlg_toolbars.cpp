@@ -183,6 +183,9 @@ void CSnapshotDlg::ChooseColour(int index)
     if (index < 1 || index >= kPaletteSize) return;
     colourIndex_ = index;
     if (canvas_) canvas_->SetColour(CanvasColourOf(index));
+    // With the text tool, the box being typed in takes the colour too.
+    if (canvas_ && canvas_->Tool() == kToolButtonText - kToolButtonFirst)
+        if (CEdit* typing = canvas_->FocusedEditor()) typing->SetTextColor(CanvasColourOf(index));
     SetSelectionColourSwatch(index);
 }
 
@@ -203,6 +206,7 @@ void CSnapshotDlg::OnFontSizeChosen(int index)
     fontRow_ = index;
     if (fontSizes_) fontSizes_->SetCurSel(index);
     if (canvas_) canvas_->SetFontSize(kFontSizes[index]);
+    if (CEdit* typing = canvas_ ? canvas_->FocusedEditor() : nullptr) typing->SetFontSize(kFontSizes[index]);
 }
 
 void CSnapshotDlg::OnMosaicSlider(EventSliderPos* e)

@@ -1,0 +1,112 @@
+// CEdit ("text_edit"): a text box on the capture, the text tool's annotation. A rich edit over
+// the system's text services (typing, input methods, its own undo) that grows with its text
+// inside the capture region, takes its font size and colour from the bars, is dragged by its
+// frame, and draws its text into the result image at the place it has on the screen.
+// Its arithmetic (placement, growth, font heights, frame drags) is in text_box_geometry.
+#pragma once
+
+#include "snapshot_redraw.h"
+
+#include <souistd.h>
+
+class CEdit;
+
+// What a text box asks of the canvas that owns it.
+class ITextEditOwner {
+public:
+    virtual ~ITextEditOwner() = default;
+    // The capture region the box lives in (canvas pixels).
+    virtual RECT EditRegion() const = 0;
+    // The box took the keyboard focus with text in it: the bars show its size and colour.
+    virtual void OnEditorActivated(CEdit* edit) = 0;
+    // A frame drag moved the box; `from` is its former top-left corner.
+    virtual void OnEditorMoved(CEdit* edit, POINT from) = 0;
+    // The box lost the focus with nothing worth keeping in it: it goes soon.
+    virtual void OnEditorLeftBlank(CEdit* edit) = 0;
+    // Whether an annotation drawn over the box lies under the point (it then gets the pointer).
+    virtual bool AnnotationAt(POINT p) = 0;
+};
+
+class CEdit : public SOUI::SRichEdit {
+    SOUI_CLASS_NAME(CEdit, SOUI::SRichEdit, L"text_edit")
+public:
+    // The most characters a box holds: more makes Wine's text services take seconds a key,
+    // and a region cannot show more. Typing stops there; a paste keeps what fits.
+    static constexpr int kMaxChars = 10000;
+    // The caret's blink period while typing; it stays on during a frame drag. The system's
+    // own setting is never touched.
+    static constexpr UINT kCaretBlinkMs = 547;
+
+    CEdit();
+
+    void SetOwner(IEditHost* host, ISnapshotRedraw* redraw, ITextEditOwner* owner);
+    IEditHost* Host() const { return host_; }
+    // The box's slot in the canvas's list of text boxes (-1 until it has one).
+    int Index() const { return index_; }
+    void SetIndex(int index) { index_ = index; }
+
+    // A point size of the font drop-down; the pixel height follows the monitor's scale.
+    void SetFontSize(int pointSize);
+    int FontHeight() const { return fontHeight_; }
+    int LineHeight() const;
+
+    // Top-left corner on the canvas, and a new one (kept as the "pos" attribute).
+    POINT Position() const;
+    void PlaceAt(POINT topLeft);
+    // Draws the text into a device context whose coordinates are the canvas's (a result
+    // image shifts its viewport origin), where and as large as the box shows it.
+    HRESULT DrawToDC(HDC hdc);
+
+    // Takes the size its text asks for (a box without text: two line heights wide, one high).
+    void Refit();
+
+    bool FrameDragging() const { return moving_; }
+    // Only blanks and control characters (or nothing) in it.
+    bool Blank() const;
+    // Pastes the clipboard's plain text at the caret, as much as the box has room for.
+    void PastePlainText();
+
+    HRESULT SetAttribute(const SOUI::SStringW& name, const SOUI::SStringW& value, BOOL loading = FALSE) override;
+    SOUI::SWindow* HitTest(const SOUI::CPoint& pt) override;
+    BOOL OnNcHitTest(SOUI::CPoint pt) override;
+    BOOL ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+protected:
+    int OnCreate() override;
+    BOOL OnEraseBkgnd(SOUI::IRenderTarget* rt) override { return TRUE; }
+    void OnNcPaint(SOUI::IRenderTarget* rt) override;
+    void OnSetFocus(SOUI::SWND oldFocus) override;
+    void OnKillFocus(SOUI::SWND newFocus) override;
+    BOOL OnSetCursor(const SOUI::CPoint& pt) override;
+    void OnDestroy() override;
+    HRESULT OnTxNotify(DWORD notify, void* pv) override;
+    UINT CaretBlinkTime() const override { return moving_ ? 0 : kCaretBlinkMs; }
+
+private:
+    // Width and height, cut to the room left in the region ("width" and "height").
+    void Resize(SIZE size);
+    void ApplySize(SIZE size);
+    // The text changed: the box takes its text's size (grown to the lines it wraps into when
+    // the region's edge cuts its width).
+    void FitToText();
+    SIZE Borders() const;
+    void StartFrameDrag(POINT p);
+    void DragFrameTo(POINT p);
+    void EndFrameDrag();
+
+    IEditHost* host_ = nullptr;
+    ISnapshotRedraw* redraw_ = nullptr;
+    ITextEditOwner* owner_ = nullptr;
+    int index_ = -1;
+    int fontHeight_ = 0;
+    POINT position_{};         // top-left corner on the canvas
+    SIZE content_{40, 30};     // the size the text asked for last
+    bool resizeAllowed_ = false;
+    RECT requested_{};         // the text services' last size request
+    bool fitting_ = false;
+    bool moving_ = false;      // the frame is being dragged
+    bool moved_ = false;       // this drag changed the position
+    POINT pressPoint_{};
+    POINT oldPosition_{};      // top-left corner before the drag
+    SIZE dragSize_{};          // size at the start of the drag
+};
