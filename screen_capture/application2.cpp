@@ -1,5 +1,6 @@
 #include "application2.h"
 
+#include "source/control/magnifier.h"
 #include "source/control/self_adaption.h"
 #include "source/control/snapshot_ctrl.h"
 
@@ -8,5 +9,6 @@ void SApplication2::RegisterWidgets()
     // Registry order: SnapshotCtrl, text_edit, pasteView, repeatingShadow, magnifier,
     // selector, then the self-adaption family. Classes not written yet are left out.
     RegisterWindowClass<SSnapshotCtrl>();
+    RegisterWindowClass<SMagnifier>();
     RegisterSelfAdaptionWidgets(*this);
 }
