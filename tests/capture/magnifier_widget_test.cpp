@@ -142,6 +142,13 @@ TEST_F(MagnifierWidget, TheHookOnlyRecordsTheLoupeMovesWhenItsMessageIsHandled)
     EXPECT_EQ(loupe_->Pointer(), (POINT{1890, 1000}));
     EXPECT_EQ(loupe_->Loupe(), Expected(POINT{1890, 1000}, loupe_->Sizes()));
 
+    // A point left of and above the monitor (negative desktop coordinates) is its first pixel.
+    HookMove(POINT{-40, -7});
+    Pump();
+    EXPECT_EQ(loupe_->Pointer(), (POINT{0, 0}));
+    HookMove(POINT{1890, 1000});
+    Pump();
+
     // Clicks and other events leave it where it is.
     MSLLHOOKSTRUCT info{};
     info.pt = POINT{100, 100};

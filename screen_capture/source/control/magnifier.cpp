@@ -31,8 +31,9 @@ HHOOK g_mouseHook = nullptr;
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-int64_t Pack(POINT p) { return ((int64_t)p.x << 32) | (uint32_t)p.y; }
-POINT Unpack(int64_t v) { return POINT{(LONG)(int32_t)(v >> 32), (LONG)(int32_t)(uint32_t)v}; }
+// A desktop point (either coordinate may be negative) in one atomic word.
+uint64_t Pack(POINT p) { return ((uint64_t)(uint32_t)p.x << 32) | (uint32_t)p.y; }
+POINT Unpack(uint64_t v) { return POINT{(LONG)(int32_t)(uint32_t)(v >> 32), (LONG)(int32_t)(uint32_t)v}; }
 
 float CurrentStep() { return ScaleStep(CurrentScale(false)); }
 

@@ -119,7 +119,7 @@ private:
     ISnapshotRedraw* redraw_ = nullptr;
 
     HWND messages_ = nullptr;
-    std::atomic<int64_t> recorded_{0};
+    std::atomic<uint64_t> recorded_{0};
     std::atomic<bool> recordPending_{false};
 };
 
