@@ -183,7 +183,8 @@ def check_loupe(bench, desk, pointer, sz, what, text=True):
     and the hint."""
     m = desk.monitor
     expected = place(pointer, sz, m)
-    if not check(wait_loupe(bench, pointer, sz, expected), f"{what}: no loupe at {expected}"):
+    if not check(wait_loupe(bench, pointer, sz, expected),
+                 f"{what}: no loupe at {expected} (found at {find_loupe(bench, sz, m)})"):
         return
     l, t, r, b = expected
     s = Screen(bench, (l, t, r, b + sz["info"]))
@@ -248,30 +249,35 @@ def wait_monitor(c, monitor):
 # ---- groups ------------------------------------------------------------------------------------
 def group_view(bench):
     # A window in the middle of the first monitor, one at its left edge, one in the second
-    # monitor's bottom-right corner.
+    # monitor's bottom-right corner. Each monitor gets a capture of its own: after the dialog
+    # follows the pointer to another monitor, a topmost window there can end up above it
+    # under Wine (see the README), and would hide the loupe.
     middle, left, corner = (700, 400, 400, 300, 14), (0, 200, 300, 200, 12), (2880, 704, 320, 320, 13)
     samples = Samples(bench, [middle, left, corner])
     sz = sizes(1.0)
     try:
-        c = Capture(bench, (900, 480))
-        cases = (
-            ((900, 480), MONITOR1, middle, "middle of a window"),
-            # The sample straddles the window's corner: pattern and black desktop.
-            ((1090, 690), MONITOR1, middle, "over a window's corner"),
-            # 10 pixels of the sample lie beyond the monitor: the view starts black.
-            ((5, 350), MONITOR1, left, "5 pixels from the left edge"),
-            ((960, 0), MONITOR1, (0, 0, 1920, 1080, 0), "top edge"),
-            # Turned to the left and above; the monitor's last column and row show.
-            ((3195, 1019), MONITOR2, corner, "bottom-right corner of the second monitor"),
-        )
-        for pointer, monitor, candidate, what in cases:
-            bench.xdo("mousemove", pointer[0] - 2, pointer[1])
-            bench.xdo("mousemove", *pointer)
-            if not check(wait_monitor(c, monitor), f"{what}: the dialog is not on {monitor}"):
+        for start, monitor, cases in (
+            ((3100, 900), MONITOR2, (
+                # Turned to the left and above; the monitor's last column and row show.
+                ((3195, 1019), corner, "bottom-right corner of the second monitor"),)),
+            ((900, 480), MONITOR1, (
+                ((900, 480), middle, "middle of a window"),
+                # The sample straddles the window's corner: pattern and black desktop.
+                ((1090, 690), middle, "over a window's corner"),
+                # 10 pixels of the sample lie beyond the monitor: the view starts black.
+                ((5, 350), left, "5 pixels from the left edge"),
+                ((960, 0), (0, 0, 1920, 1080, 0), "top edge"))),
+        ):
+            c = Capture(bench, start)
+            if not check(wait_monitor(c, monitor), f"the dialog did not open on {monitor}"):
+                c.proc.kill()
                 continue
-            check_loupe(bench, Desk(samples, monitor, candidate), pointer, sz, what)
-        c.key("Escape")
-        check_clean_exit(bench, c, "view")
+            for pointer, candidate, what in cases:
+                bench.xdo("mousemove", pointer[0] - 2, pointer[1])
+                bench.xdo("mousemove", *pointer)
+                check_loupe(bench, Desk(samples, monitor, candidate), pointer, sz, what)
+            c.key("Escape")
+            check_clean_exit(bench, c, f"view on {monitor}")
     finally:
         samples.close()
 
@@ -349,7 +355,10 @@ def group_scale(bench, helper):
         f.write(f"2 {(640 << 16) | 512} \\\\.\\DISPLAY2\n")
     calls = os.path.join(folder, "calls.txt")
     window = (2200, 250, 800, 700, 15)
-    samples = Samples(bench, [window])
+    # Created last, the small window on the first monitor is the one Wine activates when the
+    # dialog hides to move (see group_view): the patterned one stays below the dialog.
+    decoy = (1750, 950, 100, 80, 16)
+    samples = Samples(bench, [window, decoy])
     original, bench.program = bench.program, program
     try:
         c = Capture(bench, (2560, 600))
@@ -375,7 +384,9 @@ def group_scale(bench, helper):
             if check(found, "scale 2: the loupe does not follow to the corner"):
                 r = place(far, sz, MONITOR2)
                 check_on_monitor((r[0], r[1], r[2], r[3] + sz["info"]), MONITOR2, "scale 2 corner")
-        c.key("Escape")
+        # With no region, a right click ends the capture (the keyboard can follow the
+        # activated window).
+        bench.xdo("click", 3)
         check_clean_exit(bench, c, "scale")
     finally:
         bench.program = original
