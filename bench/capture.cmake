@@ -14,3 +14,12 @@ if(TARGET capture_dialog)
   target_include_directories(editor_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(editor_bench PRIVATE capture_dialog)
 endif()
+
+# Magnifier benchmark: the capture dialog with the program's resources, a pointer move with
+# the loupe against one without, and the mouse hook's own time.
+if(TARGET capture_dialog)
+  add_executable(magnifier_bench ${CMAKE_CURRENT_LIST_DIR}/magnifier_bench.cpp ${SCREENSHOT_RC})
+  add_dependencies(magnifier_bench screenshot_images)
+  target_include_directories(magnifier_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(magnifier_bench PRIVATE capture_dialog)
+endif()

@@ -1,5 +1,6 @@
 #include "application2.h"
 
+#include "source/control/magnifier.h"
 #include "source/control/self_adaption.h"
 #include "source/control/snapshot_ctrl.h"
 #include "source/control/text_edit.h"
@@ -10,5 +11,6 @@ void SApplication2::RegisterWidgets()
     // selector, then the self-adaption family. Classes not written yet are left out.
     RegisterWindowClass<SSnapshotCtrl>();
     RegisterWindowClass<CEdit>();
+    RegisterWindowClass<SMagnifier>();
     RegisterSelfAdaptionWidgets(*this);
 }

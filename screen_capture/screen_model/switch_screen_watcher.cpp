@@ -151,11 +151,12 @@ void SwitchScreenWatcher::PollOnce()
                 due.push_back(observer);
         }
         beyondPolls_ = due.empty() ? 0 : beyondPolls_ + 1;
-        if (beyondPolls_ >= confirmPolls_) {
-            for (SwitchScreenObserver* observer : due) {
-                PrepareSwitch(pointer);
+        if (beyondPolls_ >= confirmPolls_ && !due.empty()) {
+            // One refresh and sweep of the window tree per switch, however many observers
+            // hear of it (the capture dialog moves, the magnifier follows).
+            PrepareSwitch(pointer);
+            for (SwitchScreenObserver* observer : due)
                 observer->OnSwitchScreen(offset.x, offset.y, pointer);
-            }
         }
     } else {
         beyondPolls_ = 0;

@@ -278,6 +278,10 @@ def group_demo(bench):
         shot = lambda name: subprocess.run(["import", "-window", "root", "-crop", "1280x1024+1920+0",
                                             os.path.join(out, name)], env=bench.env, timeout=60)
         c.hover(samples, 1)
+        # Near the window's top-left corner: the loupe shows its edge enlarged, with the
+        # position and colour under the pointer.
+        bench.xdo("mousemove", 2606, 306)
+        check(wait_until(lambda: bench.pixel(2621 + 65, 321 + 65) == (12, 176, 255)), "demo: no loupe")
         shot("1-hover.png")
         bench.xdo("click", 1)                              # the window under the pointer
         c.drag((2599, 299), (2700, 380))                   # its top-left handle, inwards

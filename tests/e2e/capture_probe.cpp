@@ -14,7 +14,9 @@
 //                                                  the coverage of TEXT drawn the way the
 //                                                  program's labels draw it (GDI, antialiased,
 //                                                  left, centred vertically, one line) in a
-//                                                  W x H box, white on black, as a 32-bit .bmp
+//                                                  W x H box, white on black, as a 32-bit .bmp;
+//                                                  W and H 0: a box of the text's own extent
+//                                                  (as the magnifier's panel lines measure it)
 //   capture_probe put-text HEX...                  puts the text of these code points (hex, as
 //                                                  4E2D) on the clipboard as CF_UNICODETEXT
 //   capture_probe blink                            prints the caret blink time this program
@@ -298,6 +300,25 @@ int SendHeldMove(const wchar_t* title, int x, int y)
 
 int TextMask(const wchar_t* face, int height, int w, int h, const wchar_t* text, const wchar_t* out)
 {
+    LOGFONTW lf{};
+    lf.lfHeight = -height;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfQuality = ANTIALIASED_QUALITY;
+    wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    if (w <= 0 || h <= 0) {
+        HDC measure = CreateCompatibleDC(nullptr);
+        HFONT font = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(measure, font);
+        SIZE extent{};
+        GetTextExtentPoint32W(measure, text, (int)wcslen(text), &extent);
+        SelectObject(measure, old);
+        DeleteObject(font);
+        DeleteDC(measure);
+        w = extent.cx;
+        h = extent.cy;
+        if (w <= 0 || h <= 0) return 3;
+    }
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = w;
@@ -310,12 +331,6 @@ int TextMask(const wchar_t* face, int height, int w, int h, const wchar_t* text,
     if (!bmp) return 2;
     HGDIOBJ oldBmp = SelectObject(dc, bmp);
     std::memset(bits, 0, (size_t)w * h * 4);
-    LOGFONTW lf{};
-    lf.lfHeight = -height;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfQuality = ANTIALIASED_QUALITY;
-    wcsncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
     HFONT font = CreateFontIndirectW(&lf);
     HGDIOBJ oldFont = SelectObject(dc, font);
     SetTextColor(dc, RGB(255, 255, 255));

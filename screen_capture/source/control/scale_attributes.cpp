@@ -60,6 +60,8 @@ const wchar_t* SkinSuffix(float factor)
 
 int Scaled(int value, float factor) { return (int)((float)value * factor); }
 
+int ReadNumber(const std::wstring& text) { return ToInt(text); }
+
 std::wstring SizeKeepingWrap(const std::wstring& base, float factor)
 {
     const auto p = Split(base, L',');

@@ -12,6 +12,9 @@ namespace scale_attributes {
 const wchar_t* SkinSuffix(float factor);
 // trunc(value x factor), computed in single precision.
 int Scaled(int value, float factor);
+// A number as StrToIntW reads it: leading blanks, an optional sign, then decimal digits up to
+// the first other character; nothing parsable reads as 0.
+int ReadNumber(const std::wstring& text);
 
 // Each turns a stored base value into the attribute value at a step. Parts are read with the
 // StrToIntW rule (non-numbers give 0); an empty result means "apply nothing".

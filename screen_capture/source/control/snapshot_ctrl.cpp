@@ -3,6 +3,7 @@
 #include "clipboard_output.h"
 #include "desktop_capture.h"
 #include "editor_events.h"
+#include "magnifier.h"
 #include "monitor_list.h"
 #include "result_image.h"
 #include "switch_screen_watcher.h"
@@ -87,6 +88,10 @@ void SSnapshotCtrl::InitChildren()
     selector_ = (s && s->IsClass(L"selector")) ? s : nullptr;
     SWindow* m = FindChildByName(L"magnifier");
     magnifier_ = (m && m->IsClass(L"magnifier")) ? m : nullptr;
+    if (SMagnifier* loupe = AsMagnifier(magnifier_)) {
+        loupe->SetRedraw(this);
+        SMagnifier::InstallHook();
+    }
 }
 
 void SSnapshotCtrl::SetCanvasSize(int width, int height)
@@ -340,7 +345,7 @@ void SSnapshotCtrl::Reset()
     dragMode_ = kDragNone;
     movedWhilePressed_ = false;
     handles_ = {};
-    if (magnifier_) magnifier_->SetVisible(TRUE, TRUE);
+    if (SMagnifier* loupe = AsMagnifier(magnifier_)) loupe->StartOver();
 }
 
 void SSnapshotCtrl::DoubleClick()
@@ -457,7 +462,8 @@ void SSnapshotCtrl::FlushRedraw()
 {
     const int margin = static_cast<int>(45 * CurrentScale(false));
     RECT keep{};
-    const RECT area = redraw_.Flush(sel_, fullRedraw_, RECT{}, margin, &keep);
+    const SMagnifier* loupe = AsMagnifier(magnifier_);
+    const RECT area = redraw_.Flush(sel_, fullRedraw_, loupe ? loupe->ShownArea() : RECT{}, margin, &keep);
     if (IsEmpty(keep)) {
         InvalidateRect(CRect(area));
         return;

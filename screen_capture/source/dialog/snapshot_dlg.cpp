@@ -1,6 +1,7 @@
 #include "snapshot_dlg.h"
 
 #include "../control/editor_events.h"
+#include "../control/magnifier.h"
 #include "toolbar_tables.h"
 #include "../control/result_image.h"
 #include "../control/snapshot_ctrl.h"
@@ -134,7 +135,7 @@ void CSnapshotDlg::PlaceOnMonitor(bool switching)
         canvas_->SetFrozenImage(record->Image());
     }
     if (selector_) selector_->EnableWindow(TRUE);
-    if (magnifier_) magnifier_->Move(0, 0, w, h);
+    if (SMagnifier* loupe = AsMagnifier(magnifier_)) loupe->ShowOver(record->Image(), w, h, false);
     SetWindowPos(m_hWnd, HWND_TOPMOST, physical.left, physical.top, w, h, SWP_SHOWWINDOW);
     SetForegroundWindow(m_hWnd);
     // Keys must come here even when another window of the desktop held the keyboard.
@@ -278,8 +279,10 @@ void CSnapshotDlg::OnMonitorSwitch(POINT p)
     SwitchScreenWatcher::Instance()->SetCurrentMonitor(physical);
     const int w = physical.right - physical.left, h = physical.bottom - physical.top;
     {
-        std::unique_lock<std::mutex> paint;
+        std::unique_lock<std::mutex> paint, loupeLock;
         if (canvas_) paint = std::unique_lock<std::mutex>(canvas_->PaintLock());
+        SMagnifier* loupe = AsMagnifier(magnifier_);
+        if (loupe) loupeLock = std::unique_lock<std::mutex>(loupe->Lock());
         if (canvas_) canvas_->SetScreenRect(physical);
         ::ShowWindow(m_hWnd, SW_HIDE);
 
@@ -298,7 +301,8 @@ void CSnapshotDlg::OnMonitorSwitch(POINT p)
             canvas_->SetFullRedraw();
         }
         if (selector_) selector_->EnableWindow(TRUE);
-        if (magnifier_) magnifier_->Move(0, 0, w, h);
+        // At the new monitor's scale.
+        if (loupe) loupe->ShowOver(image, w, h, true);
     }
     windowRect_ = physical;
     SetWindowPos(m_hWnd, HWND_TOPMOST, physical.left, physical.top, w, h, SWP_SHOWWINDOW);
@@ -343,7 +347,7 @@ bool CSnapshotDlg::OnEventRectCaptured(SEvtArgs*)
         if (w && !w->IsVisible()) w->SetVisible(TRUE, TRUE);
     RefreshSizeLabel();
     PlaceOperateBar();
-    if (magnifier_) magnifier_->SetVisible(FALSE, TRUE);
+    if (SMagnifier* loupe = AsMagnifier(magnifier_)) loupe->Freeze();
     if (selector_) {
         selector_->SetVisible(TRUE, TRUE);
         selector_->SetAttribute(L"display", L"true");

@@ -1,0 +1,364 @@
+#include "magnifier.h"
+
+#include "monitor_list.h"
+#include "desktop_capture.h"
+#include "rect_helpers.h"
+
+#include <algorithm>
+#include <string>
+
+using namespace SOUI;
+
+namespace {
+
+// The attributes in the order they are applied again.
+const wchar_t* const kAttributes[7] = {L"width_",         L"height_",        L"offset_x_",  L"offset_y_",
+                                       L"target_width_",  L"target_height_", L"info_height_"};
+
+// Messages of the magnifier's own message window.
+constexpr UINT kMsgPointerRecorded = WM_APP + 1;
+constexpr UINT kMsgStartRescaleTimer = WM_APP + 2;
+// The toolkit timer that repaints the loupe after a monitor switch.
+constexpr char kRescaleTimer = 13;
+constexpr UINT kRescaleDelayMs = 10;
+
+const COLORREF32 kCrosshair = RGBA(12, 176, 255, 255);
+const COLORREF32 kPanel = RGBA(20, 20, 20, 175);
+const COLORREF32 kPanelText = RGBA(220, 220, 220, 255);
+
+std::atomic<SMagnifier*> g_hookTarget{nullptr};
+HHOOK g_mouseHook = nullptr;
+
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// A desktop point (either coordinate may be negative) in one atomic word.
+uint64_t Pack(POINT p) { return ((uint64_t)(uint32_t)p.x << 32) | (uint32_t)p.y; }
+POINT Unpack(uint64_t v) { return POINT{(LONG)(int32_t)(uint32_t)(v >> 32), (LONG)(int32_t)(uint32_t)v}; }
+
+float CurrentStep() { return ScaleStep(CurrentScale(false)); }
+
+}  // namespace
+
+SMagnifier::SMagnifier()
+{
+    step_ = CurrentStep();
+    static const wchar_t* const messageClass = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = &SMagnifier::MessageProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"screenshot_magnifier_messages";
+        RegisterClassExW(&wc);
+        return wc.lpszClassName;
+    }();
+    messages_ = CreateWindowExW(0, messageClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                                nullptr);
+    if (messages_) SetWindowLongPtrW(messages_, GWLP_USERDATA, (LONG_PTR)this);
+    SwitchScreenWatcher::Instance()->AddObserver(this);
+    g_hookTarget = this;
+}
+
+SMagnifier::~SMagnifier()
+{
+    if (timerStarted_) KillTimer(kRescaleTimer);
+    SwitchScreenWatcher::Instance()->RemoveObserver(this);
+    SMagnifier* self = this;
+    if (g_hookTarget.compare_exchange_strong(self, nullptr)) RemoveHook();
+    if (messages_) {
+        SetWindowLongPtrW(messages_, GWLP_USERDATA, 0);
+        ::DestroyWindow(messages_);
+    }
+}
+
+// ---- attributes ------------------------------------------------------------------------------
+
+HRESULT SMagnifier::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading)
+{
+    for (size_t i = 0; i < attributes_.size(); ++i) {
+        if (!EqualsNoCase(name, kAttributes[i])) continue;
+        if (!value.empty()) {
+            attributes_[i] = value;
+            step_ = CurrentStep();
+            Apply(i);
+        }
+        return S_OK;
+    }
+    return SWindow::SetAttribute(name, value, loading);
+}
+
+void SMagnifier::Apply(size_t i)
+{
+    const int v = ScaledLoupeAttribute(attributes_[i], step_);
+    switch (i) {
+    case 0:
+        sizes_.zoomWidth = v;
+        SetScaledAttribute(L"width", std::to_wstring(v), TRUE);
+        break;
+    case 1:
+        sizes_.zoomHeight = v;
+        SetScaledAttribute(L"height", std::to_wstring(v), TRUE);
+        break;
+    case 2: sizes_.offsetX = v; break;
+    case 3: sizes_.offsetY = v; break;
+    case 4: sizes_.sampleWidth = v; break;
+    case 5: sizes_.sampleHeight = v; break;
+    case 6: sizes_.infoHeight = v; break;
+    }
+}
+
+void SMagnifier::ReapplyBaseAttributes()
+{
+    step_ = CurrentStep();
+    for (size_t i = 0; i < attributes_.size(); ++i)
+        if (!attributes_[i].empty()) Apply(i);
+}
+
+HRESULT SMagnifier::SetScaledAttribute(const SStringW& name, const SStringW& value, BOOL loading)
+{
+    return SWindow::SetAttribute(name, value, loading);
+}
+
+// ---- the capture's steps ---------------------------------------------------------------------
+
+void SMagnifier::SetSource(IBitmapS* source, bool reapply)
+{
+    if (reapply) ReapplyBaseAttributes();
+    monitor_ = MonitorRectAt(CapturePoint());
+    monitorWidth_ = monitor_.right - monitor_.left;
+    monitorHeight_ = monitor_.bottom - monitor_.top;
+    source_ = source;
+    hasSource_ = true;
+}
+
+void SMagnifier::ShowOver(IBitmapS* picture, int width, int height, bool reapply)
+{
+    SetSource(picture, reapply);
+    area_ = RECT{0, 0, width, height};
+    enabled_ = true;
+    Move(0, 0, width, height);
+    if (!stopped_) {
+        PlaceAtCursor();
+        Repaint();
+    }
+}
+
+void SMagnifier::Freeze()
+{
+    stopped_ = true;
+    RemoveHook();
+    SetVisible(FALSE, TRUE);
+}
+
+void SMagnifier::StartOver()
+{
+    InstallHook();
+    stopped_ = false;
+    PlaceAtCursor();
+    SetVisible(TRUE, TRUE);
+    Repaint();
+}
+
+void SMagnifier::PlaceAtCursor()
+{
+    POINT cursor{};
+    if (!GetCursorPos(&cursor)) return;
+    pointer_ = PointerOnMonitor(cursor, monitor_);
+    Place();
+}
+
+RECT SMagnifier::ShownArea() const
+{
+    if (stopped_ || !hasSource_ || !enabled_ || !IsVisible() || IsAllZero(loupe_)) return RECT{};
+    return WithPanel(loupe_, sizes_.infoHeight);
+}
+
+void SMagnifier::Place()
+{
+    previous_ = loupe_;
+    loupe_ = PlaceLoupe(pointer_, sizes_, area_.right - area_.left, area_.bottom - area_.top);
+}
+
+void SMagnifier::MoveTo(POINT p)
+{
+    if ((p.x == pointer_.x && p.y == pointer_.y && !IsAllZero(loupe_)) || !hasSource_ || !enabled_) return;
+    pointer_ = p;
+    Place();
+    Repaint();
+}
+
+void SMagnifier::Repaint()
+{
+    if (stopped_) return;
+    const RECT area = LoupeRepaintArea(previous_, loupe_, sizes_.infoHeight, monitorWidth_, monitorHeight_);
+    if (IsEmpty(area)) return;
+    if (redraw_) {
+        redraw_->AddDirtyRect(area, 0);
+        redraw_->FlushRedraw();
+    } else {
+        InvalidateRect(CRect(area));
+    }
+}
+
+// ---- the hook and the messages ---------------------------------------------------------------
+
+void SMagnifier::InstallHook()
+{
+    if (!g_mouseHook) g_mouseHook = SetWindowsHookExW(WH_MOUSE_LL, &SMagnifier::HookProc, GetModuleHandleW(nullptr), 0);
+}
+
+void SMagnifier::RemoveHook()
+{
+    if (g_mouseHook) UnhookWindowsHookEx(g_mouseHook);
+    g_mouseHook = nullptr;
+}
+
+bool SMagnifier::HookInstalled() { return g_mouseHook != nullptr; }
+
+LRESULT CALLBACK SMagnifier::HookProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && wParam == WM_MOUSEMOVE && lParam) {
+        if (SMagnifier* target = g_hookTarget.load(std::memory_order_acquire))
+            target->Record(reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void SMagnifier::Record(POINT desktop)
+{
+    if (stopped_) return;
+    recorded_.store(Pack(desktop), std::memory_order_relaxed);
+    if (!recordPending_.exchange(true) && !PostMessageW(messages_, kMsgPointerRecorded, 0, 0)) recordPending_ = false;
+}
+
+void SMagnifier::OnPointerRecorded()
+{
+    recordPending_ = false;
+    if (stopped_) return;
+    MoveTo(PointerOnMonitor(Unpack(recorded_.load(std::memory_order_relaxed)), monitor_));
+}
+
+LRESULT CALLBACK SMagnifier::MessageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    auto* self = reinterpret_cast<SMagnifier*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self && msg == kMsgPointerRecorded) {
+        self->OnPointerRecorded();
+        return 0;
+    }
+    if (self && msg == kMsgStartRescaleTimer) {
+        // Widget timers belong to the user-interface thread, which runs this.
+        if (!self->SetTimer(kRescaleTimer, kRescaleDelayMs)) self->timerStarted_ = false;
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void SMagnifier::OnSwitchScreen(int, int, POINT)
+{
+    dirty_ = true;
+    if (!timerStarted_.exchange(true) && !PostMessageW(messages_, kMsgStartRescaleTimer, 0, 0)) timerStarted_ = false;
+}
+
+void SMagnifier::OnTimer(char id)
+{
+    if (id != kRescaleTimer) return;
+    // One shot: the next switch asks again.
+    KillTimer(kRescaleTimer);
+    timerStarted_ = false;
+    if (dirty_.exchange(false) && !stopped_ && hasSource_ && enabled_) {
+        PlaceAtCursor();
+        Repaint();
+    }
+}
+
+// ---- painting --------------------------------------------------------------------------------
+
+void SMagnifier::OnPaint(IRenderTarget* rt)
+{
+    if (stopped_ || !hasSource_ || !source_ || !enabled_ || IsEmpty(area_)) return;
+    if (IsAllZero(loupe_)) {
+        // Never placed yet: placed now, and painted by the paint that this asks for.
+        PlaceAtCursor();
+        Repaint();
+        return;
+    }
+    // Only a monitor switch holds the lock while this thread could paint; it repaints the
+    // whole dialog afterwards.
+    std::unique_lock<std::mutex> lock(lock_, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    const CRect clip = rt->GetClipBox();
+    CRect reach;
+    if (!reach.IntersectRect(clip, WithPanel(loupe_, sizes_.infoHeight))) return;
+
+    DrawEnlarged(rt, clip);
+    const int line = CrosshairWidth(step_);
+    const RECT vertical = CrosshairVertical(loupe_, line), horizontal = CrosshairHorizontal(loupe_, line);
+    rt->FillSolidRect(&vertical, kCrosshair);
+    rt->FillSolidRect(&horizontal, kCrosshair);
+    DrawPanel(rt);
+}
+
+void SMagnifier::DrawEnlarged(IRenderTarget* rt, const RECT& clip)
+{
+    auto* target = static_cast<IBitmapS*>(rt->GetCurrentObject(OT_BITMAP));
+    if (!target) return;
+    CRect visible, area;
+    if (!visible.IntersectRect(loupe_, clip) || !area.IntersectRect(visible, CRect(0, 0, target->Width(), target->Height())))
+        return;
+    const int width = std::min(monitorWidth_, source_->Width()), height = std::min(monitorHeight_, source_->Height());
+    const std::vector<int> columns = EnlargedSources(pointer_.x, sizes_.sampleWidth, sizes_.zoomWidth, width);
+    const std::vector<int> rows = EnlargedSources(pointer_.y, sizes_.sampleHeight, sizes_.zoomHeight, height);
+    const auto* from = static_cast<const DWORD*>(source_->GetPixelBits());
+    if (!from) return;
+    const int fromStride = source_->Width();
+    auto* to = static_cast<DWORD*>(target->LockPixelBits());
+    const int toStride = target->Width();
+    // Each view pixel takes its monitor pixel (opaque), or black beyond the monitor.
+    for (int y = area.top; y < area.bottom; ++y) {
+        const int sy = rows[(size_t)(y - loupe_.top)];
+        DWORD* out = to + (size_t)y * toStride;
+        const DWORD* in = sy >= 0 ? from + (size_t)sy * fromStride : nullptr;
+        for (int x = area.left; x < area.right; ++x) {
+            const int sx = columns[(size_t)(x - loupe_.left)];
+            out[x] = (in && sx >= 0) ? (in[sx] | 0xFF000000u) : 0xFF000000u;
+        }
+    }
+    target->UnlockPixelBits(to);
+}
+
+void SMagnifier::DrawPanel(IRenderTarget* rt)
+{
+    const RECT panel = PanelOf(loupe_, sizes_.infoHeight);
+    rt->FillSolidRect(&panel, kPanel);
+
+    BYTE red = 0, green = 0, blue = 0;
+    const auto* bits = static_cast<const DWORD*>(source_->GetPixelBits());
+    if (bits && pointer_.x >= 0 && pointer_.y >= 0 && pointer_.x < source_->Width() && pointer_.y < source_->Height()) {
+        const DWORD px = bits[(size_t)pointer_.y * source_->Width() + pointer_.x];
+        red = (BYTE)(px >> 16);
+        green = (BYTE)(px >> 8);
+        blue = (BYTE)px;
+    }
+    const std::wstring lines[3] = {PositionText(pointer_), ColourText(red, green, blue), HintText()};
+
+    SUiDef* def = GetUiDefPtr();
+    IFontS* font =
+        def ? def->GetFont(L"face:" + fontFace_ + L",size:" + std::to_wstring(PanelFontSize(step_))) : nullptr;
+    SAutoRefPtr<IRenderObj> oldFont;
+    if (font) rt->SelectObject(font, &oldFont);
+    const COLORREF32 oldColour = rt->SetTextColor(kPanelText);
+    std::array<int, 3> heights{};
+    SIZE sizes[3]{};
+    for (int i = 0; i < 3; ++i) {
+        rt->MeasureText(lines[i].c_str(), (int)lines[i].size(), &sizes[i]);
+        heights[(size_t)i] = sizes[i].cy;
+    }
+    const std::array<int, 3> tops = PanelLineTops(panel, heights, PanelSpacing(step_));
+    const UINT format = GetStyle().GetTextFormat();
+    for (int i = 0; i < 3; ++i) {
+        const int left = CentredLeft(panel, sizes[i].cx);
+        RECT rc{left, tops[(size_t)i], left + sizes[i].cx, tops[(size_t)i] + sizes[i].cy};
+        rt->DrawText(lines[i].c_str(), (int)lines[i].size(), &rc, format);
+    }
+    rt->SetTextColor(oldColour);
+    if (oldFont) rt->SelectObject(oldFont);
+}
