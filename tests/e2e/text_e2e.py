@@ -20,7 +20,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (Bench, Capture, Samples, check, check_clean_exit, decode_bmp,  # noqa: E402
+from e2e_harness import (Capture, Samples, check, check_clean_exit, decode_bmp,  # noqa: E402
                          decode_png, pattern, run_groups, wait_until)
 from capture_e2e import save_through_dialog  # noqa: E402
 from toolbars_e2e import EDIT_BORDER, PALETTE, Screen, attr_bar_below, wait_operate_bar  # noqa: E402
