@@ -49,10 +49,37 @@ void SwitchScreenWatcher::RemoveObserver(SwitchScreenObserver* observer)
 {
     if (!observer)
         return;
-    std::lock_guard<std::mutex> lock(lock_);
+    std::unique_lock<std::mutex> lock(lock_);
     auto it = std::find(observers_.begin(), observers_.end(), observer);
     if (it != observers_.end())
         observers_.erase(it);
+    // An observer being destroyed must not be called any more: wait out a call in progress
+    // on the watcher's thread (not when the observer removes itself from inside that call).
+    while (calling_ == observer && callingThread_ != std::this_thread::get_id()) {
+        lock.unlock();
+        // The call may be sending this thread a message (the capture dialog's switch).
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        lock.lock();
+    }
+}
+
+template <class F>
+void SwitchScreenWatcher::CallObservers(const std::vector<SwitchScreenObserver*>& observers, F f)
+{
+    for (SwitchScreenObserver* observer : observers) {
+        {
+            std::lock_guard<std::mutex> lock(lock_);
+            if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+                continue;
+            calling_ = observer;
+            callingThread_ = std::this_thread::get_id();
+        }
+        f(observer);
+        std::lock_guard<std::mutex> lock(lock_);
+        calling_ = nullptr;
+    }
 }
 
 std::vector<SwitchScreenObserver*> SwitchScreenWatcher::ObserverSnapshot() const
@@ -142,21 +169,20 @@ void SwitchScreenWatcher::PollOnce()
     // message to its window, whose handling may add or remove observers.
     if (!offset.inside) {
         std::vector<SwitchScreenObserver*> due;
-        for (SwitchScreenObserver* observer : ObserverSnapshot()) {
-            if (!observer)
-                break;
+        CallObservers(ObserverSnapshot(), [&](SwitchScreenObserver* observer) {
             int needX = 0, needY = 0;
             observer->GetSwitchDistance(needX, needY);
             if (offset.x >= needX || offset.y >= needY)
                 due.push_back(observer);
-        }
+        });
         beyondPolls_ = due.empty() ? 0 : beyondPolls_ + 1;
         if (beyondPolls_ >= confirmPolls_ && !due.empty()) {
             // One refresh and sweep of the window tree per switch, however many observers
             // hear of it (the capture dialog moves, the magnifier follows).
             PrepareSwitch(pointer);
-            for (SwitchScreenObserver* observer : due)
+            CallObservers(due, [&](SwitchScreenObserver* observer) {
                 observer->OnSwitchScreen(offset.x, offset.y, pointer);
+            });
         }
     } else {
         beyondPolls_ = 0;
@@ -166,7 +192,7 @@ void SwitchScreenWatcher::PollOnce()
         std::this_thread::sleep_for(std::chrono::milliseconds(pollIntervalMs_));
     if (stop)
         return;
-    for (SwitchScreenObserver* observer : ObserverSnapshot()) {
+    CallObservers(ObserverSnapshot(), [&](SwitchScreenObserver* observer) {
         if (offset.inside) {
             observer->OnInsideTick();
             if (!inside_) {
@@ -180,7 +206,7 @@ void SwitchScreenWatcher::PollOnce()
                 inside_ = false;
             }
         }
-    }
+    });
 }
 
 void StopWatcher()

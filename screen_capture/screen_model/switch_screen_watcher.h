@@ -10,6 +10,7 @@
 #include <future>
 #include <list>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // Called on the watcher thread.
@@ -40,6 +41,10 @@ public:
     static SwitchScreenWatcher* Instance();
 
     void AddObserver(SwitchScreenObserver* observer);
+    // After it returns the observer is never called again: a call in progress on the
+    // watcher's thread is waited for (the caller's thread meanwhile takes the messages sent
+    // to it, which the call may be waiting on), so an observer can remove itself when it
+    // goes away.
     void RemoveObserver(SwitchScreenObserver* observer);
     void ClearObservers();
 
@@ -75,9 +80,14 @@ private:
     void Run();
     void PrepareSwitch(POINT pointer);
     std::vector<SwitchScreenObserver*> ObserverSnapshot() const;
+    // Calls f for each observer that is still registered when its turn comes.
+    template <class F>
+    void CallObservers(const std::vector<SwitchScreenObserver*>& observers, F f);
 
     mutable std::mutex lock_;              // the observer list
     std::list<SwitchScreenObserver*> observers_;
+    SwitchScreenObserver* calling_ = nullptr;  // the observer being called on the thread
+    std::thread::id callingThread_;
     mutable std::mutex monitorLock_;       // the current monitor rectangle
     RECT current_{};
     bool inside_ = false;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -206,4 +208,38 @@ TEST_F(WatcherPointer, ConfirmPollsOutlastAStaleRead)
     g_standInPointer = POINT{1000, 800};
     for (int i = 0; i < 3; ++i) watcher_->PollOnce();
     EXPECT_EQ(observer_.switches, 0);
+}
+
+// An observer that goes away while the watcher calls it: removing it waits for the call in
+// progress to return, and it is never called afterwards (its memory may be gone by then).
+TEST_F(WatcherTest, ARemovedObserverIsNeverCalledAgain)
+{
+    class SlowObserver : public SwitchScreenObserver {
+    public:
+        std::atomic<bool> inCall{false}, release{false};
+        std::atomic<int> callsAfterRemoval{0};
+        std::atomic<bool> removed{false};
+        void OnInsideTick() override
+        {
+            if (removed) ++callsAfterRemoval;
+            inCall = true;
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            inCall = false;
+        }
+    } slow;
+    watcher_->AddObserver(&slow);
+    ASSERT_TRUE(WaitUntil([&] { return slow.inCall.load(); }));
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        slow.release = true;
+    });
+    watcher_->RemoveObserver(&slow);
+    // Back only once the call has returned.
+    EXPECT_FALSE(slow.inCall);
+    slow.removed = true;
+    releaser.join();
+    // The other observer goes on being told; the removed one is not.
+    const int ticks = observer_.insideTicks;
+    ASSERT_TRUE(WaitUntil([&] { return observer_.insideTicks >= ticks + 5; }));
+    EXPECT_EQ(slow.callsAfterRemoval, 0);
 }
