@@ -8,6 +8,9 @@
 // Compare the rows of one run with each other; machines differ.
 #include "bench_table.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "application2.h"
 #include "bitmap_conversions.h"
 #include "desktop_capture.h"
@@ -139,15 +142,21 @@ int main()
             }
             PrintBenchRow(within);
 
-            // The hook procedure alone; what it posted is handled between the calls, as the
-            // dialog does between two moves, so that every call records and posts.
-            BenchRow hook{"mouse hook procedure, one move event", "us", 20.0, {}};
+            // The hook procedure; what it posted is handled between the calls, as the dialog
+            // does between two moves, so that every call records and posts. Its own time
+            // leaves out passing the event on (CallNextHookEx reaches the hooks after it,
+            // the capture's own global hooks among them: under Wine 50-80 us).
+            BenchRow hook{"mouse hook procedure, own time per move event", "us", 20.0, {}};
+            BenchRow chain{"  with passing the event on to the hooks after it", "us", 1000.0, {}};
             for (int i = 0; i < 200; ++i) {
                 const POINT p{400 + i % 50, 300 + i % 30};
-                hook.samples.push_back(1000.0 * TimeMs([&] { Hook(p); }));
+                hook.samples.push_back(1000.0 * TimeMs([&] { SMagnifier::OnHookMove(p); }));
+                Pump();
+                chain.samples.push_back(1000.0 * TimeMs([&] { Hook(p); }));
                 Pump();
             }
             PrintBenchRow(hook);
+            PrintBenchRow(chain);
         }
         dialog.DestroyWindow();
         Pump();

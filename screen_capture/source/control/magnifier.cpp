@@ -216,11 +216,14 @@ bool SMagnifier::HookInstalled() { return g_mouseHook != nullptr; }
 
 LRESULT CALLBACK SMagnifier::HookProc(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HC_ACTION && wParam == WM_MOUSEMOVE && lParam) {
-        if (SMagnifier* target = g_hookTarget.load(std::memory_order_acquire))
-            target->Record(reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt);
-    }
+    if (code == HC_ACTION && wParam == WM_MOUSEMOVE && lParam)
+        OnHookMove(reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt);
     return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void SMagnifier::OnHookMove(POINT desktop)
+{
+    if (SMagnifier* target = g_hookTarget.load(std::memory_order_acquire)) target->Record(desktop);
 }
 
 void SMagnifier::Record(POINT desktop)

@@ -67,6 +67,9 @@ public:
     static void RemoveHook();
     static bool HookInstalled();
     static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);
+    // The hook procedure's own work for one move (the rest is passing the event on): the
+    // position is recorded and, unless one is waiting, a message posted.
+    static void OnHookMove(POINT desktop);
 
     // SwitchScreenObserver (watcher thread): the loupe is placed and painted again, at the new
     // monitor's sizes, once the dialog has moved.
