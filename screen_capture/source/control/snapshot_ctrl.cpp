@@ -196,6 +196,12 @@ void SSnapshotCtrl::ApplyTypedSelection(const RECT& selection)
     regionPending_ = false;
     hoverCandidate_ = false;
     SetSelection(selection);
+    // The region is fixed again at once (no release fixes it): what is drawn on it from now on
+    // can be picked up as on a region fixed by the pointer.
+    if (selector_) {
+        selector_->SetVisible(TRUE, TRUE);
+        selector_->SetAttribute(L"display", L"true");
+    }
     fullRedraw_ = true;
     FlushRedraw();
 }
