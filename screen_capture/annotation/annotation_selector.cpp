@@ -49,12 +49,15 @@ bool AnnotationSelector::Press(POINT p)
     }
     if (selected_ && !Valid())
         Drop();
-    // A press while a drag is still under way, or a second press on the same pixel (the
-    // second half of a double click), does nothing.
-    if (moved_ || (pressed_ && Same(p, lastPress_)))
+    // A press while a drag is still under way does nothing; a drag left without its release
+    // (the pointer's capture was taken away) is dropped, so that presses work again.
+    if (moved_ && dragging_)
         return true;
-    lastPress_ = p;
-    pressed_ = true;
+    if (moved_)
+        ResetDrag();
+    // A press on the pixel of the last press is a press like any other: a click that picked
+    // an annotation up may be followed by a drag from the same spot. (The second click of a
+    // double click arrives as a double click, which the dialog takes.)
 
     if (selected_) {
         const HitCode code = DecodeHit(hitMap_.HitTest(p));

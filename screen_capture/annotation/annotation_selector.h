@@ -123,8 +123,6 @@ private:
     bool handlesShown_ = false;
     bool dragging_ = false;
     bool moved_ = false;
-    POINT lastPress_{};
-    bool pressed_ = false;       // lastPress_ holds a press
     bool pressToCanvas_ = false;  // the last press went on to the canvas
     RECT drawnFrame_{};          // the frame as last repainted
     SelectorHitMap hitMap_;

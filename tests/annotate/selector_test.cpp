@@ -289,20 +289,33 @@ TEST_F(Selector, ColourAndPenSizeFromTheBarsUndoAndKeepTheShapeInPlace)
 TEST_F(Selector, WhatIsNotTheSelectorsGoesOnToTheCanvas)
 {
     Draw(kKindLine, {300, 300}, {500, 400});
-    // Empty space: press and release go on; nothing is recorded.
-    EXPECT_FALSE(selector.Press(POINT{900, 900}));
-    EXPECT_FALSE(selector.Move(POINT{910, 910}));
-    EXPECT_FALSE(selector.Release(POINT{910, 910}));
-    // Picked up; a second press on exactly the same pixel does nothing.
-    EXPECT_TRUE(selector.Press(POINT{400, 350}));
-    EXPECT_TRUE(selector.Release(POINT{400, 350}));
+    // Empty space: press and release go on; nothing is recorded. A second click on the same
+    // spot goes on too (the text tool makes a box there again).
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(selector.Press(POINT{900, 900}));
+        EXPECT_FALSE(selector.Move(POINT{910, 910}));
+        EXPECT_FALSE(selector.Release(POINT{900, 900}));
+    }
+    // Picked up by a click; a drag from the same pixel moves it.
     EXPECT_TRUE(selector.Press(POINT{400, 350}));
     EXPECT_TRUE(selector.Release(POINT{400, 350}));
     EXPECT_EQ(history.Count(), 2u);
+    EXPECT_TRUE(Drag(POINT{400, 350}, POINT{410, 350}));
+    EXPECT_EQ(history.Count(), 3u);
+    EXPECT_EQ(At(0).first, (POINT{310, 300}));
     // A right click ends the edit; the next goes on.
     EXPECT_TRUE(selector.RightButtonUp());
     EXPECT_FALSE(selector.HasSelection());
     EXPECT_FALSE(selector.RightButtonUp());
+    // A drag that lost its release (the pointer left and the capture was taken away) does not
+    // swallow the presses after it.
+    EXPECT_TRUE(selector.Press(POINT{410, 349}));
+    EXPECT_TRUE(selector.Move(POINT{420, 360}));
+    selector.MouseLeave();
+    EXPECT_FALSE(selector.Press(POINT{900, 901}));
+    EXPECT_FALSE(selector.Release(POINT{900, 901}));
+    EXPECT_EQ(history.Count(), 3u) << "the lost drag is not applied";
+    EXPECT_EQ(At(0).first, (POINT{310, 300}));
     // Disabled, the pointer does nothing to annotations.
     selector.SetEnabled(false);
     EXPECT_FALSE(selector.Press(POINT{400, 351}));
