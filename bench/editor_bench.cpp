@@ -8,7 +8,9 @@
 //     start of the stroke and after 1,000 points;
 //   - the result of the whole monitor with 200 shapes and 20 mosaic strokes, copied;
 //   - typing one character into a text box, key to the box repainted, with 200 shapes and
-//     20 text boxes on the monitor, and the result of all that, copied.
+//     20 text boxes on the monitor, and the result of all that, copied;
+//   - a shape picked up with no tool chosen and dragged, 500 others drawn: one move to the
+//     repainted frame; and the pointer over its handles and body: one move to the cursor set.
 #include "bench_table.h"
 
 #include "application2.h"
@@ -202,7 +204,9 @@ int main()
             };
             const wchar_t* line = L"Text box \x4E2D\x6587 12345";
             for (int i = 0; i < 20; ++i) {
-                const POINT at{100 + (i % 4) * 420, 80 + (i / 4) * 190};
+                // Clear of the shapes: a press on one picks it up instead of placing a box.
+                POINT at{100 + (i % 4) * 420, 80 + (i / 4) * 190};
+                while (drawn.HitTest(at) >= 0 && at.x < 1800) at.x += 7;
                 Send(hwnd, WM_MOUSEMOVE, 0, at);
                 Send(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
                 Send(hwnd, WM_LBUTTONUP, 0, at);
@@ -224,6 +228,65 @@ int main()
             PrintBenchRow(texts);
             std::printf("  (%d annotations and %d text boxes shown)\n", (int)canvas->Collection().AnnotationCount(),
                         canvas->VisibleEditorCount());
+
+            // 500 shapes, then the one to pick up on top of them; no tool chosen.
+            canvas->RevokeAll();
+            for (int i = 0; i < 1000 && drawn.AnnotationCount() < 500; ++i) {
+                const int tool = 31 + i % 6;
+                if (dialog.CurrentToolButton() != tool) dialog.ChooseTool(tool);
+                const POINT a{40 + (i * 83) % 1700, 40 + (i * 47) % 900};
+                const POINT b{a.x + 60 + i % 90, a.y + 40 + i % 70};
+                Send(hwnd, WM_MOUSEMOVE, 0, a);
+                Send(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, a);
+                Send(hwnd, WM_MOUSEMOVE, MK_LBUTTON, POINT{(a.x + b.x) / 2, a.y + 5});
+                Send(hwnd, WM_MOUSEMOVE, MK_LBUTTON, b);
+                Send(hwnd, WM_LBUTTONUP, 0, b);
+            }
+            if (dialog.CurrentToolButton() != 31) dialog.ChooseTool(31);
+            const RECT shape{800, 450, 1000, 600};
+            Send(hwnd, WM_MOUSEMOVE, 0, POINT{shape.left, shape.top});
+            Send(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, POINT{shape.left, shape.top});
+            Send(hwnd, WM_MOUSEMOVE, MK_LBUTTON, POINT{shape.right, shape.bottom});
+            Send(hwnd, WM_LBUTTONUP, 0, POINT{shape.right, shape.bottom});
+            dialog.ChooseTool(31);  // chosen again: no tool
+            UpdateWindow(hwnd);
+            Pump();
+            const int others = (int)drawn.AnnotationCount() - 1;
+            BenchRow moveShape{"drag a picked-up shape, 500 others: one move to repaint", "ms", 4.0, {}};
+            const POINT grab{shape.left, (shape.top + shape.bottom) / 2};
+            Send(hwnd, WM_MOUSEMOVE, 0, grab);
+            Send(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, grab);
+            UpdateWindow(hwnd);
+            for (int i = 1; i <= 80; ++i) {
+                const POINT p{grab.x + (i % 40) * 3, grab.y + (i % 40) * 2};
+                moveShape.samples.push_back(TimeMs([&] {
+                    Send(hwnd, WM_MOUSEMOVE, MK_LBUTTON, p);
+                    UpdateWindow(hwnd);
+                }));
+            }
+            Send(hwnd, WM_LBUTTONUP, 0, grab);
+            UpdateWindow(hwnd);
+            Pump();
+            PrintBenchRow(moveShape);
+            // The pointer over the picked-up rectangle's corner, right edge and top side in turn
+            // (a pen size, 1, outside the rectangle lies its frame): each move changes the cursor.
+            struct Spot {
+                POINT p;
+                const wchar_t* cursor;
+            };
+            const Spot spots[] = {{{shape.left - 1, shape.top - 1}, L"sizenwse"},
+                                  {{shape.right + 1, (shape.top + shape.bottom) / 2}, L"sizewe"},
+                                  {{shape.left + 50, shape.top}, L"sizeall"}};
+            BenchRow hover{"pointer over a picked-up shape's handles: move to cursor", "ms", 1.0, {}};
+            int wrong = 0;
+            for (int i = 0; i < 90; ++i) {
+                const Spot& s = spots[i % 3];
+                hover.samples.push_back(TimeMs([&] { Send(hwnd, WM_MOUSEMOVE, 0, s.p); }));
+                if (GetCursor() != app->LoadCursor(s.cursor)) ++wrong;
+            }
+            PrintBenchRow(hover);
+            std::printf("  (%d other annotations; %d of 90 cursors wrong)\n", others, wrong);
+            if (wrong) exitCode = 1;
         }
         dialog.DestroyWindow();
     }

@@ -1,6 +1,7 @@
 #include "application2.h"
 
 #include "source/control/magnifier.h"
+#include "source/control/selector.h"
 #include "source/control/self_adaption.h"
 #include "source/control/snapshot_ctrl.h"
 #include "source/control/text_edit.h"
@@ -12,5 +13,6 @@ void SApplication2::RegisterWidgets()
     RegisterWindowClass<SSnapshotCtrl>();
     RegisterWindowClass<CEdit>();
     RegisterWindowClass<SMagnifier>();
+    RegisterWindowClass<SSelector>();
     RegisterSelfAdaptionWidgets(*this);
 }

@@ -69,6 +69,18 @@ void AnnotationActions::RecordReshape(int id)
     host_.HistoryChanged(false);
 }
 
+void AnnotationActions::RecordRestyle(int id)
+{
+    const GraphicCollection::AnnotationPtr annotation = collection_.Annotation(id);
+    if (!annotation) {
+        SLOGFMTW(L"restyle of annotation %d not recorded: there is none", id);
+        return;
+    }
+    UndoHistory().RecordRestyle(*annotation, id);
+    actions_.Append(ActionEntry::Graphic());
+    host_.HistoryChanged(false);
+}
+
 void AnnotationActions::RecordTextCreate(int editor)
 {
     UndoHistory().RecordTextCreate(editor);

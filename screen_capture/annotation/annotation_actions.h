@@ -4,8 +4,8 @@
 //
 // Every recorded step goes through here, so that the history holds one record per entry of
 // the action list: a finished stroke (Commit), the selector's edits (RecordMove, RecordDelete,
-// RecordReshape) and the text tool's (RecordTextCreate, RecordTextMove). Every change of the
-// history is announced through ActionHost::HistoryChanged (the canvas raises
+// RecordReshape, RecordRestyle) and the text tool's (RecordTextCreate, RecordTextMove). Every
+// change of the history is announced through ActionHost::HistoryChanged (the canvas raises
 // EventPushActionHistory), so no caller needs to.
 //
 // The canvas owns a GraphicCollection (it is its CollectionOwner) and one of these:
@@ -72,6 +72,8 @@ public:
     void RecordMove(int dx, int dy, int id);
     void RecordDelete(int id);
     void RecordReshape(int id);
+    // The selected annotation recoloured or resized from the bars (its colour and size now).
+    void RecordRestyle(int id);
     // The text tool's records. A new text box empties the redo stack, like a new drawing.
     void RecordTextCreate(int editor);
     void RecordTextMove(POINT from, int editor);

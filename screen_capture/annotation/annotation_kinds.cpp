@@ -4,6 +4,7 @@
 #include "graphic_pred.h"
 #include "id_map_encoding.h"
 #include "rect_helpers.h"
+#include "selector_geometry.h"
 #include "shape_geometry.h"
 #include "shape_painters.h"
 #include "shape_renderers.h"
@@ -176,14 +177,14 @@ bool CommitMosaic(GraphicCollection& c, GraphicMetaData&& stroke, const ToolAttr
 
 // clang-format off
 const KindTraits kKinds[] = {
-//   kind              family       graphic geomHit paint                 idMapWidth reach             hits             margin       constrain              preview                              commit
-    {kKindRectangle,   &kTwoPoint,  true,   false,  PaintRectangleKind,   IdWidth,   MitredReach,      nullptr,         PenMargin,   ConstrainToSquare,     PreviewShape<PaintRectangleKind>,    CommitShape},
-    {kKindEllipse,     &kTwoPoint,  true,   false,  PaintEllipseKind,     IdWidth,   MitredReach,      nullptr,         PenMargin,   ConstrainToSquare,     PreviewShape<PaintEllipseKind>,      CommitShape},
-    {kKindLine,        &kTwoPoint,  true,   false,  PaintLineKind,        IdWidth,   PenReach,         nullptr,         PenMargin,   ConstrainTo45Degrees,  PreviewShape<PaintLineKind>,         CommitShape},
-    {kKindArrow,       &kTwoPoint,  true,   false,  PaintArrowKind,       IdWidth,   ArrowReach,       nullptr,         BroadMargin, ConstrainTo45Degrees,  PreviewShape<PaintArrowKind>,        CommitShape},
-    {kKindPen,         &kPointList, true,   false,  PaintPenKind,         IdWidth,   MitredReach,      nullptr,         PenMargin,   nullptr,               PreviewShape<PaintPenKind>,          CommitPen},
-    {kKindHighlighter, &kTwoPoint,  true,   true,   PaintHighlighterKind, KeepSize,  HighlighterReach, HitsHighlighter, BroadMargin, ConstrainTo45Degrees,  PreviewShape<PaintHighlighterKind>,  CommitShape},
-    {kKindMosaic,      &kPointList, false,  false,  nullptr,              nullptr,   MosaicReach,      nullptr,         BroadMargin, nullptr,               PreviewMosaic,                       CommitMosaic},
+//   kind              family       graphic geomHit paint                 idMapWidth reach             hits             margin       constrain              preview                              commit        edit              editHitWidth editBody
+    {kKindRectangle,   &kTwoPoint,  true,   false,  PaintRectangleKind,   IdWidth,   MitredReach,      nullptr,         PenMargin,   ConstrainToSquare,     PreviewShape<PaintRectangleKind>,    CommitShape,  &kFourPointEdit,  IdWidth,     kBodyCode},
+    {kKindEllipse,     &kTwoPoint,  true,   false,  PaintEllipseKind,     IdWidth,   MitredReach,      nullptr,         PenMargin,   ConstrainToSquare,     PreviewShape<PaintEllipseKind>,      CommitShape,  &kFourPointEdit,  IdWidth,     kBodyCode},
+    {kKindLine,        &kTwoPoint,  true,   false,  PaintLineKind,        IdWidth,   PenReach,         nullptr,         PenMargin,   ConstrainTo45Degrees,  PreviewShape<PaintLineKind>,         CommitShape,  &kTwoPointEdit,   IdWidth,     kBodyCode},
+    {kKindArrow,       &kTwoPoint,  true,   false,  PaintArrowKind,       IdWidth,   ArrowReach,       nullptr,         BroadMargin, ConstrainTo45Degrees,  PreviewShape<PaintArrowKind>,        CommitShape,  &kTwoPointEdit,   IdWidth,     kBodyCode},
+    {kKindPen,         &kPointList, true,   false,  PaintPenKind,         IdWidth,   MitredReach,      nullptr,         PenMargin,   nullptr,               PreviewShape<PaintPenKind>,          CommitPen,    &kMultiPointEdit, KeepSize,    kBodyCode},
+    {kKindHighlighter, &kTwoPoint,  true,   true,   PaintHighlighterKind, KeepSize,  HighlighterReach, HitsHighlighter, BroadMargin, ConstrainTo45Degrees,  PreviewShape<PaintHighlighterKind>,  CommitShape,  &kTwoPointEdit,   KeepSize,    kHighlighterBodyCode},
+    {kKindMosaic,      &kPointList, false,  false,  nullptr,              nullptr,   MosaicReach,      nullptr,         BroadMargin, nullptr,               PreviewMosaic,                       CommitMosaic, nullptr,          nullptr,     0},
 };
 // clang-format on
 

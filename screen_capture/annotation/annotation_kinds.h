@@ -1,6 +1,7 @@
 // Everything that depends on an annotation's kind, in one table: how a recorded annotation is
 // drawn (in its colour, or in the id map), its geometry family, the stroke being dragged out
-// (margin, Shift constraint, preview) and how a finished stroke enters the collection. The
+// (margin, Shift constraint, preview), how a finished stroke enters the collection, and how
+// the annotation selector edits it (frame, handles, its pen and colour in the hit map). The
 // canvas, the collection, the undo pairs and the selector look a kind up here instead of
 // switching on it.
 //
@@ -20,6 +21,7 @@ class Graphics;
 }
 
 class GraphicCollection;
+struct EditFamily;
 
 // The attributes a stroke is committed with.
 struct ToolAttributes {
@@ -83,6 +85,11 @@ struct KindTraits {
     void (*preview)(Gdiplus::Graphics& g, const GraphicMetaData& stroke, const PreviewStyle& style);
     // Adds a finished stroke to the collection; false when the collection refuses it.
     bool (*commit)(GraphicCollection& c, GraphicMetaData&& stroke, const ToolAttributes& tool);
+    // The selector: how it edits the annotation (its frame and handles; null: never picked
+    // up), and the pen width and body colour the annotation has in the selector's hit map.
+    const EditFamily* edit;
+    float (*editHitWidth)(int size);
+    Colour editBody;
 };
 
 // The traits of kinds 1 to 7; null for any other number (no tool, text).

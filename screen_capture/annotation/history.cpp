@@ -57,6 +57,13 @@ void History::RecordReshape(const GraphicMetaData& annotation, int annotationKin
     commands_.push_back(std::move(c));
 }
 
+void History::RecordRestyle(const GraphicMetaData& annotation, int id)
+{
+    CommandPack c = Command(kCommandRestyle, false, annotation.size, 0, static_cast<int>(annotation.kind), id);
+    c.colour = annotation.colour;
+    commands_.push_back(std::move(c));
+}
+
 void History::RecordTextMove(int x, int y, int id) { commands_.push_back(Command(kCommandMove, true, x, y, 0, id)); }
 
 void History::RecordTextCreate(int id) { commands_.push_back(Command(kCommandCreate, true, -1, -1, -1, id)); }

@@ -26,6 +26,9 @@ enum CommandKind : int {
     kCommandMove = 2,
     kCommandDelete = 3,
     kCommandReshape = 4,
+    // The selector recoloured or resized an annotation from the bars: colour, and the pen
+    // size in dx.
+    kCommandRestyle = 5,
 };
 
 // The target of a mosaic stroke's create record (0x80000000).
@@ -37,8 +40,8 @@ public:
     struct CommandPack {
         int32_t kind = kCommandNone;
         bool text = false;  // belongs to a text box
-        // move: offset (a text move: the position to go back to); create: the pen size, or a
-        // mosaic's size; -1 where it does not apply
+        // move: offset (a text move: the position to go back to); create and restyle: the pen
+        // size, or a mosaic's size; -1 where it does not apply
         int32_t dx = -1;
         // move: offset; create of a mosaic: its level; -1 where it does not apply
         int32_t dy = -1;
@@ -50,7 +53,7 @@ public:
         // move, delete, reshape: the annotation's id (its index); create: the annotation
         // kind, kMosaicTarget for a mosaic stroke, 0 for the base record; text: the text box
         int32_t target = 0;
-        Colour colour = 0;  // create: the annotation's colour
+        Colour colour = 0;  // create and restyle: the annotation's colour
 
         bool IsMosaicCreate() const
         {
@@ -65,6 +68,8 @@ public:
     void RecordDelete(int id);
     void RecordReshapeStroke(PointList points, int id);
     void RecordReshape(const GraphicMetaData& annotation, int annotationKind, int id);
+    // The annotation's colour and pen size before the bars change them.
+    void RecordRestyle(const GraphicMetaData& annotation, int id);
     // A text box moved: (x, y) is where it was before.
     void RecordTextMove(int x, int y, int id);
     void RecordTextCreate(int id);

@@ -160,6 +160,36 @@ int RedoReshape(GraphicCollection& c, const Command& command)
     return static_cast<int>(a.annotation->kind);
 }
 
+// ---- restyle: the colours and pen sizes change places -----------------------------------------
+
+int UndoRestyle(GraphicCollection& c, Command command, bool bulk)
+{
+    const Addressed a = Address(c, command);
+    if (!a)
+        return -1;
+    Command again = command;
+    again.colour = a.annotation->colour;
+    again.dx = a.annotation->size;
+    a.annotation->colour = command.colour;
+    a.annotation->size = command.dx;
+    c.Redo().Push(std::move(again), bulk);
+    // A pen size reaches further or less far beyond the points.
+    if (!bulk)
+        c.RecomputeBoundsLater();
+    return static_cast<int>(a.annotation->kind);
+}
+
+int RedoRestyle(GraphicCollection& c, const Command& command)
+{
+    const Addressed a = Address(c, command);
+    if (!a)
+        return -1;
+    c.UndoHistory().RecordRestyle(*a.annotation, command.target);
+    a.annotation->colour = command.colour;
+    a.annotation->size = command.dx;
+    return static_cast<int>(a.annotation->kind);
+}
+
 struct UndoRedoPair {
     int (*undo)(GraphicCollection&, Command, bool bulk);
     int (*redo)(GraphicCollection&, const Command&);
@@ -172,6 +202,7 @@ const UndoRedoPair kPairs[] = {
     {UndoMove, RedoMove},        // 2
     {UndoDelete, RedoDelete},    // 3
     {UndoReshape, RedoReshape},  // 4
+    {UndoRestyle, RedoRestyle},  // 5
 };
 
 const UndoRedoPair* PairFor(const Command& command)

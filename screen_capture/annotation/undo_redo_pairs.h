@@ -1,5 +1,5 @@
 // Undo and redo of the graphic commands, one pair per command kind (create, move, delete,
-// reshape) kept side by side, so that the two directions cannot drift apart. The collection's
+// reshape, restyle) kept side by side, so that the two directions cannot drift apart. The collection's
 // ApplyUndo and ApplyRedo go through them.
 #pragma once
 

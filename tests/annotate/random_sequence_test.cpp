@@ -1,10 +1,12 @@
 // A long seeded sequence of what a user and the canvas do (strokes, undo, redo, undo-all,
-// the selector's edits, text boxes made, moved, emptied and discarded, a region typed in)
+// the selector's edits, recorded directly and made through the selector itself by presses,
+// drags, keys and the bars, text boxes made, moved, emptied and discarded, a region typed in)
 // against a simple model of the document and its undo and redo stacks. After every step the
 // collection, the history, the redo stack and the action list must agree with the model, and
 // now and then the layers drawn in parts must equal the layers drawn whole.
 #include "annotate_support.h"
 #include "annotation_actions.h"
+#include "annotation_selector.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +22,41 @@ namespace {
 constexpr int kW = 320;
 constexpr int kH = 240;
 
-// The canvas: takes its layers again when told, as the real one does.
-class LayerHost : public FakeHost {
+// The canvas: takes its layers again when told (leaving out what the selector edits), and
+// has the selector finish its edit before undo and redo, as the real one does.
+class LayerHost : public FakeHost, public SelectorHost {
 public:
     explicit LayerHost(GraphicCollection& c) : c_(c) {}
     void RefreshLayers(bool shapes, bool mosaics) override
     {
         FakeHost::RefreshLayers(shapes, mosaics);
         if (shapes)
-            c_.RenderShapes(-1);
+            c_.RenderShapes(edited);
         if (mosaics)
             c_.RenderMosaics();
     }
+    bool EditInProgress() const override
+    {
+        return FakeHost::EditInProgress() || (selector && selector->EditInProgress());
+    }
+    void FinishSelectorEdit() override
+    {
+        FakeHost::FinishSelectorEdit();
+        if (selector)
+            selector->FinishEdit();
+    }
+    void SetHoverCodes(bool, int, int, int) override {}
+    void SetEditedAnnotation(int index) override
+    {
+        edited = index;
+        c_.RenderShapes(index);
+    }
+    void AnnotationPicked(int, int, Colour) override {}
+    void RepaintSelection(const RECT&) override {}
+    RECT CanvasBounds() const override { return RECT{0, 0, kW, kH}; }
+
+    AnnotationSelector* selector = nullptr;
+    int edited = -1;
 
 private:
     GraphicCollection& c_;
@@ -44,14 +69,14 @@ struct Model {
         bool visible;
         POINT position;
     };
-    enum class Type { Stroke, Mosaic, Move, Delete, Reshape, TextCreate, TextMove };
+    enum class Type { Stroke, Mosaic, Move, Delete, Reshape, Restyle, TextCreate, TextMove };
     struct Step {
         Type type;
         Snapshot::Shape shape{};        // Stroke
         Snapshot::Mosaic mosaic{};      // Mosaic
         int index = 0;                  // annotation or editor
         int dx = 0, dy = 0;             // Move
-        Snapshot::Shape other{};        // Reshape: the geometry to swap in
+        Snapshot::Shape other{};        // Reshape: the geometry to swap in; Restyle: colour and size
         POINT otherPosition{};          // TextMove: the position to swap in
         bool Text() const { return type == Type::TextCreate || type == Type::TextMove; }
     };
@@ -71,6 +96,11 @@ struct Model {
         std::swap(a.second, b.second);
         std::swap(a.points, b.points);
     }
+    static void SwapStyle(Snapshot::Shape& a, Snapshot::Shape& b)
+    {
+        std::swap(a.colour, b.colour);
+        std::swap(a.size, b.size);
+    }
 
     void Apply(Step& s)
     {
@@ -80,6 +110,7 @@ struct Model {
         case Type::Move: Offset(shapes[s.index], s.dx, s.dy); break;
         case Type::Delete: shapes[s.index].visible = false; break;
         case Type::Reshape: SwapGeometry(shapes[s.index], s.other); break;
+        case Type::Restyle: SwapStyle(shapes[s.index], s.other); break;
         case Type::TextCreate: editors[s.index]->visible = true; break;
         case Type::TextMove: std::swap(editors[s.index]->position, s.otherPosition); break;
         }
@@ -92,6 +123,7 @@ struct Model {
         case Type::Move: Offset(shapes[s.index], -s.dx, -s.dy); break;
         case Type::Delete: shapes[s.index].visible = true; break;
         case Type::Reshape: SwapGeometry(shapes[s.index], s.other); break;
+        case Type::Restyle: SwapStyle(shapes[s.index], s.other); break;
         case Type::TextCreate: editors[s.index]->visible = false; break;
         case Type::TextMove: std::swap(editors[s.index]->position, s.otherPosition); break;
         }
@@ -198,6 +230,9 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
     LayerHost host(c);
     FakeEditors editors;
     AnnotationActions actions(c, host, &editors);
+    AnnotationSelector selector(c, actions, host);
+    selector.SetEnabled(true);
+    host.selector = &selector;
     actions.BeginRegion();
     Model model;
     bool lockstep = true;  // false after a typed region until the next undo-all
@@ -219,8 +254,50 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
 
     LogLines log;  // gone editors are reported; the lines are not checked here
     const int steps = 2500;
+    // A selector step as the model sees it: whatever the history recorded (at most one record),
+    // taken from the collection as it is now.
+    int selectorRecords[6] = {};  // by command kind
+    auto followSelector = [&](size_t before, int index, const Snapshot::Shape& was) -> std::string {
+        if (history.Count() == before)
+            return "";
+        ++selectorRecords[history.Commands().back().kind % 6];
+        EXPECT_EQ(history.Count(), before + 1) << "one record a step";
+        const History::CommandPack& last = history.Commands().back();
+        EXPECT_EQ(last.target, index);
+        Model::Step m{Model::Type::Move};
+        m.index = index;
+        const Snapshot::Shape now = TakeSnapshot(c).shapes[static_cast<size_t>(index)];
+        model.shapes[static_cast<size_t>(index)] = was;
+        if (last.kind == kCommandMove) {
+            m.dx = last.dx;
+            m.dy = last.dy;
+        } else if (last.kind == kCommandDelete) {
+            m.type = Model::Type::Delete;
+        } else if (last.kind == kCommandReshape) {
+            m.type = Model::Type::Reshape;
+            m.other = now;
+        } else if (last.kind == kCommandRestyle) {
+            m.type = Model::Type::Restyle;
+            m.other = now;
+        } else {
+            ADD_FAILURE() << "a selector step recorded command " << last.kind;
+        }
+        model.Record(m, false);
+        return last.kind == kCommandMove ? "move" : last.kind == kCommandDelete ? "delete" : "reshape or restyle";
+    };
+    // A point on a shape: its left side's middle for rectangles and ellipses, the middle of a
+    // two-point stroke, the first point of a pen stroke.
+    auto pointOn = [&](int i) {
+        const Snapshot::Shape& s = model.shapes[static_cast<size_t>(i)];
+        if (s.kind == kKindPen)
+            return s.points.front();
+        if (s.kind == kKindRectangle || s.kind == kKindEllipse)
+            return POINT{s.first.x, (s.first.y + s.second.y) / 2};
+        return POINT{(s.first.x + s.second.x) / 2, (s.first.y + s.second.y) / 2};
+    };
+
     for (int step = 0; step < steps; ++step) {
-        const int roll = pick(100);
+        const int roll = pick(130);
         std::string what;
         if (roll < 28) {
             what = "stroke";
@@ -347,8 +424,10 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
             actions.ResetActions();
             actions.BeginRegion();
             lockstep = false;
-        } else {
+        } else if (roll < 100) {
             what = "layers drawn whole";
+            // Drawn whole with nothing left out: the selector's edit ends first.
+            selector.FinishEdit();
             c.RedrawIdMap(-1);
             const IdMapPixels inParts = CopyIdMap(c);
             SOUI::SAutoRefPtr<SOUI::IBitmapS> shapes = c.RenderShapes(-1);
@@ -365,6 +444,63 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
                                        static_cast<const uint32_t*>(shapes->GetPixelBits())))
                     << "step " << step << ": the shapes layer drawn in parts differs";
             }
+        } else if (roll < 112 || (roll < 114 && !selector.HasSelection())) {
+            // A press on a shape (or on the one picked up, or on a handle of it) and a drag.
+            int i = visibleShape();
+            POINT from{};
+            if (selector.HasSelection() && pick(2)) {
+                const RECT f = selector.CurrentFrame();
+                const POINT spots[] = {{f.left, f.top}, {f.right, f.bottom}, {f.right, (f.top + f.bottom) / 2},
+                                       pointOn(selector.SelectedIndex())};
+                from = spots[pick(4)];
+            } else if (i >= 0) {
+                from = pointOn(i);
+            } else {
+                continue;
+            }
+            const POINT d{pick(41) - 20, pick(41) - 20};
+            const size_t before = history.Count();
+            const bool took = selector.Press(from);
+            i = selector.SelectedIndex();
+            const Snapshot::Shape was = i >= 0 ? TakeSnapshot(c).shapes[static_cast<size_t>(i)] : Snapshot::Shape{};
+            selector.Move(POINT{from.x + d.x / 2, from.y + d.y / 2});
+            selector.Move(POINT{from.x + d.x, from.y + d.y});
+            EXPECT_EQ(selector.Release(POINT{from.x + d.x, from.y + d.y}), took);
+            what = "selector drag " + (i >= 0 ? followSelector(before, i, was) : std::string("of nothing"));
+            if (history.Count() > before && history.Commands().back().kind == kCommandMove) {
+                // A move is by the drag (no Shift here).
+                ASSERT_EQ(history.Commands().back().dx, d.x);
+                ASSERT_EQ(history.Commands().back().dy, d.y);
+            }
+        } else if (roll < 120) {
+            const int i = selector.SelectedIndex();
+            if (i < 0)
+                continue;
+            const int keys[] = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_DELETE, VK_DELETE};
+            const int key = keys[pick(6)];
+            const size_t before = history.Count();
+            const Snapshot::Shape was = TakeSnapshot(c).shapes[static_cast<size_t>(i)];
+            ASSERT_TRUE(selector.OnEditKey(key, POINT{}));
+            what = "selector key " + followSelector(before, i, was);
+            ASSERT_EQ(history.Count(), before + 1);
+        } else if (roll < 126) {
+            const int i = selector.SelectedIndex();
+            if (i < 0)
+                continue;
+            const size_t before = history.Count();
+            const Snapshot::Shape was = TakeSnapshot(c).shapes[static_cast<size_t>(i)];
+            if (pick(2))
+                selector.SetColour(MakeColour(static_cast<uint8_t>(pick(256)), 0, 255, 255));
+            else
+                selector.SetPenSize(1 + 2 * pick(3));
+            what = "selector bars " + followSelector(before, i, was);
+        } else {
+            what = "selector edit ended";
+            if (pick(2))
+                selector.RightButtonUp();
+            else
+                selector.FinishEdit();
+            ASSERT_FALSE(selector.HasSelection());
         }
 
         SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
@@ -378,6 +514,9 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
             ASSERT_EQ(*host.historyEmpty, history.Count() <= 1);
         }
     }
+    // The selector itself moved, reshaped, deleted and restyled along the way.
+    for (int kind : {kCommandMove, kCommandDelete, kCommandReshape, kCommandRestyle})
+        EXPECT_GT(selectorRecords[kind], 0) << "no selector record of kind " << kind;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomSequence, testing::Values(20240611u, 7u, 31337u));

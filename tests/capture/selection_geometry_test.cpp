@@ -82,6 +82,46 @@ TEST(HitTest, HandlesFirstThenInsideThenNothing)
     EXPECT_EQ(HitTestSelection(c, POINT{99, 99}), kDragNone);
 }
 
+TEST(HitTest, TheSelectorsHoverCodesPickTheAnnotationCursors)
+{
+    HitContext c;
+    c.selection = RECT{100, 100, 300, 200};
+    c.handles = HandleSquares(c.selection);
+    c.regionPending = false;
+    c.selectorHover = true;
+    struct Row {
+        int kind, corner, edge;
+        bool toolActive;
+        int expected;
+    };
+    // With no tool chosen as with one: a body moves the annotation, corners size diagonally,
+    // edges straight; a corner code the selector does not give leaves the usual answer.
+    const Row rows[] = {
+        {200, 200, 200, false, kDragMoveAnnotation}, {200, 200, 200, true, kDragMoveAnnotation},
+        {-1, 200, 200, false, kDragMoveAnnotation},  {201, 201, 200, false, kDragTopLeft},
+        {201, 205, 200, true, kDragTopLeft},         {201, 203, 200, false, kDragBottomLeft},
+        {201, 207, 200, true, kDragBottomLeft},      {202, 200, 201, false, kDragTop},
+        {202, 200, 203, true, kDragTop},             {202, 200, 202, false, kDragLeft},
+        {202, 200, 204, true, kDragLeft},            {201, 200, 200, false, kDragMove},
+        {0, 200, 200, true, kDragShapeTool},
+    };
+    for (const Row& r : rows) {
+        c.hoverKind = r.kind;
+        c.cornerCode = r.corner;
+        c.edgeCode = r.edge;
+        c.toolActive = r.toolActive;
+        c.tool = r.toolActive ? 1 : 0;
+        EXPECT_EQ(HitTestSelection(c, POINT{200, 150}), r.expected)
+            << "kind " << r.kind << " corner " << r.corner << " edge " << r.edge << " tool " << r.toolActive;
+        // The region's own handles come first.
+        EXPECT_EQ(HitTestSelection(c, POINT{99, 99}), kDragTopLeft);
+    }
+    // Without the hover flag the region moves.
+    c.selectorHover = false;
+    c.toolActive = false;
+    EXPECT_EQ(HitTestSelection(c, POINT{200, 150}), kDragMove);
+}
+
 TEST(DragSelection, NormalisedAndClampedToTheMonitor)
 {
     const RECT second{1920, 0, 3200, 1024};

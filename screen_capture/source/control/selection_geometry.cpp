@@ -38,6 +38,29 @@ std::array<RECT, 8> HandleSquares(const RECT& selection)
     return squares;
 }
 
+namespace {
+
+// The selector's hover codes: the move cursor over an annotation, sizing cursors over its
+// corner and edge handles; `otherwise` for a corner code it does not know.
+int ByHover(const HitContext& c, int otherwise)
+{
+    switch (c.hoverKind) {
+    case 200:
+    case -1:
+        return kDragMoveAnnotation;
+    case 201:
+        if (c.cornerCode == 201 || c.cornerCode == 205) return kDragTopLeft;
+        if (c.cornerCode == 203 || c.cornerCode == 207) return kDragBottomLeft;
+        return otherwise;
+    case 202:
+        return (c.edgeCode == 201 || c.edgeCode == 203) ? kDragTop : kDragLeft;
+    default:
+        return kDragShapeTool;
+    }
+}
+
+}  // namespace
+
 int HitTestSelection(const HitContext& c, POINT p)
 {
     if (!c.regionPending) {
@@ -46,7 +69,9 @@ int HitTestSelection(const HitContext& c, POINT p)
             InflateRect(&grown, 2, 2);
             if (Inside(grown, p)) return i;
         }
-        if (Inside(c.selection, p) && !c.toolActive) return kDragMove;
+        // Over an annotation with no tool chosen, its handles' cursors rather than the
+        // region's move cursor: the selector takes that press.
+        if (Inside(c.selection, p) && !c.toolActive) return c.selectorHover ? ByHover(c, kDragMove) : kDragMove;
     }
     if (!c.drawing && !Inside(c.selection, p)) return kDragNone;
 
@@ -55,20 +80,7 @@ int HitTestSelection(const HitContext& c, POINT p)
     else if (c.tool == 5) byTool = kDragPenTool;
     else if (c.tool == 7) byTool = kDragMosaicTool;
     if (!c.selectorHover) return byTool;
-
-    switch (c.hoverKind) {
-    case 200:
-    case -1:
-        return kDragMoveAnnotation;
-    case 201:
-        if (c.cornerCode == 201 || c.cornerCode == 205) return kDragTopLeft;
-        if (c.cornerCode == 203 || c.cornerCode == 207) return kDragBottomLeft;
-        return byTool;
-    case 202:
-        return (c.edgeCode == 201 || c.edgeCode == 203) ? kDragTop : kDragLeft;
-    default:
-        return kDragShapeTool;
-    }
+    return ByHover(c, byTool);
 }
 
 DragStep MoveOrResize(int mode, const RECT& selection, POINT p, POINT grab, const RECT& bounds)

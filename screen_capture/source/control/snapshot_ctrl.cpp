@@ -6,6 +6,7 @@
 #include "magnifier.h"
 #include "monitor_list.h"
 #include "result_image.h"
+#include "selector.h"
 #include "switch_screen_watcher.h"
 #include "window_tree.h"
 
@@ -86,6 +87,7 @@ void SSnapshotCtrl::InitChildren()
 {
     SWindow* s = FindChildByName(L"selector");
     selector_ = (s && s->IsClass(L"selector")) ? s : nullptr;
+    if (SSelector* selector = AsSelector(selector_)) selector->Attach(collection_, actions_, *this, this);
     SWindow* m = FindChildByName(L"magnifier");
     magnifier_ = (m && m->IsClass(L"magnifier")) ? m : nullptr;
     if (SMagnifier* loupe = AsMagnifier(magnifier_)) {
@@ -129,6 +131,10 @@ int SSnapshotCtrl::HitTest(POINT p) const
     c.toolActive = toolActive_;
     c.drawing = drawing_;
     c.tool = tool_;
+    c.selectorHover = selectorHover_;
+    c.hoverKind = hoverPart_;
+    c.cornerCode = hoverCorner_;
+    c.edgeCode = hoverEdge_;
     return HitTestSelection(c, p);
 }
 
@@ -170,6 +176,10 @@ void SSnapshotCtrl::StartDrawingOver()
         selector_->SetVisible(FALSE, TRUE);
         selector_->SetAttribute(L"display", L"false");
     }
+    // Whatever the selector held goes with the collection.
+    if (AnnotationSelector* editor = SelectorEditor()) editor->Drop();
+    editedIndex_ = -1;
+    selectorHover_ = false;
     stroke_.Cancel();
     collection_.Clear();
     DropLayers();
@@ -186,6 +196,12 @@ void SSnapshotCtrl::ApplyTypedSelection(const RECT& selection)
     regionPending_ = false;
     hoverCandidate_ = false;
     SetSelection(selection);
+    // The region is fixed again at once (no release fixes it): what is drawn on it from now on
+    // can be picked up as on a region fixed by the pointer.
+    if (selector_) {
+        selector_->SetVisible(TRUE, TRUE);
+        selector_->SetAttribute(L"display", L"true");
+    }
     fullRedraw_ = true;
     FlushRedraw();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "annotation_actions.h"
+#include "annotation_selector.h"
 #include "graphic_collection.h"
 #include "pixelate.h"
 #include "redraw_tracker.h"
@@ -29,6 +30,7 @@ class SSnapshotCtrl : public SOUI::SWindow,
                       public IEditHost,
                       public CollectionOwner,
                       public ActionHost,
+                      public SelectorHost,
                       public ITextEditOwner {
     SOUI_CLASS_NAME(SSnapshotCtrl, SOUI::SWindow, L"SnapshotCtrl")
 public:
@@ -113,13 +115,21 @@ public:
     int PenSize() const override { return penSize_; }
     SOUI::IBitmapS* FrozenPicture() const override { return frozen_; }
     // ActionHost
-    bool EditInProgress() const override { return mouseDown_ && drawing_; }
-    void FinishSelectorEdit() override {}
+    bool EditInProgress() const override;
+    void FinishSelectorEdit() override;
     void RefreshLayers(bool shapes, bool mosaics) override;
     void RepaintArea(const RECT& area) override;
     void RepaintAnnotations() override;
     void HistoryChanged(bool historyEmpty) override;
     void DiscardTextEditorsAtNextPress() override { discardEditors_ = true; }
+    // SelectorHost (snapshot_ctrl_selector.cpp)
+    void SetHoverCodes(bool hover, int part, int corner, int edge) override;
+    void SetEditedAnnotation(int index) override;
+    void AnnotationPicked(int kind, int size, ::Colour colour) override;
+    void RepaintSelection(const RECT& area) override;
+    RECT CanvasBounds() const override { return RECT{0, 0, width_, height_}; }
+    // The annotation the selector edits (-1: none): the shapes layer leaves it out.
+    int EditedAnnotation() const { return editedIndex_; }
     // ITextEditOwner (snapshot_ctrl_text.cpp)
     RECT EditRegion() const override { return sel_.current; }
     void OnEditorActivated(CEdit* edit) override;
@@ -246,5 +256,13 @@ private:
     std::mutex paintLock_;
     SOUI::SWindow* selector_ = nullptr;
     SOUI::SWindow* magnifier_ = nullptr;
+    // The selector's hover codes (the cursor over an annotation and its handles).
+    bool selectorHover_ = false;
+    int hoverPart_ = 0;
+    int hoverCorner_ = 200;
+    int hoverEdge_ = 200;
+    int editedIndex_ = -1;
+    // The selector's editing, when the selector is there (null otherwise).
+    AnnotationSelector* SelectorEditor() const;
     CSnapshotDlg* dialog_ = nullptr;
 };

@@ -89,7 +89,8 @@ void SSnapshotCtrl::PrepareMosaicSource()
 void SSnapshotCtrl::RefreshLayers(bool shapes, bool mosaics)
 {
     if (shapes) {
-        shapesLayer_ = collection_.RenderShapes(-1);
+        // The annotation the selector edits is its to draw.
+        shapesLayer_ = collection_.RenderShapes(editedIndex_);
         shapesArea_ = collection_.ShapesArea();
     }
     if (mosaics) {
@@ -210,6 +211,8 @@ bool SSnapshotCtrl::BuildResult(bool copyToClipboard)
 {
     const RECT s = sel_.current;
     if (IsEmpty(s) || !frozen_) return false;
+    // An annotation being edited goes back into the shapes layer at the geometry shown.
+    FinishSelectorEdit();
     // Text boxes that grew with the last key are placed before their text is drawn.
     UpdateLayout();
     HBITMAP result = ComposeResult();

@@ -102,7 +102,14 @@ void SSnapshotCtrl::DiscardTextEditors()
     KillTimer(kBlankEditorsTimer);
 }
 
-bool SSnapshotCtrl::AnnotationAt(POINT p) { return collection_.HitTest(p) >= 0; }
+// A box lets the point through to the annotations drawn over it, to the selected one and its
+// handles, and to a drag of the selector.
+bool SSnapshotCtrl::AnnotationAt(POINT p)
+{
+    AnnotationSelector* editor = SelectorEditor();
+    if (editor && editor->Dragging()) return true;
+    return collection_.HitTest(p) >= 0 || (editor && editor->HitsSelection(p));
+}
 
 void SSnapshotCtrl::DrawTextBoxes(HDC dc, POINT origin) const
 {

@@ -4,6 +4,7 @@
 #include "../control/magnifier.h"
 #include "toolbar_tables.h"
 #include "../control/result_image.h"
+#include "../control/selector.h"
 #include "../control/snapshot_ctrl.h"
 #include "annotation_clip.h"
 #include "bitmap_conversions.h"
@@ -179,13 +180,19 @@ BOOL CSnapshotDlg::OnKeyDown(UINT vk)
         EndEscape();
         return TRUE;
     }
+    // While an annotation is picked up, the keys are its (arrows nudge it, Delete deletes it,
+    // Shift constrains its drag).
+    if (SSelector* selector = AsSelector(selector_); selector && selector->HasSelection())
+        return selector->OnEditKey(vk) ? TRUE : FALSE;
     if (vk == VK_SHIFT && canvas_) canvas_->SetShiftHeld(true);
     return FALSE;
 }
 
 void CSnapshotDlg::OnKeyUp(UINT vk)
 {
-    if (vk == VK_SHIFT && canvas_) canvas_->SetShiftHeld(false);
+    if (vk != VK_SHIFT) return;
+    if (canvas_) canvas_->SetShiftHeld(false);
+    if (SSelector* selector = AsSelector(selector_); selector && selector->HasSelection()) selector->ShiftReleased();
 }
 
 BOOL CSnapshotDlg::OnDoubleClick(POINT p)

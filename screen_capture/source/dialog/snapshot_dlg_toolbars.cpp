@@ -3,6 +3,7 @@
 // bar_placement; this file moves the widgets and tells the canvas.
 #include "snapshot_dlg.h"
 
+#include "../control/selector.h"
 #include "../control/snapshot_ctrl.h"
 #include "annotation_clip.h"
 #include "bar_placement.h"
@@ -186,6 +187,9 @@ void CSnapshotDlg::ChooseColour(int index)
     // With the text tool, the box being typed in takes the colour too.
     if (canvas_ && canvas_->Tool() == kToolButtonText - kToolButtonFirst)
         if (CEdit* typing = canvas_->FocusedEditor()) typing->SetTextColor(CanvasColourOf(index));
+    // A picked-up annotation takes the colour (one undo step).
+    if (SSelector* selector = AsSelector(selector_); selector && selector->HasSelection())
+        selector->Editor()->SetColour(CanvasColourOf(index));
     SetSelectionColourSwatch(index);
 }
 
@@ -196,6 +200,9 @@ void CSnapshotDlg::ChooseDot(int id)
     for (int i = 0; i < 3; ++i)
         if (dotButtons_[i]) dotButtons_[i]->SetCheck(kDotSmall + 2 * i == id);
     if (canvas_) canvas_->SetPenSize(penSize_);
+    // A picked-up annotation takes the size (one undo step).
+    if (SSelector* selector = AsSelector(selector_); selector && selector->HasSelection())
+        selector->Editor()->SetPenSize(penSize_);
 }
 
 void CSnapshotDlg::OnDotButton(int id) { ChooseDot(id); }

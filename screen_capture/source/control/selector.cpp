@@ -1,0 +1,99 @@
+#include "selector.h"
+
+#include "desktop_capture.h"
+#include "monitor_list.h"
+#include "paint_surface.h"
+
+#include <gdiplus.h>
+
+using namespace SOUI;
+
+SSelector::SSelector() = default;
+
+SSelector::~SSelector()
+{
+    if (editor_) editor_->Stop();
+}
+
+void SSelector::Attach(GraphicCollection& collection, AnnotationActions& actions, SelectorHost& host, SWindow* canvas)
+{
+    if (editor_) editor_->Stop();
+    editor_ = std::make_unique<AnnotationSelector>(collection, actions, host);
+    canvas_ = canvas;
+}
+
+void SSelector::OnDestroy()
+{
+    // The hit map's worker ends with the window: a capture that ends in the middle of a
+    // redraw waits for it here, before anything it draws with goes.
+    if (editor_) editor_->Stop();
+}
+
+void SSelector::PassOn(UINT msg, UINT flags, CPoint pt)
+{
+    if (canvas_) canvas_->SendSwndMessage(msg, flags, MAKELPARAM(pt.x, pt.y));
+}
+
+void SSelector::OnLButtonDown(UINT flags, CPoint pt)
+{
+    if (!editor_) return PassOn(WM_LBUTTONDOWN, flags, pt);
+    editor_->SetEnabled(Enabled());
+    if (!editor_->Press(POINT{pt.x, pt.y})) return PassOn(WM_LBUTTONDOWN, flags, pt);
+    // The drag follows the pointer over the text boxes and the bars too.
+    if (editor_->Dragging()) SetCapture();
+}
+
+void SSelector::OnMouseMove(UINT flags, CPoint pt)
+{
+    if (!editor_ || !editor_->Move(POINT{pt.x, pt.y})) PassOn(WM_MOUSEMOVE, flags, pt);
+}
+
+void SSelector::OnLButtonUp(UINT flags, CPoint pt)
+{
+    ReleaseCapture();
+    if (!editor_ || !editor_->Release(POINT{pt.x, pt.y})) PassOn(WM_LBUTTONUP, flags, pt);
+}
+
+void SSelector::OnRButtonUp(UINT flags, CPoint pt)
+{
+    if (!editor_ || !editor_->RightButtonUp()) PassOn(WM_RBUTTONUP, flags, pt);
+}
+
+void SSelector::OnMouseLeave()
+{
+    SWindow::OnMouseLeave();
+    if (editor_) editor_->MouseLeave();
+}
+
+BOOL SSelector::OnSetCursor(const CPoint& pt)
+{
+    // The canvas picks the cursor, from the hover codes the selector gave it.
+    if (!canvas_) return SWindow::OnSetCursor(pt);
+    BOOL handled = FALSE;
+    return (BOOL)canvas_->SendSwndMessage(WM_SETCURSOR, 0, MAKELPARAM(pt.x, pt.y), &handled);
+}
+
+bool SSelector::OnEditKey(UINT vk)
+{
+    if (!editor_) return false;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    // Desktop pixels to canvas pixels: the monitor that holds the capture starts at (0, 0).
+    const RECT monitor = MonitorRectAt(CapturePoint());
+    const bool used = editor_->OnEditKey((int)vk, POINT{cursor.x - monitor.left, cursor.y - monitor.top});
+    return used;
+}
+
+void SSelector::ShiftReleased()
+{
+    if (editor_) editor_->ShiftReleased();
+}
+
+void SSelector::OnPaint(IRenderTarget* rt)
+{
+    if (!editor_ || !editor_->HasSelection()) return;
+    const SelectionPicture picture = editor_->ScreenPicture();
+    // Cut to the capture region like every annotation on the screen.
+    PaintSurface surface(rt, RenderOptions{});
+    if (Gdiplus::Graphics* g = surface.Graphics()) PaintSelection(*g, picture);
+}

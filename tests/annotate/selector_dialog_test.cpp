@@ -1,0 +1,340 @@
+// The annotation selector in the real capture dialog with the program's resources, over the
+// first monitor, driven with window messages: a drawn shape picked up with no tool chosen
+// brings the bars in line with it, hovering its handles shows their cursors, the keys nudge
+// and delete it, and the result holds it where the screen shows it without its handles.
+// Ending the capture (Enter, Esc, Space) right after a release, while the hit map may still
+// be redrawn on its worker, a hundred times in a row, ends cleanly every time.
+#include "application2.h"
+#include "bitmap_conversions.h"
+#include "desktop_capture.h"
+#include "monitor_list.h"
+#include "result_image.h"
+#include "source/control/selector.h"
+#include "source/control/snapshot_ctrl.h"
+#include "source/dialog/snapshot_dlg.h"
+#include "switch_screen_watcher.h"
+#include "test_support.h"
+#include "toolbar_tables.h"
+
+#include <souistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace SOUI;
+
+namespace {
+
+// The region: well inside the 1920 x 1080 monitor.
+const RECT kRegion{400, 300, 1000, 700};
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) continue;  // an ending's quit message: the test goes on
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// The thread's key state as GetKeyState reads it (the dialog and the text services do).
+void HoldKey(int vk, bool down)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[vk] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<DWORD> bits;  // 0x00RRGGBB, top-down
+    DWORD At(int x, int y) const { return bits[(size_t)y * width + x] & 0xFFFFFF; }
+};
+
+Pixels Read(HBITMAP bitmap)
+{
+    Pixels p;
+    BITMAP info{};
+    GetObjectW(bitmap, sizeof(info), &info);
+    p.width = info.bmWidth;
+    p.height = info.bmHeight;
+    p.bits.resize((size_t)p.width * p.height);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = p.width;
+    bi.bmiHeader.biHeight = -p.height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, bitmap, 0, p.height, p.bits.data(), &bi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    return p;
+}
+
+DWORD Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+class SelectorInDialog : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        HINSTANCE instance = GetModuleHandleW(nullptr);
+        factory_ = new SRenderFactory_GDI();
+        decoder_ = new SImgDecoderFactory_GDIP();
+        factory_->SetImgDecoderFactory(decoder_);
+        app_ = new SApplication2(factory_, instance, L"SOUIHOST", SObjectDefaultRegister(), 0);
+        SAutoRefPtr<IResProvider> system;
+        system.Attach(new SResProviderPE(instance));
+        app_->LoadSystemNamedResource(system);
+        resources_ = new SResProviderPE(instance);
+        app_->AddResProvider(resources_, L"uidef:xml_init");
+        app_->RegisterWidgets();
+        notify_ = new SNotifyCenter(20);
+        InventoryMonitors();
+        CaptureMonitorAt(POINT{10, 10});
+        ConvertPendingCapture();
+    }
+    static void TearDownTestSuite()
+    {
+        StopWatcher();
+        delete notify_;
+        delete app_;
+        ReleaseMonitorList();
+        resources_->Release();
+        factory_->Release();
+        decoder_->Release();
+    }
+
+    void SetUp() override { Open(); }
+    void TearDown() override { Close(); }
+    // A dialog over the first monitor with the region fixed by a drag.
+    void Open()
+    {
+        dialog_ = new CSnapshotDlg();
+        dialog_->Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
+        hwnd_ = dialog_->GetHwnd();
+        SendMessageW(hwnd_, WM_INITDIALOG, (WPARAM)hwnd_, 0);
+        canvas_ = dialog_->FindChildByName2<SSnapshotCtrl>(L"snapshot");
+        ASSERT_NE(canvas_, nullptr);
+        canvas_->ClearHistory();
+        dialog_->EnsureToolbars();
+        Pump();
+        // The region, by a drag.
+        Mouse(WM_MOUSEMOVE, 0, POINT{kRegion.left, kRegion.top});
+        Mouse(WM_LBUTTONDOWN, MK_LBUTTON, POINT{kRegion.left, kRegion.top});
+        Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{kRegion.right, kRegion.bottom});
+        Mouse(WM_LBUTTONUP, 0, POINT{kRegion.right, kRegion.bottom});
+        ASSERT_EQ(canvas_->Selection(), kRegion);
+        Pump();
+    }
+    void Close()
+    {
+        for (int vk : {VK_CONTROL, VK_SHIFT, VK_MENU}) HoldKey(vk, false);
+        if (dialog_) {
+            dialog_->DestroyWindow();
+            delete dialog_;
+            dialog_ = nullptr;
+        }
+        Pump();
+        SetResultImage(nullptr);
+    }
+
+    void Mouse(UINT msg, WPARAM flags, POINT p) { SendMessageW(hwnd_, msg, flags, MAKELPARAM(p.x, p.y)); }
+    void Click(POINT p)
+    {
+        Mouse(WM_MOUSEMOVE, 0, p);
+        Mouse(WM_LBUTTONDOWN, MK_LBUTTON, p);
+        Mouse(WM_LBUTTONUP, 0, p);
+        Pump();
+    }
+    void Drag(POINT from, POINT to)
+    {
+        Mouse(WM_MOUSEMOVE, 0, from);
+        Mouse(WM_LBUTTONDOWN, MK_LBUTTON, from);
+        Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+        Mouse(WM_MOUSEMOVE, MK_LBUTTON, to);
+        Mouse(WM_LBUTTONUP, 0, to);
+        Pump();
+    }
+    // A key as the message loop delivers it: the key-down, then its character.
+    void Key(UINT vk, wchar_t ch = 0)
+    {
+        SendMessageW(hwnd_, WM_KEYDOWN, vk, 1);
+        if (ch) SendMessageW(hwnd_, WM_CHAR, ch, 1);
+        SendMessageW(hwnd_, WM_KEYUP, vk, 1);
+        Pump();
+    }
+    void Type(const std::wstring& text)
+    {
+        for (wchar_t c : text) SendMessageW(hwnd_, WM_CHAR, c, 1);
+        Pump();
+    }
+    void CtrlKey(UINT vk)
+    {
+        HoldKey(VK_CONTROL, true);
+        SendMessageW(hwnd_, WM_KEYDOWN, vk, 1);
+        SendMessageW(hwnd_, WM_KEYUP, vk, 1);
+        HoldKey(VK_CONTROL, false);
+        Pump();
+    }
+    void Tool(int button) { dialog_->ChooseTool(button); }
+    // A text box made by a text-tool click at p (the text tool chosen when it is not yet).
+    CEdit* NewBox(POINT p)
+    {
+        if (dialog_->CurrentToolButton() != kToolButtonText) Tool(kToolButtonText);
+        Click(p);
+        CEdit* box = canvas_->FocusedEditor();
+        EXPECT_NE(box, nullptr) << "no text box has the focus after a click at " << p;
+        return box;
+    }
+    void Repaint()
+    {
+        UpdateWindow(hwnd_);
+        Pump();
+    }
+    void Rect(POINT a, POINT b)
+    {
+        if (dialog_->CurrentToolButton() != 31) Tool(31);
+        Drag(a, b);
+    }
+    // The shape tool chosen, a drag, and the tool chosen off again.
+    void DrawWith(int button, POINT a, POINT b)
+    {
+        Tool(button);
+        Drag(a, b);
+        Tool(button);
+        ASSERT_EQ(dialog_->CurrentToolButton(), -1);
+    }
+    AnnotationSelector* Editor() const
+    {
+        SSelector* s = AsSelector(canvas_->Selector());
+        return s ? s->Editor() : nullptr;
+    }
+    GraphicMetaData& Shape(int i) { return *canvas_->Collection().Annotation(i); }
+    // The frozen picture's colour at a canvas point (0xRRGGBB).
+    DWORD Frozen(POINT p) const
+    {
+        IBitmapS* image = canvas_->FrozenImage();
+        const auto* px = static_cast<const DWORD*>(image->GetPixelBits());
+        return px[(size_t)p.y * image->Width() + p.x] & 0xFFFFFF;
+    }
+
+    static SRenderFactory_GDI* factory_;
+    static SImgDecoderFactory_GDIP* decoder_;
+    static SApplication2* app_;
+    static IResProvider* resources_;
+    static SNotifyCenter* notify_;
+    CSnapshotDlg* dialog_ = nullptr;
+    HWND hwnd_ = nullptr;
+    SSnapshotCtrl* canvas_ = nullptr;
+};
+
+SRenderFactory_GDI* SelectorInDialog::factory_ = nullptr;
+SImgDecoderFactory_GDIP* SelectorInDialog::decoder_ = nullptr;
+SApplication2* SelectorInDialog::app_ = nullptr;
+IResProvider* SelectorInDialog::resources_ = nullptr;
+SNotifyCenter* SelectorInDialog::notify_ = nullptr;
+}  // namespace
+
+TEST_F(SelectorInDialog, PickedUpWithNoToolTheBarsFollowAndTheResultHoldsItWithoutHandles)
+{
+    dialog_->ChooseColour(1);
+    dialog_->ChooseDot(kDotBig);
+    DrawWith(kToolButtonFirst + kKindArrow, POINT{450, 350}, POINT{650, 350});
+    // Other attributes chosen meanwhile; no tool.
+    dialog_->ChooseColour(5);
+    dialog_->ChooseDot(kDotSmall);
+    ASSERT_NE(Editor(), nullptr);
+
+    Drag(POINT{550, 350}, POINT{550, 380});
+    ASSERT_TRUE(Editor()->HasSelection());
+    EXPECT_EQ(Shape(0).first, (POINT{450, 380}));
+    EXPECT_EQ(Shape(0).second, (POINT{650, 380}));
+    EXPECT_EQ(canvas_->HistoryCount(), 3) << "the region, the arrow, the move";
+    // The arrow tool, colour 1 and the arrow's size.
+    EXPECT_EQ(dialog_->CurrentToolButton(), kToolButtonFirst + kKindArrow);
+    EXPECT_EQ(canvas_->Colour(), CanvasColourOf(1));
+    EXPECT_EQ(canvas_->PenSize(), 5);
+    EXPECT_EQ(canvas_->HistoryCount(), 3) << "following the arrow's colour and size records nothing";
+    Repaint();
+
+    Key(VK_RETURN);
+    ASSERT_TRUE(dialog_->Ended());
+    const Pixels result = Read(ResultImage());
+    ASSERT_EQ(result.width, kRegion.right - kRegion.left);
+    auto at = [&](POINT p) { return result.At(p.x - kRegion.left, p.y - kRegion.top); };
+    EXPECT_EQ(at(POINT{550, 380}), Rgb(CanvasColourOf(1) & 0xFFFFFF)) << "the arrow where it was moved";
+    EXPECT_EQ(at(POINT{550, 350}), Frozen(POINT{550, 350})) << "nothing where it was";
+    // Beside the tail, where the screen showed a handle dot.
+    EXPECT_EQ(at(POINT{446, 384}), Frozen(POINT{446, 384})) << "a handle in the result";
+    EXPECT_FALSE(Editor()->HasSelection());
+}
+
+TEST_F(SelectorInDialog, HandlesShowTheirCursorsAndTheKeysNudgeAndDelete)
+{
+    DrawWith(kToolButtonFirst + kKindRectangle, POINT{500, 400}, POINT{700, 550});
+    Click(POINT{540, 400});
+    ASSERT_TRUE(Editor()->HasSelection());
+    EXPECT_EQ(canvas_->HistoryCount(), 2) << "a click picks it up and records nothing";
+
+    struct Hover {
+        POINT p;
+        const wchar_t* cursor;
+    };
+    // The frame lies a pen size (3) outside the rectangle.
+    const Hover hovers[] = {{{497, 397}, L"sizenwse"}, {{703, 553}, L"sizenwse"}, {{703, 397}, L"sizenesw"},
+                            {{497, 553}, L"sizenesw"}, {{600, 397}, L"sizens"},   {{600, 553}, L"sizens"},
+                            {{497, 475}, L"sizewe"},   {{703, 475}, L"sizewe"},   {{540, 400}, L"sizeall"}};
+    for (const Hover& h : hovers) {
+        Mouse(WM_MOUSEMOVE, 0, h.p);
+        EXPECT_EQ(GetCursor(), app_->LoadCursor(h.cursor)) << h.p;
+    }
+
+    Key(VK_RIGHT);
+    Key(VK_RIGHT);
+    Key(VK_DOWN);
+    EXPECT_EQ(Shape(0).first, (POINT{502, 401}));
+    EXPECT_EQ(canvas_->HistoryCount(), 5) << "one record a step";
+    CtrlKey('Z');
+    EXPECT_EQ(Shape(0).first, (POINT{502, 400}));
+    EXPECT_FALSE(Editor()->HasSelection()) << "undo ends the edit";
+
+    Click(POINT{541, 400});
+    ASSERT_TRUE(Editor()->HasSelection());
+    Key(VK_DELETE);
+    EXPECT_FALSE(Shape(0).visible);
+    EXPECT_FALSE(Editor()->HasSelection());
+    CtrlKey('Z');
+    EXPECT_TRUE(Shape(0).visible);
+    CtrlKey('Y');
+    EXPECT_FALSE(Shape(0).visible);
+}
+
+TEST_F(SelectorInDialog, EndingRightAfterAReleaseEndsCleanlyAHundredTimes)
+{
+    const UINT endings[] = {VK_RETURN, VK_ESCAPE, VK_SPACE};
+    for (int i = 0; i < 100; ++i) {
+        SCOPED_TRACE("capture " + std::to_string(i));
+        if (i > 0) {
+            Close();
+            Open();
+        }
+        DrawWith(kToolButtonFirst + kKindRectangle, POINT{500, 400}, POINT{700, 550});
+        // Picked up and dragged; every other time a nudge as well: the release (or the key)
+        // hands a redraw of the hit map to the worker, and the capture ends at once.
+        Drag(POINT{500, 470}, POINT{505 + i % 7, 480});
+        if (i % 2) SendMessageW(hwnd_, WM_KEYDOWN, VK_RIGHT, 1);
+        const UINT key = endings[i % 3];
+        SendMessageW(hwnd_, WM_KEYDOWN, key, 1);
+        ASSERT_TRUE(dialog_->Ended());
+        if (key != VK_ESCAPE) {
+            // The moved rectangle is in the result.
+            const Pixels result = Read(ResultImage());
+            const int x = Shape(0).first.x;
+            EXPECT_EQ(result.At(x - kRegion.left, 475 - kRegion.top), Rgb(canvas_->Collection().Annotation(0)->colour & 0xFFFFFF));
+        }
+    }
+}
