@@ -291,7 +291,8 @@ bool CPinDlg::LaunchProgram(const std::wstring& program)
 {
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
-    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    // No message box when it fails: the pinned window just comes back.
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
     info.lpFile = program.c_str();
     info.nShow = SW_SHOW;
     if (!ShellExecuteExW(&info)) return false;
