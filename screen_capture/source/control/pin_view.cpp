@@ -84,6 +84,11 @@ void CPinView::OnPaint(IRenderTarget* rt)
     for (int y = 0; y < visible.Height(); ++y) {
         const uint32_t* from = picture.bits + (size_t)rows[y] * picture.width;
         uint32_t* row = to + (size_t)(visible.top + y) * stride + visible.left;
+        if (y > 0 && rows[y] == rows[y - 1]) {
+            // Zoomed in, a source row shows on several rows in a row.
+            std::copy(row - stride, row - stride + visible.Width(), row);
+            continue;
+        }
         if (alpha == 255 && oneToOne) {
             std::copy(from + columns[0], from + columns[0] + visible.Width(), row);
             continue;
