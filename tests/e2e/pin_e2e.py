@@ -18,7 +18,9 @@ the pin).
 import os
 import shutil
 import struct
+import subprocess
 import sys
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from annotate_e2e import pick, stroke  # noqa: E402
@@ -498,7 +500,72 @@ def group_retry(bench):
         samples.close()
 
 
-GROUPS = {"show": group_show, "move": group_move, "copy": group_copy, "retry": group_retry}
+def write_png(path, width, height, rows):
+    """rows: lists of (r, g, b)."""
+    raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in rows)
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def group_demo(bench):
+    """For a person to look at (scripts/run.sh): a capture drawn on, pinned with Space, dragged
+    aside, zoomed one step and copied, with its label and tip; 6-pinned.png shows the pinned
+    window as a compositor draws it (its layered buffer over the desktop), 6-pinned-wine.png as
+    Wine without a compositor shows it (the translucent shadow over black)."""
+    out = os.environ.get("SCREENSHOT_DEMO_OUT", bench.work)
+    os.makedirs(out, exist_ok=True)
+    view = (0, 0, 1280, 860)
+    samples = PlainSamples(bench, [(80, 60, 520, 360, 7), (680, 280, 480, 420, 8), (140, 480, 500, 340, 9)])
+    try:
+        desktop = bench.screen(*view)
+        region = (120, 100, 540, 380)
+
+        def draw(bar):
+            pick(bench, bar, "arrow", colour=1)
+            stroke(bench, (480, 330), (380, 240), (280, 160))
+            pick(bench, bar, "rect", colour=3)
+            stroke(bench, (150, 130), (200, 180), (260, 220))
+
+        c, pin = pin_region(bench, (1500, 900), region, draw)
+        check(wait_look(pin, FRAME_AFTER_FLASH), "demo: the frame did not end its flash in blue")
+        l, t, r, b = pin.geometry()
+        bench.xdo("mousemove", 330, 240, "mousedown", 1)
+        for i in range(1, 5):
+            bench.xdo("mousemove", 330 + 110 * i, 240 + 80 * i)
+        bench.xdo("mouseup", 1)
+        check(wait_until(lambda: pin.geometry() == (l + 440, t + 320, r + 440, b + 320)), "demo: not dragged")
+        bench.xdo("click", 4)
+        size = ((420 + 17) * 110 // 100, (280 + 19) * 110 // 100)
+        check(wait_until(lambda: pin.geometry()[2:] == (l + 440 + size[0], t + 320 + size[1])), "demo: not zoomed")
+        pin.key("ctrl+c")
+        buffer = wait_until(lambda: (lambda buf: buf if buf and label_shown(buf) and max(buf.rgb(30, buf.height - 50)) < 120
+                                     else None)(pin.layered()), 5)
+        if not check(buffer, "demo: no label and tip"):
+            return
+        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (view[2], view[3], view[0], view[1]),
+                        os.path.join(out, "6-pinned-wine.png")], env=bench.env, timeout=60)
+        # The pinned window's premultiplied pixels over the desktop as it was.
+        wl, wt = pin.geometry()[:2]
+        composed = [list(row) for row in desktop]
+        for y in range(buffer.height):
+            for x in range(buffer.width):
+                dx, dy = wl + x - view[0], wt + y - view[1]
+                if 0 <= dx < view[2] and 0 <= dy < view[3]:
+                    pr, pg, pb, a = buffer.pixel(x, y)
+                    under = composed[dy][dx]
+                    composed[dy][dx] = tuple(min(255, p + u * (255 - a) // 255) for p, u in zip((pr, pg, pb), under))
+        write_png(os.path.join(out, "6-pinned.png"), view[2], view[3], composed)
+        pin.key("Escape")
+        pin.wait_exit("demo")
+    finally:
+        samples.close()
+
+
+GROUPS = {"show": group_show, "move": group_move, "copy": group_copy, "retry": group_retry, "demo": group_demo}
 
 
 def run(group, bench):
