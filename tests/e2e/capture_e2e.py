@@ -14,8 +14,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, check_clean_exit,  # noqa: E402
-                         check_clipboard_is, check_pixels, decode_bmp, decode_png, decode_tga, run_groups,
-                         wait_until)
+                         check_clipboard_is, check_pixels, decode_bmp, decode_png, decode_tga, pattern,
+                         run_groups, wait_until)
 
 # ---- groups ------------------------------------------------------------------------------------
 def group_select(bench):
@@ -182,6 +182,26 @@ def group_monitors(bench):
         c.key("Return")
         check_clean_exit(bench, c, "after the monitor switch")
         check_clipboard_is(bench, samples.expected((100, 120, 600, 520)), "after the monitor switch")
+
+    finally:
+        samples.close()
+
+    # After following the pointer to the other monitor the dialog is above that monitor's
+    # topmost windows (with the pointer over one, the other is dimmed) and takes the keys
+    # without a click first: Esc ends it.
+    samples = Samples(bench, [(2100, 100, 400, 300, 6), (2550, 550, 100, 100, 7)])
+    try:
+        for attempt in range(3):
+            c = Capture(bench, (1000, 800))
+            bench.xdo("mousemove", 2600, 600)
+            if not check(wait_until(lambda: c.geometry() == MONITOR2), f"switch {attempt}: the dialog did not follow"):
+                c.proc.kill()
+                break
+            raw = pattern(200, 150, 6)
+            check(wait_until(lambda: bench.pixel(2300, 250) not in (raw, None) and bench.pixel(2300, 250) != raw,
+                             timeout=5), f"switch {attempt}: a topmost window stayed above the dialog")
+            c.key("Escape")
+            check_clean_exit(bench, c, f"Esc right after switch {attempt}")
     finally:
         samples.close()
 

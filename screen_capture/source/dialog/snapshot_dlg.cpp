@@ -284,7 +284,9 @@ void CSnapshotDlg::OnMonitorSwitch(POINT p)
         SMagnifier* loupe = AsMagnifier(magnifier_);
         if (loupe) loupeLock = std::unique_lock<std::mutex>(loupe->Lock());
         if (canvas_) canvas_->SetScreenRect(physical);
-        ::ShowWindow(m_hWnd, SW_HIDE);
+        // The dialog is not hidden while its picture is replaced: hiding hands the activation
+        // (and the keyboard) to another window, and under Wine keys pressed after the move
+        // then went nowhere. It is moved once the new picture is in place and painted at once.
 
         // The new monitor's picture replaces every earlier one.
         HBITMAP grabbed = TakePendingCapture();
@@ -307,8 +309,9 @@ void CSnapshotDlg::OnMonitorSwitch(POINT p)
     windowRect_ = physical;
     SetWindowPos(m_hWnd, HWND_TOPMOST, physical.left, physical.top, w, h, SWP_SHOWWINDOW);
     SetForegroundWindow(m_hWnd);
-    ::ShowWindow(m_hWnd, SW_SHOW);
+    ::SetFocus(m_hWnd);
     if (canvas_) canvas_->FlushRedraw();
+    UpdateWindow(m_hWnd);
 
     // The scale-aware bars apply their sizes and skins for the new monitor's scale.
     if (SNotifyCenter* centre = SNotifyCenter::getSingletonPtr()) {
