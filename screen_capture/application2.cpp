@@ -2,6 +2,8 @@
 
 #include "source/control/magnifier.h"
 #include "source/control/selector.h"
+#include "source/control/pin_view.h"
+#include "source/control/repeating_shadow.h"
 #include "source/control/self_adaption.h"
 #include "source/control/snapshot_ctrl.h"
 #include "source/control/text_edit.h"
@@ -12,6 +14,8 @@ void SApplication2::RegisterWidgets()
     // selector, then the self-adaption family. Classes not written yet are left out.
     RegisterWindowClass<SSnapshotCtrl>();
     RegisterWindowClass<CEdit>();
+    RegisterWindowClass<CPinView>();
+    RegisterWindowClass<SRepeatingShadow>();
     RegisterWindowClass<SMagnifier>();
     RegisterWindowClass<SSelector>();
     RegisterSelfAdaptionWidgets(*this);

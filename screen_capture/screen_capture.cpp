@@ -1,7 +1,8 @@
 // screenshot: one run is one capture. The entry point prepares the frozen picture of the
 // monitor under the pointer and the tree of windows on background tasks, sets up the
 // toolkit over the program's own resources, runs the capture dialog inside the hidden host
-// window and tears everything down in a fixed order.
+// window, then, when the capture was pinned, the pinned window in a second message loop, and
+// tears everything down in a fixed order.
 #include "screen_capture.h"
 
 #include "application2.h"
@@ -11,6 +12,7 @@
 #include "monitor_list.h"
 #include "screen_image_future.h"
 #include "source/control/result_image.h"
+#include "source/dialog/pin_dlg.h"
 #include "source/dialog/snapshot_dlg.h"
 #include "switch_screen_watcher.h"
 #include "wine_detection.h"
@@ -183,10 +185,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         pinned = host.PinnedRectDesktop();
         host.DestroyWindow();
     }
-    // The pinned window comes with its own issue; until then a pin ends like a copy-less
-    // finish and its picture is freed below.
-    (void)pin;
-    (void)pinned;
+    if (pin && ResultImage() && pinned.right > pinned.left && pinned.bottom > pinned.top) {
+        // The capture's own things are done with: the watcher would poll the pointer all the
+        // while, and the frozen pictures of the monitors are no longer shown.
+        StopWatcher();
+        for (MonitorRecord* monitor : Monitors()) monitor->SetImage(nullptr);
+        exitCode = RunPinWindow(pinned);
+    }
 
     delete notifyCentre;
     delete app;

@@ -17,6 +17,10 @@ for program in "$build"/bench/*_bench.exe; do
   wine64 "$program"
   echo
 done
+# Memory and idle processor time of a pinned capture of the real program.
+echo "== pinned capture, idle"
+python3 "$here/bench/pin_idle.py" --program "$build/screen_capture/screenshot.exe" --runs 5 || true
+echo
 # Launch time and peak memory of a capture, beside flameshot on the same X server (it needs
 # a session bus).
 echo "== capture launch and memory, beside flameshot"

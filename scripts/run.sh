@@ -4,7 +4,8 @@
 # With a display (DISPLAY set) it runs there, in the machine's bench prefix. Without one it
 # starts the two-monitor test bench with a few sample windows, drives a capture on the
 # second monitor (hover, click, resize by a handle, Enter) and leaves pictures of the
-# capture dialog and the captured image in out/ for a person to look at.
+# capture dialog and the captured image in out/ for a person to look at, then pins a capture
+# (6-pinned.png).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=wine.sh
@@ -31,6 +32,10 @@ else
   SCREENSHOT_DEMO_OUT="$out" python3 "$here/tests/e2e/capture_e2e.py" demo \
     --wine-run "$state/wine-run" --bench-env "$state/dual.env" --program "$program" \
     --probe "$build/tests/e2e/capture_probe.exe" --work "$state/work"
+  # Then a capture pinned, dragged aside, zoomed and copied (6-pinned.png).
+  SCREENSHOT_DEMO_OUT="$out" python3 "$here/tests/e2e/pin_e2e.py" demo \
+    --wine-run "$state/wine-run" --bench-env "$state/dual.env" --program "$program" \
+    --probe "$build/tests/e2e/capture_probe.exe" --work "$state/work-pin"
 fi
 echo "screenshot: results in $out"
 ls -l "$out"

@@ -1,6 +1,10 @@
 // The end-to-end tests' helper inside Wine:
 //   capture_probe windows FILE [x y w h seed]...   shows patterned popup windows and writes
 //                                                  "ready" to FILE; runs until FILE.stop exists
+//   capture_probe plain-windows FILE [x y w h seed]...
+//                                                  the same, neither topmost nor activatable
+//                                                  (pictures under other windows; Wine would
+//                                                  otherwise activate one when a window ends)
 //   capture_probe guard CLASS TITLE FILE          a top-level window of that class and title
 //   capture_probe clipboard OUT                    the clipboard's CF_DIB as a .bmp file
 //                                                  (exit code 2 when there is none)
@@ -21,6 +25,18 @@
 //                                                  4E2D) on the clipboard as CF_UNICODETEXT
 //   capture_probe blink                            prints the caret blink time this program
 //                                                  reads (the system's setting)
+//   capture_probe front FILE X Y W H SEED         one patterned window, not topmost, shown
+//                                                  active and in front of the other windows;
+//                                                  writes "ready" to FILE, runs until FILE.stop
+//   capture_probe window-at X Y                    prints the title of the top-level window
+//                                                  at desktop point (X, Y)
+//   capture_probe layered TITLE X Y OUT            asks the visible window titled TITLE whose
+//                                                  rectangle holds desktop point (X, Y) for the
+//                                                  buffer it hands to UpdateLayeredWindow (the
+//                                                  program's "screenshot.layered_buffer"
+//                                                  message) and writes it as a 32-bit top-down
+//                                                  .bmp, premultiplied alpha kept (exit code 2:
+//                                                  no such window, 3: no answer)
 //   capture_probe keys FILE                        a low-level keyboard hook that appends
 //                                                  "down VK" / "up VK" (hex) for every key it is
 //                                                  passed to FILE.log; writes "ready" to FILE
@@ -100,7 +116,7 @@ void PumpUntilStopFile(const std::wstring& file)
     }
 }
 
-int ShowWindows(int argc, wchar_t** argv)
+int ShowWindows(int argc, wchar_t** argv, bool topmost)
 {
     WNDCLASSW wc{};
     wc.lpfnWndProc = SampleProc;
@@ -110,8 +126,9 @@ int ShowWindows(int argc, wchar_t** argv)
     std::vector<HWND> windows;
     for (int i = 3; i + 4 < argc; i += 5) {
         const int x = _wtoi(argv[i]), y = _wtoi(argv[i + 1]), w = _wtoi(argv[i + 2]), h = _wtoi(argv[i + 3]);
-        HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"sample", WS_POPUP, x, y, w,
-                                    h, nullptr, nullptr, wc.hInstance, nullptr);
+        HWND hwnd = CreateWindowExW((topmost ? WS_EX_TOPMOST : 0) | WS_EX_TOOLWINDOW, wc.lpszClassName, L"sample",
+                                    WS_POPUP | (topmost ? 0 : WS_DISABLED), x, y, w, h, nullptr, nullptr,
+                                    wc.hInstance, nullptr);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, _wtoi(argv[i + 4]));
         ShowWindow(hwnd, SW_SHOWNOACTIVATE);
         UpdateWindow(hwnd);
@@ -121,6 +138,121 @@ int ShowWindows(int argc, wchar_t** argv)
     WriteText(argv[2], "ready\n");
     PumpUntilStopFile(argv[2]);
     for (HWND w : windows) DestroyWindow(w);
+    return 0;
+}
+
+int ShowFront(int argc, wchar_t** argv)
+{
+    if (argc < 8) return 1;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = SampleProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"capture_e2e_front";
+    RegisterClassW(&wc);
+    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"front", WS_POPUP, _wtoi(argv[3]), _wtoi(argv[4]),
+                                _wtoi(argv[5]), _wtoi(argv[6]), nullptr, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, _wtoi(argv[7]));
+    ShowWindow(hwnd, SW_SHOW);
+    SetForegroundWindow(hwnd);
+    SetActiveWindow(hwnd);
+    UpdateWindow(hwnd);
+    GdiFlush();
+    WriteText(argv[2], "ready\n");
+    PumpUntilStopFile(argv[2]);
+    DestroyWindow(hwnd);
+    return 0;
+}
+
+struct LayeredSearch {
+    const wchar_t* title;
+    POINT at;
+    HWND found;
+};
+
+BOOL CALLBACK FindLayered(HWND hwnd, LPARAM lp)
+{
+    auto* search = reinterpret_cast<LayeredSearch*>(lp);
+    wchar_t title[128] = {};
+    GetWindowTextW(hwnd, title, 128);
+    RECT r;
+    if (IsWindowVisible(hwnd) && wcscmp(title, search->title) == 0 && GetWindowRect(hwnd, &r) &&
+        PtInRect(&r, search->at)) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The buffer as it arrives: rows in several messages.
+struct LayeredReply {
+    LONG width = 0, height = 0, paints = 0, rowsSeen = 0;
+    std::vector<BYTE> pixels;
+} layeredReply;
+
+LRESULT CALLBACK LayeredReceiver(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_COPYDATA) {
+        const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+        // "LBUF": width, height, paints, first row, row count, then those rows.
+        LONG header[5];
+        if (copy->dwData == 0x4C425546 && copy->cbData >= sizeof(header)) {
+            std::memcpy(header, copy->lpData, sizeof(header));
+            LayeredReply& r = layeredReply;
+            const size_t rowBytes = (size_t)header[0] * 4;
+            if (r.pixels.empty()) {
+                r.width = header[0];
+                r.height = header[1];
+                r.pixels.resize(rowBytes * header[1]);
+            }
+            r.paints = header[2];
+            const BYTE* rows = static_cast<const BYTE*>(copy->lpData) + sizeof(header);
+            if (header[0] == r.width && header[3] >= 0 && header[3] + header[4] <= r.height &&
+                copy->cbData >= sizeof(header) + rowBytes * header[4]) {
+                std::memcpy(r.pixels.data() + rowBytes * header[3], rows, rowBytes * header[4]);
+                r.rowsSeen += header[4];
+            }
+        }
+        return TRUE;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+int ReadLayered(const wchar_t* title, int x, int y, const wchar_t* out)
+{
+    LayeredSearch search{title, POINT{x, y}, nullptr};
+    EnumWindows(FindLayered, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return 2;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = LayeredReceiver;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"capture_e2e_layered";
+    RegisterClassW(&wc);
+    HWND receiver = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance,
+                                    nullptr);
+    DWORD_PTR answer = 0;
+    // The window answers by sending WM_COPYDATA back while this call waits.
+    SendMessageTimeoutW(search.found, RegisterWindowMessageW(L"screenshot.layered_buffer"), (WPARAM)receiver, 0,
+                        SMTO_NORMAL, 10000, &answer);
+    DestroyWindow(receiver);
+    const LONG w = layeredReply.width, h = layeredReply.height;
+    if (w <= 0 || h <= 0 || layeredReply.rowsSeen != h) return 3;
+    BITMAPFILEHEADER fh{};
+    BITMAPINFOHEADER ih{};
+    ih.biSize = sizeof(ih);
+    ih.biWidth = w;
+    ih.biHeight = -h;
+    ih.biPlanes = 1;
+    ih.biBitCount = 32;
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(ih);
+    fh.bfSize = fh.bfOffBits + (DWORD)w * h * 4;
+    FILE* f = _wfopen(out, L"wb");
+    if (!f) return 4;
+    std::fwrite(&fh, sizeof(fh), 1, f);
+    std::fwrite(&ih, sizeof(ih), 1, f);
+    std::fwrite(layeredReply.pixels.data(), 4, (size_t)w * h, f);
+    std::fclose(f);
+    std::printf("%ld %ld %ld\n", w, h, layeredReply.paints);
     return 0;
 }
 
@@ -361,8 +493,17 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2) return 1;
     const std::wstring command = argv[1];
-    if (command == L"windows" && argc >= 3) return ShowWindows(argc, argv);
+    if (command == L"windows" && argc >= 3) return ShowWindows(argc, argv, true);
+    if (command == L"plain-windows" && argc >= 3) return ShowWindows(argc, argv, false);
+    if (command == L"window-at" && argc >= 4) {
+        wchar_t title[256] = {};
+        GetWindowTextW(GetAncestor(WindowFromPoint(POINT{_wtoi(argv[2]), _wtoi(argv[3])}), GA_ROOT), title, 256);
+        std::printf("%ls\n", title);
+        return 0;
+    }
     if (command == L"guard") return ShowGuard(argc, argv);
+    if (command == L"front") return ShowFront(argc, argv);
+    if (command == L"layered" && argc >= 6) return ReadLayered(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), argv[5]);
     if (command == L"clipboard" && argc >= 3) return ReadClipboard(argv[2]);
     if (command == L"mark") return PutMarker();
     if (command == L"decode" && argc >= 4) return Decode(argv[2], argv[3]);

@@ -1,0 +1,236 @@
+// Pinned-window benchmark: the real capture dialog and pinned window with the program's
+// resources over the first monitor (1920x1080), driven with window messages.
+//   - the pin ending: Space in the capture dialog with a region chosen (800x600, and the whole
+//     monitor), until the pinned window has handed its first picture to UpdateLayeredWindow
+//     (the dialog's destruction and the pinned window's creation included, as the program
+//     does them);
+//   - one wheel zoom step of a 1920x1080 pin: the message until the new size and picture
+//     were handed over, over the whole range (10 steps up to 200 %, 19 down to 10 %, 9 up);
+//   - one move of the pin by a drag: the window moved by the system's move loop's call.
+// For comparison within the run: UpdateLayeredWindow alone on a plain layered window of the
+// pin's size, the first call after each resize (what every zoom step and the first picture
+// cost the system, whatever the program does).
+// The memory and the idle processor time of a pinned capture are measured on the real program
+// by bench/pin_idle.py.
+#include "bench_table.h"
+
+#include "application2.h"
+#include "bitmap_conversions.h"
+#include "desktop_capture.h"
+#include "monitor_list.h"
+#include "result_image.h"
+#include "source/control/snapshot_ctrl.h"
+#include "source/dialog/pin_dlg.h"
+#include "source/dialog/snapshot_dlg.h"
+#include "switch_screen_watcher.h"
+
+#include <souistd.h>
+
+#include <memory>
+#include <vector>
+
+using namespace SOUI;
+
+namespace {
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) continue;  // the endings' quit messages
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+const RECT kMonitor{0, 0, 1920, 1080};
+
+// A row without a target: a measure to compare the others with.
+void PrintComparisonRow(BenchRow row)
+{
+    std::sort(row.samples.begin(), row.samples.end());
+    const double median = row.samples.empty() ? 0 : row.samples[row.samples.size() / 2];
+    const double worst = row.samples.empty() ? 0 : row.samples.back();
+    std::printf("%-52s %10s %10.3f %10.3f %8s\n", row.measure.c_str(), "-", median, worst, row.unit.c_str());
+}
+
+// The time of the first UpdateLayeredWindow after each of `sizes` (a plain layered popup and a
+// premultiplied buffer with an opaque middle and a translucent border).
+std::vector<double> BareLayeredUpdates(const std::vector<SIZE>& sizes)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"pin_bench_layered";
+    RegisterClassW(&wc);
+    HWND hwnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP, -9,
+                                -9, 100, 100, nullptr, nullptr, wc.hInstance, nullptr);
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    HDC screen = GetDC(nullptr);
+    std::vector<double> times;
+    for (const SIZE& size : sizes) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = size.cx;
+        bi.bmiHeader.biHeight = -size.cy;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HDC memory = CreateCompatibleDC(screen);
+        HBITMAP dib = CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(memory, dib);
+        auto* p = static_cast<DWORD*>(bits);
+        for (int y = 0; y < size.cy; ++y)
+            for (int x = 0; x < size.cx; ++x)
+                p[(size_t)y * size.cx + x] =
+                    (x < 9 || y < 9 || x >= size.cx - 8 || y >= size.cy - 10) ? 0x30000000u : 0xFF000000u | (x * 7 & 255);
+        POINT from{0, 0}, to{-9, -9};
+        SIZE s = size;
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        times.push_back(TimeMs([&] { UpdateLayeredWindow(hwnd, screen, &to, &s, memory, &from, 0, &blend, ULW_ALPHA); }));
+        SelectObject(memory, old);
+        DeleteObject(dib);
+        DeleteDC(memory);
+    }
+    ReleaseDC(nullptr, screen);
+    DestroyWindow(hwnd);
+    return times;
+}
+
+}  // namespace
+
+int main()
+{
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    auto* factory = new SRenderFactory_GDI();
+    auto* decoder = new SImgDecoderFactory_GDIP();
+    factory->SetImgDecoderFactory(decoder);
+    auto* app = new SApplication2(factory, instance, L"SOUIHOST", SObjectDefaultRegister(), 0);
+    SAutoRefPtr<IResProvider> system;
+    system.Attach(new SResProviderPE(instance));
+    app->LoadSystemNamedResource(system);
+    auto* resources = new SResProviderPE(instance);
+    app->AddResProvider(resources, L"uidef:xml_init");
+    app->RegisterWidgets();
+    auto* notifyCentre = new SNotifyCenter(20);
+
+    InventoryMonitors();
+    CaptureMonitorAt(POINT{10, 10});
+    ConvertPendingCapture();
+
+    int exitCode = 0;
+    PrintBenchHeader();
+
+    struct EndingCase {
+        const char* measure;
+        RECT region;
+    } endings[] = {{"pin ending: Space to the pin shown, 800x600 region", RECT{400, 200, 1200, 800}},
+                   {"pin ending: Space to the pin shown, 1920x1080 region", kMonitor}};
+    for (const EndingCase& e : endings) {
+        BenchRow ending{e.measure, "ms", 50.0, {}};
+        for (int i = 0; i < 9; ++i) {
+            auto dialog = std::make_unique<CSnapshotDlg>();
+            dialog->Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
+            HWND hwnd = dialog->GetHwnd();
+            SendMessageW(hwnd, WM_INITDIALOG, (WPARAM)hwnd, 0);
+            auto* canvas = dialog->FindChildByName2<SSnapshotCtrl>(L"snapshot");
+            if (!canvas) {
+                exitCode = 1;
+                break;
+            }
+            canvas->ApplyTypedSelection(e.region);
+            UpdateWindow(hwnd);
+            Pump();
+            std::unique_ptr<CPinDlg> pin;
+            ending.samples.push_back(TimeMs([&] {
+                SendMessageW(hwnd, WM_KEYDOWN, VK_SPACE, 1);
+                const bool pinned = dialog->PinRequested();
+                const RECT canvasRect = dialog->PinnedRect();
+                const RECT origin = dialog->WindowRect();
+                dialog.reset();
+                if (!pinned) return;
+                const RECT desktop{canvasRect.left + origin.left, canvasRect.top + origin.top,
+                                   canvasRect.right + origin.left, canvasRect.bottom + origin.top};
+                pin = std::make_unique<CPinDlg>(desktop);
+                ShowPinWindow(*pin, desktop);
+            }));
+            if (!pin || !pin->GetBackBuffer()) exitCode = 1;
+            pin.reset();
+            Pump();
+        }
+        PrintBenchRow(ending);
+    }
+    {
+        BenchRow bare{"  compare: UpdateLayeredWindow alone, 817x619", "ms", 0, {}};
+        bare.samples = BareLayeredUpdates(std::vector<SIZE>(9, SIZE{817, 619}));
+        PrintComparisonRow(bare);
+        BenchRow bareMonitor{"  compare: UpdateLayeredWindow alone, 1937x1099", "ms", 0, {}};
+        bareMonitor.samples = BareLayeredUpdates(std::vector<SIZE>(9, SIZE{1937, 1099}));
+        PrintComparisonRow(bareMonitor);
+    }
+
+    // A 1920x1080 pin over the first monitor.
+    {
+        HDC screen = GetDC(nullptr);
+        SetResultImage(CreateCompatibleBitmap(screen, 1920, 1080));
+        ReleaseDC(nullptr, screen);
+    }
+    CPinDlg pin(kMonitor);
+    ShowPinWindow(pin, kMonitor);
+    HWND hwnd = pin.GetHwnd();
+    Pump();
+
+    BenchRow zoom{"one wheel zoom step of a 1920x1080 pin, 10-200 %", "ms", 16.0, {}};
+    BenchRow zoomSmall{"  the steps at 100 % and below", "ms", 16.0, {}};
+    BenchRow zoomLarge{"  the steps above 100 % (up to 3874x2198)", "ms", 16.0, {}};
+    std::vector<SIZE> sizes;  // the window's size after each step, for the comparison
+    const int steps[] = {10, -19, 9};
+    for (int run : steps) {
+        for (int i = 0; i < (run < 0 ? -run : run); ++i) {
+            const int before = pin.ZoomPercent();
+            const double ms = TimeMs([&] {
+                SendMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, run > 0 ? WHEEL_DELTA : -WHEEL_DELTA),
+                             MAKELPARAM(600, 400));
+            });
+            zoom.samples.push_back(ms);
+            (std::max(before, pin.ZoomPercent()) > 100 ? zoomLarge : zoomSmall).samples.push_back(ms);
+            RECT r{};
+            GetWindowRect(hwnd, &r);
+            sizes.push_back(SIZE{r.right - r.left, r.bottom - r.top});
+            Pump();
+        }
+    }
+    if (pin.ZoomPercent() != 100) exitCode = 1;
+    PrintBenchRow(zoom);
+    PrintBenchRow(zoomSmall);
+    PrintBenchRow(zoomLarge);
+    {
+        BenchRow bare{"  compare: UpdateLayeredWindow alone, same sizes", "ms", 0, {}};
+        bare.samples = BareLayeredUpdates(sizes);
+        PrintComparisonRow(bare);
+    }
+
+    BenchRow drag{"one drag move of a 1920x1080 pin", "ms", 4.0, {}};
+    RECT start{};
+    GetWindowRect(hwnd, &start);
+    for (int i = 1; i <= 80; ++i) {
+        const int x = start.left + (i % 40) * 3, y = start.top + (i % 40) * 2;
+        drag.samples.push_back(TimeMs([&] {
+            SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            Pump();
+        }));
+    }
+    PrintBenchRow(drag);
+    std::printf("  (%d paints of the pin in all)\n", pin.GetPaintCount());
+    pin.DestroyWindow();
+    Pump();
+
+    StopWatcher();
+    delete notifyCentre;
+    delete app;
+    ReleaseMonitorList();
+    resources->Release();
+    factory->Release();
+    decoder->Release();
+    return exitCode;
+}

@@ -1,0 +1,31 @@
+# The pinned window: its arithmetic without windows (zoom steps, the zoom label, the copy
+# tip's fading, the shadow's pieces and tiling), and the window itself with its view and
+# shadow. The capture dialog's registry makes the view and the shadow, so it links them.
+add_library(pin_window_logic STATIC
+  source/dialog/pin_zoom.cpp
+  source/dialog/copy_tip_animation.cpp
+  source/control/shadow_geometry.cpp)
+target_include_directories(pin_window_logic PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/source/control
+                           ${CMAKE_CURRENT_SOURCE_DIR}/source/dialog)
+target_link_libraries(pin_window_logic PUBLIC capture_editor_logic)
+
+# The product's web page that the pinned window's "关于(About)" opens: a build setting, empty
+# by default (the item is then left out of the menu). Only an http or https address is taken.
+set(SCREENSHOT_PRODUCT_URL "" CACHE STRING
+    "web page the pinned window's About item opens (http:// or https://); empty: no About item")
+if(SCREENSHOT_PRODUCT_URL AND NOT SCREENSHOT_PRODUCT_URL MATCHES "^https?://[^\"\\\\ \t]+$")
+  message(FATAL_ERROR "SCREENSHOT_PRODUCT_URL must be an http:// or https:// address without quotes, "
+                      "backslashes or blanks: [${SCREENSHOT_PRODUCT_URL}]")
+endif()
+configure_file(source/dialog/pin_settings.h.in ${CMAKE_CURRENT_BINARY_DIR}/pin_settings/pin_settings.h @ONLY)
+
+add_library(pin_window STATIC
+  source/control/pin_context.cpp
+  source/control/pin_view.cpp
+  source/control/repeating_shadow.cpp
+  source/dialog/pin_dlg.cpp
+  source/dialog/layered_buffer_reply.cpp)
+target_include_directories(pin_window PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/pin_settings)
+target_link_libraries(pin_window PUBLIC pin_window_logic capture_editor capture_output screen_model soui_toolkit
+                      shell32)
+target_link_libraries(capture_dialog PUBLIC pin_window)

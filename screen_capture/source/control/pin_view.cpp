@@ -1,0 +1,126 @@
+#include "pin_view.h"
+
+#include "pin_context.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+using namespace SOUI;
+
+namespace {
+
+const wchar_t* const kFlashColours[] = {L"#00bd33", L"#ffe274", L"#0cb0fe"};
+
+// For each of `to` destination pixels, the source pixel it shows (nearest, as a
+// colour-on-colour stretch picks them).
+std::vector<int> SourceIndices(int from, int to, int firstDest, int count)
+{
+    std::vector<int> map((size_t)std::max(count, 0));
+    for (int i = 0; i < count; ++i)
+        map[i] = std::min(from - 1, (int)((long long)(firstDest + i) * from / to));
+    return map;
+}
+
+}  // namespace
+
+CPinView::CPinView() = default;
+
+CPinView::~CPinView() = default;
+
+void CPinView::SetBorderColour(const std::wstring& colour)
+{
+    if (colour == borderColour_) return;
+    borderColour_ = colour;
+    SetAttribute(L"colorBkgnd", colour, FALSE);
+}
+
+void CPinView::StartFlash()
+{
+    flashRunning_ = SetTimer(kFlashTimer, kFlashMs);
+}
+
+CRect CPinView::PictureRect() const
+{
+    CRect r = GetWindowRect();
+    r.DeflateRect(1, 1, 1, 1);
+    return r;
+}
+
+BOOL CPinView::OnEraseBkgnd(IRenderTarget* rt)
+{
+    // The frame only: the background is never filled (the picture covers it).
+    if (m_style.crBkgnd == CR_INVALID) return TRUE;
+    SApplication* app = SApplication::getSingletonPtr();
+    SAutoRefPtr<IPenS> pen;
+    if (!app || !app->GetRenderFactory()->CreatePen(PS_SOLID_S, m_style.crBkgnd, 2, &pen)) return TRUE;
+    SAutoRefPtr<IRenderObj> old;
+    rt->SelectObject(pen, &old);
+    const CRect frame = GetClientRect();
+    rt->DrawRectangle(&frame);
+    rt->SelectDefaultObject(OT_PEN);
+    return TRUE;
+}
+
+void CPinView::OnPaint(IRenderTarget* rt)
+{
+    // The picture's pixels go straight into the window's buffer: an opaque copy (1:1 at
+    // 100 %), each destination pixel taking its nearest source pixel when zoomed.
+    const PinnedPixels picture = PinnedPicturePixels();
+    auto* target = static_cast<IBitmapS*>(rt->GetCurrentObject(OT_BITMAP));
+    const CRect dest = PictureRect();
+    if (!picture.bits || !target || dest.IsRectEmpty()) return;
+    CRect visible;
+    if (!visible.IntersectRect(dest, rt->GetClipBox()) ||
+        !visible.IntersectRect(visible, CRect(0, 0, target->Width(), target->Height())))
+        return;
+    const std::vector<int> columns =
+        SourceIndices(picture.width, dest.Width(), visible.left - dest.left, visible.Width());
+    const std::vector<int> rows = SourceIndices(picture.height, dest.Height(), visible.top - dest.top, visible.Height());
+    const uint32_t alpha = (uint32_t)(opacity_ * 255);
+    auto* to = static_cast<uint32_t*>(target->LockPixelBits());
+    const int stride = target->Width();
+    const bool oneToOne = dest.Width() == picture.width;
+    for (int y = 0; y < visible.Height(); ++y) {
+        const uint32_t* from = picture.bits + (size_t)rows[y] * picture.width;
+        uint32_t* row = to + (size_t)(visible.top + y) * stride + visible.left;
+        if (y > 0 && rows[y] == rows[y - 1]) {
+            // Zoomed in, a source row shows on several rows in a row.
+            std::copy(row - stride, row - stride + visible.Width(), row);
+            continue;
+        }
+        if (alpha == 255 && oneToOne) {
+            std::copy(from + columns[0], from + columns[0] + visible.Width(), row);
+            continue;
+        }
+        for (int x = 0; x < visible.Width(); ++x) {
+            const uint32_t px = from[columns[x]];
+            if (alpha == 255) {
+                row[x] = px | 0xFF000000u;
+            } else {
+                // Premultiplied, as the window's buffer holds its pixels.
+                const uint32_t r = ((px >> 16) & 0xFF) * alpha / 255, g = ((px >> 8) & 0xFF) * alpha / 255,
+                               b = (px & 0xFF) * alpha / 255;
+                row[x] = (alpha << 24) | (r << 16) | (g << 8) | b;
+            }
+        }
+    }
+    target->UnlockPixelBits(to);
+}
+
+void CPinView::OnTimer(char id)
+{
+    if (id != kFlashTimer) return;
+    if (flashIndex_ >= 3) {
+        KillTimer(kFlashTimer);
+        flashRunning_ = false;
+        return;
+    }
+    SetBorderColour(kFlashColours[flashIndex_++]);
+}
+
+void CPinView::OnDestroy()
+{
+    if (flashRunning_) KillTimer(kFlashTimer);
+    flashRunning_ = false;
+}

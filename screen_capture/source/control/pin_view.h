@@ -1,0 +1,42 @@
+// CPinView ("pasteView"): the pinned window's picture. It paints the pinned picture stretched
+// to the view inside a 2-pixel frame in the colour of its "colorBkgnd" (used for the frame,
+// never as a fill), and flashes that frame green, yellow and blue once after the window
+// opens.
+#pragma once
+
+#include <souistd.h>
+
+#include <string>
+
+class CPinView : public SOUI::SWindow {
+    SOUI_CLASS_NAME(CPinView, SOUI::SWindow, L"pasteView")
+public:
+    static constexpr char kFlashTimer = 0;
+    static constexpr UINT kFlashMs = 400;
+
+    CPinView();
+    ~CPinView() override;
+
+    // Sets "colorBkgnd" to the colour when it differs (case-sensitive) from the last one set.
+    void SetBorderColour(const std::wstring& colour);
+    const std::wstring& BorderColour() const { return borderColour_; }
+    // Starts the one-time flash (view timer 0, every 400 ms).
+    void StartFlash();
+    bool FlashRunning() const { return flashRunning_; }
+    int FlashIndex() const { return flashIndex_; }
+
+    // Where the picture goes: the view less one pixel on each side.
+    SOUI::CRect PictureRect() const;
+
+protected:
+    void OnPaint(SOUI::IRenderTarget* rt) override;
+    BOOL OnEraseBkgnd(SOUI::IRenderTarget* rt) override;
+    void OnTimer(char id) override;
+    void OnDestroy() override;
+
+private:
+    bool flashRunning_ = false;
+    int flashIndex_ = 0;
+    float opacity_ = 1.0f;
+    std::wstring borderColour_;
+};

@@ -1,0 +1,378 @@
+#include "pin_dlg.h"
+
+#include "clipboard_output.h"
+#include "file_output.h"
+#include "layered_buffer_reply.h"
+#include "monitor_list.h"
+#include "pin_context.h"
+#include "pin_settings.h"
+#include "pin_view.h"
+#include "repeating_shadow.h"
+#include "result_image.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <vector>
+
+using namespace SOUI;
+
+namespace {
+
+CPinDlg::Launcher& LauncherSlot()
+{
+    static CPinDlg::Launcher launcher = &CPinDlg::LaunchProgram;
+    return launcher;
+}
+
+void OpenPage(const std::wstring& page)
+{
+    ShellExecuteW(nullptr, L"open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+CPinDlg::PageOpener& OpenerSlot()
+{
+    static CPinDlg::PageOpener opener = &OpenPage;
+    return opener;
+}
+
+bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+std::wstring Format(const wchar_t* format, int a)
+{
+    wchar_t text[64];
+    std::swprintf(text, 64, format, a);
+    return text;
+}
+
+// Only a web address is ever opened.
+bool IsWebAddress(const std::wstring& page)
+{
+    return _wcsnicmp(page.c_str(), L"https://", 8) == 0 || _wcsnicmp(page.c_str(), L"http://", 7) == 0;
+}
+
+}  // namespace
+
+// ---- construction ----------------------------------------------------------------------------
+
+CPinDlg::CPinDlg(const RECT& capture) : SHostWnd(L"LAYOUT:XML_DLG_PIN")
+{
+    SetPinCaptureRect(capture);
+    if (!PinnedBitmap()) TakePinnedPicture(TakeResultImage(), capture.right - capture.left, capture.bottom - capture.top);
+}
+
+CPinDlg::~CPinDlg()
+{
+    DestroyWindow();
+    ReleasePinnedPicture();
+}
+
+void CPinDlg::SetMargins(int width, int height)
+{
+    zoom_.marginWidth = width;
+    zoom_.marginHeight = height;
+}
+
+void CPinDlg::OnInitDialog()
+{
+    const RECT r = PinCaptureRect();
+    zoom_.imageWidth = r.right - r.left;
+    zoom_.imageHeight = r.bottom - r.top;
+    ready_ = true;
+    label_ = FindChildByName(L"text_zoom");
+    if (label_ && !label_->IsClass(SStatic::GetClassName())) label_ = nullptr;
+    view_ = FindChildByName2<CPinView>(L"realwnddlg");
+    shadow_ = FindChildByName2<SRepeatingShadow>(L"repeatingShadow");
+    tipBkgnd_ = FindChildByName(L"copy_bkgnd");
+    tipText_ = FindChildByName(L"copy_tips");
+    if (view_) view_->StartFlash();
+}
+
+SIZE CPinDlg::WindowSize() const
+{
+    RECT wr{};
+    ::GetWindowRect(m_hWnd, &wr);
+    return SIZE{wr.right - wr.left, wr.bottom - wr.top};
+}
+
+// ---- messages --------------------------------------------------------------------------------
+
+BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
+{
+    result = 0;
+    switch (msg) {
+        case WM_INITDIALOG:
+            OnInitDialog();
+            return TRUE;
+        case WM_CLOSE:
+            DestroyWindow();
+            PostQuitMessage(0);
+            return TRUE;
+        case WM_KEYDOWN: {
+            const bool ctrl = KeyDown(VK_CONTROL);
+            if (wp == VK_ESCAPE) PostQuitMessage(0);
+            else if (ctrl && wp == 'C') Copy();
+            else if (ctrl && wp == 'S') Save();
+            else if (ctrl && (wp == VK_ADD || wp == VK_OEM_PLUS)) ZoomStep(true);
+            else if (ctrl && (wp == VK_SUBTRACT || wp == VK_OEM_MINUS)) ZoomStep(false);
+            else return FALSE;
+            return TRUE;
+        }
+        case WM_LBUTTONDOWN: {
+            // The system drags the window, as if its caption were held. The position is where
+            // the press was (screen pixels), which is what the drag starts from.
+            const DWORD at = GetMessagePos();
+            PostMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, (LPARAM)at);
+            return TRUE;
+        }
+        case WM_LBUTTONDBLCLK:
+            Copy();
+            PostQuitMessage(0);
+            return TRUE;
+        case WM_RBUTTONUP:
+            ShowContextMenu();
+            return TRUE;
+        case WM_COMMAND:
+            if (HIWORD(wp) != 0) return FALSE;
+            OnCommand(LOWORD(wp));
+            return TRUE;
+        case WM_MOUSEWHEEL: {
+            SetLook(true);
+            const short delta = GET_WHEEL_DELTA_WPARAM(wp);
+            result = delta > 0 ? ZoomStep(true) : delta < 0 ? ZoomStep(false) : 1;
+            return TRUE;
+        }
+        case WM_ACTIVATE:
+            // The look only; the host's default handling gives the window the focus.
+            if (LOWORD(wp) == WA_INACTIVE) {
+                SetLook(false);
+            } else {
+                SetLook(true);
+                if (LOWORD(wp) == WA_CLICKACTIVE) ::SetFocus(hwnd);
+            }
+            return FALSE;
+        case WM_TIMER:
+            if (wp == kLabelTimer) OnLabelTimer();
+            else if (wp == kTipTimer) OnTipTimer();
+            else if (wp == kRetryTimer) OnRetryTimer();
+            else return FALSE;
+            return TRUE;
+    }
+    if (msg == LayeredBufferRequestMessage()) {
+        result = ReplyWithLayeredBuffer(*this, (HWND)wp);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// ---- zoom ------------------------------------------------------------------------------------
+
+LRESULT CPinDlg::ZoomStep(bool zoomIn)
+{
+    if (!labelTimerRunning_) {
+        ::SetTimer(m_hWnd, kLabelTimer, kLabelTimerMs, nullptr);
+        labelTimerRunning_ = true;
+    }
+    lastZoom_ = std::chrono::steady_clock::now();
+    labelPending_ = true;
+    const pin_zoom::ZoomStep step = pin_zoom::Step(zoom_, WindowSize(), zoomIn);
+    if (!step.changed) return 1;
+    zoom_.percent = step.percent;
+    RECT wr{};
+    ::GetWindowRect(m_hWnd, &wr);
+    ::MoveWindow(m_hWnd, wr.left, wr.top, step.window.cx, step.window.cy, TRUE);
+    UpdateZoomLabel(step.percent);
+    // At once, rather than at the next turn of the loop: the new size and picture reach the
+    // screen together.
+    RedrawNow();
+    return 1;
+}
+
+void CPinDlg::UpdateZoomLabel(int percent)
+{
+    if (!label_) return;
+    RECT wr{};
+    ::GetWindowRect(m_hWnd, &wr);
+    const SIZE window{wr.right - wr.left, wr.bottom - wr.top};
+    label_->SetVisible(TRUE, FALSE);
+    label_->SetWindowText(pin_zoom::LabelText(window, percent));
+    label_->UpdateLayout();
+    const CRect labelRect = label_->GetWindowRect();
+    if (!pin_zoom::LabelFits(labelRect.Width(), window.cx)) return;
+    const POINT at = pin_zoom::LabelPosition(wr, labelRect.Size(), [](POINT p) { return MonitorRectAt(p); });
+    wchar_t pos[32];
+    std::swprintf(pos, 32, L"%d,%d", (int)at.x, (int)at.y);
+    label_->SetAttribute(L"pos", pos, FALSE);
+}
+
+void CPinDlg::OnLabelTimer()
+{
+    if (std::chrono::steady_clock::now() - lastZoom_ > std::chrono::milliseconds(kLabelHideDelayMs)) {
+        if (label_) label_->SetVisible(FALSE, TRUE);
+        ::KillTimer(m_hWnd, kLabelTimer);
+        labelTimerRunning_ = false;
+    }
+    if (labelPending_ && label_) {
+        if (!pin_zoom::LabelFits(label_->GetWindowRect().Width(), WindowSize().cx)) {
+            label_->SetVisible(FALSE, TRUE);
+            label_->SetAttribute(L"display", L"0", FALSE);
+        } else {
+            label_->SetAttribute(L"display", L"1", FALSE);
+        }
+    }
+    labelPending_ = false;
+}
+
+// ---- copy and its tip ------------------------------------------------------------------------
+
+void CPinDlg::Copy()
+{
+    CopyBitmapToClipboard(PinnedBitmap());
+    const bool showing = tipBkgnd_ && tipBkgnd_->IsVisible();
+    if (tip_.Copy(showing) != pin_tip::CopyTipAnimation::CopyResult::Started || !tipBkgnd_) return;
+    tipBkgnd_->SetAttribute(L"colorBkgnd", L"rgba(10,10,10,0)", FALSE);
+    tipBkgnd_->SetVisible(TRUE, FALSE);
+    ::SetTimer(m_hWnd, kTipTimer, pin_tip::kTickMs, nullptr);
+    tipTimerRunning_ = true;
+    tipBkgnd_->SetAttribute(L"pos", Format(L"22,%d,@110,@35", tip_.StartOffset()), FALSE);
+}
+
+void CPinDlg::OnTipTimer()
+{
+    const pin_tip::TipFrame f = tip_.Tick();
+    if (tipBkgnd_) {
+        tipBkgnd_->SetAttribute(L"colorBkgnd", Format(L"rgba(10,10,10,%d)", f.alpha), FALSE);
+        if (f.moved) tipBkgnd_->SetAttribute(L"pos", Format(L"22,%d,@110,@35", -f.y), FALSE);
+    }
+    if (!f.finished) return;
+    if (tipBkgnd_) {
+        tipBkgnd_->SetAttribute(L"colorBkgnd", L"rgba(10,10,10,0)", FALSE);
+        tipBkgnd_->SetVisible(FALSE, FALSE);
+    }
+    ::KillTimer(m_hWnd, kTipTimer);
+    tipTimerRunning_ = false;
+}
+
+// ---- save, retry, about, the menu ------------------------------------------------------------
+
+void CPinDlg::Save()
+{
+    const std::wstring path = ShowSaveDialog(m_hWnd, MakeDefaultFileName());
+    if (!path.empty()) SaveBitmapToFile(path, PinnedBitmap());
+}
+
+void CPinDlg::Retry()
+{
+    if (retryPending_) return;
+    // The new capture freezes the desktop: this window leaves it first, and the system is
+    // given a moment to take it off the screen.
+    retryPending_ = true;
+    ::ShowWindow(m_hWnd, SW_HIDE);
+    ::SetTimer(m_hWnd, kRetryTimer, kRetryDelayMs, nullptr);
+}
+
+void CPinDlg::OnRetryTimer()
+{
+    ::KillTimer(m_hWnd, kRetryTimer);
+    retryPending_ = false;
+    std::vector<wchar_t> path(32768);
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), (DWORD)path.size());
+    // A path cut short names another file: that is a failed start too.
+    const bool started = length > 0 && length < path.size() && LauncherSlot()(std::wstring(path.data(), length));
+    if (started) {
+        PostQuitMessage(0);
+        return;
+    }
+    // The new capture did not start: the pinned picture stays.
+    ShowWindow(SW_SHOWNORMAL);
+}
+
+bool CPinDlg::LaunchProgram(const std::wstring& program)
+{
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    // No message box when it fails: the pinned window just comes back.
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.lpFile = program.c_str();
+    info.nShow = SW_SHOW;
+    if (!ShellExecuteExW(&info)) return false;
+    if (info.hProcess) {
+        WaitForInputIdle(info.hProcess, 1000);
+        CloseHandle(info.hProcess);
+    }
+    return true;
+}
+
+void CPinDlg::SetLauncher(Launcher launcher) { LauncherSlot() = launcher ? launcher : Launcher(&LaunchProgram); }
+
+void CPinDlg::SetPageOpener(PageOpener opener) { OpenerSlot() = opener ? opener : PageOpener(&OpenPage); }
+
+std::wstring CPinDlg::ProductPage()
+{
+    const std::wstring page = SCREENSHOT_PRODUCT_URL;
+    return IsWebAddress(page) ? page : std::wstring();
+}
+
+void CPinDlg::PrepareMenu(SMenu& menu, const std::wstring& page)
+{
+    if (page.empty() && menu.GetHMenu()) DeleteMenu(menu.GetHMenu(), kCmdAbout, MF_BYCOMMAND);
+}
+
+void CPinDlg::ShowContextMenu()
+{
+    POINT at{};
+    GetCursorPos(&at);
+    SMenu menu;
+    if (!menu.LoadMenu(L"SMenu:pin_menu")) return;
+    PrepareMenu(menu, ProductPage());
+    menu.TrackPopupMenu(0, at.x, at.y, m_hWnd, 100);
+    menu.DestroyMenu();
+}
+
+void CPinDlg::OnCommand(int id)
+{
+    switch (id) {
+        case kCmdCopy: Copy(); break;
+        case kCmdSave: Save(); break;
+        case kCmdAbout: {
+            const std::wstring page = ProductPage();
+            if (!page.empty()) OpenerSlot()(page);
+            break;
+        }
+        case kCmdRetry: Retry(); break;
+        case kCmdExit: PostQuitMessage(0); break;
+    }
+}
+
+// ---- looks -----------------------------------------------------------------------------------
+
+void CPinDlg::SetLook(bool active)
+{
+    if (!shadow_ || !view_ || !ready_ || !shadowSwitching_) return;
+    shadow_->SwitchLook(active ? SRepeatingShadow::kActiveImage : SRepeatingShadow::kDefaultImage);
+    view_->SetBorderColour(active ? L"#1DE0FF" : L"RGB(100,100,100)");
+}
+
+// ---- the second loop -------------------------------------------------------------------------
+
+bool ShowPinWindow(CPinDlg& pin, const RECT& capture)
+{
+    const RECT window = pin_zoom::PinWindowRect(capture);
+    if (!pin.Create(GetActiveWindow(), WS_POPUP, WS_EX_TOPMOST, window.left, window.top, window.right - window.left,
+                    window.bottom - window.top))
+        return false;
+    pin.SetMargins(pin_zoom::kMarginWidth, pin_zoom::kMarginHeight);
+    SendMessageW(pin.GetHwnd(), WM_INITDIALOG, 0, 0);
+    pin.ShowWindow(SW_SHOWNORMAL);
+    return true;
+}
+
+int RunPinWindow(const RECT& capture)
+{
+    int exitCode = 0;
+    {
+        CPinDlg pin(capture);
+        if (ShowPinWindow(pin, capture)) exitCode = SApplication::getSingleton().Run(pin.GetHwnd());
+    }
+    return exitCode;
+}

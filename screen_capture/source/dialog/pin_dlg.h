@@ -1,0 +1,109 @@
+// CPinDlg: a pinned capture. A borderless, always-on-top window with per-pixel alpha that
+// shows the captured region at the place it was taken, inside a soft shadow that is darker
+// while the window is active. It is dragged with the left button, zoomed from 10 % to 200 %
+// with the wheel or Ctrl+plus/minus (a label tells the size for two seconds), copied
+// (Ctrl+C, a double click, the menu; a "复制成功" tip fades in and out), saved (Ctrl+S), and
+// closed (Esc, the menu); its menu also starts a new capture and opens the product's web
+// page when the build names one. The arithmetic lives in pin_zoom and copy_tip_animation.
+#pragma once
+
+#include "copy_tip_animation.h"
+#include "pin_zoom.h"
+
+#include <souistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+class CPinView;
+class SRepeatingShadow;
+
+class CPinDlg : public SOUI::SHostWnd {
+public:
+    // Host timers (the toolkit's widget timers are numbered above these).
+    static constexpr UINT_PTR kLabelTimer = 3;
+    static constexpr UINT_PTR kTipTimer = 14;
+    static constexpr UINT_PTR kRetryTimer = 15;
+    static constexpr UINT kLabelTimerMs = 500;
+    static constexpr int kLabelHideDelayMs = 2000;
+    static constexpr UINT kRetryDelayMs = 500;
+
+    // Menu commands.
+    enum { kCmdCopy = 1, kCmdSave = 2, kCmdAbout = 3, kCmdRetry = 4, kCmdExit = 5 };
+
+    // Takes the result image over as the pinned picture of the region (desktop pixels).
+    explicit CPinDlg(const RECT& capture);
+    ~CPinDlg() override;
+
+    // The window's size beyond the image at 100 % (set by the creator: 17 and 19).
+    void SetMargins(int width, int height);
+
+    BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+    // Starts this program again for a new capture; true when it started. The pinned window
+    // calls it after hiding itself (tests put a stand-in here).
+    using Launcher = std::function<bool(const std::wstring& program)>;
+    static void SetLauncher(Launcher launcher);
+    static bool LaunchProgram(const std::wstring& program);
+    // Opens the product's web page (tests put a stand-in here).
+    using PageOpener = std::function<void(const std::wstring& page)>;
+    static void SetPageOpener(PageOpener opener);
+    // The product's web page, a build setting (SCREENSHOT_PRODUCT_URL); empty when none.
+    static std::wstring ProductPage();
+    // Leaves the about item out of a loaded pin menu when there is no page to open.
+    static void PrepareMenu(SOUI::SMenu& menu, const std::wstring& page);
+
+    // ---- state, for the tests and the benchmark ----
+    bool Ready() const { return ready_; }
+    int ZoomPercent() const { return zoom_.percent; }
+    bool LabelTimerRunning() const { return labelTimerRunning_; }
+    bool TipTimerRunning() const { return tipTimerRunning_; }
+    bool RetryPending() const { return retryPending_; }
+    const pin_tip::CopyTipAnimation& Tip() const { return tip_; }
+    CPinView* View() const { return view_; }
+    SRepeatingShadow* Shadow() const { return shadow_; }
+    SOUI::SWindow* Label() const { return label_; }
+    SOUI::SWindow* TipBackground() const { return tipBkgnd_; }
+    // What each action does, as the keys, the wheel and the menu reach them.
+    void Copy();
+    void Save();
+    void Retry();
+    LRESULT ZoomStep(bool zoomIn);
+    void SetLook(bool active);
+
+private:
+    void OnInitDialog();
+    void UpdateZoomLabel(int percent);
+    void OnLabelTimer();
+    void OnTipTimer();
+    void OnRetryTimer();
+    void ShowContextMenu();
+    void OnCommand(int id);
+    SIZE WindowSize() const;
+
+    bool ready_ = false;
+    pin_zoom::ZoomState zoom_;
+    bool shadowSwitching_ = true;
+    bool labelTimerRunning_ = false;
+    bool labelPending_ = false;
+    std::chrono::steady_clock::time_point lastZoom_{};
+    pin_tip::CopyTipAnimation tip_;
+    bool tipTimerRunning_ = false;
+    bool retryPending_ = false;
+
+    SOUI::SWindow* label_ = nullptr;
+    CPinView* view_ = nullptr;
+    SRepeatingShadow* shadow_ = nullptr;
+    SOUI::SWindow* tipBkgnd_ = nullptr;
+    SOUI::SWindow* tipText_ = nullptr;
+};
+
+// Creates the pinned window as the program does after a pin ending: a topmost popup owned by
+// the active window, 9 pixels left of and above the region, 17 wider and 19 taller, margins
+// 17 and 19; initialises and shows it. False when the window could not be made.
+bool ShowPinWindow(CPinDlg& pin, const RECT& capture);
+
+// The second message loop: the pinned window over the region until it closes; the loop's
+// exit code.
+int RunPinWindow(const RECT& capture);

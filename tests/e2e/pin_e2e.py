@@ -1,0 +1,581 @@
+#!/usr/bin/env python3
+"""End-to-end tests of pinned captures on the two-monitor bench: the real program under Wine,
+a capture pinned with Space, the pinned window driven with the real pointer and keys, read
+back from the screen, the clipboard, saved files and the buffer the program hands to
+UpdateLayeredWindow (under Wine without a compositor the screen shows a window's
+translucent pixels over black, so the shadow can only be read there; the probe asks the
+window for it).
+
+    pin_e2e.py GROUP --wine-run W --bench-env ENV --program EXE --probe EXE --work DIR
+
+GROUP: show (the picture with its drawing at the region's place on either monitor, several
+pins, topmost over another window, the two looks, a pin captured by a later capture, Esc and
+the menu's exit), move (drag, wheel and Ctrl+minus zoom with the window's size, the zoom
+label), copy (Ctrl+C with its tip, Ctrl+S through the save dialog, a double click) or retry
+(a new capture without the pin in its picture; a retry that cannot start the program keeps
+the pin).
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from annotate_e2e import pick, stroke  # noqa: E402
+from capture_e2e import save_through_dialog  # noqa: E402
+from e2e_harness import (Capture, Samples, check, decode_bmp, decode_png, pattern, run_groups,  # noqa: E402
+                         wait_until)
+from toolbars_e2e import PALETTE, wait_operate_bar  # noqa: E402
+
+WHITE = (255, 255, 255)
+# The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
+LEFT, TOP, RIGHT, BOTTOM = 9, 9, 8, 10
+FRAME_ACTIVE, FRAME_INACTIVE, FRAME_AFTER_FLASH = (0x1D, 0xE0, 0xFF), (100, 100, 100), (0x0C, 0xB0, 0xFE)
+
+
+# Every program a group started, ended at the group's end if it still runs.
+STARTED = []
+
+
+def pin_windows(bench):
+    return bench.xdo("search", "--onlyvisible", "--name", "^ScreenshotPin$").stdout.split()
+
+
+def end_leftovers():
+    for proc in STARTED:
+        if proc is not None and proc.poll() is None:
+            proc.kill()
+            proc.wait(timeout=30)
+    STARTED.clear()
+
+
+def window_for(region):
+    l, t, r, b = region
+    return (l - LEFT, t - TOP, r + RIGHT, b + BOTTOM)
+
+
+class Layered:
+    """The window's buffer as handed to UpdateLayeredWindow: premultiplied (r, g, b, a)."""
+
+    def __init__(self, data):
+        offset = struct.unpack_from("<I", data, 10)[0]
+        self.width, h = struct.unpack_from("<ii", data, 18)
+        self.height = abs(h)
+        self.data, self.offset = data, offset
+
+    def pixel(self, x, y):
+        i = self.offset + (y * self.width + x) * 4
+        b, g, r, a = self.data[i:i + 4]
+        return (r, g, b, a)
+
+    def rgb(self, x, y):
+        return self.pixel(x, y)[:3]
+
+    def alpha(self, x, y):
+        return self.pixel(x, y)[3]
+
+
+class Pin:
+    """A pinned window, found by its title and its rectangle."""
+
+    def __init__(self, bench, proc, region, before=(), timeout=20):
+        """The pinned window at the region that is not one of `before`."""
+        self.bench, self.proc, self.region = bench, proc, region
+        STARTED.append(proc)
+        self.window = wait_until(lambda: self.find(window_for(region), before), timeout)
+
+    def find(self, rect, before=()):
+        for i in pin_windows(self.bench):
+            if i not in before and self.geometry(i) == rect:
+                return i
+        return None
+
+    def geometry(self, window=None):
+        r = self.bench.xdo("getwindowgeometry", "--shell", window or self.window)
+        try:
+            g = dict(l.split("=", 1) for l in r.stdout.split())
+            x, y, w, h = int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+        except (KeyError, ValueError):
+            return None
+        return (x, y, x + w, y + h)
+
+    def visible(self):
+        return self.window in pin_windows(self.bench)
+
+    def picture_rect(self):
+        l, t, r, b = self.geometry()
+        return (l + LEFT, t + TOP, r - RIGHT, b - BOTTOM)
+
+    def picture(self):
+        l, t, r, b = self.picture_rect()
+        return self.bench.screen(l, t, r - l, b - t)
+
+    def activate(self):
+        """A click on the picture, as a person gives it the keyboard back (without a window
+        manager Wine activates no window for X focus alone); waits for the active look."""
+        l, t = self.picture_rect()[:2]
+        self.bench.xdo("mousemove", l + 20, t + 20, "click", 1)
+        return wait_look(self, FRAME_ACTIVE)
+
+    def key(self, *keys):
+        # No window manager hands the keyboard to the pinned window: do what it would.
+        self.bench.xdo("windowfocus", "--sync", self.window)
+        self.bench.xdo("key", *keys)
+
+    def layered(self):
+        l, t, r, b = self.geometry()
+        out = self.bench.fresh("layered.bmp")
+        rc = self.bench.wine(self.bench.probe, "layered", "ScreenshotPin", (l + r) // 2, (t + b) // 2,
+                             self.bench.win(out)).returncode
+        if rc != 0 or not os.path.exists(out):
+            return None
+        return Layered(open(out, "rb").read())
+
+    def menu(self, item, at=None):
+        """Right click at a point of the picture, then click an item: copy, save, retry, exit
+        (items of 40 pixels inside a 3-pixel border, a separator of 3 before exit)."""
+        l, t, r, b = self.picture_rect()
+        x, y = at or (l + 20, t + 20)
+        self.bench.xdo("mousemove", x, y, "click", 3)
+        index = {"copy": 0, "save": 1, "retry": 2, "exit": 3}[item]
+        item_y = y + 3 + 40 * index + (3 if item == "exit" else 0) + 20
+        shown = wait_until(lambda: self.bench.pixel(x + 60, y + 8) == WHITE, 10)
+        if not check(shown, f"the menu did not appear at {x},{y}"):
+            return False
+        self.bench.xdo("mousemove", x + 60, item_y, "click", 1)
+        return True
+
+    def wait_exit(self, what, timeout=20):
+        try:
+            rc = self.proc.wait(timeout=timeout)
+        except Exception:
+            self.proc.kill()
+            check(False, f"{what}: the pinned window did not end")
+            return
+        check(rc == 0, f"{what}: exit code {rc}")
+        check(wait_until(lambda: not self.visible(), 10), f"{what}: the pinned window stayed")
+
+
+def pin_region(bench, pointer, region, draw=None, capture=None):
+    """A capture (started here at the pointer, or the one given) over the region, optionally
+    drawn on (draw(bar)), pinned with Space."""
+    c = capture or Capture(bench, pointer)
+    c.drag(region[:2], region[2:])
+    if draw:
+        bar = wait_operate_bar(bench, region[2], region[3] + 10)
+        if not check(bar, "no operate bar below the region"):
+            raise AssertionError("no operate bar")
+        draw(bar)
+    before = pin_windows(bench)
+    c.key("space")
+    pin = Pin(bench, c.proc, region, before)
+    if not check(pin.window, f"no pinned window at {window_for(region)}"):
+        raise AssertionError("no pinned window")
+    check(wait_until(lambda: not c.find_dialog(), 10), "the capture dialog stayed after the pin")
+    return c, pin
+
+
+def check_picture(pin, expected, what, skip=None):
+    """The picture on the screen, pixel for pixel (pixels where skip(x, y) holds left out)."""
+    if not check(pin.visible() and pin.geometry(), f"{what}: the pinned window is gone"):
+        return
+    shown = pin.picture()
+    h, w = len(expected), len(expected[0])
+    if not check((len(shown[0]), len(shown)) == (w, h), f"{what}: picture {len(shown[0])}x{len(shown)}, not {w}x{h}"):
+        return
+    l, t = pin.picture_rect()[:2]
+    bad = [(x, y) for y in range(h) for x in range(w) if not (skip and skip(l + x, t + y)) and shown[y][x] != expected[y][x]]
+    check(not bad, f"{what}: {len(bad)} pixels differ, the first at {bad[:1]}")
+
+
+def near_outline(rect, reach):
+    l, t, r, b = rect
+    return lambda x, y: ((abs(x - l) <= reach or abs(x - r) <= reach) and t - reach <= y <= b + reach) or \
+        ((abs(y - t) <= reach or abs(y - b) <= reach) and l - reach <= x <= r + reach)
+
+
+# ---- groups ------------------------------------------------------------------------------------
+SAMPLE_A = (100, 100, 900, 700, 21)
+SAMPLE_B = (2050, 80, 1000, 800, 22)
+
+
+class PlainSamples(Samples):
+    """Patterned windows below everything else: not topmost, and never activated (when a window
+    ends, Wine activates the next one and, without a window manager, maps it again on top)."""
+
+    def __init__(self, bench, specs):
+        self.bench, self.specs = bench, specs
+        self.file = bench.fresh("samples")
+        args = ["plain-windows", bench.win(self.file)]
+        for x, y, w, h, seed in specs:
+            args += [x, y, w, h, seed]
+        self.proc = bench.start(bench.probe, *args)
+        assert wait_until(lambda: os.path.exists(self.file)), "sample windows did not come up"
+        x, y, w, h, seed = specs[-1]
+        assert wait_until(lambda: bench.pixel(x + w // 2, y + h // 2) == pattern(w // 2, h // 2, seed)), \
+            "sample window not on screen"
+
+
+class Front:
+    """An ordinary window made the active one when it appears (the program a person works in)."""
+
+    def __init__(self, bench, rect, seed):
+        self.file = bench.fresh("front")
+        x, y, w, h = rect
+        self.proc = bench.start(bench.probe, "front", bench.win(self.file), x, y, w, h, seed)
+        assert wait_until(lambda: os.path.exists(self.file)), "the front window did not come up"
+        assert wait_until(lambda: bench.pixel(x + w // 2, y + h // 2) == pattern(w // 2, h // 2, seed)), \
+            "the front window is not on screen"
+
+    def close(self):
+        open(self.file + ".stop", "w").close()
+        self.proc.wait(timeout=30)
+
+
+def window_at(bench, x, y):
+    return bench.wine(bench.probe, "window-at", x, y).stdout.decode(errors="replace").strip()
+
+
+def wait_look(pin, frame):
+    """The pin's buffer once its frame has the colour of a look (after the opening flash)."""
+    return wait_until(lambda: (lambda b: b if b and b.rgb(8, 100) == frame else None)(pin.layered()))
+
+
+def group_show(bench):
+    # Ordinary windows on both monitors, and the window a person works in.
+    samples = PlainSamples(bench, [SAMPLE_A, SAMPLE_B])
+    front = Front(bench, (1200, 150, 500, 400), 23)
+    try:
+        # A rectangle drawn, then Space: the picture with the drawing, 1:1 where it was taken.
+        region1 = (200, 150, 560, 420)
+        outline = (260, 200, 400, 320)
+
+        def draw(bar):
+            pick(bench, bar, "rect", colour=2)
+            stroke(bench, outline[:2], (330, 260), outline[2:])
+            check(wait_until(lambda: bench.pixel(330, 200) == PALETTE[1]), "the rectangle is not drawn")
+
+        c1, p1 = pin_region(bench, (1500, 900), region1, draw)
+        check(c1.running(), "the process ended with the pin")
+        expected1 = samples.expected(region1)
+        check_picture(p1, expected1, "pinned on the first monitor", skip=near_outline(outline, 6))
+        for x, y in ((330, 200), (260, 260), (400, 300), (330, 320)):
+            check(bench.pixel(x, y) == PALETTE[1], f"pinned: the rectangle's edge at {x},{y} is {bench.pixel(x, y)}")
+        shown1 = p1.picture()
+
+        # A pin does not keep a later capture from starting; this one is pinned on the second
+        # monitor.
+        region2 = (2150, 150, 2550, 450)
+        c2, p2 = pin_region(bench, (2600, 700), region2)
+        check_picture(p2, samples.expected(region2), "pinned on the second monitor")
+        check(p1.visible() and p1.picture() == shown1, "the first pin changed when the second came")
+
+        # Topmost: dragged half over the window a person works in, the pin is above it; once
+        # that window is clicked (made active and brought forward) the system's window order
+        # still has the pin above it. (Without a window manager Wine's X stacking then shows the
+        # clicked window above the pin: see the README.)
+        l, t, r, b = p1.geometry()
+        bench.xdo("mousemove", 300, 300, "mousedown", 1)
+        for i in range(1, 5):
+            bench.xdo("mousemove", 300 + 809 * i // 4, 300 + 48 * i // 4)
+        bench.xdo("mouseup", 1)
+        check(wait_until(lambda: p1.geometry() == (l + 809, t + 48, r + 809, b + 48)), f"not dragged: {p1.geometry()}")
+        check(p1.picture() == shown1, "the pin is not above the window it was dragged over")
+        check(window_at(bench, 1300, 300) == "ScreenshotPin", f"above the pin: {window_at(bench, 1300, 300)!r}")
+        bench.xdo("mousemove", 1650, 500, "click", 1)
+        inactive = wait_look(p1, FRAME_INACTIVE)
+        check(inactive, "the pin did not turn inactive when the other window was clicked")
+        check(window_at(bench, 1300, 300) == "ScreenshotPin",
+              f"above the pin after the other window was clicked: {window_at(bench, 1300, 300)!r}")
+        check(samples.proc.poll() is None and front.proc.poll() is None, "a sample window ended")
+
+        # The looks: the frame's colour and the shadow's alpha from the buffer the window
+        # hands over, active again after a click on it.
+        bench.xdo("mousemove", 1100, 300, "click", 1)
+        active = wait_look(p1, FRAME_ACTIVE)
+        if check(active, "a click did not make the pin active") and inactive:
+            w, h = active.width, active.height
+            for x, y in ((w // 2, 4), (4, h // 2), (w - 5, h // 2), (w // 2, h - 5), (7, 7), (w - 7, h - 9)):
+                check(active.alpha(x, y) > inactive.alpha(x, y) > 0,
+                      f"shadow at {x},{y}: alpha {active.alpha(x, y)} active, {inactive.alpha(x, y)} inactive")
+            # Where it is opaque, the buffer holds what the screen shows.
+            check(all(active.rgb(LEFT + x, TOP + y) == shown1[y][x] and active.alpha(LEFT + x, TOP + y) == 255
+                      for y in range(0, len(shown1), 7) for x in range(0, len(shown1[0]), 7)),
+                  "the buffer's picture is not the one on the screen")
+            check(active.alpha(0, h // 2) == 0 and active.alpha(w - 1, 0) == 0, "the window's edge is not clear")
+
+        # A later capture takes the pin like any window: hovered, it is picked whole.
+        front.close()
+        check(wait_until(lambda: p1.picture() == shown1), "the pin is not whole on the screen")
+        c3 = Capture(bench, (1500, 900))
+        wl, wt, wr, wb = p1.geometry()
+        bench.xdo("mousemove", (wl + wr) // 2 - 3, (wt + wb) // 2 - 3)
+        bench.xdo("mousemove", (wl + wr) // 2, (wt + wb) // 2)
+        check(wait_until(lambda: bench.pixel(wl + LEFT + 250, wt + TOP + 20) == shown1[20][250]),
+              "the pin is not picked on hover")
+        bench.xdo("click", 1)
+        c3.key("Return")
+        check(c3.wait_exit() == 0, "capturing the pin: the capture did not end well")
+        data = bench.clipboard()
+        if check(data is not None, "capturing the pin: nothing copied"):
+            image = decode_bmp(data)[0]
+            check((image.width, image.height) == (wr - wl, wb - wt), f"capturing the pin: {image.width}x{image.height}")
+            if image.width == wr - wl:
+                check(all(image.pixel(LEFT + x, TOP + y) == shown1[y][x]
+                          for y in range(len(shown1)) for x in range(len(shown1[0]))),
+                      "capturing the pin: its picture differs")
+
+        # Esc closes one, the menu's exit the other.
+        check(p1.activate(), "the pin did not become active again")
+        p1.key("Escape")
+        p1.wait_exit("Esc")
+        check(p2.visible(), "the second pin went with the first")
+        if p2.menu("exit"):
+            p2.wait_exit("the menu's exit")
+    finally:
+        if front.proc.poll() is None:
+            front.close()
+        samples.close()
+
+
+def label_shown(buffer):
+    """The zoom label's box (rgba(22,22,22,180), left of its text) at the view's top-left."""
+    return buffer is not None and all(max(buffer.rgb(x, y)) <= 100 for x, y in ((14, 14), (15, 16), (16, 14)))
+
+
+def group_move(bench):
+    samples = PlainSamples(bench, [SAMPLE_A])
+    try:
+        region = (300, 250, 700, 550)
+        c, pin = pin_region(bench, (1500, 900), region)
+        # A drag moves the window with the pointer.
+        l, t, r, b = pin.geometry()
+        bench.xdo("mousemove", 500, 400, "mousedown", 1)
+        for i in range(1, 6):
+            bench.xdo("mousemove", 500 + 30 * i, 400 + 16 * i)
+        bench.xdo("mouseup", 1)
+        moved = (l + 150, t + 80, r + 150, b + 80)
+        check(wait_until(lambda: pin.geometry() == moved), f"dragged to {pin.geometry()}, expected {moved}")
+        check_picture(pin, samples.expected(region), "after the drag")
+        # Ten wheel steps up stop at 200 %: trunc((400 + 17) x p), trunc((300 + 19) x p).
+        left, top = moved[:2]
+        bench.xdo("mousemove", left + 100, top + 100)
+        for step in range(1, 11):
+            percent = 100 + 10 * step
+            bench.xdo("click", 4)
+            size = (417 * percent // 100, 319 * percent // 100)
+            check(wait_until(lambda: pin.geometry() == (left, top, left + size[0], top + size[1])),
+                  f"{percent} %: window {pin.geometry()}, expected {size}")
+        # The label shows the size while zooming: its dark box 5 pixels into the view, over the
+        # picture's top-left corner (which is bright red there).
+        check(wait_until(lambda: label_shown(pin.layered()), 5), "no zoom label at the window's top-left")
+        # An eleventh step changes nothing: one Ctrl+minus then gives 190 %.
+        bench.xdo("click", 4)
+        pin.key("ctrl+minus")
+        size = (417 * 190 // 100, 319 * 190 // 100)
+        check(wait_until(lambda: pin.geometry() == (left, top, left + size[0], top + size[1])),
+              f"after an eleventh step and Ctrl+minus: {pin.geometry()}, expected 190 % {size}")
+        # The picture fills the larger window: its corners show the region's corners.
+        expected = samples.expected(region)
+        pl, pt, pr, pb = pin.picture_rect()
+        check(bench.pixel(pl, pt) == expected[0][0] and bench.pixel(pr - 1, pb - 1) == expected[-1][-1],
+              "the zoomed picture's corners are not the region's")
+        # The label goes two seconds after the last step.
+        check(wait_until(lambda: (lambda b: b and not label_shown(b))(pin.layered()), 10), "the zoom label stayed")
+        pin.key("Escape")
+        pin.wait_exit("Esc after zooming")
+    finally:
+        samples.close()
+
+
+def group_copy(bench):
+    samples = PlainSamples(bench, [SAMPLE_A])
+    region = (250, 200, 650, 480)
+    expected = samples.expected(region)
+    try:
+        c, pin = pin_region(bench, (1500, 900), region)
+        # Ctrl+C: the picture on the clipboard and the tip over the picture, which then goes.
+        bench.mark_clipboard()
+        pin.key("ctrl+c")
+        data = wait_until(lambda: (lambda d: d if d and decode_bmp(d)[0].width == 400 else None)(bench.clipboard()), 10)
+        if check(data, "Ctrl+C: the picture is not on the clipboard"):
+            image, hsize, bits, _ = decode_bmp(data)
+            check(hsize == 40 and bits == 24, f"Ctrl+C: a {hsize}-byte header, {bits} bits")
+            check(all(image.pixel(x, y) == expected[y][x] for y in range(len(expected)) for x in range(400)),
+                  "Ctrl+C: the copied picture differs from the region")
+        # The tip's box once it has slid up: 22 pixels into the window's content, its top 57
+        # above the content's bottom, 110 x 35; points inside it, away from its text.
+        h = 280 + TOP + BOTTOM
+        inside = [(25, h - 56), (25, h - 26), (130, h - 56), (130, h - 26), (78, h - 56)]
+
+        def tip_shown(b):
+            return b is not None and all(b.rgb(x, y) != expected[y - TOP][x - LEFT] for x, y in inside)
+
+        def tip_gone(b):
+            return b is not None and all(b.rgb(x, y) == expected[y - TOP][x - LEFT] for x, y in inside)
+        check(wait_until(lambda: tip_shown(pin.layered()), 5), "Ctrl+C: no tip")
+        check(wait_until(lambda: tip_gone(pin.layered()), 10), "Ctrl+C: the tip stayed")
+
+        # Ctrl+S through the shell's save dialog: the file, and the pin stays.
+        path = bench.fresh("pinned.png")
+        if save_through_dialog(bench, pin, path):
+            check(wait_until(lambda: os.path.exists(path) and os.path.getsize(path) > 0, 20), "Ctrl+S: no file written")
+            if os.path.exists(path):
+                png = decode_png(open(path, "rb").read())
+                check((png.width, png.height) == (400, 280) and
+                      all(png.pixel(x, y) == expected[y][x] for y in range(280) for x in range(400)),
+                      "Ctrl+S: the saved picture differs from the region")
+            check(c.running() and wait_until(pin.visible, 10), "Ctrl+S: the pin did not stay")
+
+        # A double click copies and closes.
+        bench.mark_clipboard()
+        bench.xdo("mousemove", 400, 300, "click", "--repeat", 2, "--delay", 60, 1)
+        pin.wait_exit("double click")
+        data = bench.clipboard()
+        check(data is not None and decode_bmp(data)[0].width == 400, "double click: nothing copied")
+    finally:
+        samples.close()
+
+
+def group_retry(bench):
+    samples = PlainSamples(bench, [(100, 100, 600, 400, 31), (800, 100, 600, 400, 32)])
+    try:
+        # Moved over the other window, then retried: the fresh capture's picture has that window
+        # where the pin was, not the pin.
+        region = (200, 200, 400, 350)
+        c, pin = pin_region(bench, (1500, 900), region)
+        l, t, r, b = pin.geometry()
+        bench.xdo("mousemove", 300, 300, "mousedown", 1)
+        for i in range(1, 6):
+            bench.xdo("mousemove", 300 + 140 * i, 300)
+        bench.xdo("mouseup", 1)
+        check(wait_until(lambda: pin.geometry() == (l + 700, t, r + 700, b)), f"not dragged: {pin.geometry()}")
+        old = c.proc
+        if pin.menu("retry", at=(960, 260)):
+            pin.wait_exit("retry")
+            fresh = Capture.__new__(Capture)
+            fresh.bench, fresh.proc = bench, None
+            fresh.dialog = wait_until(fresh.find_dialog, 30)
+            if check(fresh.dialog, "retry: no new capture"):
+                moved = (900, 200, 1100, 350)
+                fresh.drag(moved[:2], moved[2:])
+                fresh.key("Return")
+                check(wait_until(lambda: not bench.windows_of("screenshot.exe"), 20), "retry: the new capture stayed")
+                data = bench.clipboard()
+                if check(data is not None, "retry: nothing copied from the new capture"):
+                    image = decode_bmp(data)[0]
+                    want = samples.expected(moved)
+                    check((image.width, image.height) == (200, 150) and
+                          all(image.pixel(x, y) == want[y][x] for y in range(150) for x in range(200)),
+                          "retry: the new capture's picture is not what lay under the pin")
+        check(old.poll() == 0, f"retry: the pinned process ended with {old.poll()}")
+
+        # A program that cannot be started again (its file is gone): the pin comes back.
+        copy_dir = bench.fresh("copy")
+        os.makedirs(copy_dir)
+        program = os.path.join(copy_dir, "screenshot.exe")
+        shutil.copy(bench.program, program)
+        bench.xdo("mousemove", 1500, 900)
+        proc = bench.start(program)
+        c = Capture.__new__(Capture)
+        c.bench, c.proc = bench, proc
+        c.dialog = wait_until(c.find_dialog, 30)
+        if not check(c.dialog, "the copy did not start"):
+            proc.kill()
+            return
+        c, pin = pin_region(bench, None, region, capture=c)
+        os.remove(program)
+        if pin.menu("retry"):
+            check(wait_until(lambda: not pin.visible(), 10), "failed retry: the pin did not hide")
+            check(wait_until(pin.visible, 10), "failed retry: the pin did not come back")
+            check(proc.poll() is None, "failed retry: the process ended, the pinned picture is lost")
+            check(not c.find_dialog(), "failed retry: a capture started")
+            check_picture(pin, samples.expected(region), "after a failed retry")
+        if pin.visible():
+            pin.key("Escape")
+            pin.wait_exit("Esc after a failed retry")
+    finally:
+        samples.close()
+
+
+def write_png(path, width, height, rows):
+    """rows: lists of (r, g, b)."""
+    raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in rows)
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def group_demo(bench):
+    """For a person to look at (scripts/run.sh): a capture drawn on, pinned with Space, dragged
+    aside, zoomed one step and copied, with its label and tip; 6-pinned.png shows the pinned
+    window as a compositor draws it (its layered buffer over the desktop), 6-pinned-wine.png as
+    Wine without a compositor shows it (the translucent shadow over black)."""
+    out = os.environ.get("SCREENSHOT_DEMO_OUT", bench.work)
+    os.makedirs(out, exist_ok=True)
+    view = (0, 0, 1280, 860)
+    samples = PlainSamples(bench, [(80, 60, 520, 360, 7), (680, 280, 480, 420, 8), (140, 480, 500, 340, 9)])
+    try:
+        desktop = bench.screen(*view)
+        region = (120, 100, 540, 380)
+
+        def draw(bar):
+            pick(bench, bar, "arrow", colour=1)
+            stroke(bench, (480, 330), (380, 240), (280, 160))
+            pick(bench, bar, "rect", colour=3)
+            stroke(bench, (150, 130), (200, 180), (260, 220))
+
+        c, pin = pin_region(bench, (1500, 900), region, draw)
+        check(wait_look(pin, FRAME_AFTER_FLASH), "demo: the frame did not end its flash in blue")
+        l, t, r, b = pin.geometry()
+        bench.xdo("mousemove", 330, 240, "mousedown", 1)
+        for i in range(1, 5):
+            bench.xdo("mousemove", 330 + 110 * i, 240 + 80 * i)
+        bench.xdo("mouseup", 1)
+        check(wait_until(lambda: pin.geometry() == (l + 440, t + 320, r + 440, b + 320)), "demo: not dragged")
+        bench.xdo("click", 4)
+        size = ((420 + 17) * 110 // 100, (280 + 19) * 110 // 100)
+        check(wait_until(lambda: pin.geometry()[2:] == (l + 440 + size[0], t + 320 + size[1])), "demo: not zoomed")
+        pin.key("ctrl+c")
+        buffer = wait_until(lambda: (lambda buf: buf if buf and label_shown(buf) and max(buf.rgb(30, buf.height - 50)) < 120
+                                     else None)(pin.layered()), 5)
+        if not check(buffer, "demo: no label and tip"):
+            return
+        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (view[2], view[3], view[0], view[1]),
+                        os.path.join(out, "6-pinned-wine.png")], env=bench.env, timeout=60)
+        # The pinned window's premultiplied pixels over the desktop as it was.
+        wl, wt = pin.geometry()[:2]
+        composed = [list(row) for row in desktop]
+        for y in range(buffer.height):
+            for x in range(buffer.width):
+                dx, dy = wl + x - view[0], wt + y - view[1]
+                if 0 <= dx < view[2] and 0 <= dy < view[3]:
+                    pr, pg, pb, a = buffer.pixel(x, y)
+                    under = composed[dy][dx]
+                    composed[dy][dx] = tuple(min(255, p + u * (255 - a) // 255) for p, u in zip((pr, pg, pb), under))
+        write_png(os.path.join(out, "6-pinned.png"), view[2], view[3], composed)
+        pin.key("Escape")
+        pin.wait_exit("demo")
+    finally:
+        samples.close()
+
+
+GROUPS = {"show": group_show, "move": group_move, "copy": group_copy, "retry": group_retry, "demo": group_demo}
+
+
+def run(group, bench):
+    assert not pin_windows(bench), "pinned windows are left from before"
+    try:
+        group(bench)
+    finally:
+        end_leftovers()
+
+
+if __name__ == "__main__":
+    sys.exit(run_groups({name: (lambda group: lambda bench, args: run(group, bench))(group)
+                         for name, group in GROUPS.items()}))

@@ -1,0 +1,581 @@
+// The pinned window with the program's resources (its layout, menu and shadow images), over
+// the first monitor, driven with window messages: the picture 1:1 over the region in the
+// buffer handed to UpdateLayeredWindow, the frame's flash, the two looks of the shadow, zoom
+// by wheel and keys with its label, copy with its tip, the keys that need Ctrl, the menu's
+// commands, a retry that cannot start the program, and no timer left once it is idle.
+#include "application2.h"
+#include "clipboard_output.h"
+#include "layered_buffer_reply.h"
+#include "monitor_list.h"
+#include "pin_context.h"
+#include "result_image.h"
+#include "source/control/pin_view.h"
+#include "source/control/repeating_shadow.h"
+#include "source/dialog/pin_dlg.h"
+#include "test_support.h"
+
+#include <souistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace SOUI;
+
+namespace {
+
+const RECT kRegion{300, 200, 700, 500};  // 400 x 300 on the first monitor
+
+COLORREF PatternAt(int x, int y) { return RGB((x * 7) & 0xFF, (y * 5 + 30) & 0xFF, ((x + y) * 3) & 0xFF); }
+
+// A result image as the canvas leaves one: a bitmap compatible with the display.
+HBITMAP MakeResultImage(int width, int height)
+{
+    HDC screen = GetDC(nullptr);
+    HBITMAP image = CreateCompatibleBitmap(screen, width, height);
+    std::vector<DWORD> pixels((size_t)width * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = PatternAt(x, y);
+            pixels[(size_t)y * width + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+        }
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    SetDIBits(screen, image, 0, height, pixels.data(), &bi, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    return image;
+}
+
+// The thread's key state as GetKeyState reads it.
+void HoldKey(int vk, bool down)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[vk] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+// The premultiplied buffer last handed to UpdateLayeredWindow.
+struct Buffer {
+    int width = 0, height = 0;
+    std::vector<DWORD> px;  // 0xAARRGGBB
+    DWORD At(int x, int y) const { return px[(size_t)y * width + x]; }
+    DWORD Rgb(int x, int y) const { return At(x, y) & 0xFFFFFF; }
+    int Alpha(int x, int y) const { return (int)(At(x, y) >> 24); }
+};
+
+DWORD Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+struct ClipboardImage {
+    int width = 0, height = 0;
+    std::vector<DWORD> px;  // 0x00RRGGBB, top-down
+};
+
+// The clipboard's CF_DIB (24-bit, bottom-up, as the program writes it).
+ClipboardImage ReadClipboard()
+{
+    ClipboardImage img;
+    if (!OpenClipboard(nullptr)) return img;
+    if (HANDLE h = GetClipboardData(CF_DIB)) {
+        const auto* ih = static_cast<const BITMAPINFOHEADER*>(GlobalLock(h));
+        if (ih && ih->biBitCount == 24) {
+            img.width = ih->biWidth;
+            img.height = std::abs(ih->biHeight);
+            const BYTE* bits = reinterpret_cast<const BYTE*>(ih) + ih->biSize;
+            const int stride = (img.width * 3 + 3) & ~3;
+            for (int y = 0; y < img.height; ++y) {
+                const BYTE* row = bits + (size_t)(ih->biHeight > 0 ? img.height - 1 - y : y) * stride;
+                for (int x = 0; x < img.width; ++x)
+                    img.px.push_back((row[x * 3 + 2] << 16) | (row[x * 3 + 1] << 8) | row[x * 3]);
+            }
+        }
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return img;
+}
+
+void EmptyTheClipboard()
+{
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
+class PinWindow : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        HINSTANCE instance = GetModuleHandleW(nullptr);
+        factory_ = new SRenderFactory_GDI();
+        decoder_ = new SImgDecoderFactory_GDIP();
+        factory_->SetImgDecoderFactory(decoder_);
+        app_ = new SApplication2(factory_, instance, L"SOUIHOST", SObjectDefaultRegister(), 0);
+        SAutoRefPtr<IResProvider> system;
+        system.Attach(new SResProviderPE(instance));
+        app_->LoadSystemNamedResource(system);
+        resources_ = new SResProviderPE(instance);
+        app_->AddResProvider(resources_, L"uidef:xml_init");
+        app_->RegisterWidgets();
+        notify_ = new SNotifyCenter(20);
+        InventoryMonitors();
+    }
+    static void TearDownTestSuite()
+    {
+        delete notify_;
+        delete app_;
+        ReleaseMonitorList();
+        resources_->Release();
+        factory_->Release();
+        decoder_->Release();
+    }
+
+    void SetUp() override { Open(kRegion); }
+    void TearDown() override
+    {
+        pin_.reset();
+        CPinDlg::SetLauncher(nullptr);
+        CPinDlg::SetPageOpener(nullptr);
+        HoldKey(VK_CONTROL, false);
+        Pump();
+        quits_ = 0;
+    }
+
+    void Open(const RECT& region)
+    {
+        pin_.reset();
+        region_ = region;
+        SetResultImage(MakeResultImage(region.right - region.left, region.bottom - region.top));
+        pin_ = std::make_unique<CPinDlg>(region);
+        ASSERT_TRUE(ShowPinWindow(*pin_, region));
+        hwnd_ = pin_->GetHwnd();
+        Pump();
+    }
+
+    // Handles what is queued; a quit message is counted, not obeyed.
+    void Pump()
+    {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                ++quits_;
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    // Pumps (counting quit messages) until the condition holds or the time is up.
+    bool WaitFor(const std::function<bool()>& condition, int seconds = 10)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            Pump();
+            if (condition()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+    }
+
+    Buffer Read()
+    {
+        pin_->RedrawNow();
+        Buffer b;
+        IBitmapS* back = pin_->GetBackBuffer();
+        if (!back) return b;
+        b.width = back->Width();
+        b.height = back->Height();
+        const auto* p = static_cast<const DWORD*>(back->GetPixelBits());
+        b.px.assign(p, p + (size_t)b.width * b.height);
+        return b;
+    }
+
+    RECT WindowRect() const
+    {
+        RECT r{};
+        GetWindowRect(hwnd_, &r);
+        return r;
+    }
+    LRESULT Wheel(int delta)
+    {
+        return SendMessageW(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(500, 350));
+    }
+    void Key(int vk, bool ctrl)
+    {
+        HoldKey(VK_CONTROL, ctrl);
+        SendMessageW(hwnd_, WM_KEYDOWN, vk, 1);
+        HoldKey(VK_CONTROL, false);
+    }
+
+    static SRenderFactory_GDI* factory_;
+    static SImgDecoderFactory_GDIP* decoder_;
+    static SApplication2* app_;
+    static IResProvider* resources_;
+    static SNotifyCenter* notify_;
+
+    std::unique_ptr<CPinDlg> pin_;
+    HWND hwnd_ = nullptr;
+    RECT region_{};
+    int quits_ = 0;
+};
+
+SRenderFactory_GDI* PinWindow::factory_ = nullptr;
+SImgDecoderFactory_GDIP* PinWindow::decoder_ = nullptr;
+SApplication2* PinWindow::app_ = nullptr;
+IResProvider* PinWindow::resources_ = nullptr;
+SNotifyCenter* PinWindow::notify_ = nullptr;
+
+// ---- the window and its picture ----------------------------------------------------------------
+
+TEST_F(PinWindow, ShowsThePictureOneToOneOverTheRegion)
+{
+    EXPECT_EQ(WindowRect(), (RECT{291, 191, 708, 510}));
+    EXPECT_TRUE(IsWindowVisible(hwnd_));
+    const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE), ex = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_FALSE(style & WS_CAPTION);
+    EXPECT_TRUE(ex & WS_EX_TOPMOST);
+    EXPECT_TRUE(ex & WS_EX_LAYERED);
+    wchar_t title[64] = {};
+    GetWindowTextW(hwnd_, title, 64);
+    EXPECT_STREQ(title, L"ScreenshotPin");
+    // The result image was taken over.
+    EXPECT_EQ(ResultImage(), nullptr);
+    ASSERT_NE(PinnedBitmap(), nullptr);
+
+    const Buffer b = Read();
+    ASSERT_EQ(b.width, 417);
+    ASSERT_EQ(b.height, 319);
+    int wrong = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (b.At(9 + x, 9 + y) != (0xFF000000u | Rgb(PatternAt(x, y)))) ++wrong;
+    EXPECT_EQ(wrong, 0) << "pixels of the picture that differ from the region";
+    // Around it: nothing at the window's very edge, the shadow a little inside it.
+    EXPECT_EQ(b.Alpha(0, 150), 0);
+    EXPECT_EQ(b.Alpha(416, 150), 0);
+    EXPECT_GT(b.Alpha(5, 150), 0);
+    EXPECT_LT(b.Alpha(5, 150), 255);
+    EXPECT_GT(b.Alpha(200, 314), 0);
+}
+
+TEST_F(PinWindow, TheFrameFlashesGreenYellowBlueOnceThenStays)
+{
+    CPinView* view = pin_->View();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->FlashRunning());
+    const wchar_t* colours[] = {L"#00bd33", L"#ffe274", L"#0cb0fe"};
+    const DWORD rgb[] = {0x00bd33, 0xffe274, 0x0cb0fe};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(WaitFor([&] { return view->BorderColour() == colours[i]; })) << i;
+        // The frame's pixel just outside the picture.
+        EXPECT_EQ(Read().Rgb(8, 100), rgb[i]) << i;
+    }
+    ASSERT_TRUE(WaitFor([&] { return !view->FlashRunning(); }));
+    EXPECT_EQ(view->FlashIndex(), 3);
+    EXPECT_EQ(view->BorderColour(), L"#0cb0fe");
+}
+
+TEST_F(PinWindow, TheShadowAndFrameTellActiveFromInactive)
+{
+    ASSERT_TRUE(WaitFor([&] { return !pin_->View()->FlashRunning(); }));
+    SendMessageW(hwnd_, WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(pin_->Shadow()->IsActive());
+    const Buffer inactive = Read();
+    SendMessageW(hwnd_, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_TRUE(pin_->Shadow()->IsActive());
+    const Buffer active = Read();
+    EXPECT_EQ(inactive.Rgb(8, 100), 0x646464u);
+    EXPECT_EQ(active.Rgb(8, 100), 0x1DE0FFu);
+    // The shadow is darker (more opaque) when active, on every side.
+    const POINT bands[] = {{200, 4}, {4, 150}, {412, 150}, {200, 314}, {7, 7}, {410, 312}};
+    for (const POINT& p : bands) {
+        EXPECT_GT(active.Alpha(p.x, p.y), inactive.Alpha(p.x, p.y)) << p;
+        EXPECT_GT(inactive.Alpha(p.x, p.y), 0) << p;
+    }
+    // The picture is the same in both.
+    EXPECT_EQ(inactive.At(9 + 123, 9 + 45), active.At(9 + 123, 9 + 45));
+    // The active pieces are built once however often the window becomes active again.
+    const int builds = pin_->Shadow()->PieceBuilds(true);
+    SendMessageW(hwnd_, WM_ACTIVATE, WA_INACTIVE, 0);
+    SendMessageW(hwnd_, WM_ACTIVATE, WA_CLICKACTIVE, 0);
+    SendMessageW(hwnd_, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(pin_->Shadow()->PieceBuilds(true), builds);
+    EXPECT_EQ(Read().px, active.px);
+}
+
+TEST_F(PinWindow, ShadowAttributesAsTheLayoutWritesThem)
+{
+    SRepeatingShadow* shadow = pin_->Shadow();
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->CornerSize().cx, 9);
+    EXPECT_EQ(shadow->SectionSize().cx, 100);
+    EXPECT_EQ(shadow->SectionSize().cy, 13);
+    EXPECT_EQ(shadow->SectionPoint().x, 13);
+    EXPECT_EQ(shadow->CornerPosition(), 1);
+    EXPECT_EQ(shadow->SectionDirection(), 4);
+    const Buffer before = Read();
+    // The corner's position is stored without effect on the drawing.
+    EXPECT_EQ(shadow->SetAttribute(L"corner_pos", L"br"), S_OK);
+    EXPECT_EQ(shadow->CornerPosition(), 4);
+    EXPECT_EQ(Read().px, before.px);
+    // A translucent image that cannot be loaded fails and keeps the held one.
+    EXPECT_EQ(shadow->SetAttribute(L"translucent", L"PNG:NO_SUCH_IMAGE"), E_FAIL);
+    EXPECT_EQ(shadow->SetAttribute(L"CORNER_SIZE", L"9"), S_OK);
+    EXPECT_EQ(shadow->CornerSize().cy, 9);
+}
+
+// ---- zoom --------------------------------------------------------------------------------------
+
+TEST_F(PinWindow, TheWheelZoomsUpTo200PercentAndTheWindowFollows)
+{
+    for (int i = 1; i <= 11; ++i) {
+        EXPECT_EQ(Wheel(WHEEL_DELTA), 1);
+        const int percent = std::min(100 + 10 * i, 200);
+        EXPECT_EQ(pin_->ZoomPercent(), percent) << i;
+        const RECT r = WindowRect();
+        EXPECT_EQ(r.left, 291);
+        EXPECT_EQ(r.top, 191);
+        EXPECT_EQ(r.right - r.left, 417 * percent / 100) << i;
+        EXPECT_EQ(r.bottom - r.top, 319 * percent / 100) << i;
+    }
+    // The picture fills its place at the new size, corner to corner.
+    const Buffer b = Read();
+    ASSERT_EQ(b.width, 834);
+    const int pictureWidth = 834 - 17, pictureHeight = 638 - 19;
+    EXPECT_EQ(b.At(9, 9), 0xFF000000u | Rgb(PatternAt(0, 0)));
+    EXPECT_EQ(b.At(9 + pictureWidth - 1, 9 + pictureHeight - 1), 0xFF000000u | Rgb(PatternAt(399, 299)));
+    // Each pixel shows its nearest source pixel: about twice as far in for twice the size.
+    for (const POINT& p : {POINT{201, 101}, POINT{408, 309}, POINT{600, 17}, POINT{3, 500}})
+        EXPECT_EQ(b.At(9 + p.x, 9 + p.y),
+                  0xFF000000u | Rgb(PatternAt(p.x * 400 / pictureWidth, p.y * 300 / pictureHeight)))
+            << p;
+    // A zero delta does nothing and answers 1; out again by wheel and by Ctrl+minus.
+    EXPECT_EQ(Wheel(0), 1);
+    EXPECT_EQ(pin_->ZoomPercent(), 200);
+    Wheel(-WHEEL_DELTA);
+    Key(VK_OEM_MINUS, true);
+    Key(VK_SUBTRACT, true);
+    EXPECT_EQ(pin_->ZoomPercent(), 170);
+    Key(VK_OEM_PLUS, true);
+    Key(VK_ADD, true);
+    EXPECT_EQ(pin_->ZoomPercent(), 190);
+    // Without Ctrl the keys do nothing.
+    for (int vk : {VK_OEM_PLUS, VK_ADD, VK_OEM_MINUS, VK_SUBTRACT}) Key(vk, false);
+    EXPECT_EQ(pin_->ZoomPercent(), 190);
+}
+
+TEST_F(PinWindow, TheLabelTellsTheSizeAndGoesTwoSecondsAfterTheLastStep)
+{
+    SWindow* label = pin_->Label();
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->IsVisible());
+    Wheel(WHEEL_DELTA);
+    EXPECT_TRUE(pin_->LabelTimerRunning());
+    EXPECT_TRUE(label->IsVisible());
+    EXPECT_EQ(label->GetWindowText(), L"W:458 H:350 S:110%");
+    // 5 pixels into the view, where the window's corner is on the monitor.
+    label->UpdateLayout();
+    const CRect view = pin_->View()->GetWindowRect();
+    EXPECT_EQ(label->GetWindowRect().left, view.left + 5);
+    EXPECT_EQ(label->GetWindowRect().top, view.top + 5);
+    Pump();
+    ASSERT_TRUE(WaitFor([&] { return !pin_->LabelTimerRunning(); }));
+    EXPECT_FALSE(label->IsVisible());
+}
+
+TEST_F(PinWindow, ALabelWiderThanHalfTheWindowIsHidden)
+{
+    Open(RECT{300, 200, 400, 260});  // 100 x 60: the window is 117 x 79
+    SWindow* label = pin_->Label();
+    ASSERT_NE(label, nullptr);
+    Wheel(WHEEL_DELTA);
+    ASSERT_TRUE(WaitFor([&] { return !label->IsVisible(); }, 3));
+    EXPECT_TRUE(pin_->LabelTimerRunning());
+    EXPECT_EQ(pin_->ZoomPercent(), 110);
+}
+
+TEST_F(PinWindow, ASmallCaptureRefusesToShrink)
+{
+    Open(RECT{300, 200, 350, 230});  // 50 x 30: the window is 67 x 49
+    EXPECT_EQ(WindowRect().right - WindowRect().left, 67);
+    Wheel(-WHEEL_DELTA);
+    EXPECT_EQ(pin_->ZoomPercent(), 100);
+    EXPECT_EQ(WindowRect().right - WindowRect().left, 67);
+    Wheel(WHEEL_DELTA);
+    EXPECT_EQ(WindowRect().right - WindowRect().left, 73);
+}
+
+// ---- copy, keys, menu ----------------------------------------------------------------------------
+
+TEST_F(PinWindow, CtrlCCopiesThePictureAndTheTipFadesAway)
+{
+    EmptyTheClipboard();
+    Key('C', false);
+    EXPECT_EQ(ReadClipboard().width, 0) << "C without Ctrl copied";
+    Key('C', true);
+    const ClipboardImage copied = ReadClipboard();
+    ASSERT_EQ(copied.width, 400);
+    ASSERT_EQ(copied.height, 300);
+    int wrong = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (copied.px[(size_t)y * 400 + x] != Rgb(PatternAt(x, y))) ++wrong;
+    EXPECT_EQ(wrong, 0);
+    SWindow* tip = pin_->TipBackground();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->IsVisible());
+    EXPECT_TRUE(pin_->TipTimerRunning());
+    // The tip with its text shows over the picture once it has faded in.
+    ASSERT_TRUE(WaitFor([&] { return pin_->Tip().Direction() == 0; }));
+    tip->UpdateLayout();
+    const CRect at = tip->GetWindowRect();
+    EXPECT_EQ(at.bottom, 319 - 1 - 57 + 35);
+    const Buffer b = Read();
+    EXPECT_NE(b.At(at.left + 2, at.top + 2), 0xFF000000u | Rgb(PatternAt(at.left + 2 - 9, at.top + 2 - 9)));
+    // A second copy while it shows: still one tip, which then goes.
+    Key('C', true);
+    EXPECT_TRUE(tip->IsVisible());
+    ASSERT_TRUE(WaitFor([&] { return !pin_->TipTimerRunning(); }));
+    EXPECT_FALSE(tip->IsVisible());
+    EXPECT_EQ(Read().At(at.left + 2, at.top + 2), 0xFF000000u | Rgb(PatternAt(at.left + 2 - 9, at.top + 2 - 9)));
+}
+
+TEST_F(PinWindow, EscAndTheExitItemCloseADoubleClickCopiesAndCloses)
+{
+    Key('S', false);  // no save dialog without Ctrl: nothing to wait for
+    Pump();
+    EXPECT_EQ(quits_, 0);
+    Key(VK_ESCAPE, false);
+    Pump();
+    EXPECT_EQ(quits_, 1);
+    SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(CPinDlg::kCmdExit, 0), 0);
+    Pump();
+    EXPECT_EQ(quits_, 2);
+    // Other ids and notifications are ignored.
+    SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(99, 0), 0);
+    SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(CPinDlg::kCmdExit, 1), 0);
+    Pump();
+    EXPECT_EQ(quits_, 2);
+    EmptyTheClipboard();
+    SendMessageW(hwnd_, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(100, 100));
+    Pump();
+    EXPECT_EQ(quits_, 3);
+    EXPECT_EQ(ReadClipboard().width, 400);
+    // The copy item copies and leaves the window open.
+    EmptyTheClipboard();
+    SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(CPinDlg::kCmdCopy, 0), 0);
+    Pump();
+    EXPECT_EQ(quits_, 3);
+    EXPECT_EQ(ReadClipboard().width, 400);
+    // Closing destroys the window and ends the loop.
+    SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_EQ(quits_, 4);
+    EXPECT_FALSE(IsWindow(hwnd_));
+}
+
+TEST_F(PinWindow, OnlyTheLeftButtonDragsTheWindow)
+{
+    Pump();
+    for (UINT msg : {WM_RBUTTONDOWN, WM_MBUTTONDOWN}) {
+        SendMessageW(hwnd_, msg, 0, MAKELPARAM(100, 100));
+        MSG queued;
+        EXPECT_FALSE(PeekMessageW(&queued, hwnd_, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) << msg;
+    }
+    SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    MSG queued;
+    // Taken off the queue: here it would start the system's move loop.
+    ASSERT_TRUE(PeekMessageW(&queued, hwnd_, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
+    EXPECT_EQ(queued.wParam, (WPARAM)HTCAPTION);
+}
+
+TEST_F(PinWindow, TheAboutItemIsLeftOutWithoutAPage)
+{
+    auto ids = [](SMenu& menu) {
+        std::vector<int> out;
+        for (int i = 0; i < GetMenuItemCount(menu.GetHMenu()); ++i) out.push_back((int)GetMenuItemID(menu.GetHMenu(), i));
+        return out;
+    };
+    const int sep = 0;  // a separator's id
+    SMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(L"SMenu:pin_menu"));
+    EXPECT_EQ(ids(menu), (std::vector<int>{1, 2, 4, sep, 3, 5}));
+    CPinDlg::PrepareMenu(menu, L"");
+    EXPECT_EQ(ids(menu), (std::vector<int>{1, 2, 4, sep, 5}));
+    SMenu withPage;
+    ASSERT_TRUE(withPage.LoadMenu(L"SMenu:pin_menu"));
+    CPinDlg::PrepareMenu(withPage, L"https://example.invalid/screenshot");
+    EXPECT_EQ(ids(withPage), (std::vector<int>{1, 2, 4, sep, 3, 5}));
+    // This build names no page: the command opens nothing.
+    EXPECT_EQ(CPinDlg::ProductPage(), L"");
+    std::wstring opened;
+    CPinDlg::SetPageOpener([&](const std::wstring& page) { opened = page; });
+    SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(CPinDlg::kCmdAbout, 0), 0);
+    Pump();
+    EXPECT_EQ(opened, L"");
+    EXPECT_EQ(quits_, 0);
+}
+
+// ---- retry -------------------------------------------------------------------------------------
+
+TEST_F(PinWindow, ARetryThatCannotStartTheProgramKeepsThePin)
+{
+    bool visibleAtLaunch = true;
+    std::wstring started;
+    CPinDlg::SetLauncher([&](const std::wstring& program) {
+        visibleAtLaunch = IsWindowVisible(hwnd_) != FALSE;
+        started = program;
+        return false;
+    });
+    SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(CPinDlg::kCmdRetry, 0), 0);
+    EXPECT_FALSE(IsWindowVisible(hwnd_));
+    ASSERT_TRUE(WaitFor([&] { return !started.empty(); }));
+    EXPECT_FALSE(visibleAtLaunch) << "the pin was on the screen when the new capture started";
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    EXPECT_EQ(started, self);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(hwnd_));
+    EXPECT_EQ(quits_, 0);
+    ASSERT_NE(PinnedBitmap(), nullptr);
+    EXPECT_EQ(Read().At(9 + 10, 9 + 10), 0xFF000000u | Rgb(PatternAt(10, 10)));
+}
+
+TEST_F(PinWindow, ARetryThatStartsTheProgramEndsThePin)
+{
+    int launches = 0;
+    CPinDlg::SetLauncher([&](const std::wstring&) {
+        ++launches;
+        return true;
+    });
+    SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(CPinDlg::kCmdRetry, 0), 0);
+    SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(CPinDlg::kCmdRetry, 0), 0);  // once is enough
+    ASSERT_TRUE(WaitFor([&] { return quits_ > 0; }));
+    EXPECT_EQ(launches, 1);
+    EXPECT_FALSE(IsWindowVisible(hwnd_));
+}
+
+// ---- idle --------------------------------------------------------------------------------------
+
+TEST_F(PinWindow, NoTimerIsLeftOnceIdle)
+{
+    Wheel(WHEEL_DELTA);
+    Key('C', true);
+    ASSERT_TRUE(WaitFor([&] {
+        return !pin_->View()->FlashRunning() && !pin_->LabelTimerRunning() && !pin_->TipTimerRunning();
+    }));
+    // Nothing more arrives for the window: a timer message would be handled by now.
+    Pump();
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, hwnd_, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+}
+
+}  // namespace
