@@ -3,6 +3,7 @@
 #include "desktop_capture.h"
 #include "monitor_list.h"
 #include "scale_helper.h"
+#include "wine_detection.h"
 #include "window_tree.h"
 
 #include <algorithm>
@@ -226,4 +227,16 @@ void StopWatcher()
         watcher->pendingSweep_.wait();
     watcher->ClearObservers();
     delete watcher;
+}
+
+bool StartWatcherForMonitors()
+{
+    SwitchScreenWatcher* watcher = SwitchScreenWatcher::Instance();
+    if (!watcher->Exited())
+        return true;
+    if (Monitors().size() < 2)
+        return false;
+    if (RunningUnderWine())
+        watcher->SetSwitchConfirmPolls(kWineSwitchConfirmPolls);
+    return watcher->Start();
 }

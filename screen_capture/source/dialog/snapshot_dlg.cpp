@@ -25,6 +25,7 @@ bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 // The host's own timers stay below the toolkit's widget timers (0x100 and up).
 constexpr UINT_PTR kBuildToolbarsTimer = 0x7E;
+constexpr UINT_PTR kDisplayCheckTimer = 0x7D;
 
 // The events of the canvas the dialog subscribes to, in subscription order.
 constexpr int kCanvasEvents[] = {kEventCapturing, kEventRectMoving, kEventRectCaptured, kEventRectDbClk,
@@ -69,11 +70,19 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         OnActivate(LOWORD(wp) != WA_INACTIVE);
         return FALSE;
     case WM_TIMER:
+        if (wp == kDisplayCheckTimer) {
+            CheckDisplayLayout();
+            result = 0;
+            return TRUE;
+        }
         if (wp != kBuildToolbarsTimer) return FALSE;
         ::KillTimer(hwnd, kBuildToolbarsTimer);
         EnsureToolbars();
         result = 0;
         return TRUE;
+    case WM_DISPLAYCHANGE:
+        CheckDisplayLayout();
+        return FALSE;
     case kMsgSwitchScreen:
         OnMonitorSwitch(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         result = 0;
@@ -119,6 +128,8 @@ void CSnapshotDlg::OnInitDialog()
     if (canvas_) canvas_->SetDialog(this);
     // Timer messages come after paints: the bars are built once the picture is on the screen.
     ::SetTimer(m_hWnd, kBuildToolbarsTimer, 0, nullptr);
+    // Windows announces a new monitor layout with WM_DISPLAYCHANGE; Wine does not.
+    ::SetTimer(m_hWnd, kDisplayCheckTimer, kDisplayCheckMs, nullptr);
 }
 
 void CSnapshotDlg::PlaceOnMonitor(bool switching)
@@ -278,7 +289,8 @@ void CSnapshotDlg::OnSwitchScreen(int distanceX, int distanceY, POINT pointer)
 
 void CSnapshotDlg::OnMonitorSwitch(POINT p)
 {
-    if (ended_) return;
+    // The pointer was read before the message came; the monitor there may be gone since.
+    if (ended_ || !MonitorAt(p)) return;
     CaptureMonitorAt(p);
     MonitorRecord* record = MonitorAt(CapturePoint());
     if (!record) return;
@@ -443,8 +455,11 @@ void CSnapshotDlg::EndPin()
 
 void CSnapshotDlg::EndSave()
 {
-    if (ended_) return;
+    if (ended_ || saving_) return;
+    // The layout is looked at again once the save dialog is closed.
+    saving_ = true;
     const std::wstring path = ShowSaveDialog(m_hWnd, MakeDefaultFileName());
+    saving_ = false;
     if (path.empty() || !canvas_) return;
     // The result image itself is saved (the clipboard may belong to another program by now);
     // it goes to the clipboard as well.

@@ -16,6 +16,8 @@ class SSnapshotCtrl;
 
 // Sent by the watcher thread when the pointer has gone far enough onto another monitor.
 constexpr UINT kMsgSwitchScreen = 0xFFF1;
+// How often the dialog looks at the monitor layout.
+constexpr UINT kDisplayCheckMs = 200;
 
 class CSnapshotDlg : public SOUI::SHostDialog,
                      public WordSizeAdapterCallback,
@@ -91,6 +93,9 @@ private:
     BOOL OnRightButtonUp();
     void OnActivate(bool active);
     void OnMonitorSwitch(POINT pointer);
+    // A change of the monitor layout (snapshot_dlg_display.cpp): looked for on
+    // WM_DISPLAYCHANGE and every kDisplayCheckMs, since Wine sends no message for it.
+    void CheckDisplayLayout();
     void ResetToRegionSelection();
     // Whether a text editor holds the keyboard: keys then belong to the text.
     bool TextEditing() const;
@@ -153,4 +158,6 @@ private:
     bool attrBarHiddenByMove_ = false;
     bool active_ = false;
     bool ended_ = false;
+    bool saving_ = false;     // the save dialog is open
+    int emptyLayouts_ = 0;    // checks in a row that found no monitor at all
 };
