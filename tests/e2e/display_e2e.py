@@ -282,6 +282,29 @@ def group_other(bench):
                                        "window on the monitor that came back")
         finally:
             end(c)
+
+        # Launched with one monitor (no watcher then): the second one coming is followed too.
+        c = None
+        try:
+            with SecondMonitorOff(bench) as switch:
+                check(wine_sees(bench, [MONITOR1]), "Wine does not see the second monitor go")
+                c = Capture(bench, (1000, 800))
+                check_on(c, MONITOR1, "launched with one monitor")
+                switch.on()
+                check(wine_sees(bench, [MONITOR1, MONITOR2]), "Wine does not see the second monitor come")
+                check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+                bench.xdo("mousemove", 2600, 600)
+                if check_on(c, MONITOR2, "the pointer onto the monitor that came after the launch"):
+                    c.hover(samples, 1)
+                    bench.xdo("click", 1)
+                    c.key("Return")
+                    rc = c.wait_exit()
+                    check(rc == 0, f"window on the monitor that came after the launch: exit code {rc}")
+                    check_clipboard_is(bench, samples.expected((2100, 100, 2500, 400)),
+                                       "window on the monitor that came after the launch")
+        finally:
+            if c:
+                end(c)
     finally:
         samples.close()
 
