@@ -121,12 +121,23 @@ def restore_layout(bench, switch):
 
 
 # ---- the capture -------------------------------------------------------------------------------
-def launch(bench, pointer):
-    """Starts the program without waiting for its dialog."""
+def launch(bench, pointer, threads):
+    """Starts the program and returns, long before its dialog appears, once it runs that many
+    threads: 3 when the start-up tasks have started beside the main thread (the start-up
+    capture's task reads the monitors first), 4 when the switch-screen watcher has joined them
+    (the start-up capture is taken; its conversion and the dialog are still to come)."""
     c = Capture.__new__(Capture)
     c.bench = bench
     bench.xdo("mousemove", *pointer)
     c.proc = bench.start(bench.program)
+
+    def running():
+        try:
+            return len(os.listdir(f"/proc/{c.proc.pid}/task"))
+        except OSError:
+            return 0
+    check(wait_until(lambda: running() >= threads or c.proc.poll() is not None, timeout=10, interval=0.002),
+          f"the program never ran {threads} threads")
     return c
 
 
@@ -225,15 +236,21 @@ def group_gone(bench):
             bench.xdo("mouseup", 1)
             end(c)
 
-        # At launch, while the start-up capture of the second monitor runs.
-        c = launch(bench, (2560, 600))
-        try:
-            with SecondMonitorOff(bench):
-                if wait_dialog(c) and check_on(c, MONITOR1, "second monitor off at launch"):
-                    check_fresh_picture(bench, c, samples, 0, "second monitor off at launch")
-                    check_esc_ends_at_once(bench, c, "second monitor off at launch")
-        finally:
-            end(c)
+        # At launch: as the start-up task begins, and once it has taken the start-up capture
+        # of the second monitor (before the dialog is up).
+        for threads, when in ((3, "as the program starts"), (4, "after the start-up capture")):
+            c = None
+            try:
+                switch = SecondMonitorOff(bench)
+                c = launch(bench, (2560, 600), threads)
+                with switch:
+                    what = f"second monitor off {when}"
+                    if wait_dialog(c) and check_on(c, MONITOR1, what):
+                        check_fresh_picture(bench, c, samples, 0, what)
+                        check_esc_ends_at_once(bench, c, what)
+            finally:
+                if c:
+                    end(c)
     finally:
         samples.close()
 

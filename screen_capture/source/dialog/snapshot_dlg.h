@@ -7,6 +7,7 @@
 
 #include "../control/editor_events.h"
 #include "../control/word_size_adapter.h"
+#include "display_layout.h"
 #include "global_hooks.h"
 #include "switch_screen_watcher.h"
 
@@ -96,6 +97,7 @@ private:
     // A change of the monitor layout (snapshot_dlg_display.cpp): looked for on
     // WM_DISPLAYCHANGE and every kDisplayCheckMs, since Wine sends no message for it.
     void CheckDisplayLayout();
+    void FollowLayout(const DisplayLayout& now, const LayoutDecision& decision);
     void ResetToRegionSelection();
     // Whether a text editor holds the keyboard: keys then belong to the text.
     bool TextEditing() const;
@@ -159,5 +161,6 @@ private:
     bool active_ = false;
     bool ended_ = false;
     bool saving_ = false;     // the save dialog is open
+    bool followingLayout_ = false;
     int emptyLayouts_ = 0;    // checks in a row that found no monitor at all
 };

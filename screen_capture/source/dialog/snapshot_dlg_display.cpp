@@ -26,8 +26,9 @@ constexpr int kEmptyLayoutsToEnd = 2;
 void CSnapshotDlg::CheckDisplayLayout()
 {
     // While the save dialog is open the capture is left as it is; the next check after it
-    // closes finds the change still there (the remembered layout is the old one).
-    if (ended_ || saving_) return;
+    // closes finds the change still there (the remembered layout is the old one). Nor again
+    // from inside itself (a message sent to the dialog while it moves).
+    if (ended_ || saving_ || followingLayout_) return;
     DisplayLayout now;
     if (!DisplayLayoutChanged(now)) {
         emptyLayouts_ = 0;
@@ -42,6 +43,13 @@ void CSnapshotDlg::CheckDisplayLayout()
     if (decision.answer == LayoutAnswer::End && ++emptyLayouts_ < kEmptyLayoutsToEnd) return;
     emptyLayouts_ = 0;
 
+    followingLayout_ = true;
+    FollowLayout(now, decision);
+    followingLayout_ = false;
+}
+
+void CSnapshotDlg::FollowLayout(const DisplayLayout& now, const LayoutDecision& decision)
+{
     FollowDisplayLayout(now);
     switch (decision.answer) {
     case LayoutAnswer::Keep:
