@@ -15,6 +15,18 @@ namespace {
 std::mutex g_instanceMutex;
 SwitchScreenWatcher* g_instance = nullptr;
 
+// The thread's name for debuggers (Wine passes it on to the host's thread name, where the
+// end-to-end tests look for the watcher); Windows 10 and later.
+void NameThisThread(const wchar_t* name)
+{
+    using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    if (auto set = kernel ? reinterpret_cast<SetDescription>(
+                                reinterpret_cast<void*>(GetProcAddress(kernel, "SetThreadDescription")))
+                          : nullptr)
+        set(GetCurrentThread(), name);
+}
+
 } // namespace
 
 PointerOffset OffsetFromRect(const RECT& r, POINT p)
@@ -129,6 +141,7 @@ bool SwitchScreenWatcher::Start()
 
 void SwitchScreenWatcher::Run()
 {
+    NameThisThread(kWatcherThreadName);
     exited_ = false;
     while (!stop) {
         if (paused) {

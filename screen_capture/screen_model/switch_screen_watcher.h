@@ -109,6 +109,9 @@ private:
 // alone never moves the dialog.
 constexpr int kWineSwitchConfirmPolls = 9;
 
+// The watcher thread's name.
+constexpr wchar_t kWatcherThreadName[] = L"switch watcher";
+
 // Polls between two paused scale checks.
 constexpr int kPausedPollsPerScaleCheck = 10;
 

@@ -24,6 +24,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, check_clipboard_is,  # noqa: E402
@@ -121,29 +122,43 @@ def restore_layout(bench, switch):
 
 
 # ---- the capture -------------------------------------------------------------------------------
-def launch(bench, pointer, threads):
-    """Starts the program and returns, long before its dialog appears, once it runs that many
-    threads: 3 when the start-up tasks have started beside the main thread (the start-up
-    capture's task reads the monitors first), 4 when the switch-screen watcher has joined them
-    (the start-up capture is taken; its conversion and the dialog are still to come)."""
+def launch(bench, pointer, ready):
+    """Starts the program and returns, long before its dialog appears, once ready(threads)
+    holds for the names of its threads."""
     c = Capture.__new__(Capture)
     c.bench = bench
     bench.xdo("mousemove", *pointer)
     c.proc = bench.start(bench.program)
 
-    def running():
+    def threads():
+        names = []
         try:
-            return len(os.listdir(f"/proc/{c.proc.pid}/task"))
+            for task in os.listdir(f"/proc/{c.proc.pid}/task"):
+                with open(f"/proc/{c.proc.pid}/task/{task}/comm") as f:
+                    names.append(f.read().strip())
         except OSError:
-            return 0
-    check(wait_until(lambda: running() >= threads or c.proc.poll() is not None, timeout=10, interval=0.002),
-          f"the program never ran {threads} threads")
+            pass
+        return names
+    check(wait_until(lambda: ready(threads()) or c.proc.poll() is not None, timeout=10, interval=0.002),
+          "the program's start-up did not get that far")
     return c
+
+
+def starting(threads):
+    """The start-up tasks run beside the main thread (the start-up capture's task reads the
+    monitors first)."""
+    return len(threads) >= 3
+
+
+def captured(threads):
+    """The switch-screen watcher runs: the start-up capture is taken, its conversion and the
+    dialog are still to come."""
+    return "switch watcher" in threads
 
 
 def wait_dialog(c):
     c.dialog = wait_until(c.find_dialog, timeout=30)
-    return check(c.dialog, "the capture dialog did not appear")
+    return check(c.dialog, "no capture dialog on the screen")
 
 
 def check_on(c, monitor, what):
@@ -164,8 +179,10 @@ def check_fresh_picture(bench, c, samples, index, what):
 
 def check_esc_ends_at_once(bench, c, what):
     c.key("Escape")
+    start = time.monotonic()
     try:
         rc = c.proc.wait(timeout=EXIT_DEADLINE)
+        print(f"{what}: ended {time.monotonic() - start:.2f} s after Esc", flush=True)
     except subprocess.TimeoutExpired:
         check(False, f"{what}: still running {EXIT_DEADLINE} s after Esc")
         rc = c.wait_exit()
@@ -238,11 +255,11 @@ def group_gone(bench):
 
         # At launch: as the start-up task begins, and once it has taken the start-up capture
         # of the second monitor (before the dialog is up).
-        for threads, when in ((3, "as the program starts"), (4, "after the start-up capture")):
+        for ready, when in ((starting, "as the program starts"), (captured, "after the start-up capture")):
             c = None
             try:
                 switch = SecondMonitorOff(bench)
-                c = launch(bench, (2560, 600), threads)
+                c = launch(bench, (2560, 600), ready)
                 with switch:
                     what = f"second monitor off {when}"
                     if wait_dialog(c) and check_on(c, MONITOR1, what):
