@@ -5,8 +5,8 @@ bench's second monitor switched off (xrandr, as unplugging its cable does) and o
     display_e2e.py GROUP --wine-run W --bench-env ENV --program EXE --probe EXE --work DIR
 
 gone   the dialog's own monitor goes: before the first press, with a region fixed and drawn
-       on, during a drag, and at launch while the start-up capture runs. The dialog goes on
-       over the first monitor with a fresh picture, and Esc ends the program at once.
+       on, during a drag, and at launch around the start-up capture. The dialog goes on over
+       the first monitor with a fresh picture, and Esc ends the program at once.
 other  the other monitor goes and comes back during a capture on the first: a fixed region
        stays and copies the right pixels; before the first press the pointer moved onto the
        monitor that came back takes the dialog there as usual.
@@ -42,22 +42,29 @@ def xrandr(bench, *args):
     return subprocess.run(["xrandr"] + list(args), env=bench.env, capture_output=True, text=True, timeout=30)
 
 
-def second_monitor_setting(bench):
-    """(mode name, position) of the second output as it is now, e.g. ("1280x1024", "1920x0")."""
+def output_setting(bench, output):
+    """How an output is set now: ["--mode", name, "--pos", "XxY"], and "--primary" if it is."""
     lines = xrandr(bench, "--query").stdout.splitlines()
     for i, line in enumerate(lines):
-        m = re.match(rf"{SECOND} connected (?:primary )?(\d+)x(\d+)\+(\d+)\+(\d+)", line)
+        m = re.match(rf"{output} connected (primary )?(\d+)x(\d+)\+(\d+)\+(\d+)", line)
         if not m:
             continue
-        mode = f"{m.group(1)}x{m.group(2)}"
+        mode = f"{m.group(2)}x{m.group(3)}"
         for mode_line in lines[i + 1:]:
             if not mode_line.startswith(" "):
                 break
             if "*" in mode_line:
                 mode = mode_line.split()[0]
                 break
-        return mode, f"{m.group(3)}x{m.group(4)}"
-    raise AssertionError(f"the bench's {SECOND} is not on: {lines[:3]}")
+        return ["--mode", mode, "--pos", f"{m.group(4)}x{m.group(5)}"] + (["--primary"] if m.group(1) else [])
+    raise AssertionError(f"the bench's {output} is not on: {lines[:3]}")
+
+
+def output_setting_or_none(bench, output):
+    try:
+        return output_setting(bench, output)
+    except AssertionError:
+        return None
 
 
 def wine_monitors(bench):
@@ -81,13 +88,13 @@ class SecondMonitorOff:
 
     def __init__(self, bench):
         self.bench = bench
-        self.mode, self.pos = second_monitor_setting(bench)
+        self.setting = output_setting(bench, SECOND)
 
     def off(self):
         xrandr(self.bench, "--output", SECOND, "--off")
 
     def on(self):
-        xrandr(self.bench, "--output", SECOND, "--mode", self.mode, "--pos", self.pos)
+        xrandr(self.bench, "--output", SECOND, *self.setting)
 
     def __enter__(self):
         self.off()
@@ -101,6 +108,8 @@ class SecondMonitorOff:
 def restore_layout(bench, switch):
     """The second monitor on again and Wine following it; failing that, a fresh wineserver
     (it reads the layout anew), as the bench has after it starts."""
+    if output_setting_or_none(bench, SECOND) == switch.setting and wine_monitors(bench) == [MONITOR1, MONITOR2]:
+        return
     switch.on()
     xrandr(bench)  # a full query makes the server re-probe its outputs
     if wine_sees(bench, [MONITOR1, MONITOR2]):
@@ -291,7 +300,7 @@ def group_other(bench):
                 c.key("Return")
                 rc = c.wait_exit()
                 check(rc == 0, f"region through off and on: exit code {rc}")
-            check_clipboard_is(bench, samples.expected(region), "region through off and on")
+                check_clipboard_is(bench, samples.expected(region), "region through off and on")
         finally:
             end(c)
 
@@ -376,7 +385,7 @@ def group_twice(bench):
                 c.key("Return")
                 rc = c.wait_exit()
                 check(rc == 0, f"region through off, on, off, on: exit code {rc}")
-            check_clipboard_is(bench, samples.expected(region), "region through off, on, off, on")
+                check_clipboard_is(bench, samples.expected(region), "region through off, on, off, on")
         finally:
             end(c)
     finally:
