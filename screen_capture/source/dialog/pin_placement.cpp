@@ -8,7 +8,8 @@ namespace pin_placement {
 
 namespace {
 
-// The shadow on the right and at the bottom (the margins less the left and top parts).
+// The shadow on the right and at the bottom (the margins less the shadow on the left and at
+// the top).
 constexpr int kShadowRight = pin_zoom::kMarginWidth - pin_zoom::kShadowLeft;
 constexpr int kShadowBottom = pin_zoom::kMarginHeight - pin_zoom::kShadowTop;
 
