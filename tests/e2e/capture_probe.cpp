@@ -41,6 +41,8 @@
 //                                                  "down VK" / "up VK" (hex) for every key it is
 //                                                  passed to FILE.log; writes "ready" to FILE
 //                                                  once hooked; runs until FILE.stop exists
+//   capture_probe display-monitors                 prints the monitors Wine reports now, one
+//                                                  "left top right bottom" line each
 #include <windows.h>
 #include <gdiplus.h>
 
@@ -516,5 +518,12 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"text-mask" && argc >= 8)
         return TextMask(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), argv[6], argv[7]);
     if (command == L"move-held" && argc >= 5) return SendHeldMove(argv[2], _wtoi(argv[3]), _wtoi(argv[4]));
+    if (command == L"display-monitors") {
+        EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR, HDC, LPRECT r, LPARAM) -> BOOL {
+            std::printf("%ld %ld %ld %ld\n", r->left, r->top, r->right, r->bottom);
+            return TRUE;
+        }, 0);
+        return 0;
+    }
     return 1;
 }
