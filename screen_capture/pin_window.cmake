@@ -1,8 +1,10 @@
 # The pinned window: its arithmetic without windows (zoom steps, the zoom label, the copy
-# tip's fading, the shadow's pieces and tiling), and the window itself with its view and
-# shadow. The capture dialog's registry makes the view and the shadow, so it links them.
+# tip's fading, the shadow's pieces and tiling, where it goes when the monitors change), and
+# the window itself with its view, its shadow and the watch for display changes. The capture
+# dialog's registry makes the view and the shadow, so it links them.
 add_library(pin_window_logic STATIC
   source/dialog/pin_zoom.cpp
+  source/dialog/pin_placement.cpp
   source/dialog/copy_tip_animation.cpp
   source/control/shadow_geometry.cpp)
 target_include_directories(pin_window_logic PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/source/control
@@ -24,8 +26,9 @@ add_library(pin_window STATIC
   source/control/pin_view.cpp
   source/control/repeating_shadow.cpp
   source/dialog/pin_dlg.cpp
+  source/dialog/display_change_watch.cpp
   source/dialog/layered_buffer_reply.cpp)
 target_include_directories(pin_window PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/pin_settings)
 target_link_libraries(pin_window PUBLIC pin_window_logic capture_editor capture_output screen_model soui_toolkit
-                      shell32)
+                      shell32 advapi32)
 target_link_libraries(capture_dialog PUBLIC pin_window)

@@ -14,8 +14,6 @@
 //                                                  to client (X, Y) flagged with the left button
 //                                                  held, as Wine delivers a move that comes
 //                                                  just before a press
-//   capture_probe monitors                         prints the monitors as this program sees
-//                                                  them, one "left top right bottom" a line
 //   capture_probe display-change TITLE             sends the window titled TITLE the
 //                                                  WM_DISPLAYCHANGE Windows sends after a change
 //                                                  of the monitor layout (Wine sends none)
@@ -46,6 +44,8 @@
 //                                                  "down VK" / "up VK" (hex) for every key it is
 //                                                  passed to FILE.log; writes "ready" to FILE
 //                                                  once hooked; runs until FILE.stop exists
+//   capture_probe display-monitors                 prints the monitors Wine reports now, one
+//                                                  "left top right bottom" line each
 #include <windows.h>
 #include <gdiplus.h>
 
@@ -433,15 +433,6 @@ int SendHeldMove(const wchar_t* title, int x, int y)
     return 0;
 }
 
-int PrintMonitors()
-{
-    EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR, HDC, LPRECT r, LPARAM) -> BOOL {
-        std::printf("%ld %ld %ld %ld\n", r->left, r->top, r->right, r->bottom);
-        return TRUE;
-    }, 0);
-    return 0;
-}
-
 int SendDisplayChange(const wchar_t* title)
 {
     HWND window = FindWindowW(nullptr, title);
@@ -539,7 +530,13 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"text-mask" && argc >= 8)
         return TextMask(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), argv[6], argv[7]);
     if (command == L"move-held" && argc >= 5) return SendHeldMove(argv[2], _wtoi(argv[3]), _wtoi(argv[4]));
-    if (command == L"monitors") return PrintMonitors();
     if (command == L"display-change" && argc >= 3) return SendDisplayChange(argv[2]);
+    if (command == L"display-monitors") {
+        EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR, HDC, LPRECT r, LPARAM) -> BOOL {
+            std::printf("%ld %ld %ld %ld\n", r->left, r->top, r->right, r->bottom);
+            return TRUE;
+        }, 0);
+        return 0;
+    }
     return 1;
 }

@@ -69,7 +69,7 @@ def output_setting_or_none(bench, output):
 
 def wine_monitors(bench):
     """The monitors as a Wine program sees them now."""
-    r = bench.wine(bench.probe, "monitors")
+    r = bench.wine(bench.probe, "display-monitors")
     return [tuple(int(v) for v in line.split()) for line in r.stdout.decode().splitlines() if line.strip()]
 
 

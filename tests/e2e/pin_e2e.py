@@ -11,12 +11,14 @@ window for it).
 GROUP: show (the picture with its drawing at the region's place on either monitor, several
 pins, topmost over another window, the two looks, a pin captured by a later capture, Esc and
 the menu's exit), move (drag, wheel and Ctrl+minus zoom with the window's size, the zoom
-label), copy (Ctrl+C with its tip, Ctrl+S through the save dialog, a double click) or retry
+label), copy (Ctrl+C with its tip, Ctrl+S through the save dialog, a double click), retry
 (a new capture without the pin in its picture; a retry that cannot start the program keeps
-the pin).
+the pin) or display (the second monitor switched off under a pin on it and one across the
+seam, and off and on again; the bench's layout is put back however the group ends).
 """
 import os
 import shutil
+import re
 import struct
 import subprocess
 import sys
@@ -25,8 +27,8 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from annotate_e2e import pick, stroke  # noqa: E402
 from capture_e2e import save_through_dialog  # noqa: E402
-from e2e_harness import (Capture, Samples, check, decode_bmp, decode_png, pattern, run_groups,  # noqa: E402
-                         wait_until)
+from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, decode_bmp, decode_png, pattern,  # noqa: E402
+                         run_groups, wait_until)
 from toolbars_e2e import PALETTE, wait_operate_bar  # noqa: E402
 
 WHITE = (255, 255, 255)
@@ -500,6 +502,136 @@ def group_retry(bench):
         samples.close()
 
 
+class SecondMonitor:
+    """The bench's second output (DUMMY1) switched off, as a pulled cable or a closed lid takes a
+    monitor away, and on again in the mode and place it had; on leaving the block it is on again
+    whatever happened, and Wine reports both monitors."""
+
+    def __init__(self, bench):
+        self.bench = bench
+        query = self.xrandr().stdout
+        found = re.search(r"^DUMMY1 connected (?:primary )?(\d+)x(\d+)\+(\d+)\+(\d+)", query, re.M)
+        modes = re.search(r"^DUMMY1 .*\n((?:   .*\n)*)", query, re.M)
+        current = modes and re.search(r"^\s+(\S+)\s.*\*", modes.group(1), re.M)
+        assert found and current, f"the second output is not on:\n{query}"
+        self.mode, self.pos = current.group(1), f"{found.group(3)}x{found.group(4)}"
+
+    def xrandr(self, *args):
+        return subprocess.run(["xrandr"] + list(args), env=self.bench.env, capture_output=True, text=True, timeout=60)
+
+    def off(self):
+        assert self.xrandr("--output", "DUMMY1", "--off").returncode == 0, "xrandr could not switch DUMMY1 off"
+
+    def on(self):
+        r = self.xrandr("--output", "DUMMY1", "--mode", self.mode, "--pos", self.pos)
+        assert r.returncode == 0, f"xrandr could not switch DUMMY1 on: {r.stderr}"
+
+    def monitors(self):
+        """The monitors as a Wine program sees them now."""
+        out = self.bench.wine(self.bench.probe, "display-monitors").stdout.decode(errors="replace")
+        return [tuple(int(v) for v in line.split()) for line in out.splitlines() if line.strip()]
+
+    def wait_monitors(self, expected):
+        return wait_until(lambda: self.monitors() == expected, 20)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *failure):
+        self.on()
+        # A full query, as the bench does at its start, so that every client sees the output.
+        self.xrandr()
+        assert self.wait_monitors([MONITOR1, MONITOR2]), f"Wine does not see both monitors again: {self.monitors()}"
+        return False
+
+
+def threads_of(proc):
+    """The Linux threads of a Wine process (one for each of its Windows threads)."""
+    try:
+        return len(os.listdir(f"/proc/{proc.pid}/task"))
+    except OSError:
+        return None
+
+
+def inside(rect, area):
+    return area[0] <= rect[0] and area[1] <= rect[1] and rect[2] <= area[2] and rect[3] <= area[3]
+
+
+def group_display(bench):
+    samples = PlainSamples(bench, [SAMPLE_A, SAMPLE_B])
+    try:
+        with SecondMonitor(bench) as screen:
+            # A pin dragged across the seam from the first monitor so that 220 of its 300 columns
+            # stay on the first, and one on the second. (The second capture starts with the
+            # pointer over a Wine window there: Wine's pointer position follows only those.)
+            c2, p2 = pin_region(bench, (1500, 900), (700, 600, 1000, 800))
+            l, t, r, b = p2.geometry()
+            bench.xdo("mousemove", 850, 700, "mousedown", 1)
+            for i in range(1, 5):
+                bench.xdo("mousemove", 850 + 250 * i, 700)
+            bench.xdo("mouseup", 1)
+            across = (l + 1000, t, r + 1000, b)
+            check(wait_until(lambda: p2.geometry() == across), f"not dragged across the seam: {p2.geometry()}")
+            region = (2150, 150, 2550, 450)
+            c1, p1 = pin_region(bench, (2600, 700), region)
+
+            # The second monitor goes: the pin on it comes whole onto the first, at the same
+            # height against the right edge; the one across the seam still shows most of itself
+            # and stays.
+            screen.off()
+            w, h = 400 + LEFT + RIGHT, 300 + TOP + BOTTOM
+            moved = (1920 - w, 150 - TOP, 1920, 150 - TOP + h)
+            check(wait_until(lambda: p1.geometry() == moved), f"the pin on the second monitor: {p1.geometry()}, "
+                  f"expected {moved} whole on the first")
+            check(inside(p1.geometry(), MONITOR1), "the moved pin is not whole on the first monitor")
+            check(p2.geometry() == across, f"the pin across the seam moved to {p2.geometry()}")
+            expected = samples.expected(region)
+            check_picture(p1, expected, "the pin moved onto the first monitor")
+            threads = threads_of(c1.proc)
+
+            # On, off and on again at once: nothing more moves, nothing ends.
+            screen.on()
+            screen.off()
+            screen.on()
+            screen.xrandr()
+            check(screen.wait_monitors([MONITOR1, MONITOR2]), f"the monitors after on, off, on: {screen.monitors()}")
+            check(c1.running() and c2.running(), "a pin ended when the layout changed twice")
+            check(p1.geometry() == moved and p2.geometry() == across,
+                  f"pins moved when the monitors came back: {p1.geometry()}, {p2.geometry()}")
+            check(threads_of(c1.proc) == threads, f"the pin's threads went from {threads} to {threads_of(c1.proc)}")
+            screen.off()
+            check(screen.wait_monitors([MONITOR1]), f"the monitors after the last off: {screen.monitors()}")
+
+            # The moved pin works as before: a drag moves it, a wheel step zooms it, Ctrl+C
+            # copies the pinned picture, Esc ends it with 0; the other ends by its menu.
+            bench.xdo("mousemove", 1700, 300, "mousedown", 1)
+            for i in range(1, 5):
+                bench.xdo("mousemove", 1700 - 150 * i, 300 + 50 * i)
+            bench.xdo("mouseup", 1)
+            dragged = (moved[0] - 600, moved[1] + 200, moved[2] - 600, moved[3] + 200)
+            check(wait_until(lambda: p1.geometry() == dragged), f"the moved pin dragged to {p1.geometry()}, "
+                  f"expected {dragged}")
+            check_picture(p1, expected, "the moved pin after a drag")
+            bench.xdo("mousemove", dragged[0] + 100, dragged[1] + 100, "click", 4)
+            zoomed = (dragged[0], dragged[1], dragged[0] + w * 110 // 100, dragged[1] + h * 110 // 100)
+            check(wait_until(lambda: p1.geometry() == zoomed), f"the moved pin zoomed to {p1.geometry()}, "
+                  f"expected {zoomed}")
+            bench.mark_clipboard()
+            p1.key("ctrl+c")
+            data = wait_until(lambda: (lambda d: d if d and decode_bmp(d)[0].width == 400 else None)(bench.clipboard()))
+            if check(data, "Ctrl+C on the moved pin copied nothing"):
+                image = decode_bmp(data)[0]
+                check((image.width, image.height) == (400, 300) and
+                      all(image.pixel(x, y) == expected[y][x] for y in range(300) for x in range(400)),
+                      "Ctrl+C on the moved pin: the copied picture differs from the pinned region")
+            p1.key("Escape")
+            p1.wait_exit("Esc on the moved pin")
+            if p2.menu("exit", at=(1800, 700)):
+                p2.wait_exit("the menu's exit on the pin across the seam")
+    finally:
+        samples.close()
+
+
 def write_png(path, width, height, rows):
     """rows: lists of (r, g, b)."""
     raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in rows)
@@ -565,7 +697,8 @@ def group_demo(bench):
         samples.close()
 
 
-GROUPS = {"show": group_show, "move": group_move, "copy": group_copy, "retry": group_retry, "demo": group_demo}
+GROUPS = {"show": group_show, "move": group_move, "copy": group_copy, "retry": group_retry, "display": group_display,
+          "demo": group_demo}
 
 
 def run(group, bench):

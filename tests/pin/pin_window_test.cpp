@@ -2,7 +2,8 @@
 // the first monitor, driven with window messages: the picture 1:1 over the region in the
 // buffer handed to UpdateLayeredWindow, the frame's flash, the two looks of the shadow, zoom
 // by wheel and keys with its label, copy with its tip, the keys that need Ctrl, the menu's
-// commands, a retry that cannot start the program, and no timer left once it is idle.
+// commands, a retry that cannot start the program, no timer left once it is idle, and display
+// changes (monitors a test sets, and the watch that tells the window of them under Wine).
 #include "application2.h"
 #include "clipboard_output.h"
 #include "layered_buffer_reply.h"
@@ -13,12 +14,17 @@
 #include "source/control/repeating_shadow.h"
 #include "source/dialog/pin_dlg.h"
 #include "test_support.h"
+#include "wine_detection.h"
 
 #include <souistd.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,6 +149,7 @@ protected:
         pin_.reset();
         CPinDlg::SetLauncher(nullptr);
         CPinDlg::SetPageOpener(nullptr);
+        CPinDlg::SetMonitorSource(nullptr);
         HoldKey(VK_CONTROL, false);
         Pump();
         quits_ = 0;
@@ -576,6 +583,99 @@ TEST_F(PinWindow, NoTimerIsLeftOnceIdle)
     Pump();
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, hwnd_, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+}
+
+// ---- display changes -----------------------------------------------------------------------
+
+const RECT kFirst{0, 0, 1920, 1080};
+const RECT kSecond{1920, 0, 3200, 1024};
+
+TEST_F(PinWindow, ADisplayChangeBringsAPinOffTheScreenBackWholeAndItKeepsWorking)
+{
+    std::vector<RECT> monitors{kFirst, kSecond};
+    CPinDlg::SetMonitorSource([&] { return monitors; });
+    Open(RECT{2150, 150, 2550, 450});
+    ASSERT_EQ(WindowRect(), (RECT{2141, 141, 2558, 460}));
+    EXPECT_EQ(pin_->KnownMonitors().size(), 2u);
+
+    // The second monitor goes, as Windows tells it: whole on the first, against its right edge.
+    monitors = {kFirst};
+    SendMessageW(hwnd_, WM_DISPLAYCHANGE, 32, MAKELPARAM(1920, 1080));
+    EXPECT_EQ(WindowRect(), (RECT{1503, 141, 1920, 460}));
+    EXPECT_EQ(Read().At(9 + 10, 9 + 10), 0xFF000000u | Rgb(PatternAt(10, 10)));
+
+    // Back and gone again in a row, as the watch tells it: nothing moves further.
+    monitors = {kFirst, kSecond};
+    SendMessageW(hwnd_, CPinDlg::kDisplayChangedMessage, 0, 0);
+    monitors = {kFirst};
+    SendMessageW(hwnd_, CPinDlg::kDisplayChangedMessage, 0, 0);
+    EXPECT_EQ(WindowRect(), (RECT{1503, 141, 1920, 460}));
+    // No monitor at all in between: nothing moves, and the last layout is kept.
+    monitors = {};
+    SendMessageW(hwnd_, CPinDlg::kDisplayChangedMessage, 0, 0);
+    EXPECT_EQ(WindowRect(), (RECT{1503, 141, 1920, 460}));
+    EXPECT_EQ(pin_->KnownMonitors().size(), 1u);
+
+    // It zooms from its new place, copies and closes.
+    Wheel(WHEEL_DELTA);
+    EXPECT_EQ(WindowRect(), (RECT{1503, 141, 1503 + 458, 141 + 350}));
+    EmptyTheClipboard();
+    Key('C', true);
+    EXPECT_EQ(ReadClipboard().width, 400);
+    Key(VK_ESCAPE, false);
+    Pump();
+    EXPECT_EQ(quits_, 1);
+}
+
+// The threads of this process.
+std::set<DWORD> Threads()
+{
+    std::set<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(entry.th32ThreadID);
+    CloseHandle(snapshot);
+    return ids;
+}
+
+std::set<DWORD> Without(const std::set<DWORD>& all, const std::set<DWORD>& these)
+{
+    std::set<DWORD> rest;
+    std::set_difference(all.begin(), all.end(), these.begin(), these.end(), std::inserter(rest, rest.end()));
+    return rest;
+}
+
+TEST_F(PinWindow, UnderWineTheWatchTellsTheWindowOfEveryChangeAndEndsWithIt)
+{
+    if (!RunningUnderWine()) GTEST_SKIP() << "Windows sends WM_DISPLAYCHANGE itself";
+    pin_.reset();
+    Pump();
+    const std::set<DWORD> before = Threads();
+    int reads = 0;
+    CPinDlg::SetMonitorSource([&] {
+        ++reads;
+        return std::vector<RECT>{kFirst, kSecond};
+    });
+    Open(kRegion);
+    ASSERT_TRUE(pin_->WatchingDisplays());
+    const std::set<DWORD> watch = Without(Threads(), before);
+    EXPECT_EQ(watch.size(), 1u);
+    ASSERT_EQ(reads, 1);
+    // What Wine's desktop process does at a change: it writes the display devices' key. Two
+    // changes in a row, each told.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\VIDEO", 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    const DWORD one = 1;
+    RegSetValueExW(key, L"screenshot_pin_test", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof(one));
+    EXPECT_TRUE(WaitFor([&] { return reads >= 2; }));
+    RegDeleteValueW(key, L"screenshot_pin_test");
+    EXPECT_TRUE(WaitFor([&] { return reads >= 3; }));
+    RegCloseKey(key);
+    // The watch's thread ends with the window.
+    pin_.reset();
+    EXPECT_EQ(Without(watch, Threads()), watch);
 }
 
 }  // namespace

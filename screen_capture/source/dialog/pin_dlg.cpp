@@ -3,12 +3,13 @@
 #include "clipboard_output.h"
 #include "file_output.h"
 #include "layered_buffer_reply.h"
-#include "monitor_list.h"
 #include "pin_context.h"
+#include "pin_placement.h"
 #include "pin_settings.h"
 #include "pin_view.h"
 #include "repeating_shadow.h"
 #include "result_image.h"
+#include "wine_detection.h"
 
 #include <shellapi.h>
 
@@ -34,6 +35,12 @@ CPinDlg::PageOpener& OpenerSlot()
 {
     static CPinDlg::PageOpener opener = &OpenPage;
     return opener;
+}
+
+CPinDlg::MonitorSource& MonitorSlot()
+{
+    static CPinDlg::MonitorSource source = &CurrentMonitorRects;
+    return source;
 }
 
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
@@ -63,6 +70,7 @@ CPinDlg::CPinDlg(const RECT& capture) : SHostWnd(L"LAYOUT:XML_DLG_PIN")
 
 CPinDlg::~CPinDlg()
 {
+    displayWatch_.Stop();
     DestroyWindow();
     ReleasePinnedPicture();
 }
@@ -86,6 +94,9 @@ void CPinDlg::OnInitDialog()
     tipBkgnd_ = FindChildByName(L"copy_bkgnd");
     tipText_ = FindChildByName(L"copy_tips");
     if (view_) view_->StartFlash();
+    monitors_ = MonitorSlot()();
+    // Windows tells the window of a display change itself; Wine tells no window.
+    if (RunningUnderWine()) displayWatch_.Start(m_hWnd, kDisplayChangedMessage);
 }
 
 SIZE CPinDlg::WindowSize() const
@@ -158,6 +169,11 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
             else return FALSE;
             return TRUE;
     }
+    if (msg == WM_DISPLAYCHANGE || msg == kDisplayChangedMessage) {
+        OnDisplayChange();
+        // The toolkit sees WM_DISPLAYCHANGE too.
+        return msg == kDisplayChangedMessage;
+    }
     if (msg == LayeredBufferRequestMessage()) {
         result = ReplyWithLayeredBuffer(*this, (HWND)wp);
         return TRUE;
@@ -199,7 +215,8 @@ void CPinDlg::UpdateZoomLabel(int percent)
     label_->UpdateLayout();
     const CRect labelRect = label_->GetWindowRect();
     if (!pin_zoom::LabelFits(labelRect.Width(), window.cx)) return;
-    const POINT at = pin_zoom::LabelPosition(wr, labelRect.Size(), [](POINT p) { return MonitorRectAt(p); });
+    const POINT at = pin_zoom::LabelPosition(wr, labelRect.Size(),
+                                             [this](POINT p) { return pin_placement::MonitorHolding(monitors_, p); });
     wchar_t pos[32];
     std::swprintf(pos, 32, L"%d,%d", (int)at.x, (int)at.y);
     label_->SetAttribute(L"pos", pos, FALSE);
@@ -342,6 +359,26 @@ void CPinDlg::OnCommand(int id)
         case kCmdRetry: Retry(); break;
         case kCmdExit: PostQuitMessage(0); break;
     }
+}
+
+// ---- display changes ------------------------------------------------------------------------
+
+void CPinDlg::SetMonitorSource(MonitorSource source)
+{
+    MonitorSlot() = source ? source : MonitorSource(&CurrentMonitorRects);
+}
+
+void CPinDlg::OnDisplayChange()
+{
+    std::vector<RECT> now = MonitorSlot()();
+    // Between two steps of a change there may be no monitor at all: the next notice comes.
+    if (now.empty()) return;
+    RECT wr{};
+    ::GetWindowRect(m_hWnd, &wr);
+    const RECT to = pin_placement::AfterDisplayChange(wr, monitors_, now);
+    monitors_ = std::move(now);
+    if (to.left == wr.left && to.top == wr.top) return;
+    ::SetWindowPos(m_hWnd, nullptr, to.left, to.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // ---- looks -----------------------------------------------------------------------------------

@@ -4,10 +4,13 @@
 // with the wheel or Ctrl+plus/minus (a label tells the size for two seconds), copied
 // (Ctrl+C, a double click, the menu; a "复制成功" tip fades in and out), saved (Ctrl+S), and
 // closed (Esc, the menu); its menu also starts a new capture and opens the product's web
-// page when the build names one. The arithmetic lives in pin_zoom and copy_tip_animation.
+// page when the build names one. When the monitors change and take the window off the screen
+// it moves onto the nearest remaining monitor (pin_placement has the rule). The arithmetic
+// lives in pin_zoom, pin_placement and copy_tip_animation.
 #pragma once
 
 #include "copy_tip_animation.h"
+#include "display_change_watch.h"
 #include "pin_zoom.h"
 
 #include <souistd.h>
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CPinView;
 class SRepeatingShadow;
@@ -28,6 +32,8 @@ public:
     static constexpr UINT kLabelTimerMs = 500;
     static constexpr int kLabelHideDelayMs = 2000;
     static constexpr UINT kRetryDelayMs = 500;
+    // Posted by the display change watch (under Wine, which sends no WM_DISPLAYCHANGE).
+    static constexpr UINT kDisplayChangedMessage = WM_APP + 0x17;
 
     // Menu commands.
     enum { kCmdCopy = 1, kCmdSave = 2, kCmdAbout = 3, kCmdRetry = 4, kCmdExit = 5 };
@@ -53,6 +59,9 @@ public:
     static std::wstring ProductPage();
     // Leaves the about item out of a loaded pin menu when there is no page to open.
     static void PrepareMenu(SOUI::SMenu& menu, const std::wstring& page);
+    // Where the window reads the monitors from (tests put a stand-in here).
+    using MonitorSource = std::function<std::vector<RECT>()>;
+    static void SetMonitorSource(MonitorSource source);
 
     // ---- state, for the tests and the benchmark ----
     bool Ready() const { return ready_; }
@@ -60,6 +69,8 @@ public:
     bool LabelTimerRunning() const { return labelTimerRunning_; }
     bool TipTimerRunning() const { return tipTimerRunning_; }
     bool RetryPending() const { return retryPending_; }
+    const std::vector<RECT>& KnownMonitors() const { return monitors_; }
+    bool WatchingDisplays() const { return displayWatch_.Running(); }
     const pin_tip::CopyTipAnimation& Tip() const { return tip_; }
     CPinView* View() const { return view_; }
     SRepeatingShadow* Shadow() const { return shadow_; }
@@ -71,6 +82,8 @@ public:
     void Retry();
     LRESULT ZoomStep(bool zoomIn);
     void SetLook(bool active);
+    // The monitors may have changed: moves the window when the change took it off the screen.
+    void OnDisplayChange();
 
 private:
     void OnInitDialog();
@@ -91,6 +104,9 @@ private:
     pin_tip::CopyTipAnimation tip_;
     bool tipTimerRunning_ = false;
     bool retryPending_ = false;
+    // The monitors as the window last saw them.
+    std::vector<RECT> monitors_;
+    DisplayChangeWatch displayWatch_;
 
     SOUI::SWindow* label_ = nullptr;
     CPinView* view_ = nullptr;
