@@ -13,11 +13,11 @@ other  the other monitor goes and comes back during a capture on the first: a fi
 twice  the layout changes twice in a row (off and on back to back): the capture goes on over
        one whole monitor and ends, or copies, as usual.
 
-Wine tells a program nothing when the X server's layout changes (no WM_DISPLAYCHANGE); the
-program looks at the layout itself every 200 ms. Where the program must have seen a change
-before the test goes on, the test waits until the probe sees the new layout and then sends the
-dialog the WM_DISPLAYCHANGE that Windows would send (the probe's SendMessage returns once the
-dialog has handled it). The bench's layout is put back after every case, failed or not, while
+Wine tells a program's windows nothing when the X server's layout changes (no
+WM_DISPLAYCHANGE); the program watches the display devices' registry key instead. Where the
+program must have seen a change before the test goes on, the test waits until the probe sees
+the new layout and then sends the dialog the WM_DISPLAYCHANGE that Windows would send (the
+probe's SendMessage returns once the dialog has handled it). The bench's layout is put back after every case, failed or not, while
 a Wine window is still open (Wine's desktop process only follows changes it is running for).
 """
 import os
@@ -28,7 +28,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, check_clipboard_is,  # noqa: E402
-                         run_groups, wait_until)
+                         pattern, run_groups, wait_until)
 
 SECOND = "DUMMY1"
 # The bench's sample windows: one on each monitor.
@@ -252,6 +252,10 @@ def group_gone(bench):
         c = Capture(bench, (2560, 600))
         try:
             bench.xdo("mousemove", 2300, 300, "mousedown", 1, "mousemove", 2500, 500)
+            # The program has taken the press and the drag (the window hovered before is
+            # dimmed outside the dragged rectangle) before the monitor goes.
+            x, y, w, h, seed = SAMPLES[1]
+            check(wait_until(lambda: bench.pixel(x + 50, y + 50) != pattern(50, 50, seed)), "the drag does not show")
             with SecondMonitorOff(bench):
                 moved = check_on(c, MONITOR1, "second monitor off during a drag")
                 bench.xdo("mouseup", 1)

@@ -12,6 +12,7 @@
 #include "file_output.h"
 #include "monitor_list.h"
 #include "screen_image_future.h"
+#include "wine_detection.h"
 
 #include <windowsx.h>
 
@@ -25,7 +26,6 @@ bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 // The host's own timers stay below the toolkit's widget timers (0x100 and up).
 constexpr UINT_PTR kBuildToolbarsTimer = 0x7E;
-constexpr UINT_PTR kDisplayCheckTimer = 0x7D;
 
 // The events of the canvas the dialog subscribes to, in subscription order.
 constexpr int kCanvasEvents[] = {kEventCapturing, kEventRectMoving, kEventRectCaptured, kEventRectDbClk,
@@ -70,7 +70,8 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         OnActivate(LOWORD(wp) != WA_INACTIVE);
         return FALSE;
     case WM_TIMER:
-        if (wp == kDisplayCheckTimer) {
+        if (wp == kLookAgainTimer) {
+            ::KillTimer(hwnd, kLookAgainTimer);
             CheckDisplayLayout();
             result = 0;
             return TRUE;
@@ -82,7 +83,12 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         return TRUE;
     case WM_DISPLAYCHANGE:
         CheckDisplayLayout();
+        // The toolkit sees it too.
         return FALSE;
+    case kMsgDisplayChanged:
+        CheckDisplayLayout();
+        result = 0;
+        return TRUE;
     case kMsgSwitchScreen:
         OnMonitorSwitch(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         result = 0;
@@ -128,8 +134,11 @@ void CSnapshotDlg::OnInitDialog()
     if (canvas_) canvas_->SetDialog(this);
     // Timer messages come after paints: the bars are built once the picture is on the screen.
     ::SetTimer(m_hWnd, kBuildToolbarsTimer, 0, nullptr);
-    // Windows announces a new monitor layout with WM_DISPLAYCHANGE; Wine does not.
-    ::SetTimer(m_hWnd, kDisplayCheckTimer, kDisplayCheckMs, nullptr);
+    // Windows announces a new monitor layout with WM_DISPLAYCHANGE; under Wine the watch
+    // tells of one. A change since the start-up task noted the layout (while the start-up
+    // capture ran) is looked for once the dialog is up.
+    if (RunningUnderWine()) displayWatch_.Start(m_hWnd, kMsgDisplayChanged);
+    ::PostMessageW(m_hWnd, kMsgDisplayChanged, 0, 0);
 }
 
 void CSnapshotDlg::PlaceOnMonitor(bool switching)

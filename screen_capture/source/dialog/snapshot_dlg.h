@@ -7,6 +7,7 @@
 
 #include "../control/editor_events.h"
 #include "../control/word_size_adapter.h"
+#include "display_change_watch.h"
 #include "display_layout.h"
 #include "global_hooks.h"
 #include "switch_screen_watcher.h"
@@ -17,8 +18,9 @@ class SSnapshotCtrl;
 
 // Sent by the watcher thread when the pointer has gone far enough onto another monitor.
 constexpr UINT kMsgSwitchScreen = 0xFFF1;
-// How often the dialog looks at the monitor layout.
-constexpr UINT kDisplayCheckMs = 200;
+// Posted when the monitor layout may have changed: by the display change watch under Wine,
+// and once by the dialog itself when it is up (for a change during the start-up).
+constexpr UINT kMsgDisplayChanged = WM_APP + 0x10;
 
 class CSnapshotDlg : public SOUI::SHostDialog,
                      public WordSizeAdapterCallback,
@@ -95,7 +97,7 @@ private:
     void OnActivate(bool active);
     void OnMonitorSwitch(POINT pointer);
     // A change of the monitor layout (snapshot_dlg_display.cpp): looked for on
-    // WM_DISPLAYCHANGE and every kDisplayCheckMs, since Wine sends no message for it.
+    // WM_DISPLAYCHANGE and kMsgDisplayChanged.
     void CheckDisplayLayout();
     void FollowLayout(const DisplayLayout& now, const LayoutDecision& decision);
     void ResetToRegionSelection();
@@ -160,6 +162,11 @@ private:
     bool attrBarHiddenByMove_ = false;
     bool active_ = false;
     bool ended_ = false;
+    // Under Wine, which sends no WM_DISPLAYCHANGE: posts kMsgDisplayChanged.
+    DisplayChangeWatch displayWatch_;
+    // A layout with no monitor is looked at once more after this timer before the capture ends.
+    static constexpr UINT_PTR kLookAgainTimer = 0x7D;
+    static constexpr UINT kLookAgainMs = 200;
     bool saving_ = false;     // the save dialog is open
     bool followingLayout_ = false;
     int emptyLayouts_ = 0;    // checks in a row that found no monitor at all

@@ -17,7 +17,7 @@
 
 namespace {
 
-// Checks in a row that must find no monitor before the capture ends: a read taken while the
+// Looks in a row that must find no monitor before the capture ends: a read taken while the
 // system rebuilds its list could come back empty once.
 constexpr int kEmptyLayoutsToEnd = 2;
 
@@ -40,7 +40,10 @@ void CSnapshotDlg::CheckDisplayLayout()
     POINT pointer{(windowRect_.left + windowRect_.right) / 2, (windowRect_.top + windowRect_.bottom) / 2};
     if (POINT read{}; GetCursorPos(&read)) pointer = read;
     const LayoutDecision decision = DecideAfterLayoutChange(now, covered, pointer);
-    if (decision.answer == LayoutAnswer::End && ++emptyLayouts_ < kEmptyLayoutsToEnd) return;
+    if (decision.answer == LayoutAnswer::End && ++emptyLayouts_ < kEmptyLayoutsToEnd) {
+        ::SetTimer(m_hWnd, kLookAgainTimer, kLookAgainMs, nullptr);
+        return;
+    }
     emptyLayouts_ = 0;
 
     followingLayout_ = true;
