@@ -79,6 +79,7 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         if (wp != kBuildToolbarsTimer) return FALSE;
         ::KillTimer(hwnd, kBuildToolbarsTimer);
         EnsureToolbars();
+        WatchDisplayChanges();
         result = 0;
         return TRUE;
     case WM_DISPLAYCHANGE:
@@ -133,12 +134,17 @@ void CSnapshotDlg::OnInitDialog()
     GlobalHookManager::Instance()->AddHookObserver(this);
     if (canvas_) canvas_->SetDialog(this);
     // Timer messages come after paints: the bars are built once the picture is on the screen.
+    // The watch for display changes starts then too.
     ::SetTimer(m_hWnd, kBuildToolbarsTimer, 0, nullptr);
+}
+
+void CSnapshotDlg::WatchDisplayChanges()
+{
     // Windows announces a new monitor layout with WM_DISPLAYCHANGE; under Wine the watch
     // tells of one. A change since the start-up task noted the layout (while the start-up
-    // capture ran) is looked for once the dialog is up.
+    // capture ran, or since) is looked for now.
     if (RunningUnderWine()) displayWatch_.Start(m_hWnd, kMsgDisplayChanged);
-    ::PostMessageW(m_hWnd, kMsgDisplayChanged, 0, 0);
+    CheckDisplayLayout();
 }
 
 void CSnapshotDlg::PlaceOnMonitor(bool switching)

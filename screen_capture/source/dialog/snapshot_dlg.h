@@ -18,8 +18,7 @@ class SSnapshotCtrl;
 
 // Sent by the watcher thread when the pointer has gone far enough onto another monitor.
 constexpr UINT kMsgSwitchScreen = 0xFFF1;
-// Posted when the monitor layout may have changed: by the display change watch under Wine,
-// and once by the dialog itself when it is up (for a change during the start-up).
+// Posted by the display change watch under Wine when the monitor layout may have changed.
 constexpr UINT kMsgDisplayChanged = WM_APP + 0x10;
 
 class CSnapshotDlg : public SOUI::SHostDialog,
@@ -99,6 +98,8 @@ private:
     // A change of the monitor layout (snapshot_dlg_display.cpp): looked for on
     // WM_DISPLAYCHANGE and kMsgDisplayChanged.
     void CheckDisplayLayout();
+    // Once the picture is on the screen: the watch under Wine, and a first look.
+    void WatchDisplayChanges();
     void FollowLayout(const DisplayLayout& now, const LayoutDecision& decision);
     void ResetToRegionSelection();
     // Whether a text editor holds the keyboard: keys then belong to the text.
