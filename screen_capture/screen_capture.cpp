@@ -15,7 +15,6 @@
 #include "source/dialog/pin_dlg.h"
 #include "source/dialog/snapshot_dlg.h"
 #include "switch_screen_watcher.h"
-#include "wine_detection.h"
 #include "window_tree.h"
 
 #include <ole2.h>
@@ -63,14 +62,13 @@ void StartUpScreen(std::promise<bool>& ready)
     try {
         InventoryMonitors();
         dpi = SetUpDpiAwareness();
+        // What the capture dialog compares the layout with: a change from here on (during the
+        // capture below, or before the dialog is up) moves the dialog once it is up.
+        RememberDisplayLayout();
         POINT pointer{};
         GetCursorPos(&pointer);
         CaptureMonitorAt(pointer);
-        if (Monitors().size() >= 2) {
-            SwitchScreenWatcher* watcher = SwitchScreenWatcher::Instance();
-            if (RunningUnderWine()) watcher->SetSwitchConfirmPolls(kWineSwitchConfirmPolls);
-            watcher->Start();
-        }
+        StartWatcherForMonitors();
     } catch (...) {
     }
     ready.set_value(dpi);

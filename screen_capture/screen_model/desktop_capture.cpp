@@ -62,6 +62,11 @@ int CaptureMonitorIndex()
     return g_captureIndex.load();
 }
 
+void RefreshCaptureMonitorIndex()
+{
+    g_captureIndex = MonitorIndexAt(g_captureX.load(), g_captureY.load());
+}
+
 HBITMAP PendingCapture()
 {
     return g_pending.load();

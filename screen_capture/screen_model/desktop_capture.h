@@ -16,6 +16,10 @@ POINT CapturePoint();
 // Index in the monitor list of the monitor holding the capture point, -1 when none does.
 int CaptureMonitorIndex();
 
+// Looks the capture point up again after the monitor list changed (the same point may now
+// lie on another index, or on no monitor).
+void RefreshCaptureMonitorIndex();
+
 // The pending capture (a bitmap of the monitor's physical size), null when empty.
 HBITMAP PendingCapture();
 

@@ -8,8 +8,13 @@
 
 namespace {
 
-std::mutex g_listMutex;                      // guards filling and releasing the list
+// Guards the list, the retired records and the remembered layout. Readers take copies or
+// answers under it; records themselves are never freed before ReleaseMonitorList.
+std::mutex g_listMutex;
 std::vector<MonitorRecord*> g_monitors;
+std::vector<MonitorRecord*> g_retired;       // records of monitors a layout change took away
+DisplayLayout g_remembered;
+bool g_layoutRemembered = false;
 std::mutex g_rectMutex;                      // guards logical rectangles, handles and images
 
 int Width(const RECT& r) { return r.right - r.left; }
@@ -38,7 +43,10 @@ void InventoryLocked()
     for (DWORD index = 0; EnumDisplayDevicesW(nullptr, index, &device, 0); ++index) {
         DEVMODEW mode{};
         mode.dmSize = sizeof(mode);
-        if (EnumDisplaySettingsW(device.DeviceName, ENUM_CURRENT_SETTINGS, &mode)) {
+        // A device that is not part of the desktop is no monitor, though Wine answers its
+        // current mode (a switched-off output's last mode, or 0 x 0 at the origin).
+        if ((device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) &&
+            EnumDisplaySettingsW(device.DeviceName, ENUM_CURRENT_SETTINGS, &mode)) {
             RECT physical{mode.dmPosition.x, mode.dmPosition.y,
                           mode.dmPosition.x + static_cast<LONG>(mode.dmPelsWidth),
                           mode.dmPosition.y + static_cast<LONG>(mode.dmPelsHeight)};
@@ -49,6 +57,44 @@ void InventoryLocked()
     }
     if (!g_monitors.empty())
         EnumDisplayMonitors(nullptr, nullptr, MatchMonitor, 0);
+}
+
+int IndexAtLocked(int x, int y)
+{
+    for (size_t i = 0; i < g_monitors.size(); ++i) {
+        const RECT& r = g_monitors[i]->PhysicalRect();
+        if (r.left <= x && x <= r.right && r.top <= y && y <= r.bottom)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
+{
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof(info);
+    if (GetMonitorInfoW(monitor, &info))
+        reinterpret_cast<DisplayLayout*>(data)->push_back(DisplayMonitor{info.szDevice, info.rcMonitor, monitor});
+    return TRUE;
+}
+
+// The rectangle a DPI-unaware process would be told for a monitor: its size at the
+// monitor's DPI, where the system tells it (GetDpiForMonitor, Windows 8.1 and later).
+RECT LogicalRectFor(HMONITOR monitor, const RECT& physical)
+{
+    RECT logical = physical;
+    HMODULE shcore = LoadLibraryW(L"Shcore.dll");
+    using GetDpi = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    auto getDpi = shcore ? reinterpret_cast<GetDpi>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                         : nullptr;
+    UINT dpiX = 0, dpiY = 0;
+    if (getDpi && monitor && SUCCEEDED(getDpi(monitor, 0 /* effective DPI */, &dpiX, &dpiY)) && dpiX > 0 && dpiY > 0) {
+        logical.right = logical.left + MulDiv(Width(physical), 96, static_cast<int>(dpiX));
+        logical.bottom = logical.top + MulDiv(physical.bottom - physical.top, 96, static_cast<int>(dpiY));
+    }
+    if (shcore)
+        FreeLibrary(shcore);
+    return logical;
 }
 
 } // namespace
@@ -110,29 +156,32 @@ void ReleaseMonitorList()
     std::lock_guard<std::mutex> lock(g_listMutex);
     for (MonitorRecord* record : g_monitors)
         delete record;
+    for (MonitorRecord* record : g_retired)
+        delete record;
     g_monitors.clear();
+    g_retired.clear();
+    g_remembered.clear();
+    g_layoutRemembered = false;
 }
 
-const std::vector<MonitorRecord*>& Monitors()
+std::vector<MonitorRecord*> Monitors()
 {
-    InventoryMonitors();
+    std::lock_guard<std::mutex> lock(g_listMutex);
+    InventoryLocked();
     return g_monitors;
 }
 
 int MonitorIndexAt(int x, int y)
 {
-    for (size_t i = 0; i < g_monitors.size(); ++i) {
-        const RECT& r = g_monitors[i]->PhysicalRect();
-        if (r.left <= x && x <= r.right && r.top <= y && y <= r.bottom)
-            return static_cast<int>(i);
-    }
-    return -1;
+    std::lock_guard<std::mutex> lock(g_listMutex);
+    return IndexAtLocked(x, y);
 }
 
 MonitorRecord* MonitorAt(POINT p)
 {
-    InventoryMonitors();
-    const int index = MonitorIndexAt(p.x, p.y);
+    std::lock_guard<std::mutex> lock(g_listMutex);
+    InventoryLocked();
+    const int index = IndexAtLocked(p.x, p.y);
     return index < 0 ? nullptr : g_monitors[index];
 }
 
@@ -144,6 +193,7 @@ RECT MonitorRectAt(POINT p)
 
 RECT DesktopBounds()
 {
+    std::lock_guard<std::mutex> lock(g_listMutex);
     if (g_monitors.empty())
         return RECT{};
     RECT bounds = g_monitors[0]->PhysicalRect();
@@ -186,4 +236,84 @@ float ScaleStep(float scale)
     if (scale >= 1.25f)
         return 1.25f;
     return 1.0f;
+}
+
+// ---- layout changes --------------------------------------------------------------------------
+
+DisplayLayout ReadDisplayLayout()
+{
+    // The monitor enumeration, not the devices' current modes: under Wine a running process
+    // keeps reading the mode it first read for a device, whatever the X server does since.
+    DisplayLayout found;
+    EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&found));
+    // In the order of the display devices, as the inventory lists them.
+    DisplayLayout ordered;
+    DISPLAY_DEVICEW device{};
+    device.cb = sizeof(device);
+    for (DWORD index = 0; EnumDisplayDevicesW(nullptr, index, &device, 0) && !found.empty(); ++index) {
+        for (auto it = found.begin(); it != found.end();) {
+            if (it->device == device.DeviceName) {
+                ordered.push_back(*it);
+                it = found.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        device = DISPLAY_DEVICEW{};
+        device.cb = sizeof(device);
+    }
+    ordered.insert(ordered.end(), found.begin(), found.end());
+    return ordered;
+}
+
+void RememberDisplayLayout()
+{
+    DisplayLayout now = ReadDisplayLayout();
+    std::lock_guard<std::mutex> lock(g_listMutex);
+    g_remembered = std::move(now);
+    g_layoutRemembered = true;
+}
+
+bool DisplayLayoutChanged(DisplayLayout& now)
+{
+    now = ReadDisplayLayout();
+    std::lock_guard<std::mutex> lock(g_listMutex);
+    if (!g_layoutRemembered) {
+        g_remembered = now;
+        g_layoutRemembered = true;
+        return false;
+    }
+    return !SameLayout(now, g_remembered);
+}
+
+void AdoptDisplayLayout(const DisplayLayout& now)
+{
+    // The new records are made outside the lock (the DPI query loads a library).
+    std::vector<MonitorRecord*> current = Monitors();
+    std::vector<MonitorRecord*> next;
+    std::vector<MonitorRecord*> made;
+    for (const DisplayMonitor& monitor : now) {
+        auto kept = std::find_if(current.begin(), current.end(), [&](MonitorRecord* record) {
+            return record->DeviceName() == monitor.device && EqualRect(&record->PhysicalRect(), &monitor.rect);
+        });
+        if (kept != current.end()) {
+            (*kept)->SetMonitor(monitor.handle);
+            next.push_back(*kept);
+            current.erase(kept);
+            continue;
+        }
+        auto* record = new MonitorRecord(monitor.device, monitor.rect);
+        record->SetLogicalRect(LogicalRectFor(monitor.handle, monitor.rect));
+        record->SetMonitor(monitor.handle);
+        next.push_back(record);
+        made.push_back(record);
+    }
+    // What is left of the old list is gone or changed.
+    for (MonitorRecord* record : current)
+        record->SetImage(nullptr);
+    std::lock_guard<std::mutex> lock(g_listMutex);
+    g_retired.insert(g_retired.end(), current.begin(), current.end());
+    g_monitors = std::move(next);
+    g_remembered = now;
+    g_layoutRemembered = true;
 }

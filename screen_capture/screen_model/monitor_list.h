@@ -1,8 +1,12 @@
-// The process-wide list of monitors: one record per display device with current settings,
-// in inventory order, each with its physical rectangle (from the device's current mode)
-// and its logical rectangle (as the system reports it to this process before the process
-// becomes per-monitor DPI aware). Physical width / logical width is the monitor's scale.
+// The process-wide list of monitors: one record per display device attached to the desktop
+// with current settings, in inventory order, each with its physical rectangle (from the
+// device's current mode) and its logical rectangle (as the system reports it to this process
+// before the process becomes per-monitor DPI aware). Physical width / logical width is the
+// monitor's scale. When the monitor layout changes during a capture the list follows it
+// (AdoptDisplayLayout).
 #pragma once
+
+#include "display_layout.h"
 
 #include <windows.h>
 
@@ -41,12 +45,35 @@ private:
 // Fills the list from the display devices when it is empty; does nothing otherwise.
 void InventoryMonitors();
 
-// Releases every record's image, frees the records and empties the list (teardown; tests
-// re-run the inventory after it).
+// Releases every record's image, frees the records (those a layout change retired as well)
+// and empties the list (teardown; tests re-run the inventory after it).
 void ReleaseMonitorList();
 
-// The records in inventory order. Filled first when empty.
-const std::vector<MonitorRecord*>& Monitors();
+// The records in inventory order (a copy of the list: other threads read it while the main
+// thread may follow a layout change). Filled first when empty. A record stays valid until
+// ReleaseMonitorList, even after a layout change has retired it.
+std::vector<MonitorRecord*> Monitors();
+
+// ---- layout changes ----
+
+// The monitors as the system lists them now (after the process became per-monitor DPI
+// aware: physical rectangles), in the order of their display devices.
+DisplayLayout ReadDisplayLayout();
+
+// Notes the layout the list stands for, to compare later reads with (start-up, once the
+// process is per-monitor DPI aware).
+void RememberDisplayLayout();
+
+// Reads the layout into now; true when it differs from the remembered one. The first call
+// without a remembered layout remembers this one and answers false.
+bool DisplayLayoutChanged(DisplayLayout& now);
+
+// Makes the list stand for `now` and remembers it. A monitor still there with the same
+// device and rectangle keeps its record (picture, logical rectangle); the others get new
+// records (logical rectangle from the monitor's DPI where the system tells it, else the
+// physical one). Records of monitors that are gone or changed lose their pictures and are
+// retired: kept, unlisted, until ReleaseMonitorList, since another thread may hold one.
+void AdoptDisplayLayout(const DisplayLayout& now);
 
 // Index of the first monitor whose physical rectangle holds (x, y), all four edges
 // inclusive, or -1. Does not fill the list.

@@ -3,6 +3,7 @@
 #include "desktop_capture.h"
 #include "monitor_list.h"
 #include "scale_helper.h"
+#include "wine_detection.h"
 #include "window_tree.h"
 
 #include <algorithm>
@@ -13,6 +14,18 @@ namespace {
 
 std::mutex g_instanceMutex;
 SwitchScreenWatcher* g_instance = nullptr;
+
+// The thread's name for debuggers (Wine passes it on to the host's thread name, where the
+// end-to-end tests look for the watcher); Windows 10 and later.
+void NameThisThread(const wchar_t* name)
+{
+    using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    if (auto set = kernel ? reinterpret_cast<SetDescription>(
+                                reinterpret_cast<void*>(GetProcAddress(kernel, "SetThreadDescription")))
+                          : nullptr)
+        set(GetCurrentThread(), name);
+}
 
 } // namespace
 
@@ -128,6 +141,7 @@ bool SwitchScreenWatcher::Start()
 
 void SwitchScreenWatcher::Run()
 {
+    NameThisThread(kWatcherThreadName);
     exited_ = false;
     while (!stop) {
         if (paused) {
@@ -226,4 +240,16 @@ void StopWatcher()
         watcher->pendingSweep_.wait();
     watcher->ClearObservers();
     delete watcher;
+}
+
+bool StartWatcherForMonitors()
+{
+    SwitchScreenWatcher* watcher = SwitchScreenWatcher::Instance();
+    if (!watcher->Exited())
+        return true;
+    if (Monitors().size() < 2)
+        return false;
+    if (RunningUnderWine())
+        watcher->SetSwitchConfirmPolls(kWineSwitchConfirmPolls);
+    return watcher->Start();
 }

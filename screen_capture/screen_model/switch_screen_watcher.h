@@ -109,8 +109,16 @@ private:
 // alone never moves the dialog.
 constexpr int kWineSwitchConfirmPolls = 9;
 
+// The watcher thread's name.
+constexpr wchar_t kWatcherThreadName[] = L"switch watcher";
+
 // Polls between two paused scale checks.
 constexpr int kPausedPollsPerScaleCheck = 10;
 
 // Stops the thread, waits for it and for the pending sweep, and frees the watcher.
 void StopWatcher();
+
+// Starts the process-wide watcher when there are two or more monitors and its thread is not
+// running (start-up, and a layout change that brings a second monitor); under Wine it asks
+// for kWineSwitchConfirmPolls. True when the thread runs afterwards.
+bool StartWatcherForMonitors();

@@ -296,7 +296,11 @@ void RefreshWindowRects(WindowNode* node)
 {
     std::lock_guard<std::mutex> writer(g_writerMutex);
     ExclusiveChange change;
-    RefreshChildren(node ? *node : g_desktop);
+    WindowNode& refreshed = node ? *node : g_desktop;
+    // The desktop's own rectangle follows the monitor layout, which may have changed since.
+    if (&refreshed == &g_desktop && !IsAllZero(g_desktop.rect))
+        g_desktop.rect = DesktopBounds();
+    RefreshChildren(refreshed);
 }
 
 void ResetWindowTree()

@@ -41,7 +41,8 @@ RECT WindowRectAt(POINT p);
 // Adds the top-level windows found on monitor rectangle m that the tree lacks.
 void SweepMonitor(RECT m);
 
-// Re-reads the rectangles of node's descendants (the desktop node when null).
+// Re-reads the rectangles of node's descendants (the desktop node when null); for the
+// desktop node also its own rectangle, the bounds of the monitors now.
 void RefreshWindowRects(WindowNode* node = nullptr);
 
 // The root of the tree.

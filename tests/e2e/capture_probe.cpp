@@ -14,6 +14,9 @@
 //                                                  to client (X, Y) flagged with the left button
 //                                                  held, as Wine delivers a move that comes
 //                                                  just before a press
+//   capture_probe display-change TITLE             sends the window titled TITLE the
+//                                                  WM_DISPLAYCHANGE Windows sends after a change
+//                                                  of the monitor layout (Wine sends none)
 //   capture_probe text-mask FACE HEIGHT W H TEXT OUT
 //                                                  the coverage of TEXT drawn the way the
 //                                                  program's labels draw it (GDI, antialiased,
@@ -430,6 +433,15 @@ int SendHeldMove(const wchar_t* title, int x, int y)
     return 0;
 }
 
+int SendDisplayChange(const wchar_t* title)
+{
+    HWND window = FindWindowW(nullptr, title);
+    if (!window) return 2;
+    // Sent, not posted: when this returns the window has handled it.
+    SendMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+    return 0;
+}
+
 }  // namespace
 
 int TextMask(const wchar_t* face, int height, int w, int h, const wchar_t* text, const wchar_t* out)
@@ -518,6 +530,7 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"text-mask" && argc >= 8)
         return TextMask(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), argv[6], argv[7]);
     if (command == L"move-held" && argc >= 5) return SendHeldMove(argv[2], _wtoi(argv[3]), _wtoi(argv[4]));
+    if (command == L"display-change" && argc >= 3) return SendDisplayChange(argv[2]);
     if (command == L"display-monitors") {
         EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR, HDC, LPRECT r, LPARAM) -> BOOL {
             std::printf("%ld %ld %ld %ld\n", r->left, r->top, r->right, r->bottom);

@@ -355,6 +355,14 @@ void SSnapshotCtrl::OnLButtonUp(UINT flags, CPoint p)
 
 void SSnapshotCtrl::Reset()
 {
+    // A press still held (the monitor layout changed during a drag) ends here; its release
+    // then does nothing.
+    if (mouseDown_) {
+        mouseDown_ = false;
+        ReleaseCapture();
+    }
+    ignoreRelease_ = false;
+    textPress_ = false;
     StartDrawingOver();
     regionPending_ = true;
     PauseWatcher(false);

@@ -12,6 +12,7 @@
 #include "file_output.h"
 #include "monitor_list.h"
 #include "screen_image_future.h"
+#include "wine_detection.h"
 
 #include <windowsx.h>
 
@@ -69,9 +70,24 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         OnActivate(LOWORD(wp) != WA_INACTIVE);
         return FALSE;
     case WM_TIMER:
+        if (wp == kLookAgainTimer) {
+            ::KillTimer(hwnd, kLookAgainTimer);
+            CheckDisplayLayout();
+            result = 0;
+            return TRUE;
+        }
         if (wp != kBuildToolbarsTimer) return FALSE;
         ::KillTimer(hwnd, kBuildToolbarsTimer);
         EnsureToolbars();
+        WatchDisplayChanges();
+        result = 0;
+        return TRUE;
+    case WM_DISPLAYCHANGE:
+        CheckDisplayLayout();
+        // The toolkit sees it too.
+        return FALSE;
+    case kMsgDisplayChanged:
+        CheckDisplayLayout();
         result = 0;
         return TRUE;
     case kMsgSwitchScreen:
@@ -118,7 +134,17 @@ void CSnapshotDlg::OnInitDialog()
     GlobalHookManager::Instance()->AddHookObserver(this);
     if (canvas_) canvas_->SetDialog(this);
     // Timer messages come after paints: the bars are built once the picture is on the screen.
+    // The watch for display changes starts then too.
     ::SetTimer(m_hWnd, kBuildToolbarsTimer, 0, nullptr);
+}
+
+void CSnapshotDlg::WatchDisplayChanges()
+{
+    // Windows announces a new monitor layout with WM_DISPLAYCHANGE; under Wine the watch
+    // tells of one. A change since the start-up task noted the layout (while the start-up
+    // capture ran, or since) is looked for now.
+    if (RunningUnderWine()) displayWatch_.Start(m_hWnd, kMsgDisplayChanged);
+    CheckDisplayLayout();
 }
 
 void CSnapshotDlg::PlaceOnMonitor(bool switching)
@@ -278,7 +304,8 @@ void CSnapshotDlg::OnSwitchScreen(int distanceX, int distanceY, POINT pointer)
 
 void CSnapshotDlg::OnMonitorSwitch(POINT p)
 {
-    if (ended_) return;
+    // The pointer was read before the message came; the monitor there may be gone since.
+    if (ended_ || !MonitorAt(p)) return;
     CaptureMonitorAt(p);
     MonitorRecord* record = MonitorAt(CapturePoint());
     if (!record) return;
@@ -443,8 +470,11 @@ void CSnapshotDlg::EndPin()
 
 void CSnapshotDlg::EndSave()
 {
-    if (ended_) return;
+    if (ended_ || saving_) return;
+    // The layout is looked at again once the save dialog is closed.
+    saving_ = true;
     const std::wstring path = ShowSaveDialog(m_hWnd, MakeDefaultFileName());
+    saving_ = false;
     if (path.empty() || !canvas_) return;
     // The result image itself is saved (the clipboard may belong to another program by now);
     // it goes to the clipboard as well.

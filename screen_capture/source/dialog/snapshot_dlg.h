@@ -7,6 +7,8 @@
 
 #include "../control/editor_events.h"
 #include "../control/word_size_adapter.h"
+#include "display_change_watch.h"
+#include "display_layout.h"
 #include "global_hooks.h"
 #include "switch_screen_watcher.h"
 
@@ -16,6 +18,8 @@ class SSnapshotCtrl;
 
 // Sent by the watcher thread when the pointer has gone far enough onto another monitor.
 constexpr UINT kMsgSwitchScreen = 0xFFF1;
+// Posted by the display change watch under Wine when the monitor layout may have changed.
+constexpr UINT kMsgDisplayChanged = WM_APP + 0x10;
 
 class CSnapshotDlg : public SOUI::SHostDialog,
                      public WordSizeAdapterCallback,
@@ -91,6 +95,12 @@ private:
     BOOL OnRightButtonUp();
     void OnActivate(bool active);
     void OnMonitorSwitch(POINT pointer);
+    // A change of the monitor layout (snapshot_dlg_display.cpp): looked for on
+    // WM_DISPLAYCHANGE and kMsgDisplayChanged.
+    void CheckDisplayLayout();
+    // Once the picture is on the screen: the watch under Wine, and a first look.
+    void WatchDisplayChanges();
+    void FollowLayout(const DisplayLayout& now, const LayoutDecision& decision);
     void ResetToRegionSelection();
     // Whether a text editor holds the keyboard: keys then belong to the text.
     bool TextEditing() const;
@@ -153,4 +163,12 @@ private:
     bool attrBarHiddenByMove_ = false;
     bool active_ = false;
     bool ended_ = false;
+    // Under Wine, which sends no WM_DISPLAYCHANGE: posts kMsgDisplayChanged.
+    DisplayChangeWatch displayWatch_;
+    // A layout with no monitor is looked at once more after this timer before the capture ends.
+    static constexpr UINT_PTR kLookAgainTimer = 0x7D;
+    static constexpr UINT kLookAgainMs = 200;
+    bool saving_ = false;     // the save dialog is open
+    bool followingLayout_ = false;
+    int emptyLayouts_ = 0;    // checks in a row that found no monitor at all
 };
