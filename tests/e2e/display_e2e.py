@@ -186,6 +186,20 @@ def check_fresh_picture(bench, c, samples, index, what):
         check(False, f"{what}: hovering the window at {probe} does not show it (pixel {bench.pixel(*probe)})")
 
 
+def check_old_frame_gone(bench, region, what):
+    """With the pointer still, the dropped region's dotted frame is not left on the new
+    monitor's picture where it stood on the old one."""
+    left, top = region[0] - MONITOR2[0], region[1]
+    width = region[2] - region[0]
+
+    def frame_shown():
+        row = bench.screen(left, top, width, 1)[0]
+        return sum(p == (255, 255, 255) for p in row) > width // 4
+
+    check(wait_until(lambda: not frame_shown(), timeout=5),
+          f"{what}: the dropped region's frame is still on the screen at {(left, top)}")
+
+
 def check_esc_ends_at_once(bench, c, what):
     c.key("Escape")
     start = time.monotonic()
@@ -243,6 +257,7 @@ def group_gone(bench):
             draw_rectangle(bench, c, region)
             with SecondMonitorOff(bench):
                 if check_on(c, MONITOR1, "second monitor off with a region"):
+                    check_old_frame_gone(bench, region, "second monitor off with a region")
                     check_fresh_picture(bench, c, samples, 0, "second monitor off with a region")
                     check_esc_ends_at_once(bench, c, "second monitor off with a region")
         finally:

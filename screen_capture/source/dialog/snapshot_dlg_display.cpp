@@ -72,4 +72,9 @@ void CSnapshotDlg::FollowLayout(const DisplayLayout& now, const LayoutDecision& 
     // The watcher refreshes and sweeps the window tree before its switches; so does this one.
     SweepMonitor(MonitorRectAt(decision.point));
     OnMonitorSwitch(decision.point);
+    // The pointer has not moved, so no move brings the hover candidate under it, and the old
+    // region's frame would stay on the new picture until one came. Windows sends a move when
+    // a window appears under a still pointer; Wine does not here. One is posted.
+    if (POINT cursor{}; GetCursorPos(&cursor) && ScreenToClient(m_hWnd, &cursor))
+        PostMessageW(m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y));
 }
