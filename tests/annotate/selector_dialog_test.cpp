@@ -13,6 +13,7 @@
 #include "source/control/snapshot_ctrl.h"
 #include "source/dialog/snapshot_dlg.h"
 #include "switch_screen_watcher.h"
+#include "program_application.h"
 #include "test_support.h"
 #include "toolbar_tables.h"
 
@@ -30,82 +31,13 @@ namespace {
 // The region: well inside the 1920 x 1080 monitor.
 const RECT kRegion{400, 300, 1000, 700};
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;  // an ending's quit message: the test goes on
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-// The thread's key state as GetKeyState reads it (the dialog and the text services do).
-void HoldKey(int vk, bool down)
-{
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[vk] = down ? 0x80 : 0;
-    SetKeyboardState(keys);
-}
-
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<DWORD> bits;  // 0x00RRGGBB, top-down
-    DWORD At(int x, int y) const { return bits[(size_t)y * width + x] & 0xFFFFFF; }
-};
-
-Pixels Read(HBITMAP bitmap)
-{
-    Pixels p;
-    BITMAP info{};
-    GetObjectW(bitmap, sizeof(info), &info);
-    p.width = info.bmWidth;
-    p.height = info.bmHeight;
-    p.bits.resize((size_t)p.width * p.height);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = p.width;
-    bi.bmiHeader.biHeight = -p.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    HDC dc = GetDC(nullptr);
-    GetDIBits(dc, bitmap, 0, p.height, p.bits.data(), &bi, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, dc);
-    return p;
-}
-
-DWORD Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
-
 class SelectorInDialog : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        HINSTANCE instance = GetModuleHandleW(nullptr);
-        factory_ = new SRenderFactory_GDI();
-        decoder_ = new SImgDecoderFactory_GDIP();
-        factory_->SetImgDecoderFactory(decoder_);
-        app_ = new SApplication2(factory_, instance, L"SOUIHOST", SObjectDefaultRegister(), 0);
-        SAutoRefPtr<IResProvider> system;
-        system.Attach(new SResProviderPE(instance));
-        app_->LoadSystemNamedResource(system);
-        resources_ = new SResProviderPE(instance);
-        app_->AddResProvider(resources_, L"uidef:xml_init");
-        app_->RegisterWidgets();
-        notify_ = new SNotifyCenter(20);
-        InventoryMonitors();
-        CaptureMonitorAt(POINT{10, 10});
-        ConvertPendingCapture();
-    }
+    static void SetUpTestSuite() { program_ = new ProgramApplication(true); }
     static void TearDownTestSuite()
     {
-        StopWatcher();
-        delete notify_;
-        delete app_;
-        ReleaseMonitorList();
-        resources_->Release();
-        factory_->Release();
-        decoder_->Release();
+        delete program_;
+        program_ = nullptr;
     }
 
     void SetUp() override { Open(); }
@@ -121,14 +53,14 @@ protected:
         ASSERT_NE(canvas_, nullptr);
         canvas_->ClearHistory();
         dialog_->EnsureToolbars();
-        Pump();
+        PumpMessages();
         // The region, by a drag.
         Mouse(WM_MOUSEMOVE, 0, POINT{kRegion.left, kRegion.top});
         Mouse(WM_LBUTTONDOWN, MK_LBUTTON, POINT{kRegion.left, kRegion.top});
         Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{kRegion.right, kRegion.bottom});
         Mouse(WM_LBUTTONUP, 0, POINT{kRegion.right, kRegion.bottom});
         ASSERT_EQ(canvas_->Selection(), kRegion);
-        Pump();
+        PumpMessages();
     }
     void Close()
     {
@@ -138,7 +70,7 @@ protected:
             delete dialog_;
             dialog_ = nullptr;
         }
-        Pump();
+        PumpMessages();
         SetResultImage(nullptr);
     }
 
@@ -148,7 +80,7 @@ protected:
         Mouse(WM_MOUSEMOVE, 0, p);
         Mouse(WM_LBUTTONDOWN, MK_LBUTTON, p);
         Mouse(WM_LBUTTONUP, 0, p);
-        Pump();
+        PumpMessages();
     }
     void Drag(POINT from, POINT to)
     {
@@ -157,7 +89,7 @@ protected:
         Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
         Mouse(WM_MOUSEMOVE, MK_LBUTTON, to);
         Mouse(WM_LBUTTONUP, 0, to);
-        Pump();
+        PumpMessages();
     }
     // A key as the message loop delivers it: the key-down, then its character.
     void Key(UINT vk, wchar_t ch = 0)
@@ -165,12 +97,12 @@ protected:
         SendMessageW(hwnd_, WM_KEYDOWN, vk, 1);
         if (ch) SendMessageW(hwnd_, WM_CHAR, ch, 1);
         SendMessageW(hwnd_, WM_KEYUP, vk, 1);
-        Pump();
+        PumpMessages();
     }
     void Type(const std::wstring& text)
     {
         for (wchar_t c : text) SendMessageW(hwnd_, WM_CHAR, c, 1);
-        Pump();
+        PumpMessages();
     }
     void CtrlKey(UINT vk)
     {
@@ -178,7 +110,7 @@ protected:
         SendMessageW(hwnd_, WM_KEYDOWN, vk, 1);
         SendMessageW(hwnd_, WM_KEYUP, vk, 1);
         HoldKey(VK_CONTROL, false);
-        Pump();
+        PumpMessages();
     }
     void Tool(int button) { dialog_->ChooseTool(button); }
     // A text box made by a text-tool click at p (the text tool chosen when it is not yet).
@@ -193,7 +125,7 @@ protected:
     void Repaint()
     {
         UpdateWindow(hwnd_);
-        Pump();
+        PumpMessages();
     }
     void Rect(POINT a, POINT b)
     {
@@ -222,21 +154,13 @@ protected:
         return px[(size_t)p.y * image->Width() + p.x] & 0xFFFFFF;
     }
 
-    static SRenderFactory_GDI* factory_;
-    static SImgDecoderFactory_GDIP* decoder_;
-    static SApplication2* app_;
-    static IResProvider* resources_;
-    static SNotifyCenter* notify_;
+    static ProgramApplication* program_;
     CSnapshotDlg* dialog_ = nullptr;
     HWND hwnd_ = nullptr;
     SSnapshotCtrl* canvas_ = nullptr;
 };
 
-SRenderFactory_GDI* SelectorInDialog::factory_ = nullptr;
-SImgDecoderFactory_GDIP* SelectorInDialog::decoder_ = nullptr;
-SApplication2* SelectorInDialog::app_ = nullptr;
-IResProvider* SelectorInDialog::resources_ = nullptr;
-SNotifyCenter* SelectorInDialog::notify_ = nullptr;
+ProgramApplication* SelectorInDialog::program_ = nullptr;
 }  // namespace
 
 TEST_F(SelectorInDialog, PickedUpWithNoToolTheBarsFollowAndTheResultHoldsItWithoutHandles)
@@ -263,7 +187,7 @@ TEST_F(SelectorInDialog, PickedUpWithNoToolTheBarsFollowAndTheResultHoldsItWitho
 
     Key(VK_RETURN);
     ASSERT_TRUE(dialog_->Ended());
-    const Pixels result = Read(ResultImage());
+    const Pixels result = ReadPixels(ResultImage());
     ASSERT_EQ(result.width, kRegion.right - kRegion.left);
     auto at = [&](POINT p) { return result.At(p.x - kRegion.left, p.y - kRegion.top); };
     EXPECT_EQ(at(POINT{550, 380}), Rgb(CanvasColourOf(1) & 0xFFFFFF)) << "the arrow where it was moved";
@@ -290,7 +214,7 @@ TEST_F(SelectorInDialog, HandlesShowTheirCursorsAndTheKeysNudgeAndDelete)
                             {{497, 475}, L"sizewe"},   {{703, 475}, L"sizewe"},   {{540, 400}, L"sizeall"}};
     for (const Hover& h : hovers) {
         Mouse(WM_MOUSEMOVE, 0, h.p);
-        EXPECT_EQ(GetCursor(), app_->LoadCursor(h.cursor)) << h.p;
+        EXPECT_EQ(GetCursor(), program_->App().LoadCursor(h.cursor)) << h.p;
     }
 
     Key(VK_RIGHT);
@@ -332,7 +256,7 @@ TEST_F(SelectorInDialog, EndingRightAfterAReleaseEndsCleanlyAHundredTimes)
         ASSERT_TRUE(dialog_->Ended());
         if (key != VK_ESCAPE) {
             // The moved rectangle is in the result.
-            const Pixels result = Read(ResultImage());
+            const Pixels result = ReadPixels(ResultImage());
             const int x = Shape(0).first.x;
             EXPECT_EQ(result.At(x - kRegion.left, 475 - kRegion.top), Rgb(canvas_->Collection().Annotation(0)->colour & 0xFFFFFF));
         }

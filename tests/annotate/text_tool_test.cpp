@@ -15,6 +15,7 @@
 #include "source/control/text_box_geometry.h"
 #include "source/dialog/snapshot_dlg.h"
 #include "switch_screen_watcher.h"
+#include "program_application.h"
 #include "test_support.h"
 #include "toolbar_tables.h"
 
@@ -32,94 +33,13 @@ namespace {
 // The region: well inside the 1920 x 1080 monitor.
 const RECT kRegion{400, 300, 1000, 700};
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) continue;  // an ending's quit message: the test goes on
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-// The thread's key state as GetKeyState reads it (the dialog and the text services do).
-void HoldKey(int vk, bool down)
-{
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[vk] = down ? 0x80 : 0;
-    SetKeyboardState(keys);
-}
-
-bool PutOnClipboard(UINT format, const void* data, size_t size)
-{
-    if (!OpenClipboard(nullptr)) return false;
-    EmptyClipboard();
-    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, size);
-    memcpy(GlobalLock(mem), data, size);
-    GlobalUnlock(mem);
-    const bool ok = SetClipboardData(format, mem) != nullptr;
-    CloseClipboard();
-    return ok;
-}
-
-struct Pixels {
-    int width = 0, height = 0;
-    std::vector<DWORD> bits;  // 0x00RRGGBB, top-down
-    DWORD At(int x, int y) const { return bits[(size_t)y * width + x] & 0xFFFFFF; }
-};
-
-Pixels Read(HBITMAP bitmap)
-{
-    Pixels p;
-    BITMAP info{};
-    GetObjectW(bitmap, sizeof(info), &info);
-    p.width = info.bmWidth;
-    p.height = info.bmHeight;
-    p.bits.resize((size_t)p.width * p.height);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = p.width;
-    bi.bmiHeader.biHeight = -p.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    HDC dc = GetDC(nullptr);
-    GetDIBits(dc, bitmap, 0, p.height, p.bits.data(), &bi, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, dc);
-    return p;
-}
-
-DWORD Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
-
 class TextTool : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        HINSTANCE instance = GetModuleHandleW(nullptr);
-        factory_ = new SRenderFactory_GDI();
-        decoder_ = new SImgDecoderFactory_GDIP();
-        factory_->SetImgDecoderFactory(decoder_);
-        app_ = new SApplication2(factory_, instance, L"SOUIHOST", SObjectDefaultRegister(), 0);
-        SAutoRefPtr<IResProvider> system;
-        system.Attach(new SResProviderPE(instance));
-        app_->LoadSystemNamedResource(system);
-        resources_ = new SResProviderPE(instance);
-        app_->AddResProvider(resources_, L"uidef:xml_init");
-        app_->RegisterWidgets();
-        notify_ = new SNotifyCenter(20);
-        InventoryMonitors();
-        CaptureMonitorAt(POINT{10, 10});
-        ConvertPendingCapture();
-    }
+    static void SetUpTestSuite() { program_ = new ProgramApplication(true); }
     static void TearDownTestSuite()
     {
-        StopWatcher();
-        delete notify_;
-        delete app_;
-        ReleaseMonitorList();
-        resources_->Release();
-        factory_->Release();
-        decoder_->Release();
+        delete program_;
+        program_ = nullptr;
     }
 
     void SetUp() override
@@ -133,14 +53,14 @@ protected:
         ASSERT_NE(canvas_, nullptr);
         canvas_->ClearHistory();
         dialog_->EnsureToolbars();
-        Pump();
+        PumpMessages();
         // The region, by a drag.
         Mouse(WM_MOUSEMOVE, 0, POINT{kRegion.left, kRegion.top});
         Mouse(WM_LBUTTONDOWN, MK_LBUTTON, POINT{kRegion.left, kRegion.top});
         Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{kRegion.right, kRegion.bottom});
         Mouse(WM_LBUTTONUP, 0, POINT{kRegion.right, kRegion.bottom});
         ASSERT_EQ(canvas_->Selection(), kRegion);
-        Pump();
+        PumpMessages();
     }
     void TearDown() override
     {
@@ -149,7 +69,7 @@ protected:
             dialog_->DestroyWindow();
             delete dialog_;
         }
-        Pump();
+        PumpMessages();
         SetResultImage(nullptr);
         EXPECT_EQ(GetCaretBlinkTime(), blinkBefore_) << "the system's caret blink time was changed";
     }
@@ -160,7 +80,7 @@ protected:
         Mouse(WM_MOUSEMOVE, 0, p);
         Mouse(WM_LBUTTONDOWN, MK_LBUTTON, p);
         Mouse(WM_LBUTTONUP, 0, p);
-        Pump();
+        PumpMessages();
     }
     void Drag(POINT from, POINT to)
     {
@@ -169,7 +89,7 @@ protected:
         Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
         Mouse(WM_MOUSEMOVE, MK_LBUTTON, to);
         Mouse(WM_LBUTTONUP, 0, to);
-        Pump();
+        PumpMessages();
     }
     // A key as the message loop delivers it: the key-down, then its character.
     void Key(UINT vk, wchar_t ch = 0)
@@ -177,12 +97,12 @@ protected:
         SendMessageW(hwnd_, WM_KEYDOWN, vk, 1);
         if (ch) SendMessageW(hwnd_, WM_CHAR, ch, 1);
         SendMessageW(hwnd_, WM_KEYUP, vk, 1);
-        Pump();
+        PumpMessages();
     }
     void Type(const std::wstring& text)
     {
         for (wchar_t c : text) SendMessageW(hwnd_, WM_CHAR, c, 1);
-        Pump();
+        PumpMessages();
     }
     void CtrlKey(UINT vk)
     {
@@ -190,7 +110,7 @@ protected:
         SendMessageW(hwnd_, WM_KEYDOWN, vk, 1);
         SendMessageW(hwnd_, WM_KEYUP, vk, 1);
         HoldKey(VK_CONTROL, false);
-        Pump();
+        PumpMessages();
     }
     void Tool(int button) { dialog_->ChooseTool(button); }
     // A text box made by a text-tool click at p (the text tool chosen when it is not yet).
@@ -205,7 +125,7 @@ protected:
     void Repaint()
     {
         UpdateWindow(hwnd_);
-        Pump();
+        PumpMessages();
     }
     void Rect(POINT a, POINT b)
     {
@@ -219,22 +139,14 @@ protected:
         return n;
     }
 
-    static SRenderFactory_GDI* factory_;
-    static SImgDecoderFactory_GDIP* decoder_;
-    static SApplication2* app_;
-    static IResProvider* resources_;
-    static SNotifyCenter* notify_;
+    static ProgramApplication* program_;
     CSnapshotDlg* dialog_ = nullptr;
     HWND hwnd_ = nullptr;
     SSnapshotCtrl* canvas_ = nullptr;
     UINT blinkBefore_ = 0;
 };
 
-SRenderFactory_GDI* TextTool::factory_ = nullptr;
-SImgDecoderFactory_GDIP* TextTool::decoder_ = nullptr;
-SApplication2* TextTool::app_ = nullptr;
-IResProvider* TextTool::resources_ = nullptr;
-SNotifyCenter* TextTool::notify_ = nullptr;
+ProgramApplication* TextTool::program_ = nullptr;
 
 }  // namespace
 
@@ -443,7 +355,7 @@ TEST_F(TextTool, AFrameDragStaysInTheRegionAndUndoes)
     Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{grip.x + 200, grip.y + 30});
     Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{1900, grip.y + 30});
     Mouse(WM_LBUTTONUP, 0, POINT{1900, grip.y + 30});
-    Pump();
+    PumpMessages();
     Repaint();
     EXPECT_FALSE(box->FrameDragging());
     const CRect after = box->GetWindowRect();
@@ -482,7 +394,7 @@ TEST_F(TextTool, ACaptureEndingInTheMiddleOfAFrameDragLeavesTheCaretBlinkTimeAlo
     dialog_->DestroyWindow();
     delete dialog_;
     dialog_ = nullptr;
-    Pump();
+    PumpMessages();
 }
 
 TEST_F(TextTool, TheResultCarriesTheVisibleBoxesTextWhereTheScreenShowsIt)
@@ -499,12 +411,12 @@ TEST_F(TextTool, TheResultCarriesTheVisibleBoxesTextWhereTheScreenShowsIt)
     const DWORD colour = Rgb(kPalette[3]);
 
     ASSERT_TRUE(canvas_->BuildResult(false));
-    const Pixels with = Read(ResultImage());
+    const Pixels with = ReadPixels(ResultImage());
     ASSERT_EQ(with.width, kRegion.right - kRegion.left);
     ASSERT_EQ(with.height, kRegion.bottom - kRegion.top);
     canvas_->Revoke();  // hidden boxes are not drawn
     ASSERT_TRUE(canvas_->BuildResult(false));
-    const Pixels without = Read(ResultImage());
+    const Pixels without = ReadPixels(ResultImage());
 
     // Every pixel the text changed lies in the box; many are exactly the colour.
     CRect inResult = onScreen;
@@ -620,7 +532,7 @@ TEST_F(TextTool, AnnotationsOverABoxTakeThePointerAndADoubleClickInTheBoxSelects
     Mouse(WM_LBUTTONUP, 0, inWord);
     Mouse(WM_LBUTTONDBLCLK, MK_LBUTTON, inWord);
     Mouse(WM_LBUTTONUP, 0, inWord);
-    Pump();
+    PumpMessages();
     EXPECT_FALSE(dialog_->Ended());
     EXPECT_EQ(ResultImage(), nullptr);
     CHARRANGE sel{};

@@ -13,6 +13,7 @@
 #include "source/control/pin_view.h"
 #include "source/control/repeating_shadow.h"
 #include "source/dialog/pin_dlg.h"
+#include "program_application.h"
 #include "test_support.h"
 #include "wine_detection.h"
 
@@ -58,15 +59,6 @@ HBITMAP MakeResultImage(int width, int height)
     return image;
 }
 
-// The thread's key state as GetKeyState reads it.
-void HoldKey(int vk, bool down)
-{
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[vk] = down ? 0x80 : 0;
-    SetKeyboardState(keys);
-}
-
 // The premultiplied buffer last handed to UpdateLayeredWindow.
 struct Buffer {
     int width = 0, height = 0;
@@ -75,8 +67,6 @@ struct Buffer {
     DWORD Rgb(int x, int y) const { return At(x, y) & 0xFFFFFF; }
     int Alpha(int x, int y) const { return (int)(At(x, y) >> 24); }
 };
-
-DWORD Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 struct ClipboardImage {
     int width = 0, height = 0;
@@ -117,30 +107,11 @@ void EmptyTheClipboard()
 
 class PinWindow : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        HINSTANCE instance = GetModuleHandleW(nullptr);
-        factory_ = new SRenderFactory_GDI();
-        decoder_ = new SImgDecoderFactory_GDIP();
-        factory_->SetImgDecoderFactory(decoder_);
-        app_ = new SApplication2(factory_, instance, L"SOUIHOST", SObjectDefaultRegister(), 0);
-        SAutoRefPtr<IResProvider> system;
-        system.Attach(new SResProviderPE(instance));
-        app_->LoadSystemNamedResource(system);
-        resources_ = new SResProviderPE(instance);
-        app_->AddResProvider(resources_, L"uidef:xml_init");
-        app_->RegisterWidgets();
-        notify_ = new SNotifyCenter(20);
-        InventoryMonitors();
-    }
+    static void SetUpTestSuite() { program_ = new ProgramApplication(false); }
     static void TearDownTestSuite()
     {
-        delete notify_;
-        delete app_;
-        ReleaseMonitorList();
-        resources_->Release();
-        factory_->Release();
-        decoder_->Release();
+        delete program_;
+        program_ = nullptr;
     }
 
     void SetUp() override { Open(kRegion); }
@@ -221,11 +192,7 @@ protected:
         HoldKey(VK_CONTROL, false);
     }
 
-    static SRenderFactory_GDI* factory_;
-    static SImgDecoderFactory_GDIP* decoder_;
-    static SApplication2* app_;
-    static IResProvider* resources_;
-    static SNotifyCenter* notify_;
+    static ProgramApplication* program_;
 
     std::unique_ptr<CPinDlg> pin_;
     HWND hwnd_ = nullptr;
@@ -233,11 +200,7 @@ protected:
     int quits_ = 0;
 };
 
-SRenderFactory_GDI* PinWindow::factory_ = nullptr;
-SImgDecoderFactory_GDIP* PinWindow::decoder_ = nullptr;
-SApplication2* PinWindow::app_ = nullptr;
-IResProvider* PinWindow::resources_ = nullptr;
-SNotifyCenter* PinWindow::notify_ = nullptr;
+ProgramApplication* PinWindow::program_ = nullptr;
 
 // ---- the window and its picture ----------------------------------------------------------------
 
