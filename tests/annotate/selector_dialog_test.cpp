@@ -13,7 +13,7 @@
 #include "source/control/snapshot_ctrl.h"
 #include "source/dialog/snapshot_dlg.h"
 #include "switch_screen_watcher.h"
-#include "program_application.h"
+#include "capture_dialog_test.h"
 #include "test_support.h"
 #include "toolbar_tables.h"
 
@@ -28,110 +28,8 @@ using namespace SOUI;
 
 namespace {
 
-// The region: well inside the 1920 x 1080 monitor.
-const RECT kRegion{400, 300, 1000, 700};
-
-class SelectorInDialog : public testing::Test {
+class SelectorInDialog : public CaptureDialogTest {
 protected:
-    static void SetUpTestSuite() { program_ = new ProgramApplication(true); }
-    static void TearDownTestSuite()
-    {
-        delete program_;
-        program_ = nullptr;
-    }
-
-    void SetUp() override { Open(); }
-    void TearDown() override { Close(); }
-    // A dialog over the first monitor with the region fixed by a drag.
-    void Open()
-    {
-        dialog_ = new CSnapshotDlg();
-        dialog_->Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
-        hwnd_ = dialog_->GetHwnd();
-        SendMessageW(hwnd_, WM_INITDIALOG, (WPARAM)hwnd_, 0);
-        canvas_ = dialog_->FindChildByName2<SSnapshotCtrl>(L"snapshot");
-        ASSERT_NE(canvas_, nullptr);
-        canvas_->ClearHistory();
-        dialog_->EnsureToolbars();
-        PumpMessages();
-        // The region, by a drag.
-        Mouse(WM_MOUSEMOVE, 0, POINT{kRegion.left, kRegion.top});
-        Mouse(WM_LBUTTONDOWN, MK_LBUTTON, POINT{kRegion.left, kRegion.top});
-        Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{kRegion.right, kRegion.bottom});
-        Mouse(WM_LBUTTONUP, 0, POINT{kRegion.right, kRegion.bottom});
-        ASSERT_EQ(canvas_->Selection(), kRegion);
-        PumpMessages();
-    }
-    void Close()
-    {
-        for (int vk : {VK_CONTROL, VK_SHIFT, VK_MENU}) HoldKey(vk, false);
-        if (dialog_) {
-            dialog_->DestroyWindow();
-            delete dialog_;
-            dialog_ = nullptr;
-        }
-        PumpMessages();
-        SetResultImage(nullptr);
-    }
-
-    void Mouse(UINT msg, WPARAM flags, POINT p) { SendMessageW(hwnd_, msg, flags, MAKELPARAM(p.x, p.y)); }
-    void Click(POINT p)
-    {
-        Mouse(WM_MOUSEMOVE, 0, p);
-        Mouse(WM_LBUTTONDOWN, MK_LBUTTON, p);
-        Mouse(WM_LBUTTONUP, 0, p);
-        PumpMessages();
-    }
-    void Drag(POINT from, POINT to)
-    {
-        Mouse(WM_MOUSEMOVE, 0, from);
-        Mouse(WM_LBUTTONDOWN, MK_LBUTTON, from);
-        Mouse(WM_MOUSEMOVE, MK_LBUTTON, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
-        Mouse(WM_MOUSEMOVE, MK_LBUTTON, to);
-        Mouse(WM_LBUTTONUP, 0, to);
-        PumpMessages();
-    }
-    // A key as the message loop delivers it: the key-down, then its character.
-    void Key(UINT vk, wchar_t ch = 0)
-    {
-        SendMessageW(hwnd_, WM_KEYDOWN, vk, 1);
-        if (ch) SendMessageW(hwnd_, WM_CHAR, ch, 1);
-        SendMessageW(hwnd_, WM_KEYUP, vk, 1);
-        PumpMessages();
-    }
-    void Type(const std::wstring& text)
-    {
-        for (wchar_t c : text) SendMessageW(hwnd_, WM_CHAR, c, 1);
-        PumpMessages();
-    }
-    void CtrlKey(UINT vk)
-    {
-        HoldKey(VK_CONTROL, true);
-        SendMessageW(hwnd_, WM_KEYDOWN, vk, 1);
-        SendMessageW(hwnd_, WM_KEYUP, vk, 1);
-        HoldKey(VK_CONTROL, false);
-        PumpMessages();
-    }
-    void Tool(int button) { dialog_->ChooseTool(button); }
-    // A text box made by a text-tool click at p (the text tool chosen when it is not yet).
-    CEdit* NewBox(POINT p)
-    {
-        if (dialog_->CurrentToolButton() != kToolButtonText) Tool(kToolButtonText);
-        Click(p);
-        CEdit* box = canvas_->FocusedEditor();
-        EXPECT_NE(box, nullptr) << "no text box has the focus after a click at " << p;
-        return box;
-    }
-    void Repaint()
-    {
-        UpdateWindow(hwnd_);
-        PumpMessages();
-    }
-    void Rect(POINT a, POINT b)
-    {
-        if (dialog_->CurrentToolButton() != 31) Tool(31);
-        Drag(a, b);
-    }
     // The shape tool chosen, a drag, and the tool chosen off again.
     void DrawWith(int button, POINT a, POINT b)
     {
@@ -154,13 +52,7 @@ protected:
         return px[(size_t)p.y * image->Width() + p.x] & 0xFFFFFF;
     }
 
-    static ProgramApplication* program_;
-    CSnapshotDlg* dialog_ = nullptr;
-    HWND hwnd_ = nullptr;
-    SSnapshotCtrl* canvas_ = nullptr;
 };
-
-ProgramApplication* SelectorInDialog::program_ = nullptr;
 }  // namespace
 
 TEST_F(SelectorInDialog, PickedUpWithNoToolTheBarsFollowAndTheResultHoldsItWithoutHandles)
