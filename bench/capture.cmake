@@ -7,19 +7,19 @@ if(TARGET screenshot)
 endif()
 
 # Tool-bar benchmark: the capture dialog with the program's resources.
-if(TARGET capture_dialog)
+if(TARGET program_application)
   add_executable(editor_bench ${CMAKE_CURRENT_LIST_DIR}/editor_bench.cpp ${SCREENSHOT_RC})
   set_source_files_properties(${SCREENSHOT_RC} PROPERTIES OBJECT_DEPENDS "${SCREENSHOT_RC_DEPENDS}")
   add_dependencies(editor_bench screenshot_images)
   target_include_directories(editor_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(editor_bench PRIVATE capture_dialog)
+  target_link_libraries(editor_bench PRIVATE program_application)
 endif()
 
 # Magnifier benchmark: the capture dialog with the program's resources, a pointer move with
 # the loupe against one without, and the mouse hook's own time.
-if(TARGET capture_dialog)
+if(TARGET program_application)
   add_executable(magnifier_bench ${CMAKE_CURRENT_LIST_DIR}/magnifier_bench.cpp ${SCREENSHOT_RC})
   add_dependencies(magnifier_bench screenshot_images)
   target_include_directories(magnifier_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(magnifier_bench PRIVATE capture_dialog)
+  target_link_libraries(magnifier_bench PRIVATE program_application)
 endif()

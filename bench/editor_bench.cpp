@@ -14,6 +14,7 @@
 #include "bench_table.h"
 
 #include "application2.h"
+#include "program_application.h"
 #include "bitmap_conversions.h"
 #include "desktop_capture.h"
 #include "monitor_list.h"
@@ -49,22 +50,7 @@ POINT CentreOf(SWindow* w)
 
 int main()
 {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    auto* factory = new SRenderFactory_GDI();
-    auto* decoder = new SImgDecoderFactory_GDIP();
-    factory->SetImgDecoderFactory(decoder);
-    auto* app = new SApplication2(factory, instance, L"SOUIHOST", SObjectDefaultRegister(), 0);
-    SAutoRefPtr<IResProvider> system;
-    system.Attach(new SResProviderPE(instance));
-    app->LoadSystemNamedResource(system);
-    auto* resources = new SResProviderPE(instance);
-    app->AddResProvider(resources, L"uidef:xml_init");
-    app->RegisterWidgets();
-    auto* notifyCentre = new SNotifyCenter(20);
-
-    InventoryMonitors();
-    CaptureMonitorAt(POINT{10, 10});
-    ConvertPendingCapture();
+    ProgramApplication program(true);
 
     int exitCode = 0;
     PrintBenchHeader();
@@ -282,7 +268,7 @@ int main()
             for (int i = 0; i < 90; ++i) {
                 const Spot& s = spots[i % 3];
                 hover.samples.push_back(TimeMs([&] { Send(hwnd, WM_MOUSEMOVE, 0, s.p); }));
-                if (GetCursor() != app->LoadCursor(s.cursor)) ++wrong;
+                if (GetCursor() != program.App().LoadCursor(s.cursor)) ++wrong;
             }
             PrintBenchRow(hover);
             std::printf("  (%d other annotations; %d of 90 cursors wrong)\n", others, wrong);
@@ -291,12 +277,5 @@ int main()
         dialog.DestroyWindow();
     }
 
-    StopWatcher();
-    delete notifyCentre;
-    delete app;
-    ReleaseMonitorList();
-    resources->Release();
-    factory->Release();
-    decoder->Release();
     return exitCode;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "application2.h"
+#include "program_application.h"
 #include "bitmap_conversions.h"
 #include "desktop_capture.h"
 #include "monitor_list.h"
@@ -78,24 +79,12 @@ void Move(HWND dialog, POINT p, bool hook)
 
 int main()
 {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    auto* factory = new SRenderFactory_GDI();
-    auto* decoder = new SImgDecoderFactory_GDIP();
-    factory->SetImgDecoderFactory(decoder);
-    auto* app = new SApplication2(factory, instance, L"SOUIHOST", SObjectDefaultRegister(), 0);
-    SAutoRefPtr<IResProvider> system;
-    system.Attach(new SResProviderPE(instance));
-    app->LoadSystemNamedResource(system);
-    auto* resources = new SResProviderPE(instance);
-    app->AddResProvider(resources, L"uidef:xml_init");
-    app->RegisterWidgets();
-    auto* notifyCentre = new SNotifyCenter(20);
+    ProgramApplication program(false);
 
     // Two windows on the first monitor for the hover to move between.
     HWND a = SampleWindow(100, 100, 600, 400);
     HWND b = SampleWindow(800, 200, 500, 500);
     Pump();
-    InventoryMonitors();
     CaptureMonitorAt(POINT{10, 10});
     ConvertPendingCapture();
     std::promise<bool> ready;
@@ -162,13 +151,6 @@ int main()
         Pump();
     }
 
-    StopWatcher();
-    delete notifyCentre;
-    delete app;
-    ReleaseMonitorList();
-    resources->Release();
-    factory->Release();
-    decoder->Release();
     DestroyWindow(a);
     DestroyWindow(b);
     return exitCode;

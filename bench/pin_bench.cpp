@@ -15,6 +15,7 @@
 #include "bench_table.h"
 
 #include "application2.h"
+#include "program_application.h"
 #include "bitmap_conversions.h"
 #include "desktop_capture.h"
 #include "monitor_list.h"
@@ -101,22 +102,7 @@ std::vector<double> BareLayeredUpdates(const std::vector<SIZE>& sizes)
 
 int main()
 {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    auto* factory = new SRenderFactory_GDI();
-    auto* decoder = new SImgDecoderFactory_GDIP();
-    factory->SetImgDecoderFactory(decoder);
-    auto* app = new SApplication2(factory, instance, L"SOUIHOST", SObjectDefaultRegister(), 0);
-    SAutoRefPtr<IResProvider> system;
-    system.Attach(new SResProviderPE(instance));
-    app->LoadSystemNamedResource(system);
-    auto* resources = new SResProviderPE(instance);
-    app->AddResProvider(resources, L"uidef:xml_init");
-    app->RegisterWidgets();
-    auto* notifyCentre = new SNotifyCenter(20);
-
-    InventoryMonitors();
-    CaptureMonitorAt(POINT{10, 10});
-    ConvertPendingCapture();
+    ProgramApplication program(true);
 
     int exitCode = 0;
     PrintBenchHeader();
@@ -225,12 +211,5 @@ int main()
     pin.DestroyWindow();
     Pump();
 
-    StopWatcher();
-    delete notifyCentre;
-    delete app;
-    ReleaseMonitorList();
-    resources->Release();
-    factory->Release();
-    decoder->Release();
     return exitCode;
 }

@@ -1,6 +1,6 @@
-// What the tests of the program's own windows share: the application set up as the program
-// sets it up (the program's resources, compiled into the test program, its widgets, the notify
-// centre and the monitor list), this thread's key state, the clipboard, and a bitmap's pixels.
+// What the tests and benchmarks of the program's own windows share: the application set up as the
+// program sets it up (the program's resources, compiled into the test program, its widgets, the
+// notify centre and the monitor list), this thread's key state, the clipboard, and a bitmap's pixels.
 #pragma once
 
 #include <windows.h>
