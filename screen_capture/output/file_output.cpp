@@ -11,6 +11,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <memory>
+#include <string>
 
 std::wstring DefaultFileNameFor(const SYSTEMTIME& t)
 {
@@ -58,6 +59,12 @@ std::wstring ShowSaveDialog(HWND owner, const std::wstring& proposedName)
             }
             item->Release();
         }
+        // The name as typed decides the type when the dialog appended another extension.
+        PWSTR typed = nullptr;
+        if (!chosen.empty() && SUCCEEDED(dialog->GetFileName(&typed)) && typed) {
+            chosen = PathAsTyped(chosen, typed);
+            CoTaskMemFree(typed);
+        }
     }
     dialog->Release();
     return chosen;
@@ -83,6 +90,21 @@ ImageFileType ImageFileTypeFor(const std::wstring& path)
     return ImageFileType::None;
 }
 
+std::wstring PathAsTyped(const std::wstring& result, const std::wstring& typedName)
+{
+    const size_t slash = typedName.find_last_of(L"\\/");
+    const std::wstring typed = slash == std::wstring::npos ? typedName : typedName.substr(slash + 1);
+    if (typed.empty() || ImageFileTypeFor(typed) == ImageFileType::None) return result;
+    const size_t resultSlash = result.find_last_of(L"\\/");
+    const std::wstring name = resultSlash == std::wstring::npos ? result : result.substr(resultSlash + 1);
+    // Only the typed name with one extension appended, compared as the file system does.
+    if (name.size() <= typed.size() + 1 || name[typed.size()] != L'.') return result;
+    if (_wcsnicmp(name.c_str(), typed.c_str(), typed.size()) != 0) return result;
+    if (name.find_first_of(L".", typed.size() + 1) != std::wstring::npos) return result;
+    if (ImageFileTypeFor(name) == ImageFileType::None) return result;
+    return result.substr(0, result.size() - (name.size() - typed.size()));
+}
+
 bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap)
 {
     const ImageFileType type = ImageFileTypeFor(path);
@@ -101,9 +123,15 @@ bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap)
         rgba[i * 4 + 2] = pixels[i * 4 + 0];
         rgba[i * 4 + 3] = pixels[i * 4 + 3];
     }
-    char utf8[260];
-    if (WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, utf8, sizeof(utf8), nullptr, nullptr) == 0)
+    // The encoder takes UTF-8 and opens the file by its wide name, so a path of any length the
+    // file system accepts is written (a Chinese path passes 260 bytes long before 260 characters).
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
         return false;
+    std::string utf8Path(static_cast<size_t>(bytes), '\0');
+    if (WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, &utf8Path[0], bytes, nullptr, nullptr) == 0)
+        return false;
+    const char* utf8 = utf8Path.c_str();
 
     switch (type) {
     case ImageFileType::Jpeg:

@@ -20,6 +20,12 @@ enum class ImageFileType { None, Png, Jpeg, Bmp, Tga };
 // The encoder for a path, by its extension (case ignored); None for anything else.
 ImageFileType ImageFileTypeFor(const std::wstring& path);
 
+// The path to write, from the dialog's result and the name as typed in its file name box.
+// A dialog may append the selected type's extension to a name that already ends in another
+// of ours ("shot.jpg" becomes "shot.jpg.png" under Wine); the person asked for a JPEG, so
+// the appended extension is dropped. Any other result is taken as the dialog gave it.
+std::wstring PathAsTyped(const std::wstring& result, const std::wstring& typedName);
+
 // Encodes the bitmap into the file at path by its extension: PNG, JPEG (quality 90), BMP
 // (32-bit with alpha), TGA. True only when a file was written; an unknown extension, an
 // unreadable bitmap or a file that cannot be created writes nothing and answers false.

@@ -102,6 +102,9 @@ TEST(SaveBitmapToFile, WritesByExtensionAndDecodesToTheImage)
     struct Case { const wchar_t* name; double meanError; } cases[] = {
         {L"shot.png", 0}, {L"shot.Png", 0}, {L"shot.bmp", 0}, {L"shot.tga", 0},
         {L"shot.jpg", 6}, {L"shot.jpeg", 6}, {L"截图 测试.png", 0},
+        // Over 260 bytes as UTF-8, well within the file system's name length.
+        {L"截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图"
+         L"截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图.png", 0},
     };
     for (const Case& c : cases) {
         const std::wstring path = TempPath(c.name);
@@ -123,6 +126,29 @@ TEST(SaveBitmapToFile, WritesByExtensionAndDecodesToTheImage)
         DeleteFileW(path.c_str());
     }
     DeleteObject(bitmap);
+}
+
+TEST(PathAsTyped, KeepsAnExtensionOfOursThatThePersonTyped)
+{
+    struct Case { const wchar_t* result; const wchar_t* typed; const wchar_t* expected; } cases[] = {
+        // The selected type's extension appended to a name that already had one of ours.
+        {L"C:\\pics\\shot.jpg.png", L"shot.jpg", L"C:\\pics\\shot.jpg"},
+        {L"C:\\pics\\shot.BMP.png", L"shot.BMP", L"C:\\pics\\shot.BMP"},
+        {L"C:\\pics\\shot.tga.png", L"shot.tga", L"C:\\pics\\shot.tga"},
+        {L"C:\\pics\\shot.jpeg.bmp", L"shot.jpeg", L"C:\\pics\\shot.jpeg"},
+        // Typed with a folder: the name part counts.
+        {L"Z:\\tmp\\中文 目录\\图.jpg.png", L"Z:\\tmp\\中文 目录\\图.jpg", L"Z:\\tmp\\中文 目录\\图.jpg"},
+        // Nothing appended, or nothing of ours typed: the dialog's answer stands.
+        {L"C:\\pics\\shot.jpg", L"shot.jpg", L"C:\\pics\\shot.jpg"},
+        {L"C:\\pics\\shot.png", L"shot", L"C:\\pics\\shot.png"},
+        {L"C:\\pics\\shot.gif.png", L"shot.gif", L"C:\\pics\\shot.gif.png"},
+        {L"C:\\pics\\v1.2.png", L"v1.2", L"C:\\pics\\v1.2.png"},
+        {L"C:\\pics\\shot.jpg.txt", L"shot.jpg", L"C:\\pics\\shot.jpg.txt"},
+        {L"C:\\pics\\other.jpg.png", L"shot.jpg", L"C:\\pics\\other.jpg.png"},
+        {L"C:\\pics\\shot.png", L"", L"C:\\pics\\shot.png"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PathAsTyped(c.result, c.typed), c.expected) << Utf8(c.result) << " / " << Utf8(c.typed);
 }
 
 TEST(SaveBitmapToFile, WritesNothingAndSaysSo)

@@ -98,25 +98,71 @@ SAVE_DIALOG = "^Save( As)?$"
 FILE_TYPE_ROW = {"png": 0, "jpg": 1, "bmp": 2, "tga": 3, "gif": 3}
 
 
-def save_through_dialog(bench, c, path):
-    """Ctrl+S, then in the shell's save dialog: the file type, the full path, Enter."""
+def save_through_dialog(bench, c, path, row=None, typed=None):
+    """Ctrl+S, then in the shell's save dialog: the file type (the path's, or the row given),
+    the name (the full path, or the text given; pasted when it is not ASCII, as xdotool cannot
+    type it), Enter."""
     c.key("ctrl+s")
     found = wait_until(lambda: bench.xdo("search", "--onlyvisible", "--name", SAVE_DIALOG).stdout.split(), 30)
     if not check(found, "the save dialog did not appear"):
         return False
     bench.xdo("windowfocus", "--sync", found[0])
     # The type first (the dialog rewrites the name's extension when the type changes).
-    rows = FILE_TYPE_ROW[path.rsplit(".", 1)[1]]
+    rows = FILE_TYPE_ROW[path.rsplit(".", 1)[1]] if row is None else row
     bench.xdo("key", "Tab", *(["Down"] * rows), "shift+Tab")
     bench.xdo("key", "ctrl+a")
-    bench.xdo("type", "--delay", 20, bench.win(path))
+    text = bench.win(path) if typed is None else typed
+    if text.isascii():
+        bench.xdo("type", "--delay", 20, text)
+    else:
+        put = bench.wine(bench.probe, "put-text", *(f"{ord(ch):04X}" for ch in text))
+        check(put.returncode == 0, "the probe could not put the name on the clipboard")
+        bench.xdo("key", "ctrl+v")
     bench.xdo("key", "Return")
     return True
+
+
+def save_dialog_gone(bench):
+    return wait_until(lambda: not bench.xdo("search", "--onlyvisible", "--name", SAVE_DIALOG).stdout.split(), 20)
+
+
+def check_saved(bench, path, ext, expected, what):
+    """The file at path is an image of the type ext with the expected pixels."""
+    if not check(os.path.exists(path), f"{what}: no file written at {path}"):
+        return
+    data = open(path, "rb").read()
+    magic = {"png": b"\x89PNG", "jpg": b"\xff\xd8", "bmp": b"BM"}
+    if ext in magic and not check(data.startswith(magic[ext]), f"{what}: not a {ext} file ({data[:4]!r})"):
+        return
+    if ext == "png":
+        check_pixels(decode_png(data), expected, what)
+    elif ext == "bmp":
+        check_pixels(decode_bmp(data)[0], expected, what)
+    elif ext == "tga":
+        check_pixels(decode_tga(data), expected, what)
+    else:
+        out = bench.fresh("decoded.bmp")
+        check(bench.wine(bench.probe, "decode", bench.win(path), bench.win(out)).returncode == 0,
+              f"{what}: the .jpg does not decode")
+        if os.path.exists(out):
+            check_pixels(decode_bmp(open(out, "rb").read())[0], expected, what, mean_tolerance=10)
+
+
+def check_refused(bench, c, path, region_pixels, what):
+    """A save that cannot write: no file, the capture still open, and Enter still copies."""
+    check(save_dialog_gone(bench), f"{what}: the save dialog stayed")
+    check(not os.path.exists(path), f"{what}: a file was written")
+    check(c.running() and wait_until(c.find_dialog, 10), f"{what}: the capture ended")
+    bench.xdo("mousemove", 1000, 800)
+    c.key("Return")
+    check_clean_exit(bench, c, f"finish after {what}")
+    check_clipboard_is(bench, region_pixels, f"finish after {what}")
 
 
 def group_save(bench):
     samples = Samples(bench, [(200, 150, 640, 420, 4)])
     region = (300, 200, 500, 330)
+    expected = samples.expected(region)
     try:
         for ext in ("png", "jpg", "bmp", "tga"):
             path = bench.fresh(f"shot.{ext}")
@@ -126,22 +172,7 @@ def group_save(bench):
                 c.proc.kill()
                 continue
             check_clean_exit(bench, c, f"save .{ext}")
-            if not check(os.path.exists(path), f"save .{ext}: no file written"):
-                continue
-            data = open(path, "rb").read()
-            expected = samples.expected(region)
-            if ext == "png":
-                check_pixels(decode_png(data), expected, "saved .png")
-            elif ext == "bmp":
-                check_pixels(decode_bmp(data)[0], expected, "saved .bmp")
-            elif ext == "tga":
-                check_pixels(decode_tga(data), expected, "saved .tga")
-            else:
-                out = bench.fresh("decoded.bmp")
-                check(bench.wine(bench.probe, "decode", bench.win(path), bench.win(out)).returncode == 0,
-                      "saved .jpg does not decode")
-                if os.path.exists(out):
-                    check_pixels(decode_bmp(open(out, "rb").read())[0], expected, "saved .jpg", mean_tolerance=10)
+            check_saved(bench, path, ext, expected, f"saved .{ext}")
             # Saving copies as well.
             check_clipboard_is(bench, expected, f"clipboard after saving .{ext}")
 
@@ -150,16 +181,59 @@ def group_save(bench):
         c = Capture(bench, (1000, 800))
         c.drag(region[:2], region[2:])
         if save_through_dialog(bench, c, path):
-            check(wait_until(lambda: not bench.xdo("search", "--onlyvisible", "--name", SAVE_DIALOG).stdout.split(), 20),
-                  ".gif: the save dialog stayed")
-            check(not os.path.exists(path), ".gif: a file was written")
-            check(c.running() and wait_until(c.find_dialog, 10), ".gif: the capture ended")
-            bench.xdo("mousemove", 1000, 800)
-            c.key("Return")
-            check_clean_exit(bench, c, "finish after the .gif attempt")
-            check_clipboard_is(bench, samples.expected(region), "finish after the .gif attempt")
+            check_refused(bench, c, path, expected, ".gif")
         else:
             c.proc.kill()
+    finally:
+        samples.close()
+
+
+def group_names(bench):
+    """What a person may type in the save dialog: Chinese and blanks, another of our
+    extensions while PNG is the selected type, a name too long for the file system, a folder
+    that cannot be made because a file is in the way."""
+    samples = Samples(bench, [(200, 150, 640, 420, 4)])
+    region = (300, 200, 500, 330)
+    expected = samples.expected(region)
+
+    def capture():
+        c = Capture(bench, (1000, 800))
+        c.drag(region[:2], region[2:])
+        return c
+
+    try:
+        folder = bench.fresh("截图 文件夹")
+        os.makedirs(folder)
+        path = os.path.join(folder, "屏幕 截图.png")
+        c = capture()
+        if save_through_dialog(bench, c, path):
+            check_clean_exit(bench, c, "a Chinese folder with a blank")
+            check_saved(bench, path, "png", expected, "a Chinese folder with a blank")
+        else:
+            c.proc.kill()
+
+        # Typed with .jpg, .bmp or .tga while the type list says PNG: the typed format.
+        for ext in ("jpg", "bmp", "tga"):
+            path = bench.fresh(f"typed.{ext}")
+            c = capture()
+            if not save_through_dialog(bench, c, path, row=FILE_TYPE_ROW["png"]):
+                c.proc.kill()
+                continue
+            check_clean_exit(bench, c, f"typed .{ext}")
+            check(not os.path.exists(path + ".png"), f"typed .{ext}: written as {path}.png")
+            check_saved(bench, path, ext, expected, f"typed .{ext} with PNG selected")
+
+        # Nothing written and the capture kept: a name of 300 bytes (the file system takes 255),
+        # and a folder whose name a file already has.
+        blocker = bench.fresh("blocker")
+        open(blocker, "w").close()
+        for what, path in (("a name too long", os.path.join(bench.work, "长" * 100 + ".png")),
+                           ("a file in the folder's way", os.path.join(blocker, "shot.png"))):
+            c = capture()
+            if save_through_dialog(bench, c, path):
+                check_refused(bench, c, path, expected, what)
+            else:
+                c.proc.kill()
     finally:
         samples.close()
 
@@ -354,7 +428,8 @@ def group_demo(bench):
         samples.close()
 
 
-GROUPS = {"demo": group_demo, "select": group_select, "save": group_save, "monitors": group_monitors,
+GROUPS = {"demo": group_demo, "select": group_select, "save": group_save, "names": group_names,
+          "monitors": group_monitors,
           "instance": group_instance, "keys": group_keys}
 
 

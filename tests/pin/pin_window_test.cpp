@@ -452,19 +452,48 @@ TEST_F(PinWindow, EscAndTheExitItemCloseADoubleClickCopiesAndCloses)
     EXPECT_FALSE(IsWindow(hwnd_));
 }
 
-TEST_F(PinWindow, OnlyTheLeftButtonDragsTheWindow)
+TEST_F(PinWindow, TheLeftButtonDragsTheWindowByThePointersMovesSinceThePress)
 {
     Pump();
+    RECT start{};
+    GetWindowRect(hwnd_, &start);
+    auto origin = [&] {
+        RECT r{};
+        GetWindowRect(hwnd_, &r);
+        return std::make_pair(r.left, r.top);
+    };
+    // Client coordinates, as the mouse messages carry them while the window moves.
+    auto at = [&](int screenX, int screenY) {
+        RECT r{};
+        GetWindowRect(hwnd_, &r);
+        return MAKELPARAM(screenX - r.left, screenY - r.top);
+    };
     for (UINT msg : {WM_RBUTTONDOWN, WM_MBUTTONDOWN}) {
-        SendMessageW(hwnd_, msg, 0, MAKELPARAM(100, 100));
-        MSG queued;
-        EXPECT_FALSE(PeekMessageW(&queued, hwnd_, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) << msg;
+        SendMessageW(hwnd_, msg, 0, at(start.left + 100, start.top + 100));
+        SendMessageW(hwnd_, WM_MOUSEMOVE, 0, at(start.left + 150, start.top + 130));
+        EXPECT_FALSE(pin_->Dragging()) << msg;
+        EXPECT_EQ(origin(), std::make_pair(start.left, start.top)) << msg;
+        SendMessageW(hwnd_, msg + 1, 0, at(start.left + 150, start.top + 130));
     }
-    SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
-    MSG queued;
-    // Taken off the queue: here it would start the system's move loop.
-    ASSERT_TRUE(PeekMessageW(&queued, hwnd_, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
-    EXPECT_EQ(queued.wParam, (WPARAM)HTCAPTION);
+    // Pressed at (100, 100) of the window; the moves come in as they were queued, the window
+    // following each by the distance from the press.
+    SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, at(start.left + 100, start.top + 100));
+    EXPECT_TRUE(pin_->Dragging());
+    EXPECT_EQ(GetCapture(), hwnd_);
+    SendMessageW(hwnd_, WM_MOUSEMOVE, MK_LBUTTON, at(start.left + 130, start.top + 116));
+    EXPECT_EQ(origin(), std::make_pair(start.left + 30, start.top + 16));
+    SendMessageW(hwnd_, WM_MOUSEMOVE, MK_LBUTTON, at(start.left + 250, start.top + 180));
+    EXPECT_EQ(origin(), std::make_pair(start.left + 150, start.top + 80));
+    SendMessageW(hwnd_, WM_LBUTTONUP, 0, at(start.left + 250, start.top + 180));
+    EXPECT_FALSE(pin_->Dragging());
+    EXPECT_EQ(GetCapture(), nullptr);
+    // A move after the release leaves it where it was dropped.
+    SendMessageW(hwnd_, WM_MOUSEMOVE, 0, at(start.left + 400, start.top + 400));
+    EXPECT_EQ(origin(), std::make_pair(start.left + 150, start.top + 80));
+    // The capture taken away mid-drag (another window took it) ends the drag too.
+    SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, at(start.left + 200, start.top + 200));
+    ReleaseCapture();
+    EXPECT_FALSE(pin_->Dragging());
 }
 
 TEST_F(PinWindow, TheAboutItemIsLeftOutWithoutAPage)

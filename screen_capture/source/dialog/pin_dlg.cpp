@@ -12,6 +12,7 @@
 #include "wine_detection.h"
 
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <cstdio>
 #include <vector>
@@ -129,13 +130,19 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
             else return FALSE;
             return TRUE;
         }
-        case WM_LBUTTONDOWN: {
-            // The system drags the window, as if its caption were held. The position is where
-            // the press was (screen pixels), which is what the drag starts from.
-            const DWORD at = GetMessagePos();
-            PostMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, (LPARAM)at);
+        case WM_LBUTTONDOWN:
+            BeginDrag(ScreenPoint(lp));
             return TRUE;
-        }
+        case WM_MOUSEMOVE:
+            if (!dragging_) return FALSE;
+            DragTo(ScreenPoint(lp));
+            return TRUE;
+        case WM_LBUTTONUP:
+            if (dragging_) ::ReleaseCapture();  // ends the drag through WM_CAPTURECHANGED
+            return FALSE;
+        case WM_CAPTURECHANGED:
+            if ((HWND)lp != hwnd) dragging_ = false;
+            return FALSE;
         case WM_LBUTTONDBLCLK:
             Copy();
             PostQuitMessage(0);
@@ -179,6 +186,41 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
         return TRUE;
     }
     return FALSE;
+}
+
+// ---- drag ------------------------------------------------------------------------------------
+//
+// The window follows the pointer by itself rather than through the system's move loop. That
+// loop starts from wherever the pointer is when it begins, so moves made while the press was
+// still queued were lost (a busy machine dropped the start of a quick drag), and with a window
+// manager Wine hands the loop to the manager, which keeps the keyboard from the window after
+// the click. Every position here is the one carried by the mouse message itself.
+
+POINT CPinDlg::ScreenPoint(LPARAM lp) const
+{
+    POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    ::ClientToScreen(m_hWnd, &pt);
+    return pt;
+}
+
+void CPinDlg::BeginDrag(POINT pointer)
+{
+    RECT wr{};
+    ::GetWindowRect(m_hWnd, &wr);
+    dragPress_ = pointer;
+    dragOrigin_ = POINT{wr.left, wr.top};
+    ::SetCapture(m_hWnd);
+    dragging_ = ::GetCapture() == m_hWnd;
+}
+
+void CPinDlg::DragTo(POINT pointer)
+{
+    const int x = dragOrigin_.x + (pointer.x - dragPress_.x);
+    const int y = dragOrigin_.y + (pointer.y - dragPress_.y);
+    RECT wr{};
+    ::GetWindowRect(m_hWnd, &wr);
+    if (wr.left == x && wr.top == y) return;
+    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // ---- zoom ------------------------------------------------------------------------------------

@@ -69,6 +69,7 @@ public:
     bool LabelTimerRunning() const { return labelTimerRunning_; }
     bool TipTimerRunning() const { return tipTimerRunning_; }
     bool RetryPending() const { return retryPending_; }
+    bool Dragging() const { return dragging_; }
     const std::vector<RECT>& KnownMonitors() const { return monitors_; }
     bool WatchingDisplays() const { return displayWatch_.Running(); }
     const pin_tip::CopyTipAnimation& Tip() const { return tip_; }
@@ -94,6 +95,10 @@ private:
     void ShowContextMenu();
     void OnCommand(int id);
     SIZE WindowSize() const;
+    // The left button drags the window: from the press, by the pointer's moves since.
+    POINT ScreenPoint(LPARAM lp) const;
+    void BeginDrag(POINT pointer);
+    void DragTo(POINT pointer);
 
     bool ready_ = false;
     pin_zoom::ZoomState zoom_;
@@ -104,6 +109,9 @@ private:
     pin_tip::CopyTipAnimation tip_;
     bool tipTimerRunning_ = false;
     bool retryPending_ = false;
+    bool dragging_ = false;
+    POINT dragPress_{};
+    POINT dragOrigin_{};
     // The monitors as the window last saw them.
     std::vector<RECT> monitors_;
     DisplayChangeWatch displayWatch_;
