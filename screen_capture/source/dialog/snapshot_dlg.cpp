@@ -23,6 +23,7 @@ using namespace SOUI;
 namespace {
 
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+bool AsyncKeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 // The host's own timers stay below the toolkit's widget timers (0x100 and up).
 constexpr UINT_PTR kBuildToolbarsTimer = 0x7E;
@@ -286,10 +287,14 @@ void CSnapshotDlg::OnActivate(bool active)
 
 int CSnapshotDlg::OnKeyboardEvent(int code, WPARAM wParam, LPARAM lParam)
 {
-    // Ctrl+Alt+Z arrives as a system key, so it is caught here: it undoes everything. The
-    // key passes on either way.
+    // Ctrl+Alt+Z arrives as a system key, so it is caught here: it undoes everything, once per
+    // press. The key passes on either way. The hook runs before this thread has taken the
+    // modifiers' own messages off its queue (a busy machine lags behind by several keys), so
+    // the modifiers are read as the keyboard has them, not as the thread last saw them.
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-    if (key && key->vkCode == 'Z' && KeyDown(VK_CONTROL) && KeyDown(VK_MENU) && active_ && !TextEditing() && canvas_)
+    const bool press = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
+    if (key && press && key->vkCode == 'Z' && AsyncKeyDown(VK_CONTROL) && AsyncKeyDown(VK_MENU) && active_ &&
+        !TextEditing() && canvas_)
         canvas_->RevokeAll();
     return kHookPass;
 }
