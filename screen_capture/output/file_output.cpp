@@ -1,6 +1,7 @@
 #include "file_output.h"
 
 #include "gdiplus_bitmaps.h"
+#include "wine_detection.h"
 
 #include <shobjidl.h>
 
@@ -28,6 +29,54 @@ std::wstring MakeDefaultFileName()
     return DefaultFileNameFor(now);
 }
 
+namespace {
+
+// Reads the file name box as the person left it when they press Save. After the dialog has
+// closed, Wine answers GetFileName with the name the program proposed, not the typed one.
+class TypedNameReader final : public IFileDialogEvents {
+public:
+    std::wstring typed;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
+        if (!out) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IFileDialogEvents) {
+            *out = static_cast<IFileDialogEvents*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    // Lives on the caller's stack for the dialog's whole life: no counting needed.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    HRESULT STDMETHODCALLTYPE OnFileOk(IFileDialog* dialog) override
+    {
+        PWSTR name = nullptr;
+        if (SUCCEEDED(dialog->GetFileName(&name)) && name) {
+            typed = name;
+            CoTaskMemFree(name);
+        }
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE OnFolderChanging(IFileDialog*, IShellItem*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnFolderChange(IFileDialog*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnSelectionChange(IFileDialog*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnShareViolation(IFileDialog*, IShellItem*, FDE_SHAREVIOLATION_RESPONSE*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE OnTypeChange(IFileDialog*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnOverwrite(IFileDialog*, IShellItem*, FDE_OVERWRITE_RESPONSE*) override
+    {
+        return E_NOTIMPL;
+    }
+};
+
+}  // namespace
+
 std::wstring ShowSaveDialog(HWND owner, const std::wstring& proposedName)
 {
     IFileSaveDialog* dialog = nullptr;
@@ -47,6 +96,9 @@ std::wstring ShowSaveDialog(HWND owner, const std::wstring& proposedName)
     dialog->SetFileTypeIndex(1);
     dialog->SetDefaultExtension(L"png");
     dialog->SetFileName(proposedName.c_str());
+    TypedNameReader reader;
+    DWORD cookie = 0;
+    const bool advised = SUCCEEDED(dialog->Advise(&reader, &cookie));
 
     std::wstring chosen;
     if (SUCCEEDED(dialog->Show(owner))) {
@@ -60,12 +112,9 @@ std::wstring ShowSaveDialog(HWND owner, const std::wstring& proposedName)
             item->Release();
         }
         // The name as typed decides the type when the dialog appended another extension.
-        PWSTR typed = nullptr;
-        if (!chosen.empty() && SUCCEEDED(dialog->GetFileName(&typed)) && typed) {
-            chosen = PathAsTyped(chosen, typed);
-            CoTaskMemFree(typed);
-        }
+        if (!chosen.empty() && !reader.typed.empty()) chosen = PathAsTyped(chosen, reader.typed);
     }
+    if (advised) dialog->Unadvise(cookie);
     dialog->Release();
     return chosen;
 }
@@ -105,10 +154,31 @@ std::wstring PathAsTyped(const std::wstring& result, const std::wstring& typedNa
     return result.substr(0, result.size() - (name.size() - typed.size()));
 }
 
+bool NamesFitFileSystem(const std::wstring& path, bool utf8Names)
+{
+    constexpr size_t kLongestName = 255;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of(L"\\/", start);
+        if (end == std::wstring::npos) end = path.size();
+        const std::wstring name = path.substr(start, end - start);
+        if (name.size() > kLongestName) return false;
+        if (utf8Names && !name.empty()) {
+            const int bytes = WideCharToMultiByte(CP_UTF8, 0, name.c_str(), (int)name.size(), nullptr, 0, nullptr,
+                                                  nullptr);
+            if (bytes <= 0 || static_cast<size_t>(bytes) > kLongestName) return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap)
 {
     const ImageFileType type = ImageFileTypeFor(path);
     if (type == ImageFileType::None)
+        return false;
+    if (!NamesFitFileSystem(path, RunningUnderWine()))
         return false;
     int width = 0, height = 0, channels = 0;
     std::unique_ptr<uint8_t[]> pixels = HbitmapToPixels(bitmap, &width, &height, &channels);

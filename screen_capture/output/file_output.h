@@ -26,7 +26,13 @@ ImageFileType ImageFileTypeFor(const std::wstring& path);
 // the appended extension is dropped. Any other result is taken as the dialog gave it.
 std::wstring PathAsTyped(const std::wstring& result, const std::wstring& typedName);
 
+// Whether every name along the path fits the file system: 255 UTF-16 units on Windows; under
+// Wine also 255 bytes as UTF-8, as the host's file system stores the names (Wine cuts a longer
+// name short without a word, extension and all).
+bool NamesFitFileSystem(const std::wstring& path, bool utf8Names);
+
 // Encodes the bitmap into the file at path by its extension: PNG, JPEG (quality 90), BMP
-// (32-bit with alpha), TGA. True only when a file was written; an unknown extension, an
-// unreadable bitmap or a file that cannot be created writes nothing and answers false.
+// (32-bit with alpha), TGA. True only when a file was written; an unknown extension, a name
+// too long for the file system, an unreadable bitmap or a file that cannot be created writes
+// nothing and answers false.
 bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap);

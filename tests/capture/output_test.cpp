@@ -151,11 +151,32 @@ TEST(PathAsTyped, KeepsAnExtensionOfOursThatThePersonTyped)
         EXPECT_EQ(PathAsTyped(c.result, c.typed), c.expected) << Utf8(c.result) << " / " << Utf8(c.typed);
 }
 
+TEST(NamesFitFileSystem, EachNameAtMost255UnitsAndUnderWine255Bytes)
+{
+    const std::wstring c85(85, L'长'), c86(86, L'长');  // 255 and 258 bytes as UTF-8
+    struct Case { std::wstring path; bool windows; bool wine; } cases[] = {
+        {L"C:\\pics\\shot.png", true, true},
+        {L"C:\\" + c85 + L"\\shot.png", true, true},
+        {L"C:\\pics\\" + c86 + L".png", true, false},
+        {L"C:\\" + c86 + L"\\shot.png", true, false},
+        {L"C:\\pics\\" + std::wstring(251, L'a') + L".png", true, true},
+        {L"C:\\pics\\" + std::wstring(252, L'a') + L".png", false, false},
+        {L"\\\\server\\share\\shot.png", true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NamesFitFileSystem(c.path, false), c.windows) << Utf8(c.path);
+        EXPECT_EQ(NamesFitFileSystem(c.path, true), c.wine) << Utf8(c.path);
+    }
+}
+
 TEST(SaveBitmapToFile, WritesNothingAndSaysSo)
 {
     HBITMAP bitmap = MakeTestBitmap();
-    for (const wchar_t* name : {L"shot.gif", L"shot", L"dir.png\\shot"}) {
+    // A name longer than the file system takes.
+    const std::wstring tooLong = std::wstring(300, L'长') + L".png";
+    for (const wchar_t* name : {L"shot.gif", L"shot", L"dir.png\\shot", tooLong.c_str()}) {
         const std::wstring path = TempPath(name);
+        DeleteFileW(path.c_str());
         EXPECT_FALSE(SaveBitmapToFile(path, bitmap)) << Utf8(name);
         EXPECT_FALSE(FileExists(path)) << Utf8(name);
     }

@@ -122,8 +122,8 @@ def save_through_dialog(bench, c, path, row=None, typed=None):
     return True
 
 
-def save_dialog_gone(bench):
-    return wait_until(lambda: not bench.xdo("search", "--onlyvisible", "--name", SAVE_DIALOG).stdout.split(), 20)
+def save_dialog_gone(bench, timeout=20):
+    return wait_until(lambda: not bench.xdo("search", "--onlyvisible", "--name", SAVE_DIALOG).stdout.split(), timeout)
 
 
 def check_saved(bench, path, ext, expected, what):
@@ -148,8 +148,16 @@ def check_saved(bench, path, ext, expected, what):
             check_pixels(decode_bmp(open(out, "rb").read())[0], expected, what, mean_tolerance=10)
 
 
-def check_refused(bench, c, path, region_pixels, what):
-    """A save that cannot write: no file, the capture still open, and Enter still copies."""
+def check_refused(bench, c, path, region_pixels, what, dialog_may_stay=False):
+    """A save that cannot write: no file, the capture still open, and Enter still copies. Where
+    the dialog itself refuses the name (Wine's stays open on a folder that does not exist), the
+    person cancels it."""
+    if dialog_may_stay and not save_dialog_gone(bench, timeout=5):
+        check(not os.path.exists(path), f"{what}: a file was written")
+        found = bench.xdo("search", "--onlyvisible", "--name", SAVE_DIALOG).stdout.split()
+        if found:
+            bench.xdo("windowfocus", "--sync", found[0])
+            bench.xdo("key", "Escape")
     check(save_dialog_gone(bench), f"{what}: the save dialog stayed")
     check(not os.path.exists(path), f"{what}: a file was written")
     check(c.running() and wait_until(c.find_dialog, 10), f"{what}: the capture ended")
@@ -223,17 +231,19 @@ def group_names(bench):
             check(not os.path.exists(path + ".png"), f"typed .{ext}: written as {path}.png")
             check_saved(bench, path, ext, expected, f"typed .{ext} with PNG selected")
 
-        # Nothing written and the capture kept: a name of 300 bytes (the file system takes 255),
-        # and a folder whose name a file already has.
+        # Nothing written and the capture kept: a name of 300 bytes (Linux takes 255, and Wine
+        # would cut it short, extension and all), and a folder whose name a file already has.
         blocker = bench.fresh("blocker")
         open(blocker, "w").close()
-        for what, path in (("a name too long", os.path.join(bench.work, "长" * 100 + ".png")),
-                           ("a file in the folder's way", os.path.join(blocker, "shot.png"))):
+        for what, path, dialog_may_stay in (
+                ("a name too long", os.path.join(bench.work, "长" * 100 + ".png"), False),
+                ("a file in the folder's way", os.path.join(blocker, "shot.png"), True)):
             c = capture()
             if save_through_dialog(bench, c, path):
-                check_refused(bench, c, path, expected, what)
+                check_refused(bench, c, path, expected, what, dialog_may_stay)
             else:
                 c.proc.kill()
+        check(not [n for n in os.listdir(bench.work) if n.startswith("长")], "a name too long: a file was written")
     finally:
         samples.close()
 
