@@ -60,8 +60,14 @@ class Bench:
         return win + "\\" + "\\".join(sub), os.path.join(unix, *sub)
 
     def read_link(self, windows_path):
-        rc, values = self.probe_lines("lnk", windows_path)
-        return values if rc == 0 else None
+        """The shortcut's values, or None; why it failed is kept in last_link_failure."""
+        r = self.run([self.probe, "lnk", windows_path])
+        out = r.stdout.decode("utf-8", "replace")
+        if r.returncode != 0:
+            self.last_link_failure = "probe lnk exited with %d: %r %r" % (
+                r.returncode, out, r.stderr.decode("utf-8", "replace")[-500:])
+            return None
+        return dict(line.rstrip("\r").split("=", 1) for line in out.splitlines() if "=" in line)
 
 
 def windows_path(unix_path):

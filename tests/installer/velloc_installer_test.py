@@ -405,7 +405,7 @@ class Shortcuts(unittest.TestCase):
         path = self.link(name)
         self.assertTrue(os.path.isfile(path), path)
         values = self.bench.read_link(self.ql_win + "\\" + name + ".lnk")
-        self.assertIsNotNone(values)
+        self.assertIsNotNone(values, getattr(self.bench, "last_link_failure", ""))
         self.assertEqual(values.get("target", "").lower(), target.lower())
         self.assertEqual(values.get("workdir", "").lower(), workdir.lower())
         # Through the shell's property store where it has one, else (Wine answers E_NOTIMPL)

@@ -67,8 +67,10 @@ int Folders() {
 int Link(const wchar_t* path) {
   CoInitialize(nullptr);
   IShellLinkW* link = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_ALL, IID_IShellLinkW,
-                              reinterpret_cast<void**>(&link)))) {
+  const HRESULT created = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_ALL, IID_IShellLinkW,
+                                           reinterpret_cast<void**>(&link));
+  if (FAILED(created)) {
+    std::printf("create_hr=0x%08lx\n", static_cast<unsigned long>(created));
     return 1;
   }
   IPersistFile* file = nullptr;
