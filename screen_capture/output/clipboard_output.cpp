@@ -79,3 +79,22 @@ bool CopyBitmapToClipboard(HBITMAP bitmap)
     ReleaseDC(nullptr, screen);
     return handedOver;
 }
+
+bool CopyTextToClipboard(const std::wstring& text)
+{
+    if (!OpenClipboardPatiently())
+        return false;
+    EmptyClipboard();
+    bool handedOver = false;
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+        GlobalUnlock(memory);
+        if (SetClipboardData(CF_UNICODETEXT, memory))
+            handedOver = true;
+        else
+            GlobalFree(memory);
+    }
+    CloseClipboard();
+    return handedOver;
+}
