@@ -116,15 +116,17 @@ def group_region(bench):
         check_clean_exit(bench, c, "moved and resized by the arrows")
         check_clipboard_is(bench, samples.expected((503, 319, 712, 479)), "moved and resized by the arrows")
 
-        # At the monitor's left edge: fifty pixels wanted, twenty left to go; then narrowed to
-        # one pixel and no less, and widened by one. The size label above follows.
+        # At the monitor's left edge: fifty pixels wanted, twenty left to go (the size label
+        # follows; wide enough for the handle dots to stay clear of its text); then narrowed to
+        # one pixel and no less, and widened by one.
         c = Capture(bench, (1500, 900))
-        c.drag((20, 600), (70, 660))
-        check(wait_operate_bar(bench, 70, 670), "no operate bar below the second region")
+        c.drag((20, 600), (270, 660))
         c.key(*["shift+Left"] * 5)
-        c.key(*["ctrl+shift+Left"] * 6)
+        moved = lambda: bench.pixel(5, 630) == pattern(5, 30, 23) and bench.pixel(260, 630) != pattern(260, 30, 23)
+        check(wait_until(moved), "the region did not move to the monitor's left edge")
+        check_label(bench, (0, 600, 250, 660), "250 \u00d7 60", 1.0, "moved to the monitor's edge")
+        c.key(*["ctrl+shift+Left"] * 26)
         c.key("ctrl+Right")
-        check_label(bench, (0, 600, 2, 660), "2 \u00d7 60", 1.0, "after the arrows at the edge")
         c.key("Return")
         check_clean_exit(bench, c, "arrows at the monitor's edge")
         check_clipboard_is(bench, samples.expected((0, 600, 2, 660)), "arrows at the monitor's edge")
