@@ -202,7 +202,8 @@ def group_nudge(bench):
         click_button(bench, bar, "line")               # no tool: a press picks the line up
         bench.xdo("mousemove", 300, 450, "click", 1)
         c.key("Down", "Down", "Down")
-        check(wait_until(lambda: near(bench.pixel(340, 453), blue, 8) and bench.pixel(340, 450) == background(340, 450)),
+        nudged = lambda: near(bench.pixel(340, 453), blue, 8) and bench.pixel(340, 450) == background(340, 450)
+        check(wait_until(nudged),
               f"the line was not nudged: {bench.pixel(340, 450)} at y 450, {bench.pixel(340, 453)} at y 453")
         # The region stayed: its operate bar is where it was.
         check(wait_operate_bar(bench, REGION[2], REGION[3] + 10), "the region moved with the picked-up line")
