@@ -66,7 +66,6 @@ public:
     bool ColourUnderPointer(BYTE& red, BYTE& green, BYTE& blue) const;
     // The panel shows `note` in place of its hint for about a second (a copied colour).
     void ShowNote(const std::wstring& note);
-    const std::wstring& Note() const { return note_; }
     const RECT& Loupe() const { return loupe_; }
     // The view with its panel while the loupe shows, else empty.
     RECT ShownArea() const;
