@@ -23,10 +23,10 @@ DibLayout LayoutFor(int bitsPerPixel)
 // Clipboard managers and viewers open the clipboard for a moment after every change (under
 // Wine its X11 bridge does so whenever another program has set it). A single attempt would
 // lose the capture to that moment, so the opening is retried for a short while.
-bool OpenClipboardPatiently()
+bool OpenClipboardPatiently(HWND owner = nullptr)
 {
     for (int attempt = 0; attempt < 40; ++attempt) {
-        if (OpenClipboard(nullptr))
+        if (OpenClipboard(owner))
             return true;
         Sleep(25);
     }
@@ -80,9 +80,9 @@ bool CopyBitmapToClipboard(HBITMAP bitmap)
     return handedOver;
 }
 
-bool CopyTextToClipboard(const std::wstring& text)
+bool CopyTextToClipboard(const std::wstring& text, HWND owner)
 {
-    if (!OpenClipboardPatiently())
+    if (!OpenClipboardPatiently(owner))
         return false;
     EmptyClipboard();
     bool handedOver = false;

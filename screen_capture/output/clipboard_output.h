@@ -11,6 +11,8 @@
 // opened within a second (it is then left untouched) or the pixels cannot be read.
 bool CopyBitmapToClipboard(HBITMAP bitmap);
 
-// Puts the text on the clipboard as CF_UNICODETEXT, in place of what was there. False, with
-// the clipboard untouched, when it cannot be opened within a second.
-bool CopyTextToClipboard(const std::wstring& text);
+// Puts the text on the clipboard as CF_UNICODETEXT, in place of what was there, with owner as
+// the clipboard's owner (Windows documents that SetClipboardData may fail after
+// EmptyClipboard while the clipboard has no owner). False, with the clipboard untouched, when
+// it cannot be opened within a second.
+bool CopyTextToClipboard(const std::wstring& text, HWND owner = nullptr);

@@ -262,7 +262,7 @@ bool CSnapshotDlg::CopyColourUnderPointer(bool decimal)
     if (!loupe || !loupe->Showing() || !loupe->ColourUnderPointer(red, green, blue)) return false;
     // The colour the panel shows, which is the frozen picture's. The capture goes on.
     const std::wstring text = decimal ? DecimalColourText(red, green, blue) : HexColourText(red, green, blue);
-    if (CopyTextToClipboard(text)) loupe->ShowNote(ColourCopiedText());
+    if (CopyTextToClipboard(text, m_hWnd)) loupe->ShowNote(ColourCopiedText());
     return true;
 }
 
