@@ -23,10 +23,10 @@ DibLayout LayoutFor(int bitsPerPixel)
 // Clipboard managers and viewers open the clipboard for a moment after every change (under
 // Wine its X11 bridge does so whenever another program has set it). A single attempt would
 // lose the capture to that moment, so the opening is retried for a short while.
-bool OpenClipboardPatiently()
+bool OpenClipboardPatiently(HWND owner = nullptr)
 {
     for (int attempt = 0; attempt < 40; ++attempt) {
-        if (OpenClipboard(nullptr))
+        if (OpenClipboard(owner))
             return true;
         Sleep(25);
     }
@@ -77,5 +77,24 @@ bool CopyBitmapToClipboard(HBITMAP bitmap)
     CloseClipboard();
     SelectPalette(screen, oldPalette, FALSE);
     ReleaseDC(nullptr, screen);
+    return handedOver;
+}
+
+bool CopyTextToClipboard(const std::wstring& text, HWND owner)
+{
+    if (!OpenClipboardPatiently(owner))
+        return false;
+    EmptyClipboard();
+    bool handedOver = false;
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+        GlobalUnlock(memory);
+        if (SetClipboardData(CF_UNICODETEXT, memory))
+            handedOver = true;
+        else
+            GlobalFree(memory);
+    }
+    CloseClipboard();
     return handedOver;
 }

@@ -1,5 +1,5 @@
 // A finished capture leaving the program: files by extension, decoded again, and the
-// clipboard's device-independent bitmap.
+// clipboard's device-independent bitmap and text.
 #include "clipboard_output.h"
 #include "file_output.h"
 #include "test_support.h"
@@ -244,4 +244,19 @@ TEST(CopyBitmapToClipboard, ClipboardHeldByAnotherProgramIsLeftAlone)
     DeleteObject(bitmap);
     CloseHandle(opened);
     CloseHandle(close);
+}
+
+TEST(CopyTextToClipboard, ReplacesWhatWasThereWithTheText)
+{
+    HBITMAP bitmap = MakeTestBitmap();
+    ASSERT_TRUE(CopyBitmapToClipboard(bitmap));
+    DeleteObject(bitmap);
+    ASSERT_TRUE(CopyTextToClipboard(L"#07ABCD"));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GlobalLock(data))), L"#07ABCD");
+    GlobalUnlock(data);
+    CloseClipboard();
 }

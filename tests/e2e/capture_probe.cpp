@@ -8,6 +8,8 @@
 //   capture_probe guard CLASS TITLE FILE          a top-level window of that class and title
 //   capture_probe clipboard OUT                    the clipboard's CF_DIB as a .bmp file
 //                                                  (exit code 2 when there is none)
+//   capture_probe clipboard-text OUT               the clipboard's CF_UNICODETEXT as UTF-8 in
+//                                                  OUT (exit code 2 when there is none)
 //   capture_probe mark                             puts a small marker DIB on the clipboard
 //   capture_probe decode IN OUT                    decodes an image file (GDI+) into a 32-bit .bmp
 //   capture_probe move-held TITLE X Y              sends the window titled TITLE a pointer move
@@ -412,6 +414,24 @@ int LogKeys(const std::wstring& file)
     return hook ? 0 : 3;
 }
 
+int ReadClipboardText(const wchar_t* out)
+{
+    ClipboardOpen clipboard;
+    if (!clipboard.IsOpen()) return 3;
+    HANDLE h = GetClipboardData(CF_UNICODETEXT);
+    const wchar_t* text = h ? static_cast<const wchar_t*>(GlobalLock(h)) : nullptr;
+    if (!text) return 2;
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8((size_t)(bytes > 0 ? bytes - 1 : 0), '\0');
+    if (bytes > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), bytes, nullptr, nullptr);
+    GlobalUnlock(h);
+    FILE* f = _wfopen(out, L"wb");
+    if (!f) return 4;
+    std::fwrite(utf8.data(), 1, utf8.size(), f);
+    std::fclose(f);
+    return 0;
+}
+
 int PutText(int argc, wchar_t** argv)
 {
     std::wstring text;
@@ -519,6 +539,7 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"front") return ShowFront(argc, argv);
     if (command == L"layered" && argc >= 6) return ReadLayered(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), argv[5]);
     if (command == L"clipboard" && argc >= 3) return ReadClipboard(argv[2]);
+    if (command == L"clipboard-text" && argc >= 3) return ReadClipboardText(argv[2]);
     if (command == L"mark") return PutMarker();
     if (command == L"decode" && argc >= 4) return Decode(argv[2], argv[3]);
     if (command == L"keys" && argc >= 3) return LogKeys(argv[2]);

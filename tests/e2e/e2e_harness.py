@@ -165,6 +165,14 @@ class Bench:
         with open(out, "rb") as f:
             return f.read()
 
+    def clipboard_text(self):
+        """The clipboard's text (CF_UNICODETEXT), or None when it holds none."""
+        out = self.fresh("clipboard.txt")
+        if self.wine(self.probe, "clipboard-text", self.win(out)).returncode != 0:
+            return None
+        with open(out, "rb") as f:
+            return f.read().decode("utf-8")
+
     def mark_clipboard(self):
         assert self.wine(self.probe, "mark").returncode == 0
 

@@ -21,6 +21,9 @@ constexpr UINT kMsgStartRescaleTimer = WM_APP + 2;
 // The toolkit timer that repaints the loupe after a monitor switch.
 constexpr char kRescaleTimer = 13;
 constexpr UINT kRescaleDelayMs = 10;
+// The toolkit timer that ends a note in the panel.
+constexpr char kNoteTimer = 14;
+constexpr UINT kNoteMs = 1000;
 
 const COLORREF32 kCrosshair = RGBA(12, 176, 255, 255);
 const COLORREF32 kPanel = RGBA(20, 20, 20, 175);
@@ -61,6 +64,7 @@ SMagnifier::SMagnifier()
 SMagnifier::~SMagnifier()
 {
     if (timerStarted_) KillTimer(kRescaleTimer);
+    if (!note_.empty()) KillTimer(kNoteTimer);
     SwitchScreenWatcher::Instance()->RemoveObserver(this);
     SMagnifier* self = this;
     if (g_hookTarget.compare_exchange_strong(self, nullptr)) RemoveHook();
@@ -144,6 +148,7 @@ void SMagnifier::ShowOver(IBitmapS* picture, int width, int height, bool reapply
 
 void SMagnifier::Freeze()
 {
+    DropNote();
     stopped_ = true;
     RemoveHook();
     SetVisible(FALSE, TRUE);
@@ -151,6 +156,7 @@ void SMagnifier::Freeze()
 
 void SMagnifier::StartOver()
 {
+    DropNote();
     InstallHook();
     stopped_ = false;
     PlaceAtCursor();
@@ -164,6 +170,41 @@ void SMagnifier::PlaceAtCursor()
     if (!GetCursorPos(&cursor)) return;
     pointer_ = PointerOnMonitor(cursor, monitor_);
     Place();
+}
+
+void SMagnifier::FollowPointer(POINT desktop)
+{
+    if (!stopped_) MoveTo(PointerOnMonitor(desktop, monitor_));
+}
+
+bool SMagnifier::Showing() const { return !stopped_ && hasSource_ && enabled_ && IsVisible(); }
+
+bool SMagnifier::ColourUnderPointer(BYTE& red, BYTE& green, BYTE& blue) const
+{
+    const auto* bits = source_ ? static_cast<const DWORD*>(source_->GetPixelBits()) : nullptr;
+    if (!bits || pointer_.x < 0 || pointer_.y < 0 || pointer_.x >= source_->Width() || pointer_.y >= source_->Height())
+        return false;
+    const DWORD px = bits[(size_t)pointer_.y * source_->Width() + pointer_.x];
+    red = (BYTE)(px >> 16);
+    green = (BYTE)(px >> 8);
+    blue = (BYTE)px;
+    return true;
+}
+
+void SMagnifier::ShowNote(const std::wstring& note)
+{
+    // Another note meanwhile replaces it and starts its second over.
+    note_ = note;
+    SetTimer(kNoteTimer, kNoteMs);
+    RepaintPanel();
+}
+
+void SMagnifier::DropNote()
+{
+    if (note_.empty()) return;
+    KillTimer(kNoteTimer);
+    note_.clear();
+    RepaintPanel();
 }
 
 RECT SMagnifier::ShownArea() const
@@ -196,6 +237,18 @@ void SMagnifier::Repaint()
         redraw_->FlushRedraw();
     } else {
         InvalidateRect(CRect(area));
+    }
+}
+
+void SMagnifier::RepaintPanel()
+{
+    if (stopped_ || IsAllZero(loupe_)) return;
+    const RECT panel = PanelOf(loupe_, sizes_.infoHeight);
+    if (redraw_) {
+        redraw_->AddDirtyRect(panel, 0);
+        redraw_->FlushRedraw();
+    } else {
+        InvalidateRect(CRect(panel));
     }
 }
 
@@ -263,6 +316,10 @@ void SMagnifier::OnSwitchScreen(int, int, POINT)
 
 void SMagnifier::OnTimer(char id)
 {
+    if (id == kNoteTimer) {
+        DropNote();
+        return;
+    }
     if (id != kRescaleTimer) return;
     // One shot: the next switch asks again.
     KillTimer(kRescaleTimer);
@@ -334,14 +391,9 @@ void SMagnifier::DrawPanel(IRenderTarget* rt)
     rt->FillSolidRect(&panel, kPanel);
 
     BYTE red = 0, green = 0, blue = 0;
-    const auto* bits = static_cast<const DWORD*>(source_->GetPixelBits());
-    if (bits && pointer_.x >= 0 && pointer_.y >= 0 && pointer_.x < source_->Width() && pointer_.y < source_->Height()) {
-        const DWORD px = bits[(size_t)pointer_.y * source_->Width() + pointer_.x];
-        red = (BYTE)(px >> 16);
-        green = (BYTE)(px >> 8);
-        blue = (BYTE)px;
-    }
-    const std::wstring lines[3] = {PositionText(pointer_), ColourText(red, green, blue), HintText()};
+    ColourUnderPointer(red, green, blue);
+    const std::wstring lines[3] = {PositionText(pointer_), ColourText(red, green, blue),
+                                   note_.empty() ? std::wstring(HintText()) : note_};
 
     SUiDef* def = GetUiDefPtr();
     IFontS* font =

@@ -55,7 +55,17 @@ public:
 
     // Reads the cursor into the pointer and places the loupe there.
     void PlaceAtCursor();
+    // The loupe goes to a desktop point at once, as the hook's message would take it there (for
+    // a pointer the program moved itself).
+    void FollowPointer(POINT desktop);
     POINT Pointer() const { return pointer_; }
+    // The loupe is up over a picture (the region is being picked).
+    bool Showing() const;
+    // The colour of the frozen pixel under the pointer, as the panel shows it; false when the
+    // pointer is off the picture.
+    bool ColourUnderPointer(BYTE& red, BYTE& green, BYTE& blue) const;
+    // The panel shows `note` in place of its hint for about a second (a copied colour).
+    void ShowNote(const std::wstring& note);
     const RECT& Loupe() const { return loupe_; }
     // The view with its panel while the loupe shows, else empty.
     RECT ShownArea() const;
@@ -98,6 +108,8 @@ private:
     void MoveTo(POINT pointer);
     void Place();
     void Repaint();
+    void RepaintPanel();
+    void DropNote();
     void Apply(size_t attribute);
     void DrawEnlarged(SOUI::IRenderTarget* rt, const RECT& clip);
     void DrawPanel(SOUI::IRenderTarget* rt);
@@ -120,6 +132,7 @@ private:
     std::array<std::wstring, 7> attributes_;  // as written, for re-scaling
     float step_ = 1.0f;                       // the step the sizes were last applied at
     ISnapshotRedraw* redraw_ = nullptr;
+    std::wstring note_;  // in place of the hint until its timer ends it
 
     HWND messages_ = nullptr;
     std::atomic<uint64_t> recorded_{0};

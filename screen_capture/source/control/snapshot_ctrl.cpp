@@ -120,6 +120,17 @@ void SSnapshotCtrl::SetSelection(const RECT& r)
     LayoutHandles();
 }
 
+void SSnapshotCtrl::StepRegionTo(const RECT& next)
+{
+    if (regionPending_ || mouseDown_ || IsEmpty(sel_.current) || Same(next, sel_.current)) return;
+    SetSelection(next);
+    // The events of a drag's step and of its release.
+    Raise<EventRectMoveHiddenAttr>();
+    Raise<EventRectMoving>(POINT{next.left, next.top});
+    FlushRedraw();
+    Raise<EventRectMoveShowAttr>();
+}
+
 void SSnapshotCtrl::LayoutHandles() { handles_ = HandleSquares(sel_.current); }
 
 int SSnapshotCtrl::HitTest(POINT p) const

@@ -58,7 +58,12 @@ public:
 
     const RECT& Selection() const { return sel_.current; }
     void SetSelection(const RECT& r);
+    // A fixed region moved or resized from the keyboard: the bars, the size label and the
+    // drawings' clip follow as after a drag of the region.
+    void StepRegionTo(const RECT& next);
     bool RegionPending() const { return regionPending_; }
+    // A press on the canvas is held (a drag in progress).
+    bool Pressed() const { return mouseDown_; }
     bool ToolActive() const { return toolActive_; }
     void SetToolActive(bool active) { toolActive_ = active; }
     void SetShiftHeld(bool held) { shiftHeld_ = held; }

@@ -8,6 +8,8 @@
 #include "../control/snapshot_ctrl.h"
 #include "annotation_clip.h"
 #include "bitmap_conversions.h"
+#include "capture_keys.h"
+#include "clipboard_output.h"
 #include "desktop_capture.h"
 #include "file_output.h"
 #include "monitor_list.h"
@@ -212,7 +214,57 @@ BOOL CSnapshotDlg::OnKeyDown(UINT vk)
     if (SSelector* selector = AsSelector(selector_); selector && selector->HasSelection())
         return selector->OnEditKey(vk) ? TRUE : FALSE;
     if (vk == VK_SHIFT && canvas_) canvas_->SetShiftHeld(true);
+    if (OnArrowKey(vk)) return TRUE;
+    if (vk == 'C' && !ctrl && !KeyDown(VK_MENU) && CopyColourUnderPointer(KeyDown(VK_SHIFT))) return TRUE;
     return FALSE;
+}
+
+bool CSnapshotDlg::OnArrowKey(UINT vk)
+{
+    if (!canvas_) return false;
+    ArrowState state;
+    state.regionPending = canvas_->RegionPending();
+    state.pressed = canvas_->Pressed();
+    SSelector* selector = AsSelector(selector_);
+    state.drawingPicked = selector && selector->HasSelection();
+    state.typing = TextEditing();
+    const POINT step = ArrowStep(vk, KeyDown(VK_SHIFT));
+    const RECT canvas{0, 0, windowRect_.right - windowRect_.left, windowRect_.bottom - windowRect_.top};
+    switch (ArrowTargetFor(vk, state, KeyDown(VK_CONTROL))) {
+    case ArrowTarget::None: return false;
+    case ArrowTarget::Pointer: StepPointerBy(step); return true;
+    case ArrowTarget::Region: canvas_->StepRegionTo(MoveRegionByStep(canvas_->Selection(), step, canvas)); return true;
+    case ArrowTarget::RegionEdge:
+        canvas_->StepRegionTo(ResizeRegionByStep(canvas_->Selection(), step, canvas));
+        return true;
+    }
+    return false;
+}
+
+void CSnapshotDlg::StepPointerBy(POINT step)
+{
+    POINT cursor{};
+    if (!GetCursorPos(&cursor)) return;
+    const POINT to = StepPointer(cursor, step, windowRect_);
+    // The real pointer moves, so that a click or a drag goes on from where the keys left it.
+    SetCursorPos(to.x, to.y);
+    // Whether the mouse hook hears a moved pointer and a move message follows differs between
+    // systems: the loupe is told, and the canvas gets the move a real one would bring (a second
+    // one at the same point changes nothing).
+    if (SMagnifier* loupe = AsMagnifier(magnifier_)) loupe->FollowPointer(to);
+    POINT client = to;
+    if (ScreenToClient(m_hWnd, &client)) PostMessageW(m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+}
+
+bool CSnapshotDlg::CopyColourUnderPointer(bool decimal)
+{
+    SMagnifier* loupe = AsMagnifier(magnifier_);
+    BYTE red = 0, green = 0, blue = 0;
+    if (!loupe || !loupe->Showing() || !loupe->ColourUnderPointer(red, green, blue)) return false;
+    // The colour the panel shows, which is the frozen picture's. The capture goes on.
+    const std::wstring text = decimal ? DecimalColourText(red, green, blue) : HexColourText(red, green, blue);
+    if (CopyTextToClipboard(text, m_hWnd)) loupe->ShowNote(ColourCopiedText());
+    return true;
 }
 
 void CSnapshotDlg::OnKeyUp(UINT vk)

@@ -104,6 +104,13 @@ private:
     void ResetToRegionSelection();
     // Whether a text editor holds the keyboard: keys then belong to the text.
     bool TextEditing() const;
+    // The arrow keys: the pointer before the first press, a fixed region after it. False when
+    // the key is not theirs.
+    bool OnArrowKey(UINT vk);
+    // The real pointer moved by a step; the loupe and the hover candidate follow.
+    void StepPointerBy(POINT step);
+    // C and Shift+C while the loupe shows: the colour under the pointer as text.
+    bool CopyColourUnderPointer(bool decimal);
 
     bool OnEventCapturing(SOUI::SEvtArgs* e);
     bool OnEventRectMoving(SOUI::SEvtArgs* e);
