@@ -6,7 +6,8 @@
 //     does them);
 //   - one wheel zoom step of a 1920x1080 pin: the message until the new size and picture
 //     were handed over, over the whole range (10 steps up to 200 %, 19 down to 10 %, 9 up);
-//   - one move of the pin by a drag: the window moved by the system's move loop's call.
+//   - one move of the pin by a drag: a mouse move while the left button holds it, to the
+//     window moved.
 // For comparison within the run: UpdateLayeredWindow alone on a plain layered window of the
 // pin's size, the first call after each resize (what every zoom step and the first picture
 // cost the system, whatever the program does).
@@ -199,13 +200,19 @@ int main()
     BenchRow drag{"one drag move of a 1920x1080 pin", "ms", 4.0, {}};
     RECT start{};
     GetWindowRect(hwnd, &start);
+    // Pressed at (100, 100) of the window; each move as the mouse message carries it, in the
+    // coordinates of the window where it is at that moment.
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
     for (int i = 1; i <= 80; ++i) {
-        const int x = start.left + (i % 40) * 3, y = start.top + (i % 40) * 2;
+        const int x = start.left + 100 + (i % 40) * 3, y = start.top + 100 + (i % 40) * 2;
         drag.samples.push_back(TimeMs([&] {
-            SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            RECT now{};
+            GetWindowRect(hwnd, &now);
+            SendMessageW(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x - now.left, y - now.top));
             Pump();
         }));
     }
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
     PrintBenchRow(drag);
     std::printf("  (%d paints of the pin in all)\n", pin.GetPaintCount());
     pin.DestroyWindow();
