@@ -118,6 +118,17 @@ def wait_frame_change(bench, old, timeout=5):
                       timeout=timeout)
 
 
+def type_into_box(bench, box, word):
+    """Types the word a key at a time, each waited for until the box has grown with it, so
+    that the box returned holds the whole word (a busy program may lag several keys behind)."""
+    for ch in word:
+        bench.xdo("type", ch)
+        box = wait_frame_change(bench, box)
+        if box is None:
+            return None
+    return box
+
+
 def pixels_of(bench, colour, rect):
     s = Screen(bench, rect)
     return [(x, y) for y in range(rect[1], rect[3]) for x in range(rect[0], rect[2]) if s(x, y) == colour]
@@ -298,9 +309,7 @@ def group_undo(bench, args=None):
         boxes = []
         for at, word in (((300, 250), "AAAA"), ((500, 350), "BBBB")):
             bench.xdo("mousemove", *at, "click", 1)
-            first = frame_rect(bench)
-            bench.xdo("type", word)
-            boxes.append(wait_frame_change(bench, first))
+            boxes.append(type_into_box(bench, frame_rect(bench), word))
         if not check(all(boxes), f"boxes: {boxes}"):
             return
         a, b = boxes
