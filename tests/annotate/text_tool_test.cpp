@@ -565,6 +565,11 @@ TEST_F(TextToolIme, ACompositionShowsAtTheCaretAndWhatItCommitsEntersTheTextTher
     EXPECT_FALSE(box->Composing());
     EXPECT_TRUE(box->CompositionRect().IsRectEmpty());
     EXPECT_EQ(box->GetWindowText(), L"a\x4F60\x597D" L"b");
+    // The next composition shows after the phrase, where the caret now is.
+    Compose(L"x");
+    EXPECT_GE(box->CompositionRect().left, shown.left + box->FontHeight()) << "the caret stayed before the phrase";
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(box->Composing());
     Type(L"!");
     EXPECT_EQ(box->GetWindowText(), L"a\x4F60\x597D!b") << "the caret is not after the committed phrase";
     EXPECT_LT(NewPixels(before, Picture(), glyphs, 0xFFFFFF), ground / 4) << "the composition's ground stayed";

@@ -568,8 +568,10 @@ BOOL CEdit::ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
         break;
     case WM_CHAR:
         if (dropChar_) {
+            // The character of a key the composition took (Enter, Space, Esc, Backspace,
+            // Ctrl+letter) is not typed; the flag never outlives the next character.
             dropChar_ = false;
-            return TRUE;
+            if (wp < 0x20 || wp == L' ') return TRUE;
         }
         if (wp == 0x16) return TRUE;  // Ctrl+V's character
         break;
