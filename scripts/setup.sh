@@ -15,6 +15,8 @@ PKGS=(
   nsis googletest libstb-dev librsvg2-bin
   fonts-wqy-microhei fonts-wqy-zenhei
   python3 imagemagick dbus-x11
+  # the input method the pinyin test types through, and the Chinese locale Wine composes under
+  ibus ibus-libpinyin locales
   # the peer the capture benchmark measures against
   flameshot
   # TLS for 32-bit programs under Wine (the installer plug-in on port 443)
@@ -58,6 +60,13 @@ if [ ! -f "$third/pugixml/src/pugixml.cpp" ]; then
   rm -rf "$third/pugixml"
   mv "$src" "$third/pugixml"
   rm -rf "$tmp"
+fi
+
+# Wine shows an input method's composition in the window only under a Chinese, Japanese or
+# Korean locale; the pinyin test runs the program under zh_CN.UTF-8.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
+  grep -qx 'zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'zh_CN.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
 fi
 
 # The Wine prefix (64 and 32 bit) is made by the bench script on first use.

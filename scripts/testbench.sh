@@ -4,6 +4,10 @@
 #   testbench.sh start KIND STATE_DIR   start an X server, write STATE_DIR/<kind>.env
 #   testbench.sh stop  KIND STATE_DIR   stop it again (and the prefix's wineserver)
 #   testbench.sh prefix KIND STATE_DIR  make the bench's Wine prefix if missing, print it
+#   testbench.sh ime-start KIND STATE_DIR   start a pinyin input method on a running bench,
+#                                          write STATE_DIR/<kind>-ime.env (only the tests
+#                                          that type through it start it)
+#   testbench.sh ime-stop  KIND STATE_DIR   stop it again
 #
 # dual:   Xorg with the dummy driver, 1920x1080 at (0,0) and 1280x1024 at (1920,0)
 # single: Xvfb, one 1920x1080 monitor
@@ -193,11 +197,57 @@ stop() {
   rm -f "$state/$kind.env"
 }
 
+# The input method: ibus with its X input method server and the libpinyin engine, on its own
+# session bus, on the bench's display. Wine's programs reach it through XMODIFIERS; Wine shows
+# a composition in the program's window (on-the-spot) only for a Chinese, Japanese or Korean
+# locale, so the env file sets a Chinese one. Without a candidate panel (none is started) the
+# candidates are not drawn; Space takes the first.
+ime_start() {
+  local kind=$1 state=$2 i
+  state=$(cd "$state" && pwd)
+  [ -f "$state/$kind.env" ] || die "the $kind bench is not running"
+  [ -x /usr/bin/ibus-daemon ] || die "ibus is not installed (scripts/setup.sh)"
+  [ -f "$state/$kind-ime.env" ] && ime_stop "$kind" "$state"
+  local bus
+  bus=$(. "$state/$kind.env"; dbus-launch --sh-syntax) || die "no session bus"
+  eval "$bus"
+  ( . "$state/$kind.env"
+    export DBUS_SESSION_BUS_ADDRESS
+    ibus-daemon --xim --panel=disable --replace --daemonize >"$state/$kind-ibus.log" 2>&1 )
+  # The engine can be chosen once the daemon has loaded the engines' list. (`ibus engine NAME`
+  # answers 1 even when it took the engine: the engine in use is read back instead.)
+  for i in $(seq 1 200); do
+    ( . "$state/$kind.env"; export DBUS_SESSION_BUS_ADDRESS; ibus engine libpinyin ) >/dev/null 2>&1 || true
+    [ "$( . "$state/$kind.env"; export DBUS_SESSION_BUS_ADDRESS; ibus engine 2>/dev/null)" = libpinyin ] && break
+    sleep 0.1
+  done
+  [ "$i" -lt 200 ] || { kill "$DBUS_SESSION_BUS_PID" 2>/dev/null; die "ibus did not take the libpinyin engine"; }
+  cat > "$state/$kind-ime.env" <<ENV
+export DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS'
+export XMODIFIERS=@im=ibus
+export LANG=zh_CN.UTF-8
+export LC_ALL=zh_CN.UTF-8
+IME_BUS_PID=$DBUS_SESSION_BUS_PID
+ENV
+  echo "$state/$kind-ime.env"
+}
+
+ime_stop() {
+  local kind=$1 state=$2
+  [ -f "$state/$kind-ime.env" ] || return 0
+  # shellcheck disable=SC1090
+  ( [ -f "$state/$kind.env" ] && . "$state/$kind.env"; . "$state/$kind-ime.env"
+    ibus exit >/dev/null 2>&1 || true; kill "$IME_BUS_PID" 2>/dev/null || true )
+  rm -f "$state/$kind-ime.env"
+}
+
 cmd=${1:-}; kind=${2:-dual}
 case "$kind" in dual|single|no32) ;; *) die "kind is dual, single or no32" ;; esac
 case "$cmd" in
   start) start "$kind" "${3:?state dir}" ;;
   stop) stop "$kind" "${3:?state dir}" ;;
   prefix) prefix "$kind" "${3:?state dir}" ;;
-  *) die "usage: testbench.sh start|stop|prefix dual|single|no32 [STATE_DIR]" ;;
+  ime-start) ime_start "$kind" "${3:?state dir}" ;;
+  ime-stop) ime_stop "$kind" "${3:?state dir}" ;;
+  *) die "usage: testbench.sh start|stop|prefix|ime-start|ime-stop dual|single|no32 [STATE_DIR]" ;;
 esac

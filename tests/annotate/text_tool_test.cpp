@@ -5,7 +5,9 @@
 // left blank goes with nothing to undo; text boxes and shapes undo and redo in the order they
 // were made, undo-all and a press discard the boxes; frame drags stay in the region and undo;
 // the result image carries the visible boxes' text where the screen shows it; pasted pictures
-// and huge texts leave the capture working; the system's caret blink time is never changed.
+// and huge texts leave the capture working; the system's caret blink time is never changed;
+// an input method's composition shows at the caret, its keys never reach the capture, and what
+// it commits enters the text at the caret as one step to undo.
 #include "application2.h"
 #include "bitmap_conversions.h"
 #include "desktop_capture.h"
@@ -22,6 +24,8 @@
 #include <souistd.h>
 
 #include <gtest/gtest.h>
+
+#include <imm.h>
 
 #include <string>
 #include <vector>
@@ -51,6 +55,63 @@ protected:
     }
 
     UINT blinkBefore_ = 0;
+};
+
+// The input method's side, as Wine's built-in one plays it through the dialog window's input
+// context: a composition set, completed or cancelled sends the dialog the composition
+// messages a real input method sends.
+class TextToolIme : public TextTool {
+protected:
+    void SetUp() override
+    {
+        TextTool::SetUp();
+        imc_ = ImmGetContext(hwnd_);
+        ASSERT_NE(imc_, nullptr);
+        ImmSetOpenStatus(imc_, TRUE);
+    }
+    void TearDown() override
+    {
+        if (imc_) ImmReleaseContext(hwnd_, imc_);
+        TextTool::TearDown();
+    }
+    void Compose(const std::wstring& text)
+    {
+        ASSERT_TRUE(ImmSetCompositionStringW(imc_, SCS_SETSTR, (void*)text.c_str(),
+                                             (DWORD)(text.size() * sizeof(wchar_t)), nullptr, 0));
+        PumpMessages();
+    }
+    // The input method commits its composition (a candidate chosen).
+    void Commit()
+    {
+        ASSERT_TRUE(ImmNotifyIME(imc_, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
+        PumpMessages();
+    }
+    // The dialog's picture as it is on the screen now (0xRRGGBB per pixel).
+    std::vector<DWORD> Picture()
+    {
+        Repaint();
+        IBitmapS* screen = dialog_->GetBackBuffer();
+        if (!screen) return {};
+        const DWORD* px = static_cast<const DWORD*>(screen->GetPixelBits());
+        std::vector<DWORD> copy(px, px + (size_t)screen->Width() * screen->Height());
+        for (DWORD& p : copy) p &= 0xFFFFFF;
+        width_ = screen->Width();
+        return copy;
+    }
+    // Pixels inside r that are `colour` in `now` and were not in `before`.
+    int NewPixels(const std::vector<DWORD>& before, const std::vector<DWORD>& now, const CRect& r, DWORD colour) const
+    {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const size_t i = (size_t)y * width_ + x;
+                n += i < now.size() && now[i] == colour && before[i] != colour;
+            }
+        return n;
+    }
+
+    int width_ = 0;
+    HIMC imc_ = nullptr;
 };
 
 }  // namespace
@@ -450,4 +511,144 @@ TEST_F(TextTool, AnnotationsOverABoxTakeThePointerAndADoubleClickInTheBoxSelects
     SWindow* root = dialog_->GetRoot();
     EXPECT_NE(root->HitTest(CPoint(r.left + 20, r.top + r.Height() / 2)), box);
     EXPECT_EQ(root->HitTest(CPoint(r.left + 40, r.top + r.Height() / 2)), box);
+}
+
+TEST_F(TextToolIme, ACompositionShowsAtTheCaretAndWhatItCommitsEntersTheTextThereAsOneUndoStep)
+{
+    dialog_->ChooseColour(3);
+    const DWORD colour = Rgb(kPalette[3]);
+    CEdit* box = NewBox(POINT{600, 450});
+    ASSERT_NE(box, nullptr);
+    Type(L"ab");
+    Key(VK_LEFT);
+    const std::vector<DWORD> before = Picture();
+    const int records = canvas_->HistoryCount();
+
+    // Composing: shown at the caret (between "a" and "b"), on a white ground, in the box's
+    // colour; the text itself is unchanged and the box widens to show it.
+    Compose(L"nihao");
+    EXPECT_TRUE(box->Composing());
+    EXPECT_EQ(box->Composition(), L"nihao");
+    EXPECT_EQ(box->GetWindowText(), L"ab");
+    const CRect shown = box->CompositionRect();
+    ASSERT_FALSE(shown.IsRectEmpty());
+    const CRect text = box->GetTextRect();
+    EXPECT_GT(shown.left, text.left + 2) << "not at the caret after \"a\"";
+    EXPECT_LT(shown.left, text.left + box->FontHeight());
+    EXPECT_GE(shown.top, text.top);
+    EXPECT_LE(shown.right, box->GetWindowRect().right) << "the box did not grow to show it";
+    const CRect glyphs(shown.left, shown.top, shown.right, shown.bottom - 3);  // above the underline
+    const std::vector<DWORD> composing = Picture();
+    ASSERT_FALSE(composing.empty());
+    EXPECT_GT(NewPixels(before, composing, glyphs, colour), 20) << "the composition's letters are not drawn";
+    const int ground = NewPixels(before, composing, glyphs, 0xFFFFFF);
+    EXPECT_GT(ground, glyphs.Width() * glyphs.Height() / 3) << "no white ground under the composition";
+
+    // The input method's windows at the caret: the composition at its top-left corner, the
+    // candidates under its line, on the capture's monitor.
+    COMPOSITIONFORM composition{};
+    ASSERT_TRUE(ImmGetCompositionWindow(imc_, &composition));
+    EXPECT_EQ(composition.ptCurrentPos, (POINT{shown.left, shown.top}));
+    CANDIDATEFORM candidates{};
+    ASSERT_TRUE(ImmGetCandidateWindow(imc_, 0, &candidates));
+    EXPECT_EQ(candidates.ptCurrentPos, (POINT{shown.left, shown.bottom}));
+    POINT onScreen = candidates.ptCurrentPos;
+    ClientToScreen(hwnd_, &onScreen);
+    MONITORINFO monitor{sizeof(monitor)};
+    GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTONEAREST), &monitor);
+    EXPECT_TRUE(PtInRect(&monitor.rcMonitor, onScreen)) << onScreen;
+
+    // Converted, then committed: the characters enter at the caret, the composition goes.
+    Compose(L"\x4F60\x597D");
+    EXPECT_EQ(box->GetWindowText(), L"ab");
+    Commit();
+    EXPECT_FALSE(box->Composing());
+    EXPECT_TRUE(box->CompositionRect().IsRectEmpty());
+    EXPECT_EQ(box->GetWindowText(), L"a\x4F60\x597D" L"b");
+    // The next composition shows after the phrase, where the caret now is.
+    Compose(L"x");
+    EXPECT_GE(box->CompositionRect().left, shown.left + box->FontHeight()) << "the caret stayed before the phrase";
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(box->Composing());
+    Type(L"!");
+    EXPECT_EQ(box->GetWindowText(), L"a\x4F60\x597D!b") << "the caret is not after the committed phrase";
+    EXPECT_LT(NewPixels(before, Picture(), glyphs, 0xFFFFFF), ground / 4) << "the composition's ground stayed";
+
+    // Undo takes the typing, then the phrase, nothing of the composing; redo brings them back.
+    CtrlKey('Z');
+    EXPECT_EQ(box->GetWindowText(), L"a\x4F60\x597D" L"b");
+    CtrlKey('Z');
+    EXPECT_EQ(box->GetWindowText(), L"ab");
+    CtrlKey('Y');
+    EXPECT_EQ(box->GetWindowText(), L"a\x4F60\x597D" L"b");
+    EXPECT_EQ(canvas_->HistoryCount(), records) << "the capture's history changed";
+}
+
+TEST_F(TextToolIme, KeysDuringACompositionEditItAndNeverReachTheCapture)
+{
+    Rect(POINT{420, 320}, POINT{500, 380});
+    CEdit* box = NewBox(POINT{600, 450});
+    ASSERT_NE(box, nullptr);
+    Type(L"ab");
+    const int records = canvas_->HistoryCount();
+    struct Case {
+        const char* key;
+        UINT vk;
+        wchar_t ch;
+        bool ctrl;
+        const wchar_t* text;         // the box's text afterwards
+        const wchar_t* composition;  // what is still composed ("" for none)
+    };
+    const Case cases[] = {
+        {"Backspace", VK_BACK, L'\b', false, L"ab", L"niha"},
+        {"Esc", VK_ESCAPE, 0x1B, false, L"ab", L""},
+        {"Enter", VK_RETURN, L'\r', false, L"abnihao", L""},  // the letters, no new line
+        {"Space", VK_SPACE, L' ', false, L"abnihao", L""},
+        {"Ctrl+Z", 'Z', 0x1A, true, L"ab", L"nihao"},
+        {"Ctrl+Y", 'Y', 0x19, true, L"ab", L"nihao"},
+        {"Delete", VK_DELETE, 0, false, L"ab", L"nihao"},
+        {"the input method's own", VK_PROCESSKEY, 0, false, L"ab", L"nihao"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        box->SetWindowText(L"ab");
+        box->SetSel(2, 2);
+        Compose(L"nihao");
+        ASSERT_TRUE(box->Composing());
+        if (c.ctrl) HoldKey(VK_CONTROL, true);
+        Key(c.vk, c.ch);
+        if (c.ctrl) HoldKey(VK_CONTROL, false);
+        PumpMessages();
+        EXPECT_EQ(box->GetWindowText(), c.text);
+        EXPECT_EQ(box->Composition(), c.composition);
+        EXPECT_EQ(box->Composing(), *c.composition != 0);
+        // The capture goes on, the box keeps the keys, nothing of the capture was undone.
+        EXPECT_FALSE(dialog_->Ended());
+        EXPECT_FALSE(dialog_->PinRequested());
+        EXPECT_EQ(canvas_->FocusedEditor(), box);
+        EXPECT_EQ(canvas_->Collection().AnnotationCount(), 1u);
+        EXPECT_EQ(canvas_->HistoryCount(), records);
+        if (box->Composing()) Key(VK_ESCAPE);
+    }
+
+    // Backspace down to nothing ends the composition; the text's own Backspace follows.
+    Compose(L"n");
+    Key(VK_BACK, L'\b');
+    EXPECT_FALSE(box->Composing());
+    EXPECT_EQ(box->GetWindowText(), L"ab");
+    Key(VK_BACK, L'\b');
+    EXPECT_EQ(box->GetWindowText(), L"a");
+
+    // A composition left when the box loses the keys is dropped, the box and its text stay;
+    // the next Esc is the typing's, the one after it the capture's.
+    Compose(L"hao");
+    Click(POINT{420, 650});  // the text tool makes a box there
+    EXPECT_FALSE(box->Composing());
+    EXPECT_EQ(box->GetWindowText(), L"a");
+    EXPECT_TRUE(box->IsVisible());
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(dialog_->Ended());
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(dialog_->Ended());
+    SwitchScreenWatcher::Instance()->stop = false;
 }

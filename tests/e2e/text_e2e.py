@@ -15,8 +15,14 @@ GROUP:
          undo-all then a press discards the boxes
   blink  the caret blink time another program reads is the same before, during and after a
          capture, also after one that ended in the middle of a frame drag
+  ime    pinyin typed through the bench's input method (ibus with libpinyin, started for this
+         group only): the composition shows in the box while typing, Space takes the first
+         candidate without pinning, Esc during a composition drops only the composition, Enter
+         commits its letters without ending the capture (one Ctrl+Z takes them back), and the
+         phrase is in the copy inside the box in the chosen colour
 """
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -409,7 +415,90 @@ def group_blink(bench, args=None):
         samples.close()
 
 
-GROUPS = {"type": group_type, "save": group_save, "empty": group_empty, "undo": group_undo, "blink": group_blink}
+TESTBENCH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "testbench.sh")
+WHITE = (255, 255, 255)
+
+
+def start_ime(bench, args):
+    """Starts the input method on the bench; its settings go into the bench's environment."""
+    state = os.path.dirname(os.path.abspath(args.bench_env))
+    r = subprocess.run(["bash", TESTBENCH, "ime-start", "dual", state], capture_output=True, text=True, timeout=120)
+    if not check(r.returncode == 0, f"the input method did not start: {r.stderr.strip()}"):
+        raise AssertionError("no input method")
+    with open(r.stdout.strip()) as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("export ") and "=" in line:
+                k, v = line[7:].split("=", 1)
+                bench.env[k] = v.strip("'\"")
+    return lambda: subprocess.run(["bash", TESTBENCH, "ime-stop", "dual", state], capture_output=True, timeout=60)
+
+
+def group_ime(bench, args):
+    stop_ime = start_ime(bench, args)
+    samples = Samples(bench, [SAMPLE])
+    try:
+        c, bar = start_capture(bench)
+        pick_text_tool(bench, bar, colour=3, font="20")
+        bench.xdo("mousemove", 300, 250, "click", 1)
+        empty = frame_rect(bench)
+        if not check(empty, "no text box after a click with the text tool"):
+            return
+        # Composing: the box widens to show the composition on its white ground at the caret.
+        c.key("n")
+        bench.xdo("type", "--delay", "60", "ihao")
+        composing = wait_frame_change(bench, empty, timeout=10)
+        if not check(composing, "the box did not change while composing"):
+            return
+        # (The text services' own way showed it as selected text, in the selection's colours.)
+        check(len(pixels_of(bench, WHITE, composing)) > 200 and len(pixels_of(bench, PALETTE[2], composing)) > 30,
+              f"no composition in the chosen colour on a white ground in the box {composing}")
+        # Space takes the first candidate (你好): into the text, the capture goes on.
+        bench.xdo("key", "space")
+        check(wait_until(lambda: len(pixels_of(bench, WHITE, frame_rect(bench, timeout=0) or empty)) < 50,
+                         timeout=10), "the composition is still shown after Space")
+        phrase = frame_rect(bench)
+        check(c.running() and c.find_dialog(), "Space choosing a candidate ended the capture")
+        check(phrase and len(pixels_of(bench, PALETTE[2], phrase)) > 60, f"no phrase in the box {phrase}")
+        # Esc during a composition drops it; the box keeps the keys and its phrase.
+        bench.xdo("type", "--delay", "60", "hao")
+        check(wait_frame_change(bench, phrase, timeout=10), "the second composition did not show")
+        bench.xdo("key", "Escape")
+        check(wait_until(lambda: frame_rect(bench, timeout=0) == phrase, timeout=10),
+              f"Esc while composing: box {frame_rect(bench, timeout=0)}, expected {phrase}")
+        check(c.running() and c.find_dialog(), "Esc while composing ended the capture")
+        # Enter during a composition commits its letters, no new line, and copies nothing;
+        # Ctrl+Z then takes the letters back at once.
+        bench.xdo("type", "--delay", "60", "hao")
+        check(wait_frame_change(bench, phrase, timeout=10), "the third composition did not show")
+        bench.xdo("key", "Return")
+        letters = wait_until(lambda: (lambda r: r if r and r != phrase and
+                                      len(pixels_of(bench, WHITE, r)) < 50 else None)(frame_rect(bench, timeout=0)),
+                             timeout=10)
+        check(letters and letters[3] == phrase[3] and letters[2] > phrase[2],
+              f"Enter while composing: box {letters}, expected one line wider than {phrase}")
+        check(c.running() and c.find_dialog(), "Enter while composing ended the capture")
+        c.key("ctrl+z")
+        check(wait_until(lambda: frame_rect(bench, timeout=0) == phrase, timeout=10),
+              f"Ctrl+Z after the letters: box {frame_rect(bench, timeout=0)}, expected {phrase}")
+        # Esc ends the typing; Enter copies the phrase in the chosen colour inside the box.
+        c.key("Escape")
+        check(wait_until(lambda: frame_rect(bench, timeout=0) is None, timeout=5), "the frame stays after Esc")
+        px = copy(bench, c, "ime")
+        if px is None or not phrase:
+            return
+        want = PALETTE[2]
+        exact = [p for p in region_points() if px(*p) == want and px(*p) != background(*p)]
+        stray = [p for p in exact if not inside(p, phrase)]
+        check(len(exact) > 60, f"only {len(exact)} pixels of the text colour {want} in the copy")
+        check(not stray, f"{len(stray)} text pixels outside the box {phrase}, e.g. {stray[:3]}")
+    finally:
+        samples.close()
+        stop_ime()
+
+
+GROUPS = {"type": group_type, "save": group_save, "empty": group_empty, "undo": group_undo, "blink": group_blink,
+          "ime": group_ime}
 
 if __name__ == "__main__":
     sys.exit(run_groups(GROUPS))

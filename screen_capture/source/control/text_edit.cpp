@@ -4,6 +4,7 @@
 #include "text_box_geometry.h"
 #include "wine_detection.h"
 
+#include <imm.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -29,6 +30,36 @@ constexpr int kCaretSlack = 2;
 
 // The frame of a box holding the keyboard: opaque red (255, 30, 50).
 constexpr COLORREF32 kFrameColour = RGBA(0xFF, 0x1E, 0x32, 0xFF);
+// The composition's ground: opaque white, so that it reads over any picture.
+constexpr COLORREF32 kCompositionGround = RGBA(0xFF, 0xFF, 0xFF, 0xFF);
+
+// One of the strings an input method context holds (GCS_COMPSTR, GCS_RESULTSTR, ...).
+std::wstring ImeString(HIMC imc, DWORD which)
+{
+    if (!imc) return {};
+    const LONG bytes = ImmGetCompositionStringW(imc, which, nullptr, 0);
+    if (bytes <= 0) return {};
+    std::wstring text(bytes / sizeof(wchar_t), L'\0');
+    ImmGetCompositionStringW(imc, which, text.data(), bytes);
+    return text;
+}
+
+// The host window's input context, released when it goes.
+class ImeContext {
+public:
+    explicit ImeContext(HWND hwnd) : hwnd_(hwnd), imc_(hwnd ? ImmGetContext(hwnd) : nullptr) {}
+    ~ImeContext()
+    {
+        if (imc_) ImmReleaseContext(hwnd_, imc_);
+    }
+    ImeContext(const ImeContext&) = delete;
+    ImeContext& operator=(const ImeContext&) = delete;
+    HIMC get() const { return imc_; }
+
+private:
+    HWND hwnd_;
+    HIMC imc_;
+};
 
 }  // namespace
 
@@ -144,7 +175,8 @@ void CEdit::FitToText()
     SSendMessage(EM_SETTARGETDEVICE, 0, 1);
     SSendMessage(EM_REQUESTRESIZE);
     const SIZE text = text_box::RequestedSize(requested_, RunningUnderWine());
-    const SIZE natural{text.cx + borders.cx + kCaretSlack, text.cy + borders.cy};
+    // A composition showing at the caret widens the line by its own width.
+    const SIZE natural{text.cx + borders.cx + kCaretSlack + compositionWidth_, text.cy + borders.cy};
     SIZE size = text_box::GrowWithContent(natural, lh, at, region);
     if (size.cx < natural.cx) {
         // The region's edge cuts the lines: they wrap at the width left, and the box takes
@@ -215,6 +247,8 @@ void CEdit::OnSetFocus(SWND oldFocus)
 void CEdit::OnKillFocus(SWND newFocus)
 {
     if (moving_) EndFrameDrag();
+    // A composition left unfinished is dropped with the keys.
+    if (composing_ || !composition_.empty()) CancelComposition();
     const SStringW text = GetWindowText();
     const SStringW trimmed = text_box::Trimmed(text);
     if (!text.empty() && trimmed != text) SetWindowText(trimmed);
@@ -312,6 +346,11 @@ void CEdit::PastePlainText()
         CloseClipboard();
     }
     // Pictures and other formats have no text to give: the box stays as it is.
+    InsertText(std::move(text));
+}
+
+void CEdit::InsertText(std::wstring text)
+{
     if (text.empty()) return;
     CHARRANGE sel{};
     SSendMessage(EM_EXGETSEL, 0, (LPARAM)&sel);
@@ -323,7 +362,173 @@ void CEdit::PastePlainText()
         // Never half a surrogate pair.
         if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) text.pop_back();
     }
-    ReplaceSel(text, true);
+    ReplaceSel(text.c_str(), true);
+}
+
+// ---- input method -----------------------------------------------------------------------------
+
+int CEdit::TextWidth(const std::wstring& text) const
+{
+    if (text.empty()) return 0;
+    IFontS* font = GetFont();
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = font ? ::SelectObject(dc, font->GetFont()) : nullptr;
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), (int)text.size(), &size);
+    if (old) ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    return size.cx;
+}
+
+CRect CEdit::CompositionRect() const
+{
+    if (composition_.empty()) return CRect();
+    const CRect text = GetTextRect();
+    const CPoint at(text.left + m_caretPos.x, text.top + m_caretPos.y);
+    const int height = m_caretSize.cy > 0 ? m_caretSize.cy : LineHeight();
+    return CRect(at, CSize(compositionWidth_ + 1, height));
+}
+
+void CEdit::PlaceImeWindows()
+{
+    const ImeContext imc(GetHostHwnd());
+    if (!imc.get()) return;
+    const CRect text = GetTextRect();
+    const POINT caret{text.left + m_caretPos.x, text.top + m_caretPos.y};
+    const int height = m_caretSize.cy > 0 ? m_caretSize.cy : LineHeight();
+    COMPOSITIONFORM composition{};
+    composition.dwStyle = CFS_POINT;
+    composition.ptCurrentPos = caret;
+    ImmSetCompositionWindow(imc.get(), &composition);
+    // The candidates go under the caret's line, never over it.
+    CANDIDATEFORM candidates{};
+    candidates.dwIndex = 0;
+    candidates.dwStyle = CFS_EXCLUDE;
+    candidates.ptCurrentPos = POINT{caret.x, caret.y + height};
+    candidates.rcArea = RECT{caret.x, caret.y, caret.x + std::max(compositionWidth_, 1), caret.y + height};
+    ImmSetCandidateWindow(imc.get(), &candidates);
+}
+
+void CEdit::SetComposition(const std::wstring& text)
+{
+    if (text == composition_) return;
+    Invalidate();
+    composition_ = text;
+    compositionWidth_ = TextWidth(text);
+    if (GetTextLength() == 0 && text.empty()) {
+        // An empty box gets back the size it had before the composition.
+        content_ = contentBeforeComposition_;
+        Refit();
+    } else {
+        FitToText();
+    }
+    Invalidate();
+}
+
+void CEdit::OnCompositionStart()
+{
+    composing_ = true;
+    if (composition_.empty()) contentBeforeComposition_ = content_;
+    SetComposition(std::wstring());
+    PlaceImeWindows();
+}
+
+void CEdit::OnComposition(LPARAM changes)
+{
+    const ImeContext imc(GetHostHwnd());
+    // What is committed goes into the text first; a new composition may follow it.
+    if (changes & GCS_RESULTSTR) {
+        const std::wstring committed = ImeString(imc.get(), GCS_RESULTSTR);
+        SetComposition(std::wstring());
+        InsertText(committed);
+    }
+    if (changes & GCS_COMPSTR) {
+        if (!composing_ && composition_.empty()) contentBeforeComposition_ = content_;
+        composing_ = true;
+        SetComposition(ImeString(imc.get(), GCS_COMPSTR));
+    } else if (changes == 0) {
+        SetComposition(std::wstring());  // the input method dropped its composition
+    }
+    PlaceImeWindows();
+}
+
+void CEdit::OnCompositionEnd()
+{
+    composing_ = false;
+    SetComposition(std::wstring());
+}
+
+void CEdit::CancelComposition()
+{
+    {
+        const ImeContext imc(GetHostHwnd());
+        if (imc.get()) ImmNotifyIME(imc.get(), NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+    }
+    // Whether or not the input method answered with the end of its composition.
+    OnCompositionEnd();
+}
+
+void CEdit::CompositionKey(UINT vk)
+{
+    dropChar_ = true;
+    switch (vk) {
+    case VK_ESCAPE:
+        CancelComposition();
+        break;
+    case VK_RETURN:
+    case VK_SPACE: {
+        std::wstring commit = composition_;
+        if (vk == VK_RETURN) {
+            const ImeContext imc(GetHostHwnd());
+            const std::wstring reading = ImeString(imc.get(), GCS_COMPREADSTR);
+            if (!reading.empty()) commit = reading;
+        }
+        CancelComposition();
+        InsertText(std::move(commit));
+        break;
+    }
+    case VK_BACK: {
+        std::wstring shorter = composition_;
+        if (!shorter.empty()) shorter.pop_back();
+        if (!shorter.empty() && shorter.back() >= 0xD800 && shorter.back() <= 0xDBFF) shorter.pop_back();
+        if (shorter.empty()) {
+            CancelComposition();
+            break;
+        }
+        {
+            const ImeContext imc(GetHostHwnd());
+            if (imc.get())
+                ImmSetCompositionStringW(imc.get(), SCS_SETSTR, shorter.data(),
+                                         (DWORD)(shorter.size() * sizeof(wchar_t)), nullptr, 0);
+        }
+        // The input method answers with the shorter composition; without one the box keeps it.
+        SetComposition(shorter);
+        break;
+    }
+    }
+}
+
+void CEdit::OnPaint(IRenderTarget* rt)
+{
+    SRichEdit::OnPaint(rt);
+    if (composition_.empty()) return;
+    // The composition at the caret, underlined as input methods show it, the caret after it.
+    const CRect at = CompositionRect();
+    rt->FillSolidRect(&at, kCompositionGround);
+    SAutoRefPtr<IRenderObj> oldFont;
+    if (IFontS* font = GetFont()) rt->SelectObject(font, &oldFont);
+    const COLORREF32 colour = GetTextColor() | 0xFF000000u;
+    const COLORREF32 oldColour = rt->SetTextColor(colour);
+    CRect line = at;
+    rt->DrawText(composition_.c_str(), (int)composition_.size(), &line, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    rt->SetTextColor(oldColour);
+    if (oldFont) rt->SelectObject(oldFont);
+    const CRect underline(at.left, at.bottom - 2, at.right - 1, at.bottom - 1);
+    rt->FillSolidRect(&underline, colour);
+    if (IsFocused()) {
+        const CRect caret(at.right - 1, at.top, at.right, at.bottom);
+        rt->FillSolidRect(&caret, colour);
+    }
 }
 
 BOOL CEdit::ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
@@ -341,7 +546,20 @@ BOOL CEdit::ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
         return TRUE;
     case WM_RBUTTONDOWN:
         return TRUE;
+    case WM_IME_STARTCOMPOSITION:
+        OnCompositionStart();
+        result = 0;
+        return TRUE;
+    case WM_IME_COMPOSITION:
+        OnComposition(lp);
+        result = 0;
+        return TRUE;
+    case WM_IME_ENDCOMPOSITION:
+        OnCompositionEnd();
+        result = 0;
+        return TRUE;
     case WM_KEYDOWN:
+        dropChar_ = false;
         // The text services would paste rich text and pictures: the box takes plain text only.
         if ((wp == 'V' && KeyHeld(VK_CONTROL)) || (wp == VK_INSERT && KeyHeld(VK_SHIFT))) {
             PastePlainText();
@@ -349,6 +567,12 @@ BOOL CEdit::ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
         }
         break;
     case WM_CHAR:
+        if (dropChar_) {
+            // The character of a key the composition took (Enter, Space, Esc, Backspace,
+            // Ctrl+letter) is not typed; the flag never outlives the next character.
+            dropChar_ = false;
+            if (wp < 0x20 || wp == L' ') return TRUE;
+        }
         if (wp == 0x16) return TRUE;  // Ctrl+V's character
         break;
     }

@@ -1,13 +1,18 @@
 // CEdit ("text_edit"): a text box on the capture, the text tool's annotation. A rich edit over
-// the system's text services (typing, input methods, its own undo) that grows with its text
+// the system's text services (typing, its own undo) that grows with its text
 // inside the capture region, takes its font size and colour from the bars, is dragged by its
 // frame, and draws its text into the result image at the place it has on the screen.
 // Its arithmetic (placement, growth, font heights, frame drags) is in text_box_geometry.
+// An input method's composition is the box's own: drawn at the caret, never in the text, so
+// that only committed characters enter the text and its undo (the text services would record
+// every step of the composition as an edit).
 #pragma once
 
 #include "snapshot_redraw.h"
 
 #include <souistd.h>
+
+#include <string>
 
 class CEdit;
 
@@ -66,6 +71,17 @@ public:
     // Pastes the clipboard's plain text at the caret, as much as the box has room for.
     void PastePlainText();
 
+    // An input method is composing: its composition shows at the caret, not yet in the text.
+    bool Composing() const { return composing_; }
+    const std::wstring& Composition() const { return composition_; }
+    // Where the composition shows (host client coordinates; empty when there is none).
+    SOUI::CRect CompositionRect() const;
+    // A key that reached the box while composing (an input method takes its own keys and
+    // never sends them): Esc cancels the composition, Enter commits its letters (the reading,
+    // what was typed), Space commits what it shows, Backspace removes its last character;
+    // other keys do nothing. The character the key makes afterwards is dropped.
+    void CompositionKey(UINT vk);
+
     HRESULT SetAttribute(const SOUI::SStringW& name, const SOUI::SStringW& value, BOOL loading = FALSE) override;
     SOUI::SWindow* HitTest(const SOUI::CPoint& pt) override;
     BOOL OnNcHitTest(SOUI::CPoint pt) override;
@@ -75,6 +91,7 @@ protected:
     int OnCreate() override;
     BOOL OnEraseBkgnd(SOUI::IRenderTarget* rt) override { return TRUE; }
     void OnNcPaint(SOUI::IRenderTarget* rt) override;
+    void OnPaint(SOUI::IRenderTarget* rt) override;
     void OnSetFocus(SOUI::SWND oldFocus) override;
     void OnKillFocus(SOUI::SWND newFocus) override;
     BOOL OnSetCursor(const SOUI::CPoint& pt) override;
@@ -93,6 +110,17 @@ private:
     void StartFrameDrag(POINT p);
     void DragFrameTo(POINT p);
     void EndFrameDrag();
+    // Text at the caret (replacing the selection) as one step to undo, as much as fits.
+    void InsertText(std::wstring text);
+    // The input method's messages.
+    void OnCompositionStart();
+    void OnComposition(LPARAM changes);
+    void OnCompositionEnd();
+    void SetComposition(const std::wstring& text);
+    void CancelComposition();
+    // The composition and candidate windows at the caret (for input methods that draw them).
+    void PlaceImeWindows();
+    int TextWidth(const std::wstring& text) const;
 
     IEditHost* host_ = nullptr;
     ISnapshotRedraw* redraw_ = nullptr;
@@ -109,4 +137,9 @@ private:
     POINT pressPoint_{};
     POINT oldPosition_{};      // top-left corner before the drag
     SIZE dragSize_{};          // size at the start of the drag
+    bool composing_ = false;   // between the input method's start and end of composition
+    std::wstring composition_; // what the input method shows, not yet committed
+    int compositionWidth_ = 0;
+    SIZE contentBeforeComposition_{40, 30};
+    bool dropChar_ = false;    // a composition key was taken: its character is not typed
 };

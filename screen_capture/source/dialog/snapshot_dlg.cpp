@@ -178,6 +178,14 @@ bool CSnapshotDlg::TextEditing() const { return canvas_ && canvas_->FocusedEdito
 
 BOOL CSnapshotDlg::OnKeyDown(UINT vk)
 {
+    // A key an input method took for its composition: nothing for the capture.
+    if (vk == VK_PROCESSKEY) return TRUE;
+    // While the box being typed in composes, every key is the composition's (Enter, Space,
+    // Esc and Ctrl+Z above all never end or undo anything of the capture).
+    if (CEdit* typing = canvas_ ? canvas_->FocusedEditor() : nullptr; typing && typing->Composing()) {
+        typing->CompositionKey(vk);
+        return TRUE;
+    }
     const bool ctrl = KeyDown(VK_CONTROL);
     const bool typing = TextEditing();
     // Ctrl+S saves even while typing; the other keys that end or edit the capture belong to
