@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """End-to-end tests of pinned captures on the two-monitor bench: the real program under Wine,
 a capture pinned with Space, the pinned window driven with the real pointer and keys, read
-back from the screen, the clipboard, saved files and the buffer the program hands to
-UpdateLayeredWindow (under Wine without a compositor the screen shows a window's
-translucent pixels over black, so the shadow can only be read there; the probe asks the
-window for it).
+back from the screen, the clipboard, saved files and, on the bare bench, the buffer the program
+hands to UpdateLayeredWindow (under Wine without a compositor the screen shows a window's
+translucent pixels over black, so the shadow can only be read there; the probe asks a test
+build's window for it). On the desktop bench the compositor shows the pin as a person sees it
+(picture, frame and shadow over what lies below), and everything is read from the screen.
 
     pin_e2e.py GROUP --wine-run W --bench-env ENV --program EXE --probe EXE --work DIR
+               [--layered-buffer on|off]
 
 GROUP: show (the picture with its drawing at the region's place on either monitor, several
 pins, topmost over another window, the two looks, a pin captured by a later capture, Esc and
@@ -35,6 +37,8 @@ WHITE = (255, 255, 255)
 # The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
 LEFT, TOP, RIGHT, BOTTOM = 9, 9, 8, 10
 FRAME_ACTIVE, FRAME_INACTIVE, FRAME_AFTER_FLASH = (0x1D, 0xE0, 0xFF), (100, 100, 100), (0x0C, 0xB0, 0xFE)
+# The desktop bench's root picture (scripts/testbench.sh).
+DESKTOP_ROOT = (0x3A, 0x6E, 0xA5)
 
 
 # Every program a group started, ended at the group's end if it still runs.
@@ -77,6 +81,16 @@ class Layered:
 
     def alpha(self, x, y):
         return self.pixel(x, y)[3]
+
+
+class ScreenLook:
+    """What the screen shows over a window's rectangle."""
+
+    def __init__(self, rows):
+        self.rows, self.width, self.height = rows, len(rows[0]), len(rows)
+
+    def rgb(self, x, y):
+        return self.rows[y][x]
 
 
 class Pin:
@@ -122,9 +136,19 @@ class Pin:
         return wait_look(self, FRAME_ACTIVE)
 
     def key(self, *keys):
-        # No window manager hands the keyboard to the pinned window: do what it would.
-        self.bench.xdo("windowfocus", "--sync", self.window)
+        self.bench.focus(self.window, "the pinned window")
         self.bench.xdo("key", *keys)
+
+    def look(self):
+        """The window as it shows, pixel by pixel over its rectangle: the composited screen on
+        the desktop, the buffer handed to UpdateLayeredWindow on the bare bench."""
+        if not self.bench.desktop:
+            return self.layered()
+        rect = self.geometry()
+        if not rect:
+            return None
+        l, t, r, b = rect
+        return ScreenLook(self.bench.screen(l, t, r - l, b - t))
 
     def layered(self):
         l, t, r, b = self.geometry()
@@ -175,6 +199,9 @@ def pin_region(bench, pointer, region, draw=None, capture=None):
     pin = Pin(bench, c.proc, region, before)
     if not check(pin.window, f"no pinned window at {window_for(region)}"):
         raise AssertionError("no pinned window")
+    if bench.desktop:
+        # As on Windows, the pin comes up active: it takes keys without a click.
+        bench.focus(pin.window, "the pinned window, once it appeared,")
     check(wait_until(lambda: not c.find_dialog(), 10), "the capture dialog stayed after the pin")
     return c, pin
 
@@ -241,8 +268,8 @@ def window_at(bench, x, y):
 
 
 def wait_look(pin, frame):
-    """The pin's buffer once its frame has the colour of a look (after the opening flash)."""
-    return wait_until(lambda: (lambda b: b if b and b.rgb(8, 100) == frame else None)(pin.layered()))
+    """The pin as it shows once its frame has the colour of a look (after the opening flash)."""
+    return wait_until(lambda: (lambda b: b if b and b.rgb(8, 100) == frame else None)(pin.look()))
 
 
 def group_show(bench):
@@ -266,6 +293,8 @@ def group_show(bench):
         for x, y in ((330, 200), (260, 260), (400, 300), (330, 320)):
             check(bench.pixel(x, y) == PALETTE[1], f"pinned: the rectangle's edge at {x},{y} is {bench.pixel(x, y)}")
         shown1 = p1.picture()
+        if bench.desktop and not bench.layered_buffer:
+            check(p1.layered() is None, "a build without the test option handed out the pin's buffer")
 
         # A pin does not keep a later capture from starting; this one is pinned on the second
         # monitor.
@@ -291,13 +320,34 @@ def group_show(bench):
         check(inactive, "the pin did not turn inactive when the other window was clicked")
         check(window_at(bench, 1300, 300) == "ScreenshotPin",
               f"above the pin after the other window was clicked: {window_at(bench, 1300, 300)!r}")
+        if bench.desktop:
+            # With a window manager the screen keeps the pin above the clicked window too.
+            check(wait_until(lambda: p1.picture() == shown1, 5),
+                  "the window clicked after the pin shows above it on the screen")
         check(samples.proc.poll() is None and front.proc.poll() is None, "a sample window ended")
 
         # The looks: the frame's colour and the shadow's alpha from the buffer the window
         # hands over, active again after a click on it.
         bench.xdo("mousemove", 1100, 300, "click", 1)
         active = wait_look(p1, FRAME_ACTIVE)
-        if check(active, "a click did not make the pin active") and inactive:
+        if check(active, "a click did not make the pin active") and inactive and bench.desktop:
+            # As composited over what lies below: darker where the shadow is, darker still
+            # while active, and the window's very edge clear.
+            w, h = active.width, active.height
+            wl, wt = p1.geometry()[:2]
+
+            def below(x, y):
+                for fx, fy, fw, fh, seed in ((1200, 150, 500, 400, 23), SAMPLE_A):
+                    if fx <= wl + x < fx + fw and fy <= wt + y < fy + fh:
+                        return pattern(wl + x - fx, wt + y - fy, seed)
+                return DESKTOP_ROOT
+            for x, y in ((w // 2, 4), (4, h // 2), (w - 5, h // 2), (w // 2, h - 5), (7, 7), (w - 7, h - 9)):
+                a, i, u = active.rgb(x, y), inactive.rgb(x, y), below(x, y)
+                check(all(p <= q <= r for p, q, r in zip(a, i, u)) and sum(a) < sum(i) < sum(u),
+                      f"shadow at {x},{y}: {a} active, {i} inactive over {u}")
+            check(active.rgb(0, h // 2) == below(0, h // 2) and active.rgb(w - 1, 0) == below(w - 1, 0),
+                  "the window's edge is not clear")
+        elif active and inactive:
             w, h = active.width, active.height
             for x, y in ((w // 2, 4), (4, h // 2), (w - 5, h // 2), (w // 2, h - 5), (7, 7), (w - 7, h - 9)):
                 check(active.alpha(x, y) > inactive.alpha(x, y) > 0,
@@ -372,7 +422,7 @@ def group_move(bench):
                   f"{percent} %: window {pin.geometry()}, expected {size}")
         # The label shows the size while zooming: its dark box 5 pixels into the view, over the
         # picture's top-left corner (which is bright red there).
-        check(wait_until(lambda: label_shown(pin.layered()), 5), "no zoom label at the window's top-left")
+        check(wait_until(lambda: label_shown(pin.look()), 5), "no zoom label at the window's top-left")
         # An eleventh step changes nothing: one Ctrl+minus then gives 190 %.
         bench.xdo("click", 4)
         pin.key("ctrl+minus")
@@ -385,7 +435,7 @@ def group_move(bench):
         check(bench.pixel(pl, pt) == expected[0][0] and bench.pixel(pr - 1, pb - 1) == expected[-1][-1],
               "the zoomed picture's corners are not the region's")
         # The label goes two seconds after the last step.
-        check(wait_until(lambda: (lambda b: b and not label_shown(b))(pin.layered()), 10), "the zoom label stayed")
+        check(wait_until(lambda: (lambda b: b and not label_shown(b))(pin.look()), 10), "the zoom label stayed")
         pin.key("Escape")
         pin.wait_exit("Esc after zooming")
     finally:
@@ -398,6 +448,9 @@ def group_copy(bench):
     expected = samples.expected(region)
     try:
         c, pin = pin_region(bench, (1500, 900), region)
+        # A click on the picture first: the keys still reach the pin after it (with a window
+        # manager a click once handed the pointer and the keyboard to the manager's move loop).
+        bench.xdo("mousemove", 300, 250, "click", 1)
         # Ctrl+C: the picture on the clipboard and the tip over the picture, which then goes.
         bench.mark_clipboard()
         pin.key("ctrl+c")
@@ -417,8 +470,8 @@ def group_copy(bench):
 
         def tip_gone(b):
             return b is not None and all(b.rgb(x, y) == expected[y - TOP][x - LEFT] for x, y in inside)
-        check(wait_until(lambda: tip_shown(pin.layered()), 5), "Ctrl+C: no tip")
-        check(wait_until(lambda: tip_gone(pin.layered()), 10), "Ctrl+C: the tip stayed")
+        check(wait_until(lambda: tip_shown(pin.look()), 5), "Ctrl+C: no tip")
+        check(wait_until(lambda: tip_gone(pin.look()), 10), "Ctrl+C: the tip stayed")
 
         # Ctrl+S through the shell's save dialog: the file, and the pin stays.
         path = bench.fresh("pinned.png")
@@ -701,8 +754,9 @@ GROUPS = {"show": group_show, "move": group_move, "copy": group_copy, "retry": g
           "demo": group_demo}
 
 
-def run(group, bench):
+def run(group, bench, args):
     assert not pin_windows(bench), "pinned windows are left from before"
+    bench.layered_buffer = args.layered_buffer == "on"
     try:
         group(bench)
     finally:
@@ -710,5 +764,6 @@ def run(group, bench):
 
 
 if __name__ == "__main__":
-    sys.exit(run_groups({name: (lambda group: lambda bench, args: run(group, bench))(group)
-                         for name, group in GROUPS.items()}))
+    sys.exit(run_groups({name: (lambda group: lambda bench, args: run(group, bench, args))(group)
+                         for name, group in GROUPS.items()},
+                        [("--layered-buffer", "on when the program is a test build that hands out its pins' buffers")]))
