@@ -131,7 +131,8 @@ CONF
 DESKTOP_PIDS=""
 start_desktop() {
   local d=$1 state=$2 wm cm i
-  DISPLAY=":$d" hsetroot -solid '#3a6ea5' >/dev/null 2>&1 || die "hsetroot could not set the root picture"
+  # Black, as the bare benches' root, so that a test reads the same desktop on every bench.
+  DISPLAY=":$d" hsetroot -solid '#000000' >/dev/null 2>&1 || die "hsetroot could not set the root picture"
   # Debian's own configuration, not whatever a user's home holds; no session manager.
   DISPLAY=":$d" SESSION_MANAGER= openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml \
     </dev/null >"$state/openbox.log" 2>&1 &

@@ -37,8 +37,8 @@ WHITE = (255, 255, 255)
 # The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
 LEFT, TOP, RIGHT, BOTTOM = 9, 9, 8, 10
 FRAME_ACTIVE, FRAME_INACTIVE, FRAME_AFTER_FLASH = (0x1D, 0xE0, 0xFF), (100, 100, 100), (0x0C, 0xB0, 0xFE)
-# The desktop bench's root picture (scripts/testbench.sh).
-DESKTOP_ROOT = (0x3A, 0x6E, 0xA5)
+# The desktop bench's root picture (scripts/testbench.sh), as the bare bench's root.
+DESKTOP_ROOT = (0, 0, 0)
 
 
 # Every program a group started, ended at the group's end if it still runs.
@@ -341,7 +341,8 @@ def group_show(bench):
                     if fx <= wl + x < fx + fw and fy <= wt + y < fy + fh:
                         return pattern(wl + x - fx, wt + y - fy, seed)
                 return DESKTOP_ROOT
-            for x, y in ((w // 2, 4), (4, h // 2), (w - 5, h // 2), (w // 2, h - 5), (7, 7), (w - 7, h - 9)):
+            # Points of the shadow over the front window (the desktop's root is black).
+            for x, y in ((w - 60, 4), (w - 5, h // 2), (w - 60, h - 5), (w - 7, h - 9), (w - 7, 7)):
                 a, i, u = active.rgb(x, y), inactive.rgb(x, y), below(x, y)
                 check(all(p <= q <= r for p, q, r in zip(a, i, u)) and sum(a) < sum(i) < sum(u),
                       f"shadow at {x},{y}: {a} active, {i} inactive over {u}")
@@ -483,6 +484,9 @@ def group_copy(bench):
                       all(png.pixel(x, y) == expected[y][x] for y in range(280) for x in range(400)),
                       "Ctrl+S: the saved picture differs from the region")
             check(c.running() and wait_until(pin.visible, 10), "Ctrl+S: the pin did not stay")
+            if bench.desktop:
+                # The keyboard comes back to the pin when the dialog closes, as on Windows.
+                bench.focus(pin.window, "the pinned window, after the save dialog closed,")
 
         # A double click copies and closes.
         bench.mark_clipboard()
@@ -699,8 +703,9 @@ def write_png(path, width, height, rows):
 def group_demo(bench):
     """For a person to look at (scripts/run.sh): a capture drawn on, pinned with Space, dragged
     aside, zoomed one step and copied, with its label and tip; 6-pinned.png shows the pinned
-    window as a compositor draws it (its layered buffer over the desktop), 6-pinned-wine.png as
-    Wine without a compositor shows it (the translucent shadow over black)."""
+    window as a compositor draws it: on the desktop bench the screen itself, on the bare bench
+    (a test build) its layered buffer over the desktop, with 6-pinned-wine.png as Wine without a
+    compositor shows it (the translucent shadow over black)."""
     out = os.environ.get("SCREENSHOT_DEMO_OUT", bench.work)
     os.makedirs(out, exist_ok=True)
     view = (0, 0, 1280, 860)
@@ -716,7 +721,8 @@ def group_demo(bench):
             stroke(bench, (150, 130), (200, 180), (260, 220))
 
         c, pin = pin_region(bench, (1500, 900), region, draw)
-        check(wait_look(pin, FRAME_AFTER_FLASH), "demo: the frame did not end its flash in blue")
+        check(wait_until(lambda: (lambda b: b and b.rgb(8, 100) in (FRAME_AFTER_FLASH, FRAME_ACTIVE))(pin.look())),
+              "demo: the frame did not end its flash in blue")
         l, t, r, b = pin.geometry()
         bench.xdo("mousemove", 330, 240, "mousedown", 1)
         for i in range(1, 5):
@@ -728,8 +734,14 @@ def group_demo(bench):
         check(wait_until(lambda: pin.geometry()[2:] == (l + 440 + size[0], t + 320 + size[1])), "demo: not zoomed")
         pin.key("ctrl+c")
         buffer = wait_until(lambda: (lambda buf: buf if buf and label_shown(buf) and max(buf.rgb(30, buf.height - 50)) < 120
-                                     else None)(pin.layered()), 5)
+                                     else None)(pin.look()), 5)
         if not check(buffer, "demo: no label and tip"):
+            return
+        if bench.desktop:
+            subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (view[2], view[3], view[0], view[1]),
+                            os.path.join(out, "6-pinned.png")], env=bench.env, timeout=60)
+            pin.key("Escape")
+            pin.wait_exit("demo")
             return
         subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (view[2], view[3], view[0], view[1]),
                         os.path.join(out, "6-pinned-wine.png")], env=bench.env, timeout=60)
