@@ -84,13 +84,14 @@ class Layered:
 
 
 class ScreenLook:
-    """What the screen shows over a window's rectangle."""
+    """What the screen shows over a window's rectangle (width by height), read over the part
+    from (left, top) that the rows cover."""
 
-    def __init__(self, rows):
-        self.rows, self.width, self.height = rows, len(rows[0]), len(rows)
+    def __init__(self, rows, width, height, left=0, top=0):
+        self.rows, self.width, self.height, self.left, self.top = rows, width, height, left, top
 
     def rgb(self, x, y):
-        return self.rows[y][x]
+        return self.rows[y - self.top][x - self.left]
 
 
 class Pin:
@@ -139,16 +140,22 @@ class Pin:
         self.bench.focus(self.window, "the pinned window")
         self.bench.xdo("key", *keys)
 
-    def look(self):
-        """The window as it shows, pixel by pixel over its rectangle: the composited screen on
-        the desktop, the buffer handed to UpdateLayeredWindow on the bare bench."""
+    def look(self, points=None):
+        """The window as it shows, pixel by pixel in window coordinates: the composited screen
+        on the desktop (only around the points a check reads, when it names them: a read of the
+        whole screen takes long enough for a tip or a label to fade meanwhile), the buffer
+        handed to UpdateLayeredWindow on the bare bench."""
         if not self.bench.desktop:
             return self.layered()
         rect = self.geometry()
         if not rect:
             return None
         l, t, r, b = rect
-        return ScreenLook(self.bench.screen(l, t, r - l, b - t))
+        x0, y0, x1, y1 = 0, 0, r - l, b - t
+        if points:
+            xs, ys = [p[0] if p[0] >= 0 else r - l + p[0] for p in points], [p[1] if p[1] >= 0 else b - t + p[1] for p in points]
+            x0, y0, x1, y1 = min(xs), min(ys), max(xs) + 1, max(ys) + 1
+        return ScreenLook(self.bench.screen(l + x0, t + y0, x1 - x0, y1 - y0), r - l, b - t, x0, y0)
 
     def layered(self):
         l, t, r, b = self.geometry()
@@ -393,9 +400,12 @@ def group_show(bench):
         samples.close()
 
 
+LABEL_POINTS = ((14, 14), (15, 16), (16, 14))
+
+
 def label_shown(buffer):
     """The zoom label's box (rgba(22,22,22,180), left of its text) at the view's top-left."""
-    return buffer is not None and all(max(buffer.rgb(x, y)) <= 100 for x, y in ((14, 14), (15, 16), (16, 14)))
+    return buffer is not None and all(max(buffer.rgb(x, y)) <= 100 for x, y in LABEL_POINTS)
 
 
 def group_move(bench):
@@ -423,7 +433,7 @@ def group_move(bench):
                   f"{percent} %: window {pin.geometry()}, expected {size}")
         # The label shows the size while zooming: its dark box 5 pixels into the view, over the
         # picture's top-left corner (which is bright red there).
-        check(wait_until(lambda: label_shown(pin.look()), 5), "no zoom label at the window's top-left")
+        check(wait_until(lambda: label_shown(pin.look(LABEL_POINTS)), 5), "no zoom label at the window's top-left")
         # An eleventh step changes nothing: one Ctrl+minus then gives 190 %.
         bench.xdo("click", 4)
         pin.key("ctrl+minus")
@@ -436,7 +446,7 @@ def group_move(bench):
         check(bench.pixel(pl, pt) == expected[0][0] and bench.pixel(pr - 1, pb - 1) == expected[-1][-1],
               "the zoomed picture's corners are not the region's")
         # The label goes two seconds after the last step.
-        check(wait_until(lambda: (lambda b: b and not label_shown(b))(pin.look()), 10), "the zoom label stayed")
+        check(wait_until(lambda: (lambda b: b and not label_shown(b))(pin.look(LABEL_POINTS)), 10), "the zoom label stayed")
         pin.key("Escape")
         pin.wait_exit("Esc after zooming")
     finally:
@@ -471,8 +481,8 @@ def group_copy(bench):
 
         def tip_gone(b):
             return b is not None and all(b.rgb(x, y) == expected[y - TOP][x - LEFT] for x, y in inside)
-        check(wait_until(lambda: tip_shown(pin.look()), 5), "Ctrl+C: no tip")
-        check(wait_until(lambda: tip_gone(pin.look()), 10), "Ctrl+C: the tip stayed")
+        check(wait_until(lambda: tip_shown(pin.look(inside)), 5), "Ctrl+C: no tip")
+        check(wait_until(lambda: tip_gone(pin.look(inside)), 10), "Ctrl+C: the tip stayed")
 
         # Ctrl+S through the shell's save dialog: the file, and the pin stays.
         path = bench.fresh("pinned.png")
@@ -721,7 +731,7 @@ def group_demo(bench):
             stroke(bench, (150, 130), (200, 180), (260, 220))
 
         c, pin = pin_region(bench, (1500, 900), region, draw)
-        check(wait_until(lambda: (lambda b: b and b.rgb(8, 100) in (FRAME_AFTER_FLASH, FRAME_ACTIVE))(pin.look())),
+        check(wait_until(lambda: (lambda b: b and b.rgb(8, 100) in (FRAME_AFTER_FLASH, FRAME_ACTIVE))(pin.look(((8, 100),)))),
               "demo: the frame did not end its flash in blue")
         l, t, r, b = pin.geometry()
         bench.xdo("mousemove", 330, 240, "mousedown", 1)
@@ -734,7 +744,7 @@ def group_demo(bench):
         check(wait_until(lambda: pin.geometry()[2:] == (l + 440 + size[0], t + 320 + size[1])), "demo: not zoomed")
         pin.key("ctrl+c")
         buffer = wait_until(lambda: (lambda buf: buf if buf and label_shown(buf) and max(buf.rgb(30, buf.height - 50)) < 120
-                                     else None)(pin.look()), 5)
+                                     else None)(pin.look(LABEL_POINTS + ((30, -50),))), 5)
         if not check(buffer, "demo: no label and tip"):
             return
         if bench.desktop:
