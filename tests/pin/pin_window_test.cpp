@@ -500,7 +500,8 @@ TEST_F(PinWindow, TheLeftButtonDragsTheWindowByThePointersMovesSinceThePress)
         SendMessageW(hwnd_, WM_MOUSEMOVE, 0, at(start.left + 150, start.top + 130));
         EXPECT_FALSE(pin_->Dragging()) << msg;
         EXPECT_EQ(origin(), std::make_pair(start.left, start.top)) << msg;
-        SendMessageW(hwnd_, msg + 1, 0, at(start.left + 150, start.top + 130));
+        // The right button's release opens the menu, whose loop would wait for a person.
+        if (msg != WM_RBUTTONDOWN) SendMessageW(hwnd_, msg + 1, 0, at(start.left + 150, start.top + 130));
     }
     // Pressed at (100, 100) of the window; the moves come in as they were queued, the window
     // following each by the distance from the press.
