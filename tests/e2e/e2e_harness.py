@@ -130,6 +130,7 @@ class Bench:
         # The desktop bench has a window manager and a compositor; the bare one has neither.
         self.desktop = bool(self.env.get("SCREENSHOT_WM"))
         self.counter = 0
+        self.started = []
 
     def fresh(self, name):
         self.counter += 1
@@ -148,8 +149,19 @@ class Bench:
                               timeout=timeout)
 
     def start(self, *args):
-        return subprocess.Popen([self.wine_run] + [str(a) for a in args], env=self.env,
+        proc = subprocess.Popen([self.wine_run] + [str(a) for a in args], env=self.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.started.append(proc)
+        return proc
+
+    def end_leftovers(self):
+        """Ends what the group started and left running (a failed check can leave a capture
+        open), so that the next test finds the bench clear."""
+        for proc in self.started:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait(timeout=30)
+        self.started.clear()
 
     def active_window(self):
         return self.xdo("getactivewindow").stdout.strip() or None
@@ -351,7 +363,10 @@ def run_groups(groups, extra_arguments=()):
     args = p.parse_args()
     bench = Bench(args)
     failure_pictures["bench"] = bench
-    groups[args.group](bench, args)
+    try:
+        groups[args.group](bench, args)
+    finally:
+        bench.end_leftovers()
     if failures:
         print(f"{len(failures)} check(s) failed in {args.group}")
         return 1
