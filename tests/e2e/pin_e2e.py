@@ -142,20 +142,29 @@ class Pin:
 
     def look(self, points=None):
         """The window as it shows, pixel by pixel in window coordinates: the composited screen
-        on the desktop (only around the points a check reads, when it names them: a read of the
-        whole screen takes long enough for a tip or a label to fade meanwhile), the buffer
-        handed to UpdateLayeredWindow on the bare bench."""
-        if not self.bench.desktop:
+        on the desktop, the buffer handed to UpdateLayeredWindow on the bare bench. A check
+        that names its points (on the opaque picture, where either bench shows the buffer as
+        it is) reads the window's own pixels around them only: a slower read lets a tip or a
+        label fade meanwhile."""
+        if not self.bench.desktop and not points:
             return self.layered()
         rect = self.geometry()
         if not rect:
             return None
         l, t, r, b = rect
-        x0, y0, x1, y1 = 0, 0, r - l, b - t
-        if points:
-            xs, ys = [p[0] if p[0] >= 0 else r - l + p[0] for p in points], [p[1] if p[1] >= 0 else b - t + p[1] for p in points]
-            x0, y0, x1, y1 = min(xs), min(ys), max(xs) + 1, max(ys) + 1
-        return ScreenLook(self.bench.screen(l + x0, t + y0, x1 - x0, y1 - y0), r - l, b - t, x0, y0)
+        if not points:
+            return ScreenLook(self.bench.screen(l, t, r - l, b - t), r - l, b - t)
+        xs = [p[0] if p[0] >= 0 else r - l + p[0] for p in points]
+        ys = [p[1] if p[1] >= 0 else b - t + p[1] for p in points]
+        x0, y0, x1, y1 = min(xs), min(ys), max(xs) + 1, max(ys) + 1
+        # The window's own pixels: a read of the whole root takes long enough for the tip to go.
+        out = subprocess.run(["import", "-window", self.window, "-crop", f"{x1 - x0}x{y1 - y0}+{x0}+{y0}",
+                              "-depth", "8", "rgb:-"], env=self.bench.env, capture_output=True, timeout=60).stdout
+        w = x1 - x0
+        if len(out) < w * (y1 - y0) * 3:
+            return None
+        rows = [[tuple(out[(j * w + i) * 3:(j * w + i) * 3 + 3]) for i in range(w)] for j in range(y1 - y0)]
+        return ScreenLook(rows, r - l, b - t, x0, y0)
 
     def layered(self):
         l, t, r, b = self.geometry()
