@@ -1,7 +1,8 @@
 # Test programs are Windows programs: CTest runs them under Wine on the test bench.
 #
-# Three benches: "dual" (Xorg dummy, two monitors), "single" (Xvfb, one monitor) and "no32"
-# (as single, with the 32-bit loader hidden: how a host without 32-bit programs looks).
+# Four benches: "dual" (Xorg dummy, two monitors), "desktop" (the same with a window manager
+# and a compositor, as a person's desktop), "single" (Xvfb, one monitor) and "no32" (as
+# single, with the 32-bit loader hidden: how a host without 32-bit programs looks).
 # Each is a CTest fixture that starts the X server before the first test needing it and
 # stops it after the last one. scripts/wine-run runs a program on the bench named by
 # SCREENSHOT_BENCH.
@@ -14,7 +15,7 @@ configure_file(${PROJECT_SOURCE_DIR}/scripts/wine-run.in ${WINE_RUN} @ONLY
                                 WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_RUN})
 
-foreach(bench dual single no32)
+foreach(bench dual desktop single no32)
   add_test(NAME testbench_start_${bench}
            COMMAND ${TESTBENCH_SCRIPT} start ${bench} ${TESTBENCH_STATE_DIR})
   add_test(NAME testbench_stop_${bench}
@@ -25,7 +26,7 @@ foreach(bench dual single no32)
                        RESOURCE_LOCK display_${bench})
 endforeach()
 
-# add_wine_test(NAME name COMMAND target [args...] LABELS l... [BENCH dual|single|no32]
+# add_wine_test(NAME name COMMAND target [args...] LABELS l... [BENCH dual|desktop|single|no32]
 #               [EXCLUSIVE] [TIMEOUT s])
 # EXCLUSIVE: the test moves the pointer or needs the screen to itself, so it takes the
 # bench's lock; other tests on that bench may run beside tests without it.

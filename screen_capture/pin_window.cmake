@@ -26,9 +26,18 @@ add_library(pin_window STATIC
   source/control/pin_view.cpp
   source/control/repeating_shadow.cpp
   source/dialog/pin_dlg.cpp
-  source/dialog/display_change_watch.cpp
-  source/dialog/layered_buffer_reply.cpp)
+  source/dialog/display_change_watch.cpp)
 target_include_directories(pin_window PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/pin_settings)
+
+# For tests on a screen without a compositor only: the window answers the registered message
+# "screenshot.layered_buffer" with the buffer it hands to UpdateLayeredWindow, sent to
+# whatever window the asker names. Off by default, and never in a build that ships: any
+# program on the desktop could have a pin's picture sent to it. scripts/test.sh turns it on.
+option(SCREENSHOT_LAYERED_BUFFER "pinned windows answer \"screenshot.layered_buffer\" (test builds only)" OFF)
+if(SCREENSHOT_LAYERED_BUFFER)
+  target_sources(pin_window PRIVATE source/dialog/layered_buffer_reply.cpp)
+  target_compile_definitions(pin_window PRIVATE SCREENSHOT_LAYERED_BUFFER=1)
+endif()
 target_link_libraries(pin_window PUBLIC pin_window_logic capture_editor capture_output screen_model soui_toolkit
                       shell32 advapi32)
 target_link_libraries(capture_dialog PUBLIC pin_window)

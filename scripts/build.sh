@@ -5,7 +5,10 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/setup.sh" >/dev/null
 build="${SCREENSHOT_BUILD_DIR:-$here/build}"
 # Configured every time (quick), so that areas added since the last build are picked up.
+# SCREENSHOT_LAYERED_BUFFER=ON makes a test build (scripts/test.sh): pinned windows then hand
+# their buffer to the tests that ask; a build that ships never has it.
 cmake -S "$here" -B "$build" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mingw64.cmake" \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
+      -DCMAKE_BUILD_TYPE=Release \
+      -DSCREENSHOT_LAYERED_BUFFER="${SCREENSHOT_LAYERED_BUFFER:-OFF}" >/dev/null
 cmake --build "$build" -j "$(nproc)"

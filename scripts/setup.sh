@@ -12,6 +12,8 @@ PKGS=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 wine32:i386
   xserver-xorg-core xserver-xorg-video-dummy xvfb x11-xserver-utils x11-utils xdotool
+  # the desktop bench: a window manager, a compositor, and a root picture for it to show
+  openbox picom hsetroot
   nsis googletest libstb-dev librsvg2-bin
   fonts-wqy-microhei fonts-wqy-zenhei
   python3 imagemagick dbus-x11

@@ -3,7 +3,8 @@
 # for example -L screen to run one area).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$here/scripts/build.sh"
+# A test build: the pin tests on the bare bench read the pinned window's buffer from it.
+SCREENSHOT_LAYERED_BUFFER=ON bash "$here/scripts/build.sh"
 build="${SCREENSHOT_BUILD_DIR:-$here/build}"
 cd "$build"
 # One test at a time: tests on a bench share its screen, pointer and clipboard, and a window

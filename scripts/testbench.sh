@@ -10,6 +10,9 @@
 #   testbench.sh ime-stop  KIND STATE_DIR   stop it again
 #
 # dual:   Xorg with the dummy driver, 1920x1080 at (0,0) and 1280x1024 at (1920,0)
+# desktop: the dual layout with a person's desktop on it: Debian's openbox (its own default
+#         configuration) as the window manager, picom (xrender) as the compositor and a solid
+#         root picture; Wine's windows are handed to the manager
 # single: Xvfb, one 1920x1080 monitor
 # no32:   as single, with the 32-bit loader replaced by one that cannot start (or the one
 #         SCREENSHOT_WINE32_LOADER names): a host that cannot run 32-bit programs, on any machine
@@ -126,6 +129,36 @@ EndSection
 CONF
 }
 
+# The desktop on display :$1: a root picture (picom paints the root grey without one), the
+# window manager, then the compositor; returns once both have taken the screen. Their process
+# ids go to DESKTOP_PIDS.
+DESKTOP_PIDS=""
+start_desktop() {
+  local d=$1 state=$2 wm cm i
+  # Black, as the bare benches' root, so that a test reads the same desktop on every bench.
+  DISPLAY=":$d" hsetroot -solid '#000000' >/dev/null 2>&1 || die "hsetroot could not set the root picture"
+  # Debian's own configuration, not whatever a user's home holds; no session manager.
+  DISPLAY=":$d" SESSION_MANAGER= openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml \
+    </dev/null >"$state/openbox.log" 2>&1 &
+  wm=$!
+  for i in $(seq 1 200); do
+    DISPLAY=":$d" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$wm" 2>/dev/null || die "openbox did not start (see $state/openbox.log)"
+    sleep 0.05
+  done
+  # No configuration file: picom's defaults (no shadows or fading of its own).
+  DISPLAY=":$d" picom --backend xrender --config /dev/null </dev/null >"$state/picom.log" 2>&1 &
+  cm=$!
+  DESKTOP_PIDS="$wm $cm"
+  # picom names the window that holds the compositing manager selection once it has it.
+  for i in $(seq 1 200); do
+    DISPLAY=":$d" xwininfo -root -children 2>/dev/null | grep -q '"picom"' && return 0
+    kill -0 "$cm" 2>/dev/null || die "picom did not start (see $state/picom.log)"
+    sleep 0.05
+  done
+  die "picom did not take the screen (see $state/picom.log)"
+}
+
 start() {
   local kind=$1 state=$2 d pid p
   mkdir -p "$state"
@@ -139,7 +172,7 @@ start() {
     printf '\177ELF\001\001\001\000not a program\n' > "$WINE32_LOADER"
     chmod +x "$WINE32_LOADER"
   fi
-  if [ "$kind" = dual ]; then
+  if [ "$kind" = dual ] || [ "$kind" = desktop ]; then
     xorg_conf > "$state/xorg-$kind.conf"
     Xorg -displayfd 3 -config "$state/xorg-$kind.conf" -logfile "$state/xorg-$kind.log" \
          -noreset -nolisten tcp 3>"$state/$kind.display" >/dev/null 2>&1 &
@@ -155,6 +188,7 @@ start() {
     # Wine reads the cached screen resources; a full query makes the server re-probe its
     # outputs, so that the second monitor is seen (without it Wine finds only the first).
     DISPLAY=":$d" xrandr >/dev/null
+    if [ "$kind" = desktop ]; then start_desktop "$d" "$state"; fi
   else
     Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$state/$kind.display" >/dev/null 2>&1 &
     pid=$!
@@ -171,15 +205,22 @@ export WINE32_LOADER='$WINE32_LOADER'
 export WINESERVER_CMD='$WINESERVER_CMD'
 BENCH_XPID=$pid
 ENV
+  if [ "$kind" = desktop ]; then
+    echo "export SCREENSHOT_WM=openbox" >> "$state/$kind.env"
+    echo "BENCH_DESKTOP_PIDS='$DESKTOP_PIDS'" >> "$state/$kind.env"
+  fi
   # A fresh wineserver that sees this display's monitor layout, kept alive for speed.
   WINEPREFIX="$p" wineserver_cmd -k 2>/dev/null || true
   WINEPREFIX="$p" wineserver_cmd -w 2>/dev/null || true
-  # A wineserver kept alive for speed, started after the layout is final. The bench has no
+  # A wineserver kept alive for speed, started after the layout is final. A bare bench has no
   # window manager, so Wine is told not to hand its windows to one: otherwise it waits a
-  # second for a manager's answer each time a window is hidden or destroyed.
+  # second for a manager's answer each time a window is hidden or destroyed. The desktop
+  # has one, and Wine's default.
   ( . "$state/$kind.env"
     wineserver_cmd -p </dev/null >/dev/null 2>&1
-    wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    if [ "$kind" != desktop ]; then
+      wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    fi
     wine64 cmd /c exit 0 </dev/null >/dev/null 2>&1 ) || true
   local win32
   win32=$(. "$state/$kind.env"; wine_probe_32)
@@ -191,7 +232,9 @@ stop() {
   local kind=$1 state=$2
   [ -f "$state/$kind.env" ] || return 0
   # shellcheck disable=SC1090
-  ( . "$state/$kind.env"; wineserver_cmd -k 2>/dev/null || true; kill "$BENCH_XPID" 2>/dev/null || true
+  ( . "$state/$kind.env"; wineserver_cmd -k 2>/dev/null || true
+    for p in ${BENCH_DESKTOP_PIDS:-}; do kill "$p" 2>/dev/null || true; done
+    kill "$BENCH_XPID" 2>/dev/null || true
     for i in $(seq 1 100); do kill -0 "$BENCH_XPID" 2>/dev/null || break; sleep 0.05; done
     kill -9 "$BENCH_XPID" 2>/dev/null || true )
   rm -f "$state/$kind.env"
@@ -242,12 +285,12 @@ ime_stop() {
 }
 
 cmd=${1:-}; kind=${2:-dual}
-case "$kind" in dual|single|no32) ;; *) die "kind is dual, single or no32" ;; esac
+case "$kind" in dual|desktop|single|no32) ;; *) die "kind is dual, desktop, single or no32" ;; esac
 case "$cmd" in
   start) start "$kind" "${3:?state dir}" ;;
   stop) stop "$kind" "${3:?state dir}" ;;
   prefix) prefix "$kind" "${3:?state dir}" ;;
   ime-start) ime_start "$kind" "${3:?state dir}" ;;
   ime-stop) ime_stop "$kind" "${3:?state dir}" ;;
-  *) die "usage: testbench.sh start|stop|prefix|ime-start|ime-stop dual|single|no32 [STATE_DIR]" ;;
+  *) die "usage: testbench.sh start|stop|prefix|ime-start|ime-stop dual|desktop|single|no32 [STATE_DIR]" ;;
 esac

@@ -106,7 +106,7 @@ def save_through_dialog(bench, c, path, row=None, typed=None):
     found = wait_until(lambda: bench.xdo("search", "--onlyvisible", "--name", SAVE_DIALOG).stdout.split(), 30)
     if not check(found, "the save dialog did not appear"):
         return False
-    bench.xdo("windowfocus", "--sync", found[0])
+    bench.focus(found[0], "the save dialog")
     # The type first (the dialog rewrites the name's extension when the type changes).
     rows = FILE_TYPE_ROW[path.rsplit(".", 1)[1]] if row is None else row
     bench.xdo("key", "Tab", *(["Down"] * rows), "shift+Tab")

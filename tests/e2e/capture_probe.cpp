@@ -130,10 +130,15 @@ int ShowWindows(int argc, wchar_t** argv, bool topmost)
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"capture_e2e_sample";
     RegisterClassW(&wc);
+    // On the desktop bench the samples are windows of the kind a person works with, handed to
+    // the window manager; Wine makes a tool window an override-redirect window there, which
+    // the manager never stacks (it stays above every window the manager keeps).
+    const bool desktop = GetEnvironmentVariableW(L"SCREENSHOT_WM", nullptr, 0) > 0;
     std::vector<HWND> windows;
     for (int i = 3; i + 4 < argc; i += 5) {
         const int x = _wtoi(argv[i]), y = _wtoi(argv[i + 1]), w = _wtoi(argv[i + 2]), h = _wtoi(argv[i + 3]);
-        HWND hwnd = CreateWindowExW((topmost ? WS_EX_TOPMOST : 0) | WS_EX_TOOLWINDOW, wc.lpszClassName, L"sample",
+        const DWORD kind = desktop ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+        HWND hwnd = CreateWindowExW((topmost ? WS_EX_TOPMOST : 0) | kind, wc.lpszClassName, L"sample",
                                     WS_POPUP | (topmost ? 0 : WS_DISABLED), x, y, w, h, nullptr, nullptr,
                                     wc.hInstance, nullptr);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, _wtoi(argv[i + 4]));

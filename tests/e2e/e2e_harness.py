@@ -127,7 +127,10 @@ class Bench:
                 if line.startswith("export ") and "=" in line:
                     k, v = line[7:].split("=", 1)
                     self.env[k] = v.strip("'\"")
+        # The desktop bench has a window manager and a compositor; the bare one has neither.
+        self.desktop = bool(self.env.get("SCREENSHOT_WM"))
         self.counter = 0
+        self.started = []
 
     def fresh(self, name):
         self.counter += 1
@@ -146,8 +149,33 @@ class Bench:
                               timeout=timeout)
 
     def start(self, *args):
-        return subprocess.Popen([self.wine_run] + [str(a) for a in args], env=self.env,
+        proc = subprocess.Popen([self.wine_run] + [str(a) for a in args], env=self.env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.started.append(proc)
+        return proc
+
+    def end_leftovers(self):
+        """Ends what the group started and left running (a failed check can leave a capture
+        open), so that the next test finds the bench clear."""
+        for proc in self.started:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait(timeout=30)
+        self.started.clear()
+
+    def active_window(self):
+        return self.xdo("getactivewindow").stdout.strip() or None
+
+    def focus(self, window, what="the window"):
+        """The keyboard to a window before keys are sent. Without a window manager nobody hands
+        it to Wine's windows (Wine leaves the X focus where it was for popups): the test does what
+        a manager would. On the desktop the manager must have done it: waits until the window is
+        the active one."""
+        if self.desktop:
+            return check(wait_until(lambda: self.active_window() == window, 10),
+                         f"{what} is not the active window (the active one is {self.active_window()})")
+        self.xdo("windowfocus", "--sync", window)
+        return True
 
     def screen(self, x, y, w, h):
         out = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "rgb:-"],
@@ -259,9 +287,7 @@ class Capture:
         b.xdo("mouseup", 1)
 
     def key(self, *keys):
-        # Without a window manager nobody hands the keyboard to the full-screen dialog (Wine
-        # leaves the X focus where it was for popups); do what the window manager would.
-        self.bench.xdo("windowfocus", "--sync", self.dialog)
+        self.bench.focus(self.dialog, "the capture dialog")
         self.bench.xdo("key", *keys)
 
     def wait_exit(self, timeout=20):
@@ -345,7 +371,10 @@ def run_groups(groups, extra_arguments=()):
     args = p.parse_args()
     bench = Bench(args)
     failure_pictures["bench"] = bench
-    groups[args.group](bench, args)
+    try:
+        groups[args.group](bench, args)
+    finally:
+        bench.end_leftovers()
     if failures:
         print(f"{len(failures)} check(s) failed in {args.group}")
         return 1

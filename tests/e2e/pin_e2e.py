@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """End-to-end tests of pinned captures on the two-monitor bench: the real program under Wine,
 a capture pinned with Space, the pinned window driven with the real pointer and keys, read
-back from the screen, the clipboard, saved files and the buffer the program hands to
-UpdateLayeredWindow (under Wine without a compositor the screen shows a window's
-translucent pixels over black, so the shadow can only be read there; the probe asks the
-window for it).
+back from the screen, the clipboard, saved files and, on the bare bench, the buffer the program
+hands to UpdateLayeredWindow (under Wine without a compositor the screen shows a window's
+translucent pixels over black, so the shadow can only be read there; the probe asks a test
+build's window for it). On the desktop bench the compositor shows the pin as a person sees it
+(picture, frame and shadow over what lies below), and everything is read from the screen.
 
     pin_e2e.py GROUP --wine-run W --bench-env ENV --program EXE --probe EXE --work DIR
+               [--layered-buffer on|off]
 
 GROUP: show (the picture with its drawing at the region's place on either monitor, several
 pins, topmost over another window, the two looks, a pin captured by a later capture, Esc and
@@ -35,6 +37,8 @@ WHITE = (255, 255, 255)
 # The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
 LEFT, TOP, RIGHT, BOTTOM = 9, 9, 8, 10
 FRAME_ACTIVE, FRAME_INACTIVE, FRAME_AFTER_FLASH = (0x1D, 0xE0, 0xFF), (100, 100, 100), (0x0C, 0xB0, 0xFE)
+# The desktop bench's root picture (scripts/testbench.sh), as the bare bench's root.
+DESKTOP_ROOT = (0, 0, 0)
 
 
 # Every program a group started, ended at the group's end if it still runs.
@@ -77,6 +81,17 @@ class Layered:
 
     def alpha(self, x, y):
         return self.pixel(x, y)[3]
+
+
+class ScreenLook:
+    """What the screen shows over a window's rectangle (width by height), read over the part
+    from (left, top) that the rows cover."""
+
+    def __init__(self, rows, width, height, left=0, top=0):
+        self.rows, self.width, self.height, self.left, self.top = rows, width, height, left, top
+
+    def rgb(self, x, y):
+        return self.rows[y - self.top][x - self.left]
 
 
 class Pin:
@@ -122,9 +137,34 @@ class Pin:
         return wait_look(self, FRAME_ACTIVE)
 
     def key(self, *keys):
-        # No window manager hands the keyboard to the pinned window: do what it would.
-        self.bench.xdo("windowfocus", "--sync", self.window)
+        self.bench.focus(self.window, "the pinned window")
         self.bench.xdo("key", *keys)
+
+    def look(self, points=None):
+        """The window as it shows, pixel by pixel in window coordinates: the composited screen
+        on the desktop, the buffer handed to UpdateLayeredWindow on the bare bench. A check
+        that names its points (on the opaque picture, where either bench shows the buffer as
+        it is) reads the window's own pixels around them only: a slower read lets a tip or a
+        label fade meanwhile."""
+        if not self.bench.desktop and not points:
+            return self.layered()
+        rect = self.geometry()
+        if not rect:
+            return None
+        l, t, r, b = rect
+        if not points:
+            return ScreenLook(self.bench.screen(l, t, r - l, b - t), r - l, b - t)
+        xs = [p[0] if p[0] >= 0 else r - l + p[0] for p in points]
+        ys = [p[1] if p[1] >= 0 else b - t + p[1] for p in points]
+        x0, y0, x1, y1 = min(xs), min(ys), max(xs) + 1, max(ys) + 1
+        # The window's own pixels: a read of the whole root takes long enough for the tip to go.
+        out = subprocess.run(["import", "-window", self.window, "-crop", f"{x1 - x0}x{y1 - y0}+{x0}+{y0}",
+                              "-depth", "8", "rgb:-"], env=self.bench.env, capture_output=True, timeout=60).stdout
+        w = x1 - x0
+        if len(out) < w * (y1 - y0) * 3:
+            return None
+        rows = [[tuple(out[(j * w + i) * 3:(j * w + i) * 3 + 3]) for i in range(w)] for j in range(y1 - y0)]
+        return ScreenLook(rows, r - l, b - t, x0, y0)
 
     def layered(self):
         l, t, r, b = self.geometry()
@@ -175,6 +215,9 @@ def pin_region(bench, pointer, region, draw=None, capture=None):
     pin = Pin(bench, c.proc, region, before)
     if not check(pin.window, f"no pinned window at {window_for(region)}"):
         raise AssertionError("no pinned window")
+    if bench.desktop:
+        # As on Windows, the pin comes up active: it takes keys without a click.
+        bench.focus(pin.window, "the pinned window, once it appeared,")
     check(wait_until(lambda: not c.find_dialog(), 10), "the capture dialog stayed after the pin")
     return c, pin
 
@@ -241,8 +284,8 @@ def window_at(bench, x, y):
 
 
 def wait_look(pin, frame):
-    """The pin's buffer once its frame has the colour of a look (after the opening flash)."""
-    return wait_until(lambda: (lambda b: b if b and b.rgb(8, 100) == frame else None)(pin.layered()))
+    """The pin as it shows once its frame has the colour of a look (after the opening flash)."""
+    return wait_until(lambda: (lambda b: b if b and b.rgb(8, 100) == frame else None)(pin.look()))
 
 
 def group_show(bench):
@@ -266,6 +309,8 @@ def group_show(bench):
         for x, y in ((330, 200), (260, 260), (400, 300), (330, 320)):
             check(bench.pixel(x, y) == PALETTE[1], f"pinned: the rectangle's edge at {x},{y} is {bench.pixel(x, y)}")
         shown1 = p1.picture()
+        if bench.desktop and not bench.layered_buffer:
+            check(p1.layered() is None, "a build without the test option handed out the pin's buffer")
 
         # A pin does not keep a later capture from starting; this one is pinned on the second
         # monitor.
@@ -291,13 +336,35 @@ def group_show(bench):
         check(inactive, "the pin did not turn inactive when the other window was clicked")
         check(window_at(bench, 1300, 300) == "ScreenshotPin",
               f"above the pin after the other window was clicked: {window_at(bench, 1300, 300)!r}")
+        if bench.desktop:
+            # With a window manager the screen keeps the pin above the clicked window too.
+            check(wait_until(lambda: p1.picture() == shown1, 5),
+                  "the window clicked after the pin shows above it on the screen")
         check(samples.proc.poll() is None and front.proc.poll() is None, "a sample window ended")
 
         # The looks: the frame's colour and the shadow's alpha from the buffer the window
         # hands over, active again after a click on it.
         bench.xdo("mousemove", 1100, 300, "click", 1)
         active = wait_look(p1, FRAME_ACTIVE)
-        if check(active, "a click did not make the pin active") and inactive:
+        if check(active, "a click did not make the pin active") and inactive and bench.desktop:
+            # As composited over what lies below: darker where the shadow is, darker still
+            # while active, and the window's very edge clear.
+            w, h = active.width, active.height
+            wl, wt = p1.geometry()[:2]
+
+            def below(x, y):
+                for fx, fy, fw, fh, seed in ((1200, 150, 500, 400, 23), SAMPLE_A):
+                    if fx <= wl + x < fx + fw and fy <= wt + y < fy + fh:
+                        return pattern(wl + x - fx, wt + y - fy, seed)
+                return DESKTOP_ROOT
+            # Points of the shadow over the front window (the desktop's root is black).
+            for x, y in ((w - 60, 4), (w - 5, h // 2), (w - 60, h - 5), (w - 7, h - 9), (w - 7, 7)):
+                a, i, u = active.rgb(x, y), inactive.rgb(x, y), below(x, y)
+                check(all(p <= q <= r for p, q, r in zip(a, i, u)) and sum(a) < sum(i) < sum(u),
+                      f"shadow at {x},{y}: {a} active, {i} inactive over {u}")
+            check(active.rgb(0, h // 2) == below(0, h // 2) and active.rgb(w - 1, 0) == below(w - 1, 0),
+                  "the window's edge is not clear")
+        elif active and inactive:
             w, h = active.width, active.height
             for x, y in ((w // 2, 4), (4, h // 2), (w - 5, h // 2), (w // 2, h - 5), (7, 7), (w - 7, h - 9)):
                 check(active.alpha(x, y) > inactive.alpha(x, y) > 0,
@@ -342,9 +409,12 @@ def group_show(bench):
         samples.close()
 
 
+LABEL_POINTS = ((14, 14), (15, 16), (16, 14))
+
+
 def label_shown(buffer):
     """The zoom label's box (rgba(22,22,22,180), left of its text) at the view's top-left."""
-    return buffer is not None and all(max(buffer.rgb(x, y)) <= 100 for x, y in ((14, 14), (15, 16), (16, 14)))
+    return buffer is not None and all(max(buffer.rgb(x, y)) <= 100 for x, y in LABEL_POINTS)
 
 
 def group_move(bench):
@@ -372,7 +442,7 @@ def group_move(bench):
                   f"{percent} %: window {pin.geometry()}, expected {size}")
         # The label shows the size while zooming: its dark box 5 pixels into the view, over the
         # picture's top-left corner (which is bright red there).
-        check(wait_until(lambda: label_shown(pin.layered()), 5), "no zoom label at the window's top-left")
+        check(wait_until(lambda: label_shown(pin.look(LABEL_POINTS)), 5), "no zoom label at the window's top-left")
         # An eleventh step changes nothing: one Ctrl+minus then gives 190 %.
         bench.xdo("click", 4)
         pin.key("ctrl+minus")
@@ -385,7 +455,7 @@ def group_move(bench):
         check(bench.pixel(pl, pt) == expected[0][0] and bench.pixel(pr - 1, pb - 1) == expected[-1][-1],
               "the zoomed picture's corners are not the region's")
         # The label goes two seconds after the last step.
-        check(wait_until(lambda: (lambda b: b and not label_shown(b))(pin.layered()), 10), "the zoom label stayed")
+        check(wait_until(lambda: (lambda b: b and not label_shown(b))(pin.look(LABEL_POINTS)), 10), "the zoom label stayed")
         pin.key("Escape")
         pin.wait_exit("Esc after zooming")
     finally:
@@ -398,6 +468,9 @@ def group_copy(bench):
     expected = samples.expected(region)
     try:
         c, pin = pin_region(bench, (1500, 900), region)
+        # A click on the picture first: the keys still reach the pin after it (with a window
+        # manager a click once handed the pointer and the keyboard to the manager's move loop).
+        bench.xdo("mousemove", 300, 250, "click", 1)
         # Ctrl+C: the picture on the clipboard and the tip over the picture, which then goes.
         bench.mark_clipboard()
         pin.key("ctrl+c")
@@ -417,8 +490,8 @@ def group_copy(bench):
 
         def tip_gone(b):
             return b is not None and all(b.rgb(x, y) == expected[y - TOP][x - LEFT] for x, y in inside)
-        check(wait_until(lambda: tip_shown(pin.layered()), 5), "Ctrl+C: no tip")
-        check(wait_until(lambda: tip_gone(pin.layered()), 10), "Ctrl+C: the tip stayed")
+        check(wait_until(lambda: tip_shown(pin.look(inside)), 5), "Ctrl+C: no tip")
+        check(wait_until(lambda: tip_gone(pin.look(inside)), 10), "Ctrl+C: the tip stayed")
 
         # Ctrl+S through the shell's save dialog: the file, and the pin stays.
         path = bench.fresh("pinned.png")
@@ -430,6 +503,9 @@ def group_copy(bench):
                       all(png.pixel(x, y) == expected[y][x] for y in range(280) for x in range(400)),
                       "Ctrl+S: the saved picture differs from the region")
             check(c.running() and wait_until(pin.visible, 10), "Ctrl+S: the pin did not stay")
+            if bench.desktop:
+                # The keyboard comes back to the pin when the dialog closes, as on Windows.
+                bench.focus(pin.window, "the pinned window, after the save dialog closed,")
 
         # A double click copies and closes.
         bench.mark_clipboard()
@@ -646,8 +722,9 @@ def write_png(path, width, height, rows):
 def group_demo(bench):
     """For a person to look at (scripts/run.sh): a capture drawn on, pinned with Space, dragged
     aside, zoomed one step and copied, with its label and tip; 6-pinned.png shows the pinned
-    window as a compositor draws it (its layered buffer over the desktop), 6-pinned-wine.png as
-    Wine without a compositor shows it (the translucent shadow over black)."""
+    window as a compositor draws it: on the desktop bench the screen itself, on the bare bench
+    (a test build) its layered buffer over the desktop, with 6-pinned-wine.png as Wine without a
+    compositor shows it (the translucent shadow over black)."""
     out = os.environ.get("SCREENSHOT_DEMO_OUT", bench.work)
     os.makedirs(out, exist_ok=True)
     view = (0, 0, 1280, 860)
@@ -663,7 +740,8 @@ def group_demo(bench):
             stroke(bench, (150, 130), (200, 180), (260, 220))
 
         c, pin = pin_region(bench, (1500, 900), region, draw)
-        check(wait_look(pin, FRAME_AFTER_FLASH), "demo: the frame did not end its flash in blue")
+        check(wait_until(lambda: (lambda b: b and b.rgb(8, 100) in (FRAME_AFTER_FLASH, FRAME_ACTIVE))(pin.look(((8, 100),)))),
+              "demo: the frame did not end its flash in blue")
         l, t, r, b = pin.geometry()
         bench.xdo("mousemove", 330, 240, "mousedown", 1)
         for i in range(1, 5):
@@ -675,8 +753,14 @@ def group_demo(bench):
         check(wait_until(lambda: pin.geometry()[2:] == (l + 440 + size[0], t + 320 + size[1])), "demo: not zoomed")
         pin.key("ctrl+c")
         buffer = wait_until(lambda: (lambda buf: buf if buf and label_shown(buf) and max(buf.rgb(30, buf.height - 50)) < 120
-                                     else None)(pin.layered()), 5)
+                                     else None)(pin.look(LABEL_POINTS + ((30, -50),))), 5)
         if not check(buffer, "demo: no label and tip"):
+            return
+        if bench.desktop:
+            subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (view[2], view[3], view[0], view[1]),
+                            os.path.join(out, "6-pinned.png")], env=bench.env, timeout=60)
+            pin.key("Escape")
+            pin.wait_exit("demo")
             return
         subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (view[2], view[3], view[0], view[1]),
                         os.path.join(out, "6-pinned-wine.png")], env=bench.env, timeout=60)
@@ -701,8 +785,9 @@ GROUPS = {"show": group_show, "move": group_move, "copy": group_copy, "retry": g
           "demo": group_demo}
 
 
-def run(group, bench):
+def run(group, bench, args):
     assert not pin_windows(bench), "pinned windows are left from before"
+    bench.layered_buffer = args.layered_buffer == "on"
     try:
         group(bench)
     finally:
@@ -710,5 +795,6 @@ def run(group, bench):
 
 
 if __name__ == "__main__":
-    sys.exit(run_groups({name: (lambda group: lambda bench, args: run(group, bench))(group)
-                         for name, group in GROUPS.items()}))
+    sys.exit(run_groups({name: (lambda group: lambda bench, args: run(group, bench, args))(group)
+                         for name, group in GROUPS.items()},
+                        [("--layered-buffer", "on when the program is a test build that hands out its pins' buffers")]))

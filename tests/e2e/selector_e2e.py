@@ -93,7 +93,7 @@ def group_edit(bench):
         # top-left corner (the frame lies 3 pixels outside the rectangle).
         click(bench, (520, 200))
         check(shows(bench, (643, 303), HANDLE_FILL), "no handle at the rectangle's corner")
-        bench.xdo("windowfocus", "--sync", c.dialog)
+        bench.focus(c.dialog, "the capture dialog")
         bench.xdo("mousemove", 643, 303)
         bench.xdo("mousedown", 1)
         bench.xdo("keydown", "shift")

@@ -83,10 +83,15 @@ def choose_font(bench, attr, size):
     left = next((x for x in range(attr[0], attr[2]) if s(x, y) == EDIT_BORDER), None)
     if left is None:
         return False
-    bench.xdo("mousemove", left + 20, y, "click", 1)
-    # The list drops below the box: rows of 25 pixels.
+    # The list drops below the box: rows of 25 pixels. The row is clicked once the list shows
+    # there (a click before it came would land on the capture below).
     row = FONT_ROWS.index(size)
-    bench.xdo("mousemove", left + 20, attr[3] + 12 + 25 * row, "click", 1)
+    at = (left + 20, attr[3] + 12 + 25 * row)
+    before = bench.pixel(*at)
+    bench.xdo("mousemove", left + 20, y, "click", 1)
+    if not wait_until(lambda: bench.pixel(*at) != before, 5):
+        return False
+    bench.xdo("mousemove", *at, "click", 1)
     bench.xdo("mousemove", attr[0] - 40, attr[1] - 40)
     return True
 

@@ -6,7 +6,6 @@
 // changes (monitors a test sets, and the watch that tells the window of them under Wine).
 #include "application2.h"
 #include "clipboard_output.h"
-#include "layered_buffer_reply.h"
 #include "monitor_list.h"
 #include "pin_context.h"
 #include "result_image.h"
@@ -234,6 +233,34 @@ TEST_F(PinWindow, ShowsThePictureOneToOneOverTheRegion)
     EXPECT_GT(b.Alpha(5, 150), 0);
     EXPECT_LT(b.Alpha(5, 150), 255);
     EXPECT_GT(b.Alpha(200, 314), 0);
+}
+
+// The buffer goes to whatever window the asker names, so only a test build answers.
+TEST_F(PinWindow, AnswersTheLayeredBufferRequestOnlyInATestBuild)
+{
+    static int copies = 0;
+    copies = 0;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m != WM_COPYDATA) return DefWindowProcW(h, m, w, l);
+        ++copies;
+        return TRUE;
+    };
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"pin_test_layered_receiver";
+    RegisterClassW(&wc);
+    HWND receiver = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(receiver, nullptr);
+    const LRESULT answer =
+        SendMessageW(hwnd_, RegisterWindowMessageW(L"screenshot.layered_buffer"), (WPARAM)receiver, 0);
+    DestroyWindow(receiver);
+#if SCREENSHOT_LAYERED_BUFFER
+    EXPECT_EQ(answer, 1);
+    EXPECT_GT(copies, 0);
+#else
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(copies, 0);
+#endif
 }
 
 TEST_F(PinWindow, TheFrameFlashesGreenYellowBlueOnceThenStays)
@@ -473,6 +500,8 @@ TEST_F(PinWindow, TheLeftButtonDragsTheWindowByThePointersMovesSinceThePress)
         SendMessageW(hwnd_, WM_MOUSEMOVE, 0, at(start.left + 150, start.top + 130));
         EXPECT_FALSE(pin_->Dragging()) << msg;
         EXPECT_EQ(origin(), std::make_pair(start.left, start.top)) << msg;
+        // The right button's release opens the menu, whose loop would wait for a person.
+        if (msg != WM_RBUTTONDOWN) SendMessageW(hwnd_, msg + 1, 0, at(start.left + 150, start.top + 130));
     }
     // Pressed at (100, 100) of the window; the moves come in as they were queued, the window
     // following each by the distance from the press.

@@ -2,7 +2,9 @@
 
 #include "clipboard_output.h"
 #include "file_output.h"
+#if SCREENSHOT_LAYERED_BUFFER
 #include "layered_buffer_reply.h"
+#endif
 #include "pin_context.h"
 #include "pin_placement.h"
 #include "pin_settings.h"
@@ -181,10 +183,12 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
         // The toolkit sees WM_DISPLAYCHANGE too.
         return msg == kDisplayChangedMessage;
     }
+#if SCREENSHOT_LAYERED_BUFFER
     if (msg == LayeredBufferRequestMessage()) {
         result = ReplyWithLayeredBuffer(*this, (HWND)wp);
         return TRUE;
     }
+#endif
     return FALSE;
 }
 
