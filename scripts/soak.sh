@@ -10,7 +10,8 @@ rounds="${1:-3}"
 shift || true
 case "$rounds" in ''|*[!0-9]*) echo "soak: N is a number of rounds" >&2; exit 2 ;; esac
 
-bash "$here/scripts/build.sh"
+# The test build, as scripts/test.sh makes it.
+SCREENSHOT_LAYERED_BUFFER=ON bash "$here/scripts/build.sh"
 build="${SCREENSHOT_BUILD_DIR:-$here/build}"
 results="$(mktemp -d)"
 busy=""
