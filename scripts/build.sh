@@ -7,7 +7,14 @@ build="${SCREENSHOT_BUILD_DIR:-$here/build}"
 # Configured every time (quick), so that areas added since the last build are picked up.
 # SCREENSHOT_LAYERED_BUFFER=ON makes a test build (scripts/test.sh): pinned windows then hand
 # their buffer to the tests that ask; a build that ships never has it.
-cmake -S "$here" -B "$build" -G Ninja \
+# ccache, where a developer has installed it, lets work trees share their objects; a fresh
+# machine builds without it.
+launcher=()
+if command -v ccache >/dev/null && [ -z "${CCACHE_DISABLE:-}" ]; then
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$here")}"
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$here" -B "$build" -G Ninja "${launcher[@]}" \
       -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mingw64.cmake" \
       -DCMAKE_BUILD_TYPE=Release \
       -DSCREENSHOT_LAYERED_BUFFER="${SCREENSHOT_LAYERED_BUFFER:-OFF}" >/dev/null
