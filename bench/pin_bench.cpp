@@ -22,7 +22,7 @@
 #include "monitor_list.h"
 #include "result_image.h"
 #include "source/control/snapshot_ctrl.h"
-#include "source/dialog/pin_dlg.h"
+#include "source/pin/pin_dlg.h"
 #include "source/dialog/snapshot_dlg.h"
 #include "switch_screen_watcher.h"
 

@@ -12,7 +12,7 @@
 #include "monitor_list.h"
 #include "screen_image_future.h"
 #include "source/control/result_image.h"
-#include "source/dialog/pin_dlg.h"
+#include "source/pin/pin_dlg.h"
 #include "source/dialog/snapshot_dlg.h"
 #include "switch_screen_watcher.h"
 #include "window_tree.h"
