@@ -1,5 +1,7 @@
 #include "pin_context.h"
 
+#include "bitmap_conversions.h"
+
 namespace {
 
 // Main thread only.
@@ -23,13 +25,7 @@ bool TakePinnedPicture(HBITMAP image, int width, int height)
         if (image) DeleteObject(image);
         return false;
     }
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bi = TopDownBitmapInfo(width, height);
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
     HBITMAP pinned = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
