@@ -1,7 +1,8 @@
-# The pinned window (source/pin/): its arithmetic without windows (zoom steps, the zoom label, the copy
-# tip's fading, the shadow's pieces and tiling, where it goes when the monitors change), and
-# the window itself with its view, its shadow and the watch for display changes. The capture
-# dialog's registry makes the view and the shadow, so it links them.
+# The pinned window (source/pin/): its arithmetic without windows (zoom steps, the zoom label,
+# the copy tip's fading, the shadow's pieces and tiling, where it goes when the monitors
+# change), and the window itself with its picture, its view, its shadow and the watch for
+# display changes. The capture dialog's registry makes the view and the shadow, so it links
+# them; its pin ending makes the pin request the window takes.
 add_library(pin_window_logic STATIC
   source/pin/pin_zoom.cpp
   source/pin/pin_placement.cpp
@@ -22,7 +23,7 @@ endif()
 configure_file(source/pin/pin_settings.h.in ${CMAKE_CURRENT_BINARY_DIR}/pin_settings/pin_settings.h @ONLY)
 
 add_library(pin_window STATIC
-  source/pin/pin_context.cpp
+  source/pin/pin_picture.cpp
   source/pin/pin_view.cpp
   source/pin/repeating_shadow.cpp
   source/pin/pin_dlg.cpp
