@@ -2,10 +2,11 @@
 // picture, lets the user pick a region (hover a window and click, or drag), move and resize
 // it by eight handles, dims everything outside it and repaints only what changed.
 //
-// The canvas translates window messages to its parts: the selection frame's painter (the
-// dimming, the border and the handle dots), the stroke in progress and the annotation layers
-// with the collection and its undo glue (snapshot_ctrl_annotations.cpp), the text tool, the
-// result composer, and the tool state that the dialog's bars write.
+// The canvas translates window messages to its parts: the region before it is fixed
+// (RegionPick), the selection frame's painter (the dimming, the border and the handle dots),
+// the drawing tools' stroke and the annotation layers with the collection and its undo glue
+// (snapshot_ctrl_annotations.cpp), the text tool, the result composer, and the tool state
+// that the dialog's bars write.
 //
 // The selector takes presses first: it is a child covering the canvas once a region is fixed,
 // a press on a drawn annotation picks it up there, and only what it lets through reaches the
@@ -20,11 +21,11 @@
 #include "redraw_tracker.h"
 #include "region_pick.h"
 #include "result_image.h"
-#include "stroke_tool.h"
 #include "selection_frame.h"
 #include "selection_geometry.h"
 #include "selector_link.h"
 #include "snapshot_redraw.h"
+#include "stroke_tool.h"
 #include "text_edit.h"
 #include "text_editor_list.h"
 #include "text_tool.h"
