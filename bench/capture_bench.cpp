@@ -7,7 +7,6 @@
 #include "desktop_capture.h"
 #include "file_output.h"
 #include "monitor_list.h"
-#include "result_image.h"
 #include "snapshot_ctrl.h"
 #include "window_tree.h"
 
@@ -112,11 +111,10 @@ int main()
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     const std::wstring path = std::wstring(temp) + L"capture_bench.png";
-    for (int i = 0; i < 5; ++i) png.samples.push_back(TimeMs([&] { SaveBitmapToFile(path, ResultImage()); }));
+    for (int i = 0; i < 5; ++i) png.samples.push_back(TimeMs([&] { SaveBitmapToFile(path, canvas->Result()); }));
     DeleteFileW(path.c_str());
     PrintBenchRow(png);
 
-    SetResultImage(nullptr);
     host.DestroyWindow();
     DestroyWindow(a);
     DestroyWindow(b);

@@ -20,9 +20,8 @@
 #include "bitmap_conversions.h"
 #include "desktop_capture.h"
 #include "monitor_list.h"
-#include "result_image.h"
 #include "source/control/snapshot_ctrl.h"
-#include "source/dialog/pin_dlg.h"
+#include "source/pin/pin_dlg.h"
 #include "source/dialog/snapshot_dlg.h"
 #include "switch_screen_watcher.h"
 
@@ -131,15 +130,11 @@ int main()
             std::unique_ptr<CPinDlg> pin;
             ending.samples.push_back(TimeMs([&] {
                 SendMessageW(hwnd, WM_KEYDOWN, VK_SPACE, 1);
-                const bool pinned = dialog->PinRequested();
-                const RECT canvasRect = dialog->PinnedRect();
-                const RECT origin = dialog->WindowRect();
+                PinRequest request = dialog->TakePinRequest();
                 dialog.reset();
-                if (!pinned) return;
-                const RECT desktop{canvasRect.left + origin.left, canvasRect.top + origin.top,
-                                   canvasRect.right + origin.left, canvasRect.bottom + origin.top};
-                pin = std::make_unique<CPinDlg>(desktop);
-                ShowPinWindow(*pin, desktop);
+                if (!request.Valid()) return;
+                pin = std::make_unique<CPinDlg>(std::move(request));
+                ShowPinWindow(*pin);
             }));
             if (!pin || !pin->GetBackBuffer()) exitCode = 1;
             pin.reset();
@@ -157,13 +152,10 @@ int main()
     }
 
     // A 1920x1080 pin over the first monitor.
-    {
-        HDC screen = GetDC(nullptr);
-        SetResultImage(CreateCompatibleBitmap(screen, 1920, 1080));
-        ReleaseDC(nullptr, screen);
-    }
-    CPinDlg pin(kMonitor);
-    ShowPinWindow(pin, kMonitor);
+    HDC screen = GetDC(nullptr);
+    CPinDlg pin(PinRequest{OwnedBitmap(CreateCompatibleBitmap(screen, 1920, 1080)), kMonitor});
+    ReleaseDC(nullptr, screen);
+    ShowPinWindow(pin);
     HWND hwnd = pin.GetHwnd();
     Pump();
 

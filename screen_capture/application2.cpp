@@ -2,8 +2,8 @@
 
 #include "source/control/magnifier.h"
 #include "source/control/selector.h"
-#include "source/control/pin_view.h"
-#include "source/control/repeating_shadow.h"
+#include "source/pin/pin_view.h"
+#include "source/pin/repeating_shadow.h"
 #include "source/control/self_adaption.h"
 #include "source/control/snapshot_ctrl.h"
 #include "source/control/text_edit.h"

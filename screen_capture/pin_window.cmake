@@ -1,14 +1,15 @@
-# The pinned window: its arithmetic without windows (zoom steps, the zoom label, the copy
-# tip's fading, the shadow's pieces and tiling, where it goes when the monitors change), and
-# the window itself with its view, its shadow and the watch for display changes. The capture
-# dialog's registry makes the view and the shadow, so it links them.
+# The pinned window (source/pin/): its arithmetic without windows (zoom steps, the zoom label,
+# the copy tip's fading, the shadow's pieces and tiling, where it goes when the monitors
+# change), and the window itself with its picture, its view, its shadow and the watch for
+# display changes. The capture dialog's registry makes the view and the shadow, so it links
+# them; its pin ending makes the pin request the window takes.
 add_library(pin_window_logic STATIC
-  source/dialog/pin_zoom.cpp
-  source/dialog/pin_placement.cpp
-  source/dialog/copy_tip_animation.cpp
-  source/control/shadow_geometry.cpp)
-target_include_directories(pin_window_logic PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/source/control
-                           ${CMAKE_CURRENT_SOURCE_DIR}/source/dialog)
+  source/pin/pin_zoom.cpp
+  source/pin/pin_placement.cpp
+  source/pin/copy_tip_animation.cpp
+  source/pin/shadow_geometry.cpp)
+target_include_directories(pin_window_logic PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/source/pin
+                           ${CMAKE_CURRENT_SOURCE_DIR}/source/control ${CMAKE_CURRENT_SOURCE_DIR}/source/dialog)
 target_link_libraries(pin_window_logic PUBLIC capture_editor_logic)
 
 # The product's web page that the pinned window's "关于(About)" opens: a build setting, empty
@@ -19,13 +20,13 @@ if(SCREENSHOT_PRODUCT_URL AND NOT SCREENSHOT_PRODUCT_URL MATCHES "^https?://[^\"
   message(FATAL_ERROR "SCREENSHOT_PRODUCT_URL must be an http:// or https:// address without quotes, "
                       "backslashes or blanks: [${SCREENSHOT_PRODUCT_URL}]")
 endif()
-configure_file(source/dialog/pin_settings.h.in ${CMAKE_CURRENT_BINARY_DIR}/pin_settings/pin_settings.h @ONLY)
+configure_file(source/pin/pin_settings.h.in ${CMAKE_CURRENT_BINARY_DIR}/pin_settings/pin_settings.h @ONLY)
 
 add_library(pin_window STATIC
-  source/control/pin_context.cpp
-  source/control/pin_view.cpp
-  source/control/repeating_shadow.cpp
-  source/dialog/pin_dlg.cpp
+  source/pin/pin_picture.cpp
+  source/pin/pin_view.cpp
+  source/pin/repeating_shadow.cpp
+  source/pin/pin_dlg.cpp
   source/dialog/display_change_watch.cpp)
 target_include_directories(pin_window PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/pin_settings)
 
@@ -35,7 +36,7 @@ target_include_directories(pin_window PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/pin_se
 # program on the desktop could have a pin's picture sent to it. scripts/test.sh turns it on.
 option(SCREENSHOT_LAYERED_BUFFER "pinned windows answer \"screenshot.layered_buffer\" (test builds only)" OFF)
 if(SCREENSHOT_LAYERED_BUFFER)
-  target_sources(pin_window PRIVATE source/dialog/layered_buffer_reply.cpp)
+  target_sources(pin_window PRIVATE source/pin/layered_buffer_reply.cpp)
   target_compile_definitions(pin_window PRIVATE SCREENSHOT_LAYERED_BUFFER=1)
 endif()
 target_link_libraries(pin_window PUBLIC pin_window_logic capture_editor capture_output screen_model soui_toolkit

@@ -11,9 +11,8 @@
 #include "global_hooks.h"
 #include "monitor_list.h"
 #include "screen_image_future.h"
-#include "source/control/result_image.h"
-#include "source/dialog/pin_dlg.h"
 #include "source/dialog/snapshot_dlg.h"
+#include "source/pin/pin_dlg.h"
 #include "switch_screen_watcher.h"
 #include "window_tree.h"
 
@@ -109,11 +108,7 @@ void CMainDlg::RunCapture()
     captureRunning_ = true;
     auto* dialog = new CSnapshotDlg();
     dialog->DoModal(m_hWnd);
-    pinRequested_ = dialog->PinRequested();
-    pinnedCanvas_ = dialog->PinnedRect();
-    const RECT& origin = dialog->WindowRect();
-    pinnedDesktop_ = RECT{pinnedCanvas_.left + origin.left, pinnedCanvas_.top + origin.top,
-                          pinnedCanvas_.right + origin.left, pinnedCanvas_.bottom + origin.top};
+    pin_ = dialog->TakePinRequest();
     captureRunning_ = false;
     delete dialog;
 }
@@ -170,8 +165,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     auto* notifyCentre = new SNotifyCenter(20);
 
     int exitCode = 0;
-    bool pin = false;
-    RECT pinned{};
+    PinRequest pin;
     {
         CMainDlg host(L"LAYOUT:XML_MAINWND");
         host.Create(GetActiveWindow(), WS_CLIPCHILDREN | WS_TABSTOP, 0, 0, 0, 0, 0);
@@ -179,21 +173,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         host.CenterWindow();
         host.ShowWindow(SW_SHOWNORMAL);
         exitCode = app->Run(host.GetHwnd());
-        pin = host.PinRequested();
-        pinned = host.PinnedRectDesktop();
+        pin = host.TakePinRequest();
         host.DestroyWindow();
     }
-    if (pin && ResultImage() && pinned.right > pinned.left && pinned.bottom > pinned.top) {
+    if (pin.Valid()) {
         // The capture's own things are done with: the watcher would poll the pointer all the
         // while, and the frozen pictures of the monitors are no longer shown.
         StopWatcher();
         for (MonitorRecord* monitor : Monitors()) monitor->SetImage(nullptr);
-        exitCode = RunPinWindow(pinned);
+        exitCode = RunPinWindow(std::move(pin));
     }
 
     delete notifyCentre;
     delete app;
-    SetResultImage(nullptr);
     // The watcher stops before the monitor list goes: while paused it reads the list.
     StopWatcher();
     ReleaseMonitorList();

@@ -1,6 +1,8 @@
 // The hidden host window that runs one capture modally.
 #pragma once
 
+#include "source/pin/pin_request.h"
+
 #include <souistd.h>
 
 class CMainDlg : public SOUI::SHostWnd {
@@ -9,14 +11,12 @@ public:
 
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
-    bool PinRequested() const { return pinRequested_; }
-    const RECT& PinnedRectDesktop() const { return pinnedDesktop_; }
+    // What the capture's pin ending handed on (nothing after other endings).
+    PinRequest TakePinRequest() { return std::move(pin_); }
 
 private:
     void RunCapture();
 
     bool captureRunning_ = false;
-    bool pinRequested_ = false;
-    RECT pinnedCanvas_{};
-    RECT pinnedDesktop_{};
+    PinRequest pin_;
 };

@@ -1,6 +1,6 @@
 // The annotation clip rectangle: the capture region in canvas pixels, kept once for the
 // process. The capture dialog sets it to the selection while the region moves and whenever a
-// tool is chosen; the shape renderers clip to it unless told not to. Until it is set it is
+// tool is chosen; the paint surfaces clip to it unless told not to. Until it is set it is
 // empty, and clipped drawing draws nothing.
 #pragma once
 

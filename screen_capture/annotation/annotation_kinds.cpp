@@ -7,7 +7,7 @@
 #include "selector_geometry.h"
 #include "shape_geometry.h"
 #include "shape_painters.h"
-#include "shape_renderers.h"
+#include "paint_scale.h"
 
 #include <gdiplus.h>
 
@@ -140,14 +140,7 @@ bool HitsHighlighter(const GraphicMetaData& a, POINT p) { return HighlightPred(p
 int PenMargin(int penSize) { return penSize + 2; }
 
 // Arrow heads and the broad brushes reach further beyond their points.
-int BroadMargin(int penSize)
-{
-    if (penSize == 1)
-        return 12;
-    if (penSize == 3)
-        return 22;
-    return 32;
-}
+int BroadMargin(int penSize) { return ByPenSize(penSize, 12, 22, 32); }
 
 template <void (*Paint)(Gdiplus::Graphics&, const GraphicMetaData&, const ShapePaint&)>
 void PreviewShape(Gdiplus::Graphics& g, const GraphicMetaData& stroke, const PreviewStyle& style)

@@ -2,7 +2,7 @@
 
 #include "annotation_kinds.h"
 #include "rect_helpers.h"
-#include "shape_renderers.h"
+#include "paint_scale.h"
 
 #include <algorithm>
 #include <utility>

@@ -20,6 +20,21 @@ enum AnnotationKind : int {
     kKindText = 8,
 };
 
+// The pen sizes the bars offer: their small, middle and big dots.
+constexpr int kPenSmall = 1, kPenMiddle = 3, kPenBig = 5;
+
+// What reaches as far as a pen size: the small pen's value, the middle pen's, or the big
+// pen's for any other size.
+template <class T>
+constexpr T ByPenSize(float size, T small, T middle, T big)
+{
+    return size == kPenSmall ? small : size == kPenMiddle ? middle : big;
+}
+
+// Whether a click (a press and release at one point) with the tool makes an annotation: a
+// dot of the pen or the mosaic brush, or a text box. The other tools need a drag.
+constexpr bool ClickMakesAnnotation(int tool) { return tool == kKindPen || tool == kKindMosaic || tool == kKindText; }
+
 // A colour as the canvas keeps it: alpha in the top byte, then blue, green, red (red in the
 // low byte), the layout of the toolkit's COLORREF32.
 using Colour = uint32_t;

@@ -7,7 +7,7 @@
 #include "rect_helpers.h"
 #include "shape_geometry.h"
 #include "shape_painters.h"
-#include "shape_renderers.h"
+#include "paint_scale.h"
 #include "undo_redo_pairs.h"
 
 #include <gdiplus.h>
@@ -20,14 +20,7 @@ namespace {
 constexpr int kShapesMargin = 100;
 
 // The mosaic area's margin by the canvas's current pen size: wider than the widest brush.
-int MosaicMargin(int penSize)
-{
-    if (penSize == 1)
-        return 112;
-    if (penSize == 3)
-        return 122;
-    return 132;
-}
+int MosaicMargin(int penSize) { return ByPenSize(penSize, 112, 122, 132); }
 
 bool IsTwoPointShape(int kind)
 {

@@ -22,11 +22,7 @@ float AngleAt(float vx, float vy, float ax, float ay, float bx, float by)
 
 float HighlightPred::Tolerance(int size)
 {
-    if (size == 1)
-        return 5;
-    if (size == 3)
-        return 10;
-    return 20;
+    return ByPenSize(size, 5.0f, 10.0f, 20.0f);
 }
 
 bool HighlightPred::operator()(const GraphicMetaData& annotation) const

@@ -1,5 +1,7 @@
 #include "shape_geometry.h"
 
+#include "annotation_types.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -21,11 +23,7 @@ RECT NormalisedRect(POINT a, POINT b)
 
 ArrowLengths ArrowLengthsFor(float size)
 {
-    if (size == 1.0f)
-        return {20.0f, 18.0f};
-    if (size == 3.0f)
-        return {28.0f, 26.0f};
-    return {40.0f, 37.0f};
+    return ByPenSize(size, ArrowLengths{20.0f, 18.0f}, ArrowLengths{28.0f, 26.0f}, ArrowLengths{40.0f, 37.0f});
 }
 
 std::array<POINT, 6> ArrowPolygon(POINT tail, POINT head, float size)
@@ -53,11 +51,7 @@ std::array<POINT, 6> ArrowPolygon(POINT tail, POINT head, float size)
 
 int BroadBrushBase(int size)
 {
-    if (size == 1)
-        return 10;
-    if (size == 3)
-        return 20;
-    return 30;
+    return ByPenSize(size, 10, 20, 30);
 }
 
 int HighlighterPenWidth(int size, float scale)

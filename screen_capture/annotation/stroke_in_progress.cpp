@@ -4,7 +4,7 @@
 #include "paint_surface.h"
 #include "rect_helpers.h"
 #include "shape_geometry.h"
-#include "shape_renderers.h"
+#include "paint_scale.h"
 
 #include <gdiplus.h>
 

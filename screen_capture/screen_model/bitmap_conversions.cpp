@@ -49,6 +49,18 @@ private:
 
 } // namespace
 
+BITMAPINFO TopDownBitmapInfo(int width, int height)
+{
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
 IBitmapS* BitmapFromHbitmap(HBITMAP handle, int width, int height, const std::function<void(HBITMAP)>& done)
 {
     IRenderFactory* factory = Factory();
@@ -103,13 +115,7 @@ IBitmapS* OpaqueBitmapFromCapture(HBITMAP capture, int width, int height)
     bitmap->Init(width, height, nullptr);
     if (width == 0 || height == 0)
         return bitmap;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO bi = TopDownBitmapInfo(width, height);
     auto* bits = static_cast<DWORD*>(bitmap->LockPixelBits());
     // GetDIBits needs a DC only for colour tables, which a 32-bit read has none of: a memory
     // DC does, and spares the screen's (about 2 ms to get under Wine).

@@ -9,6 +9,9 @@
 
 #include <souistd.h>
 
+// The header of a 32-bit top-down DIB of width x height (no colour table).
+BITMAPINFO TopDownBitmapInfo(int width, int height);
+
 // A new toolkit bitmap of w x h with the pixels of h (copied from its top-left corner), or
 // null for a null handle or a negative size. done(handle) is called once the pixels are
 // copied, and only then. The caller owns the result's reference.

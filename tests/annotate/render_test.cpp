@@ -1,4 +1,4 @@
-// What the renderers leave in the pixels: colours and alpha, clipping to the annotation clip
+// What the shape painters leave in the pixels: colours and alpha, clipping to the annotation clip
 // rectangle, widths at the monitor's scale step, the highlighter's blend and round ends;
 // pixelation; the mosaic layer painted from the pixelated picture; the stroke preview.
 #include "annotate_support.h"
@@ -6,7 +6,9 @@
 #include "desktop_capture.h"
 #include "monitor_list.h"
 #include "pixelate.h"
-#include "shape_renderers.h"
+#include "paint_scale.h"
+#include "paint_surface.h"
+#include "shape_painters.h"
 #include "stroke_in_progress.h"
 #include "test_support.h"
 
@@ -22,6 +24,68 @@ namespace {
 
 constexpr Colour kRed = MakeColour(255, 0, 0, 255);
 constexpr uint32_t kOpaqueRed = 0xFFFF0000u;  // as stored: premultiplied ARGB
+
+// Each shape painted on a render target as the engine paints its layers: through a paint
+// surface, at the capture monitor's scale.
+template <class Paint>
+void WithSurface(SOUI::IRenderTarget* rt, const RenderOptions& o, Paint paint)
+{
+    PaintSurface surface(rt, o);
+    if (Gdiplus::Graphics* g = surface.Graphics())
+        paint(*g);
+}
+
+void DrawRectangle(SOUI::IRenderTarget* rt, const RECT& r, float width, Colour colour, const RenderOptions& o = {})
+{
+    const float s = AnnotationScale();
+    WithSurface(rt, o, [&](Gdiplus::Graphics& g) { PaintRectangle(g, r, width, colour, s); });
+}
+
+void DrawEllipse(SOUI::IRenderTarget* rt, const RECT& r, float width, Colour colour, const RenderOptions& o = {})
+{
+    const float s = AnnotationScale();
+    WithSurface(rt, o, [&](Gdiplus::Graphics& g) { PaintEllipse(g, r, width, colour, s); });
+}
+
+void DrawLine(SOUI::IRenderTarget* rt, POINT a, POINT b, float width, Colour colour, const RenderOptions& o = {})
+{
+    if (a.x == b.x && a.y == b.y)
+        return;
+    const float s = AnnotationScale();
+    WithSurface(rt, o, [&](Gdiplus::Graphics& g) { PaintLine(g, a, b, width, colour, s); });
+}
+
+void DrawArrow(SOUI::IRenderTarget* rt, POINT tail, POINT head, float size, Colour colour, const RenderOptions& o = {})
+{
+    if (tail.x == head.x && tail.y == head.y)
+        return;
+    WithSurface(rt, o, [&](Gdiplus::Graphics& g) { PaintArrow(g, tail, head, size, colour); });
+}
+
+void DrawStroke(SOUI::IRenderTarget* rt, const PointList& points, float width, Colour colour,
+                const RenderOptions& o = {})
+{
+    if (points.empty())
+        return;
+    const float s = AnnotationScale();
+    WithSurface(rt, o, [&](Gdiplus::Graphics& g) { PaintStroke(g, points, width, colour, s); });
+}
+
+void DrawHighlight(SOUI::IRenderTarget* rt, POINT a, POINT b, float size, Colour colour, const RenderOptions& o = {})
+{
+    if (a.x == b.x && a.y == b.y)
+        return;
+    const float s = AnnotationScale();
+    WithSurface(rt, o, [&](Gdiplus::Graphics& g) {
+        PaintHighlight(g, a, b, static_cast<int>(size), colour, HighlightAlpha(colour), s);
+    });
+}
+
+void DrawDot(SOUI::IRenderTarget* rt, POINT centre, int radius, float outlineWidth, Colour outline, Colour fill,
+             const RenderOptions& o = {})
+{
+    WithSurface(rt, o, [&](Gdiplus::Graphics& g) { PaintDot(g, centre, radius, outlineWidth, outline, fill); });
+}
 
 class Renderers : public testing::Test {
 protected:

@@ -8,7 +8,6 @@
 #include "bitmap_conversions.h"
 #include "desktop_capture.h"
 #include "monitor_list.h"
-#include "result_image.h"
 #include "source/control/selector.h"
 #include "source/control/snapshot_ctrl.h"
 #include "source/dialog/snapshot_dlg.h"
@@ -72,14 +71,14 @@ TEST_F(SelectorInDialog, PickedUpWithNoToolTheBarsFollowAndTheResultHoldsItWitho
     EXPECT_EQ(canvas_->HistoryCount(), 3) << "the region, the arrow, the move";
     // The arrow tool, colour 1 and the arrow's size.
     EXPECT_EQ(dialog_->CurrentToolButton(), kToolButtonFirst + kKindArrow);
-    EXPECT_EQ(canvas_->Colour(), CanvasColourOf(1));
+    EXPECT_EQ(canvas_->Tools().colour, CanvasColourOf(1));
     EXPECT_EQ(canvas_->PenSize(), 5);
     EXPECT_EQ(canvas_->HistoryCount(), 3) << "following the arrow's colour and size records nothing";
     Repaint();
 
     Key(VK_RETURN);
     ASSERT_TRUE(dialog_->Ended());
-    const Pixels result = ReadPixels(ResultImage());
+    const Pixels result = ReadPixels(canvas_->Result());
     ASSERT_EQ(result.width, kRegion.right - kRegion.left);
     auto at = [&](POINT p) { return result.At(p.x - kRegion.left, p.y - kRegion.top); };
     EXPECT_EQ(at(POINT{550, 380}), Rgb(CanvasColourOf(1) & 0xFFFFFF)) << "the arrow where it was moved";
@@ -147,8 +146,17 @@ TEST_F(SelectorInDialog, EndingRightAfterAReleaseEndsCleanlyAHundredTimes)
         SendMessageW(hwnd_, WM_KEYDOWN, key, 1);
         ASSERT_TRUE(dialog_->Ended());
         if (key != VK_ESCAPE) {
-            // The moved rectangle is in the result.
-            const Pixels result = ReadPixels(ResultImage());
+            // The moved rectangle is in the result; the pin ending hands the result on in its
+            // request, at the region's place on the desktop.
+            const PinRequest pin = dialog_->TakePinRequest();
+            if (key == VK_SPACE) {
+                ASSERT_TRUE(pin.Valid());
+                const RECT& monitor = dialog_->WindowRect();
+                EXPECT_EQ(pin.capture, (RECT{kRegion.left + monitor.left, kRegion.top + monitor.top,
+                                            kRegion.right + monitor.left, kRegion.bottom + monitor.top}));
+            }
+            const Pixels result = ReadPixels(key == VK_SPACE ? pin.picture.get() : canvas_->Result());
+            ASSERT_EQ(result.width, kRegion.right - kRegion.left);
             const int x = Shape(0).first.x;
             EXPECT_EQ(result.At(x - kRegion.left, 475 - kRegion.top), Rgb(canvas_->Collection().Annotation(0)->colour & 0xFFFFFF));
         }

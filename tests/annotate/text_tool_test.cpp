@@ -12,7 +12,6 @@
 #include "bitmap_conversions.h"
 #include "desktop_capture.h"
 #include "monitor_list.h"
-#include "result_image.h"
 #include "source/control/snapshot_ctrl.h"
 #include "source/control/text_box_geometry.h"
 #include "source/dialog/snapshot_dlg.h"
@@ -377,12 +376,12 @@ TEST_F(TextTool, TheResultCarriesTheVisibleBoxesTextWhereTheScreenShowsIt)
     const DWORD colour = Rgb(kPalette[3]);
 
     ASSERT_TRUE(canvas_->BuildResult(false));
-    const Pixels with = ReadPixels(ResultImage());
+    const Pixels with = ReadPixels(canvas_->Result());
     ASSERT_EQ(with.width, kRegion.right - kRegion.left);
     ASSERT_EQ(with.height, kRegion.bottom - kRegion.top);
     canvas_->Revoke();  // hidden boxes are not drawn
     ASSERT_TRUE(canvas_->BuildResult(false));
-    const Pixels without = ReadPixels(ResultImage());
+    const Pixels without = ReadPixels(canvas_->Result());
 
     // Every pixel the text changed lies in the box; many are exactly the colour.
     CRect inResult = onScreen;
@@ -440,8 +439,8 @@ TEST_F(TextTool, ColourAndFontSizeChangeTheBoxBeingTyped)
     Click(POINT{r.left + r.Width() / 2, r.top + r.Height() / 2});
     EXPECT_EQ(canvas_->FocusedEditor(), box);
     EXPECT_EQ(dialog_->CurrentToolButton(), kToolButtonText);
-    EXPECT_EQ(canvas_->FontSize(), 20);
-    EXPECT_EQ(canvas_->Colour(), CanvasColourOf(5));
+    EXPECT_EQ(canvas_->Tools().fontSize, 20);
+    EXPECT_EQ(canvas_->Tools().colour, CanvasColourOf(5));
 }
 
 TEST_F(TextTool, PicturesAndHugeTextsPastedLeaveTheCaptureWorking)
@@ -500,7 +499,7 @@ TEST_F(TextTool, AnnotationsOverABoxTakeThePointerAndADoubleClickInTheBoxSelects
     Mouse(WM_LBUTTONUP, 0, inWord);
     PumpMessages();
     EXPECT_FALSE(dialog_->Ended());
-    EXPECT_EQ(ResultImage(), nullptr);
+    EXPECT_EQ(canvas_->Result(), nullptr);
     CHARRANGE sel{};
     box->SSendMessage(EM_EXGETSEL, 0, (LPARAM)&sel);
     EXPECT_GT(sel.cpMax - sel.cpMin, 0) << "no word selected";

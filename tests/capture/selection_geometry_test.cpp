@@ -1,10 +1,13 @@
 // The canvas's region geometry: handle hit test, moving and resizing with flips and
-// clamping, drag selection, and the redraw bookkeeping.
+// clamping, drag selection, the region before it is fixed, and the redraw bookkeeping.
 #include "redraw_tracker.h"
+#include "region_pick.h"
 #include "selection_geometry.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -188,6 +191,68 @@ TEST(Redraw, AMovedRegionRepaintsTheBandsAroundItsUnchangedInside)
         t.Flush(sel, full, c.loupe, 45, &unchanged);
         EXPECT_EQ(unchanged, (RECT{})) << c.what;
     }
+}
+
+TEST(Redraw, TheBandsAroundARectangleLeaveOutTheEmptyOnes)
+{
+    const RECT outer{0, 0, 100, 80};
+    struct Case {
+        const char* what;
+        RECT inner;
+        std::vector<RECT> bands;
+    } cases[] = {
+        {"inside", {10, 20, 60, 50}, {{0, 0, 100, 20}, {0, 50, 100, 80}, {0, 20, 10, 50}, {60, 20, 100, 50}}},
+        {"at the top-left corner", {0, 0, 60, 50}, {{0, 50, 100, 80}, {60, 0, 100, 50}}},
+        {"all of it", {0, 0, 100, 80}, {}},
+        {"none", {}, {{0, 0, 100, 80}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<RECT> bands = BandsAround(outer, c.inner);
+        ASSERT_EQ(bands.size(), c.bands.size()) << c.what;
+        for (size_t i = 0; i < bands.size(); ++i) EXPECT_EQ(bands[i], c.bands[i]) << c.what << " " << i;
+    }
+}
+
+TEST(RegionPick, TheCandidateFollowsTheWindowUntilADragOrARelease)
+{
+    CanvasSelection s;
+    RegionPick pick(s);
+    const RECT screen{1920, 0, 3200, 1024};
+    // A window half on the canvas's monitor: its part there, in canvas pixels.
+    pick.Hover(RECT{1800, 100, 2100, 300}, screen);
+    EXPECT_EQ(s.current, (RECT{0, 100, 180, 300}));
+    EXPECT_TRUE(s.changed);
+    EXPECT_EQ(pick.ChangedArea(), (RECT{0, 100, 180, 300}));
+    // The next window: the repaint covers both, with the border's reach.
+    s.changed = false;
+    pick.Hover(RECT{2000, 200, 2200, 400}, screen);
+    EXPECT_EQ(s.current, (RECT{80, 200, 280, 400}));
+    EXPECT_EQ(s.previous, (RECT{0, 100, 180, 300}));
+    EXPECT_EQ(pick.ChangedArea(), (RECT{-5, 95, 285, 405}));
+    // The same window again changes nothing.
+    s.changed = false;
+    pick.Hover(RECT{2000, 200, 2200, 400}, screen);
+    EXPECT_FALSE(s.changed);
+
+    // A drag takes the candidate away once (the canvas repaints whole then), and follows
+    // the pointer within the monitor.
+    EXPECT_TRUE(pick.DragTo(POINT{100, 250}, POINT{150, 300}, screen));
+    EXPECT_EQ(s.current, (RECT{100, 250, 150, 300}));
+    EXPECT_FALSE(pick.DragTo(POINT{100, 250}, POINT{2000, 10}, screen));
+    EXPECT_EQ(s.current, (RECT{100, 10, 1280, 250}));
+    // The release after a drag: no candidate to take away.
+    EXPECT_FALSE(pick.Fix());
+    EXPECT_EQ(s.previous, s.current);
+
+    // A click on a hovered window fixes the candidate; without any window, nothing is fixed.
+    CanvasSelection clicked;
+    RegionPick onWindow(clicked);
+    onWindow.Hover(RECT{2000, 200, 2200, 400}, screen);
+    EXPECT_TRUE(onWindow.Fix());
+    CanvasSelection nothing;
+    RegionPick onDesktop(nothing);
+    onDesktop.Hover(RECT{}, screen);
+    EXPECT_FALSE(onDesktop.Fix());
 }
 
 }  // namespace

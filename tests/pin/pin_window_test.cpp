@@ -5,13 +5,12 @@
 // commands, a retry that cannot start the program, no timer left once it is idle, and display
 // changes (monitors a test sets, and the watch that tells the window of them under Wine).
 #include "application2.h"
+#include "bitmap_conversions.h"
 #include "clipboard_output.h"
 #include "monitor_list.h"
-#include "pin_context.h"
-#include "result_image.h"
-#include "source/control/pin_view.h"
-#include "source/control/repeating_shadow.h"
-#include "source/dialog/pin_dlg.h"
+#include "source/pin/pin_view.h"
+#include "source/pin/repeating_shadow.h"
+#include "source/pin/pin_dlg.h"
 #include "program_application.h"
 #include "test_support.h"
 #include "wine_detection.h"
@@ -47,12 +46,7 @@ HBITMAP MakeResultImage(int width, int height)
             const COLORREF c = PatternAt(x, y);
             pixels[(size_t)y * width + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
         }
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    const BITMAPINFO bi = TopDownBitmapInfo(width, height);
     SetDIBits(screen, image, 0, height, pixels.data(), &bi, DIB_RGB_COLORS);
     ReleaseDC(nullptr, screen);
     return image;
@@ -129,9 +123,9 @@ protected:
     {
         pin_.reset();
         region_ = region;
-        SetResultImage(MakeResultImage(region.right - region.left, region.bottom - region.top));
-        pin_ = std::make_unique<CPinDlg>(region);
-        ASSERT_TRUE(ShowPinWindow(*pin_, region));
+        pin_ = std::make_unique<CPinDlg>(
+            PinRequest{OwnedBitmap(MakeResultImage(region.right - region.left, region.bottom - region.top)), region});
+        ASSERT_TRUE(ShowPinWindow(*pin_));
         hwnd_ = pin_->GetHwnd();
         Pump();
     }
@@ -215,9 +209,8 @@ TEST_F(PinWindow, ShowsThePictureOneToOneOverTheRegion)
     wchar_t title[64] = {};
     GetWindowTextW(hwnd_, title, 64);
     EXPECT_STREQ(title, L"ScreenshotPin");
-    // The result image was taken over.
-    EXPECT_EQ(ResultImage(), nullptr);
-    ASSERT_NE(PinnedBitmap(), nullptr);
+    // The result image was taken over as the picture.
+    ASSERT_NE(pin_->Picture().Bitmap(), nullptr);
 
     const Buffer b = Read();
     ASSERT_EQ(b.width, 417);
@@ -572,7 +565,7 @@ TEST_F(PinWindow, ARetryThatCannotStartTheProgramKeepsThePin)
     Pump();
     EXPECT_TRUE(IsWindowVisible(hwnd_));
     EXPECT_EQ(quits_, 0);
-    ASSERT_NE(PinnedBitmap(), nullptr);
+    ASSERT_NE(pin_->Picture().Bitmap(), nullptr);
     EXPECT_EQ(Read().At(9 + 10, 9 + 10), 0xFF000000u | Rgb(PatternAt(10, 10)));
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "program_application.h"
-#include "result_image.h"
 #include "source/control/snapshot_ctrl.h"
 #include "source/control/text_edit.h"
 #include "source/dialog/snapshot_dlg.h"
@@ -59,7 +58,6 @@ protected:
             dialog_ = nullptr;
         }
         PumpMessages();
-        SetResultImage(nullptr);
     }
 
     void Mouse(UINT msg, WPARAM flags, POINT p) { SendMessageW(hwnd_, msg, flags, MAKELPARAM(p.x, p.y)); }

@@ -63,6 +63,36 @@ public:
     int32_t activate = 0;
 };
 
+// Raises an event of class E from `sender`; with a point, at that point.
+template <class E>
+void Raise(SOUI::SWindow& sender)
+{
+    E evt(&sender);
+    sender.FireEvent(evt);
+}
+template <class E>
+void Raise(SOUI::SWindow& sender, POINT p)
+{
+    E evt(&sender);
+    evt.x = p.x;
+    evt.y = p.y;
+    sender.FireEvent(evt);
+}
+
+// Raises EventActivateOperatorAttr from `sender`: the bars show the tool `kind` with its size
+// (pen size, or a text box's font height) and colour; with `activate`, the tool becomes the
+// chosen one.
+inline void RaiseToolShown(SOUI::SWindow& sender, int kind, int size, uint32_t colour, bool isText, bool activate)
+{
+    EventActivateOperatorAttr evt(&sender);
+    evt.operatorType = kind;
+    evt.size = size;
+    evt.color = colour;
+    evt.isText = isText;
+    evt.activate = activate ? 1 : 0;
+    sender.FireEvent(evt);
+}
+
 class EventRectMoveHiddenAttr : public SOUI::TplEventArgs<EventRectMoveHiddenAttr> {
     SEVT_CLASS_INFO(kEventRectMoveHiddenAttr, L"on_EventRectMoveHiddenAttr")
 public:

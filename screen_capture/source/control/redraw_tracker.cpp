@@ -63,3 +63,16 @@ RECT RedrawTracker::Flush(CanvasSelection& selection, bool& fullRedraw, const RE
     selection.changed = false;
     return result;
 }
+
+std::vector<RECT> BandsAround(const RECT& outer, const RECT& inner)
+{
+    if (inner.right <= inner.left || inner.bottom <= inner.top) return {outer};
+    const RECT bands[4] = {{outer.left, outer.top, outer.right, inner.top},
+                           {outer.left, inner.bottom, outer.right, outer.bottom},
+                           {outer.left, inner.top, inner.left, inner.bottom},
+                           {inner.right, inner.top, outer.right, inner.bottom}};
+    std::vector<RECT> out;
+    for (const RECT& b : bands)
+        if (b.right > b.left && b.bottom > b.top) out.push_back(b);
+    return out;
+}

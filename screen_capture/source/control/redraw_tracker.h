@@ -6,11 +6,17 @@
 
 #include <windows.h>
 
+#include <vector>
+
 struct CanvasSelection {
     RECT current{};
     RECT previous{};
     bool changed = false;  // the selection changed since the last flush
 };
+
+// The parts of `outer` around `inner` (above, below, left, right), the empty ones left out;
+// all of outer when inner is empty.
+std::vector<RECT> BandsAround(const RECT& outer, const RECT& inner);
 
 class RedrawTracker {
 public:

@@ -1,11 +1,16 @@
-// The finished capture: a GDI bitmap of the selection that outlives the capture dialog (the
-// pinned window takes it over).
+// The finished capture: a GDI bitmap of the selection, owned by whoever holds it (the canvas
+// until the capture ends; a pin ending hands it to the pinned window).
 #pragma once
 
 #include <windows.h>
 
-HBITMAP ResultImage();
-// Replaces the result image, deleting the earlier one.
-void SetResultImage(HBITMAP image);
-// Hands the result image over to the caller, who then owns it.
-HBITMAP TakeResultImage();
+#include <memory>
+#include <type_traits>
+
+struct BitmapDeleter {
+    void operator()(HBITMAP bitmap) const
+    {
+        if (bitmap) DeleteObject(bitmap);
+    }
+};
+using OwnedBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;

@@ -76,9 +76,9 @@ int HitTestSelection(const HitContext& c, POINT p)
     if (!c.drawing && !Inside(c.selection, p)) return kDragNone;
 
     int byTool = kDragNone;
-    if (c.tool >= 1 && c.tool <= 4) byTool = kDragShapeTool;
-    else if (c.tool == 5) byTool = kDragPenTool;
-    else if (c.tool == 7) byTool = kDragMosaicTool;
+    if (c.tool >= kKindRectangle && c.tool <= kKindArrow) byTool = kDragShapeTool;
+    else if (c.tool == kKindPen) byTool = kDragPenTool;
+    else if (c.tool == kKindMosaic) byTool = kDragMosaicTool;
     if (!c.selectorHover) return byTool;
     return ByHover(c, byTool);
 }
@@ -132,4 +132,24 @@ RECT DragSelectionRect(POINT press, POINT p, const RECT& monitor)
     LONG x = std::max(monitor.left, std::min(p.x + monitor.left, monitor.right)) - monitor.left;
     LONG y = std::max(monitor.top, std::min(p.y + monitor.top, monitor.bottom)) - monitor.top;
     return RECT{std::min(press.x, x), std::min(press.y, y), std::max(press.x, x), std::max(press.y, y)};
+}
+
+const wchar_t* DragCursorName(int mode, int penSize)
+{
+    switch (mode) {
+    case kDragTopLeft:
+    case kDragBottomRight: return L"sizenwse";
+    case kDragTop:
+    case kDragBottom: return L"sizens";
+    case kDragTopRight:
+    case kDragBottomLeft: return L"sizenesw";
+    case kDragRight:
+    case kDragLeft: return L"sizewe";
+    case kDragMove:
+    case kDragMoveAnnotation: return L"sizeall";
+    case kDragShapeTool:
+    case kDragPenTool: return L"arrow";
+    case kDragMosaicTool: return ByPenSize(penSize, L"opt3_1", L"opt3_2", L"opt3_3");
+    default: return nullptr;
+    }
 }

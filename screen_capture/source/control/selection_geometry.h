@@ -3,6 +3,8 @@
 // rectangle of a drag selection. All in canvas pixels.
 #pragma once
 
+#include "annotation_types.h"
+
 #include <windows.h>
 
 #include <array>
@@ -36,7 +38,7 @@ struct HitContext {
     bool regionPending = true;
     bool toolActive = false;
     bool drawing = false;
-    int tool = 0;
+    int tool = kKindNone;  // the chosen tool: an annotation kind
     // The annotation selector's hover codes (used while its hover flag is set).
     bool selectorHover = false;
     int hoverKind = 0;
@@ -62,3 +64,7 @@ DragStep MoveOrResize(int mode, const RECT& selection, POINT p, POINT grab, cons
 // inclusive), normalised. monitor is the desktop rectangle of the covered monitor; press
 // and p are canvas pixels of that monitor.
 RECT DragSelectionRect(POINT press, POINT p, const RECT& monitor);
+
+// The name of the cursor (in the program's resources) that shows for a drag mode; the mosaic
+// tool's follows the pen size. Null for none of the drag modes.
+const wchar_t* DragCursorName(int mode, int penSize);

@@ -3,7 +3,6 @@
 #include "../control/editor_events.h"
 #include "../control/magnifier.h"
 #include "toolbar_tables.h"
-#include "../control/result_image.h"
 #include "../control/selector.h"
 #include "../control/snapshot_ctrl.h"
 #include "annotation_clip.h"
@@ -127,15 +126,14 @@ void CSnapshotDlg::OnInitDialog()
             }
             canvas_->SubscribeEvent(id, handler, this);
         }
-    ChooseDot(kDotMiddle);
-    OnFontSizeChosen(2);
-    ChooseColour(1);
+    ChooseDot(kStartDot);
+    OnFontSizeChosen(kStartFontRow);
+    ChooseColour(kStartColourIndex);
 
     GetWindowRect(m_hWnd, &windowRect_);
     if (canvas_) canvas_->SetScreenRect(windowRect_);
     SwitchScreenWatcher::Instance()->AddObserver(this);
     GlobalHookManager::Instance()->AddHookObserver(this);
-    if (canvas_) canvas_->SetDialog(this);
     // Timer messages come after paints: the bars are built once the picture is on the screen.
     // The watch for display changes starts then too.
     ::SetTimer(m_hWnd, kBuildToolbarsTimer, 0, nullptr);
@@ -327,12 +325,12 @@ void CSnapshotDlg::ResetToRegionSelection()
     }
     for (SWindow* w : {sizeLabel_, operateBar_, attrBar_})
         if (w) w->SetVisible(FALSE, TRUE);
-    ChooseDot(kDotMiddle);
-    ChooseColour(4);
+    ChooseDot(kStartDot);
+    ChooseColour(kResetColourIndex);
     CheckToolButton(-1);
-    if (mosaicSlider_) mosaicSlider_->SetValue(10);
-    if (canvas_) canvas_->SetMosaicLevel(10);
-    OnFontSizeChosen(4);
+    if (mosaicSlider_) mosaicSlider_->SetValue(ToolState::kStartMosaicLevel);
+    if (canvas_) canvas_->Tools().mosaicLevel = ToolState::kStartMosaicLevel;
+    OnFontSizeChosen(kResetFontRow);
     currentToolButton_ = -1;
     cachedSelection_ = RECT{};
 }
@@ -486,7 +484,7 @@ void CSnapshotDlg::OnPushActionHistory(EventPushActionHistory* e)
 {
     EnsureToolbars();
     if (revokeButton_) revokeButton_->EnableWindow(e->historyEmpty ? FALSE : TRUE, TRUE);
-    if (e->historyEmpty && currentToolButton_ == -1 && canvas_) canvas_->SetToolActive(false);
+    if (e->historyEmpty && currentToolButton_ == -1 && canvas_) canvas_->Tools().active = false;
 }
 
 void CSnapshotDlg::OnRevoke()
@@ -525,9 +523,11 @@ void CSnapshotDlg::EndDoubleClick()
 void CSnapshotDlg::EndPin()
 {
     if (ended_) return;
-    if (canvas_) {
-        canvas_->BuildResult(false);
-        pinnedRect_ = canvas_->Selection();
+    if (canvas_ && canvas_->BuildResult(false)) {
+        // The region in desktop pixels: the canvas's origin is the covered monitor's corner.
+        RECT capture = canvas_->Selection();
+        OffsetRect(&capture, windowRect_.left, windowRect_.top);
+        pin_ = PinRequest{canvas_->TakeResult(), capture};
     }
     pinRequested_ = true;
     Finish(1);
@@ -544,7 +544,7 @@ void CSnapshotDlg::EndSave()
     // The result image itself is saved (the clipboard may belong to another program by now);
     // it goes to the clipboard as well.
     if (!canvas_->BuildResult(true)) return;
-    if (SaveBitmapToFile(path, ResultImage())) {
+    if (SaveBitmapToFile(path, canvas_->Result())) {
         ended_ = true;
         PostQuitMessage(0);
     }

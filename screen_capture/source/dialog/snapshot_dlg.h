@@ -10,7 +10,9 @@
 #include "display_change_watch.h"
 #include "display_layout.h"
 #include "global_hooks.h"
+#include "pin_request.h"
 #include "switch_screen_watcher.h"
+#include "toolbar_tables.h"
 
 #include <souistd.h>
 
@@ -30,9 +32,10 @@ public:
     ~CSnapshotDlg() override;
 
     bool PinRequested() const { return pinRequested_; }
+    // What the pin ending hands to the pinned window (once; nothing after other endings).
+    PinRequest TakePinRequest() { return std::move(pin_); }
     // One of the endings ran (the modal loop is over).
     bool Ended() const { return ended_; }
-    const RECT& PinnedRect() const { return pinnedRect_; }
     // The covered monitor in desktop pixels (the origin of canvas pixels).
     const RECT& WindowRect() const { return windowRect_; }
 
@@ -48,11 +51,11 @@ public:
     // The bars are built from the layout's deferred part after the first paint, or when an
     // event needs them sooner; then they take the state chosen so far.
     void EnsureToolbars();
-    // A tool button (30-38) was chosen; choosing the current one again deselects it.
+    // A tool button (kToolButtonFirst ... kToolButtonLast) was chosen; choosing the current one again deselects it.
     void ChooseTool(int id);
     // A palette index (1-18); -1 changes nothing.
     void ChooseColour(int index);
-    // A dot-size button (21, 23, 25).
+    // A dot-size button (kDotSmall, kDotMiddle, kDotBig).
     void ChooseDot(int id);
     // Hides every attribute group; unless hideOnly, shows the bar with the groups of tool id.
     void ShowAttrBar(int id, bool hideOnly);
@@ -139,6 +142,7 @@ private:
     void WriteSelectionIntoEdits();
     void SetSelectionColourSwatch(int index);
 
+    // The canvas; its tool state is what the bars write and show.
     SSnapshotCtrl* canvas_ = nullptr;
     SOUI::SWindow* selector_ = nullptr;
     SOUI::SWindow* magnifier_ = nullptr;
@@ -152,18 +156,17 @@ private:
     SOUI::SWindow* selectedColour_ = nullptr;
     SOUI::SWindow* positionEdits_[4] = {};  // x, y, w, h
     SOUI::SWindow* updateButton_ = nullptr;
-    // Tool buttons by id - 30 ("btn_last" ... "btn_word"), then the action buttons.
+    // Tool buttons by id - kToolButtonFirst ("btn_last" ... "btn_word").
     SOUI::SWindow* toolButtons_[9] = {};
     SOUI::SWindow* dotButtons_[3] = {};  // small, middle, big
     SOUI::SWindow* revokeButton_ = nullptr;
     SOUI::SSliderBar* mosaicSlider_ = nullptr;
     bool toolbarsBuilt_ = false;
     int currentToolButton_ = -1;
-    int penSize_ = 3;
-    int colourIndex_ = 1;  // palette index of the chosen colour
-    int fontRow_ = 2;      // row of the font drop-down
+    int colourIndex_ = kStartColourIndex;  // palette index of the chosen colour
+    int fontRow_ = kStartFontRow;          // row of the font drop-down
     bool pinRequested_ = false;
-    RECT pinnedRect_{};
+    PinRequest pin_;
     RECT windowRect_{};
     RECT cachedSelection_{};
     bool barFirstPlacement_ = true;

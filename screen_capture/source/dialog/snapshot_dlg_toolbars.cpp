@@ -70,10 +70,10 @@ void CSnapshotDlg::ShowStateInToolbars()
 {
     if (mosaicSlider_) {
         mosaicSlider_->SetRange(5, 50);
-        mosaicSlider_->SetValue(canvas_ ? canvas_->MosaicLevel() : 10);
+        mosaicSlider_->SetValue(canvas_ ? canvas_->Tools().mosaicLevel : ToolState::kStartMosaicLevel);
     }
     CheckToolButton(currentToolButton_);
-    ChooseDot(penSize_ + 20);
+    ChooseDot(DotOfPenSize(canvas_ ? canvas_->Tools().penSize : PenSizeOfDot(kStartDot)));
     SetSelectionColourSwatch(colourIndex_);
     if (fontSizes_ && fontSizes_->GetListView()) {
         SAutoRefPtr<CWordSizeAdapter> adapter;
@@ -126,10 +126,8 @@ void CSnapshotDlg::ChooseTool(int id)
     PlaceAttrBar();
     currentToolButton_ = id == currentToolButton_ ? -1 : id;
     if (canvas_) SetAnnotationClipRect(canvas_->Selection());
-    if (canvas_) {
-        // -31 when no tool is chosen: the canvas then draws nothing; 0 for the position bar.
-        canvas_->SetTool(currentToolButton_ - kToolButtonFirst);
-    }
+    // With no tool chosen, or the position bar's, the canvas draws nothing.
+    if (canvas_) canvas_->SetTool(ToolOfButton(currentToolButton_));
     if (currentToolButton_ == kToolButtonPosition) WriteSelectionIntoEdits();
 }
 
@@ -183,9 +181,9 @@ void CSnapshotDlg::ChooseColour(int index)
 {
     if (index < 1 || index >= kPaletteSize) return;
     colourIndex_ = index;
-    if (canvas_) canvas_->SetColour(CanvasColourOf(index));
+    if (canvas_) canvas_->Tools().colour = CanvasColourOf(index);
     // With the text tool, the box being typed in takes the colour too.
-    if (canvas_ && canvas_->Tool() == kToolButtonText - kToolButtonFirst)
+    if (canvas_ && canvas_->Tools().tool == kKindText)
         if (CEdit* typing = canvas_->FocusedEditor()) typing->SetTextColor(CanvasColourOf(index));
     // A picked-up annotation takes the colour (one undo step).
     if (SSelector* selector = AsSelector(selector_); selector && selector->HasSelection())
@@ -196,13 +194,13 @@ void CSnapshotDlg::ChooseColour(int index)
 void CSnapshotDlg::ChooseDot(int id)
 {
     if (id != kDotSmall && id != kDotMiddle && id != kDotBig) return;
-    penSize_ = id - 20;
+    const int penSize = PenSizeOfDot(id);
     for (int i = 0; i < 3; ++i)
         if (dotButtons_[i]) dotButtons_[i]->SetCheck(kDotSmall + 2 * i == id);
-    if (canvas_) canvas_->SetPenSize(penSize_);
+    if (canvas_) canvas_->Tools().penSize = penSize;
     // A picked-up annotation takes the size (one undo step).
     if (SSelector* selector = AsSelector(selector_); selector && selector->HasSelection())
-        selector->Editor()->SetPenSize(penSize_);
+        selector->Editor()->SetPenSize(penSize);
 }
 
 void CSnapshotDlg::OnDotButton(int id) { ChooseDot(id); }
@@ -212,7 +210,7 @@ void CSnapshotDlg::OnFontSizeChosen(int index)
     if (index < 0 || index >= kFontSizeCount) return;
     fontRow_ = index;
     if (fontSizes_) fontSizes_->SetCurSel(index);
-    if (canvas_) canvas_->SetFontSize(kFontSizes[index]);
+    if (canvas_) canvas_->Tools().fontSize = kFontSizes[index];
     if (CEdit* typing = canvas_ ? canvas_->FocusedEditor() : nullptr) typing->SetFontSize(kFontSizes[index]);
 }
 
@@ -221,7 +219,7 @@ void CSnapshotDlg::OnMosaicSlider(EventSliderPos* e)
     int level = e->nPos;
     if (level < 0) level = 1;
     if (level > 50) level = 50;
-    if (canvas_) canvas_->SetMosaicLevel(level);
+    if (canvas_) canvas_->Tools().mosaicLevel = level;
 }
 
 // ---- placement -------------------------------------------------------------------------------
@@ -301,10 +299,10 @@ void CSnapshotDlg::SyncToAnnotation(EventActivateOperatorAttr* e)
     EnsureToolbars();
     const int colourIndex = PaletteIndexOf(e->color);
     if (!e->isText) {
-        if (e->activate) ChooseTool(e->operatorType + kToolButtonFirst);
-        ShowAttrBar(e->operatorType + kToolButtonFirst, false);
+        if (e->activate) ChooseTool(ButtonOfTool(e->operatorType));
+        ShowAttrBar(ButtonOfTool(e->operatorType), false);
         ChooseColour(colourIndex);
-        ChooseDot(e->size + 20);
+        ChooseDot(DotOfPenSize(e->size));
         return;
     }
     if (e->activate) ChooseTool(kToolButtonText);
@@ -321,6 +319,6 @@ void CSnapshotDlg::SyncToAnnotation(EventActivateOperatorAttr* e)
     if (row >= 0) {
         fontRow_ = row;
         if (fontSizes_) fontSizes_->SetCurSel(row);
-        if (canvas_) canvas_->SetFontSize(kFontSizes[row]);
+        if (canvas_) canvas_->Tools().fontSize = kFontSizes[row];
     }
 }

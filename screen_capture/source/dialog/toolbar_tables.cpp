@@ -17,13 +17,13 @@ int PaletteIndexOf(DWORD colour)
 
 DWORD CanvasColourOf(int index)
 {
-    if (index < 0 || index >= kPaletteSize) return 0xFF000000;
+    if (index < 0 || index >= kPaletteSize) return ToolState::kStartColour;
     return 0xFF000000 | kPalette[index];
 }
 
 int AttrGroupsFor(int toolButton)
 {
-    if (toolButton >= 31 && toolButton <= 36) return kGroupDots | kGroupColour | kGroupPalette;
+    if (toolButton >= ButtonOfTool(kKindRectangle) && toolButton <= ButtonOfTool(kKindHighlighter)) return kGroupDots | kGroupColour | kGroupPalette;
     if (toolButton == kToolButtonMosaic) return kGroupDots | kGroupMosaic;
     if (toolButton == kToolButtonText) return kGroupFont | kGroupColour | kGroupPalette;
     if (toolButton == kToolButtonPosition) return kGroupPosition;

@@ -3,16 +3,37 @@
 // annotation's text size maps to. Plain C++.
 #pragma once
 
+#include "tool_state.h"
+
 #include <windows.h>
 
-// Tool buttons carry the tool's kind plus 30; 30 itself is the position bar.
+// Tool buttons carry the tool's kind plus kToolButtonFirst; that one itself is the position
+// bar (kind kKindNone).
 constexpr int kToolButtonFirst = 30;  // "btn_last"
-constexpr int kToolButtonLast = 38;   // "btn_word"
-constexpr int kToolButtonPosition = 30;
-constexpr int kToolButtonMosaic = 37;
-constexpr int kToolButtonText = 38;
-// Dot-size buttons carry the pen size plus 20.
-constexpr int kDotSmall = 21, kDotMiddle = 23, kDotBig = 25;
+constexpr int kToolButtonLast = kToolButtonFirst + kKindText;  // "btn_word"
+constexpr int kToolButtonPosition = kToolButtonFirst + kKindNone;
+constexpr int kToolButtonMosaic = kToolButtonFirst + kKindMosaic;
+constexpr int kToolButtonText = kToolButtonFirst + kKindText;
+constexpr int ButtonOfTool(int kind) { return kind + kToolButtonFirst; }
+// The canvas's tool for a tool button; ToolState::kToolNone for no button (-1).
+constexpr int ToolOfButton(int button)
+{
+    return button < kToolButtonFirst ? ToolState::kToolNone : button - kToolButtonFirst;
+}
+
+// Dot-size buttons carry the pen size plus kDotFirst.
+constexpr int kDotFirst = 20;
+constexpr int kDotSmall = kDotFirst + kPenSmall, kDotMiddle = kDotFirst + kPenMiddle, kDotBig = kDotFirst + kPenBig;
+constexpr int DotOfPenSize(int size) { return size + kDotFirst; }
+constexpr int PenSizeOfDot(int dot) { return dot - kDotFirst; }
+
+// What the bars choose when the dialog opens, and when it goes back to region selection
+// (the canvas's own start is ToolState's).
+constexpr int kStartDot = kDotMiddle;
+constexpr int kStartColourIndex = 1;
+constexpr int kStartFontRow = 2;
+constexpr int kResetColourIndex = 4;
+constexpr int kResetFontRow = 4;
 
 // The palette: index = colour button id (1-18), values 0x00BBGGRR; index 0 has no button.
 constexpr int kPaletteSize = 19;

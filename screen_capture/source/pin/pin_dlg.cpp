@@ -5,12 +5,11 @@
 #if SCREENSHOT_LAYERED_BUFFER
 #include "layered_buffer_reply.h"
 #endif
-#include "pin_context.h"
+#include "pin_picture.h"
 #include "pin_placement.h"
 #include "pin_settings.h"
 #include "pin_view.h"
 #include "repeating_shadow.h"
-#include "result_image.h"
 #include "wine_detection.h"
 
 #include <shellapi.h>
@@ -65,17 +64,16 @@ bool IsWebAddress(const std::wstring& page)
 
 // ---- construction ----------------------------------------------------------------------------
 
-CPinDlg::CPinDlg(const RECT& capture) : SHostWnd(L"LAYOUT:XML_DLG_PIN")
+CPinDlg::CPinDlg(PinRequest request)
+    : SHostWnd(L"LAYOUT:XML_DLG_PIN"), capture_(request.capture),
+      picture_(std::move(request.picture), capture_.right - capture_.left, capture_.bottom - capture_.top)
 {
-    SetPinCaptureRect(capture);
-    if (!PinnedBitmap()) TakePinnedPicture(TakeResultImage(), capture.right - capture.left, capture.bottom - capture.top);
 }
 
 CPinDlg::~CPinDlg()
 {
     displayWatch_.Stop();
     DestroyWindow();
-    ReleasePinnedPicture();
 }
 
 void CPinDlg::SetMargins(int width, int height)
@@ -86,7 +84,7 @@ void CPinDlg::SetMargins(int width, int height)
 
 void CPinDlg::OnInitDialog()
 {
-    const RECT r = PinCaptureRect();
+    const RECT& r = capture_;
     zoom_.imageWidth = r.right - r.left;
     zoom_.imageHeight = r.bottom - r.top;
     ready_ = true;
@@ -96,7 +94,10 @@ void CPinDlg::OnInitDialog()
     shadow_ = FindChildByName2<SRepeatingShadow>(L"repeatingShadow");
     tipBkgnd_ = FindChildByName(L"copy_bkgnd");
     tipText_ = FindChildByName(L"copy_tips");
-    if (view_) view_->StartFlash();
+    if (view_) {
+        view_->SetPicture(picture_.Pixels());
+        view_->StartFlash();
+    }
     monitors_ = MonitorSlot()();
     // Windows tells the window of a display change itself; Wine tells no window.
     if (RunningUnderWine()) displayWatch_.Start(m_hWnd, kDisplayChangedMessage);
@@ -290,7 +291,7 @@ void CPinDlg::OnLabelTimer()
 
 void CPinDlg::Copy()
 {
-    CopyBitmapToClipboard(PinnedBitmap());
+    CopyBitmapToClipboard(picture_.Bitmap());
     const bool showing = tipBkgnd_ && tipBkgnd_->IsVisible();
     if (tip_.Copy(showing) != pin_tip::CopyTipAnimation::CopyResult::Started || !tipBkgnd_) return;
     tipBkgnd_->SetAttribute(L"colorBkgnd", L"rgba(10,10,10,0)", FALSE);
@@ -321,7 +322,7 @@ void CPinDlg::OnTipTimer()
 void CPinDlg::Save()
 {
     const std::wstring path = ShowSaveDialog(m_hWnd, MakeDefaultFileName());
-    if (!path.empty()) SaveBitmapToFile(path, PinnedBitmap());
+    if (!path.empty()) SaveBitmapToFile(path, picture_.Bitmap());
 }
 
 void CPinDlg::Retry()
@@ -438,9 +439,9 @@ void CPinDlg::SetLook(bool active)
 
 // ---- the second loop -------------------------------------------------------------------------
 
-bool ShowPinWindow(CPinDlg& pin, const RECT& capture)
+bool ShowPinWindow(CPinDlg& pin)
 {
-    const RECT window = pin_zoom::PinWindowRect(capture);
+    const RECT window = pin_zoom::PinWindowRect(pin.Capture());
     if (!pin.Create(GetActiveWindow(), WS_POPUP, WS_EX_TOPMOST, window.left, window.top, window.right - window.left,
                     window.bottom - window.top))
         return false;
@@ -450,12 +451,12 @@ bool ShowPinWindow(CPinDlg& pin, const RECT& capture)
     return true;
 }
 
-int RunPinWindow(const RECT& capture)
+int RunPinWindow(PinRequest request)
 {
     int exitCode = 0;
     {
-        CPinDlg pin(capture);
-        if (ShowPinWindow(pin, capture)) exitCode = SApplication::getSingleton().Run(pin.GetHwnd());
+        CPinDlg pin(std::move(request));
+        if (ShowPinWindow(pin)) exitCode = SApplication::getSingleton().Run(pin.GetHwnd());
     }
     return exitCode;
 }

@@ -11,6 +11,8 @@
 
 #include "copy_tip_animation.h"
 #include "display_change_watch.h"
+#include "pin_picture.h"
+#include "pin_request.h"
 #include "pin_zoom.h"
 
 #include <souistd.h>
@@ -38,8 +40,8 @@ public:
     // Menu commands.
     enum { kCmdCopy = 1, kCmdSave = 2, kCmdAbout = 3, kCmdRetry = 4, kCmdExit = 5 };
 
-    // Takes the result image over as the pinned picture of the region (desktop pixels).
-    explicit CPinDlg(const RECT& capture);
+    // Takes the request's picture over; it shows at the request's region (desktop pixels).
+    explicit CPinDlg(PinRequest request);
     ~CPinDlg() override;
 
     // The window's size beyond the image at 100 % (set by the creator: 17 and 19).
@@ -62,6 +64,10 @@ public:
     // Where the window reads the monitors from (tests put a stand-in here).
     using MonitorSource = std::function<std::vector<RECT>()>;
     static void SetMonitorSource(MonitorSource source);
+
+    // The region the picture was taken from (desktop pixels), and the picture.
+    const RECT& Capture() const { return capture_; }
+    const PinnedPicture& Picture() const { return picture_; }
 
     // ---- state, for the tests and the benchmark ----
     bool Ready() const { return ready_; }
@@ -100,6 +106,8 @@ private:
     void BeginDrag(POINT pointer);
     void DragTo(POINT pointer);
 
+    RECT capture_{};
+    PinnedPicture picture_;
     bool ready_ = false;
     pin_zoom::ZoomState zoom_;
     bool shadowSwitching_ = true;
@@ -124,10 +132,10 @@ private:
 };
 
 // Creates the pinned window as the program does after a pin ending: a topmost popup owned by
-// the active window, 9 pixels left of and above the region, 17 wider and 19 taller, margins
+// the active window, 9 pixels left of and above its region, 17 wider and 19 taller, margins
 // 17 and 19; initialises and shows it. False when the window could not be made.
-bool ShowPinWindow(CPinDlg& pin, const RECT& capture);
+bool ShowPinWindow(CPinDlg& pin);
 
-// The second message loop: the pinned window over the region until it closes; the loop's
+// The second message loop: the pinned window of the request until it closes; the loop's
 // exit code.
-int RunPinWindow(const RECT& capture);
+int RunPinWindow(PinRequest request);

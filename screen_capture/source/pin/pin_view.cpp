@@ -1,6 +1,5 @@
 #include "pin_view.h"
 
-#include "pin_context.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -66,7 +65,7 @@ void CPinView::OnPaint(IRenderTarget* rt)
 {
     // The picture's pixels go straight into the window's buffer: an opaque copy (1:1 at
     // 100 %), each destination pixel taking its nearest source pixel when zoomed.
-    const PinnedPixels picture = PinnedPicturePixels();
+    const PinnedPixels& picture = picture_;
     auto* target = static_cast<IBitmapS*>(rt->GetCurrentObject(OT_BITMAP));
     const CRect dest = PictureRect();
     if (!picture.bits || !target || dest.IsRectEmpty()) return;

@@ -1,8 +1,10 @@
-// CPinView ("pasteView"): the pinned window's picture. It paints the pinned picture stretched
-// to the view inside a 2-pixel frame in the colour of its "colorBkgnd" (used for the frame,
-// never as a fill), and flashes that frame green, yellow and blue once after the window
-// opens.
+// CPinView ("pasteView"): the pinned window's picture. It paints the picture its window
+// gives it stretched to the view inside a 2-pixel frame in the colour of its "colorBkgnd"
+// (used for the frame, never as a fill), and flashes that frame green, yellow and blue once
+// after the window opens.
 #pragma once
+
+#include "pin_picture.h"
 
 #include <souistd.h>
 
@@ -25,6 +27,9 @@ public:
     bool FlashRunning() const { return flashRunning_; }
     int FlashIndex() const { return flashIndex_; }
 
+    // The pixels it shows (the pinned window keeps them).
+    void SetPicture(const PinnedPixels& picture) { picture_ = picture; }
+
     // Where the picture goes: the view less one pixel on each side.
     SOUI::CRect PictureRect() const;
 
@@ -39,4 +44,5 @@ private:
     int flashIndex_ = 0;
     float opacity_ = 1.0f;
     std::wstring borderColour_;
+    PinnedPixels picture_;
 };

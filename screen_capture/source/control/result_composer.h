@@ -1,0 +1,39 @@
+// The finished capture's picture, made without a window: the selected part of the frozen
+// picture with the drawings' layers over it, then whatever the caller draws last (the text
+// boxes' text). The canvas paints its layers with the same PaintLayer.
+#pragma once
+
+#include <souistd.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+// A layer of drawings and the canvas pixels it covers.
+struct ResultLayer {
+    SOUI::IBitmapS* bitmap = nullptr;  // null: nothing drawn
+    RECT area{};
+};
+
+struct ResultParts {
+    SOUI::IBitmapS* frozen = nullptr;  // the monitor's picture, canvas pixels
+    RECT selection{};                  // the region, canvas pixels
+    std::vector<ResultLayer> layers;   // the lowest first
+};
+
+// The part of a layer that lies in the selection and the clip, drawn where it belongs on a
+// target whose (0, 0) is the canvas point `origin`.
+void PaintLayer(SOUI::IRenderTarget* rt, const ResultLayer& layer, const RECT& selection, const RECT& clip,
+                POINT origin = POINT{0, 0});
+
+// The selection's part of the frozen picture with the layers over it (no dimming, border,
+// handles or stroke preview), in a new render target of the selection's size. Null for an
+// empty selection, no picture or no render target.
+SOUI::SAutoRefPtr<SOUI::IRenderTarget> ComposeRegion(SOUI::IRenderFactory* factory, const ResultParts& parts);
+
+// The composed region in a new GDI bitmap compatible with `like` (the caller owns it), with
+// drawOver(dc, origin) drawing last on a device context whose (0, 0) is the canvas point
+// `origin` (the selection's top-left corner). Null where ComposeRegion gives none.
+HBITMAP ComposeResultBitmap(SOUI::IRenderFactory* factory, const ResultParts& parts, HDC like,
+                            const std::function<void(HDC dc, POINT origin)>& drawOver);

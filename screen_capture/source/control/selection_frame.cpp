@@ -1,0 +1,220 @@
+#include "selection_frame.h"
+
+#include "redraw_tracker.h"
+
+#include <gdiplus.h>
+
+#include <algorithm>
+
+using namespace SOUI;
+
+namespace {
+
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// How far the border's pen and its dots reach beyond the border's edges.
+constexpr int kBandMargin = 4;
+
+// Premultiplied source over premultiplied destination.
+DWORD BlendPremultiplied(DWORD src, DWORD dst)
+{
+    const DWORD a = src >> 24;
+    if (a == 255) return src;
+    const DWORD inv = 255 - a;
+    DWORD out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const DWORD d = (dst >> shift) & 0xFF;
+        const DWORD v = ((src >> shift) & 0xFF) + (d * inv + 127) / 255;
+        out |= (v > 255 ? 255 : v) << shift;
+    }
+    return out;
+}
+
+// The rows and columns within kBandMargin pixels of a rectangle's edges, as spans of offsets
+// into a width x height target; a 2-pixel pen along the edges stays inside them.
+template <class F>
+void ForEachBandSpan(const RECT& b, int width, int height, F f)
+{
+    const int m = kBandMargin;
+    for (int y = std::max<int>(b.top - m, 0); y < std::min<int>(b.bottom + m, height); ++y) {
+        const int x0 = std::max<int>(b.left - m, 0), x1 = std::min<int>(b.right + m, width);
+        if (y < b.top + m || y >= b.bottom - m || b.left + m >= b.right - m) {
+            if (x0 < x1) f(y * width + x0, y * width + x1);
+        } else {
+            const int l1 = std::min<int>(b.left + m, width), r0 = std::max<int>(b.right - m, 0);
+            if (x0 < l1) f(y * width + x0, y * width + l1);
+            if (r0 < x1) f(y * width + r0, y * width + x1);
+        }
+    }
+}
+
+void DrawDottedBorder(Gdiplus::Graphics& g, DWORD colour, const RECT& border)
+{
+    Gdiplus::Pen pen(Gdiplus::Color(colour), 2);
+    pen.SetDashStyle(Gdiplus::DashStyleDot);
+    g.DrawRectangle(&pen, (int)border.left, (int)border.top, (int)(border.right - border.left),
+                    (int)(border.bottom - border.top));
+}
+
+}  // namespace
+
+void SelectionFramePainter::PaintDimming(IRenderTarget* rt, const RECT& canvas, const RECT& selection,
+                                         const RECT& clip)
+{
+    // Blended by the render target (cheaper than GDI+ over a whole monitor; the target's clip
+    // limits it to the repaint). A paint inside the selection has nothing to dim.
+    const RECT& s = selection;
+    if (!IsEmpty(s) && clip.left >= s.left && clip.top >= s.top && clip.right <= s.right && clip.bottom <= s.bottom)
+        return;
+    const COLORREF32 dim = RGBA(0, 0, 0, 120);
+    for (const RECT& band : BandsAround(canvas, s)) rt->FillSolidRect(&band, dim);
+}
+
+void SelectionFramePainter::PaintFrame(IRenderTarget* rt, const RECT& selection, bool fixed,
+                                       const std::array<RECT, 8>& handles, const RECT& clip)
+{
+    // The border and the handle dots lie within 8 pixels of the selection's edges: a paint
+    // that misses that band (a bar following the region, the region's inside) skips them.
+    RECT border = selection;
+    if (fixed) InflateRect(&border, 1, 1);
+    RECT outer = border, inner = border, touched{};
+    InflateRect(&outer, 8, 8);
+    InflateRect(&inner, -8, -8);
+    const bool nearEdges = IntersectRect(&touched, &outer, &clip) &&
+                           !(clip.left >= inner.left && clip.top >= inner.top && clip.right <= inner.right &&
+                             clip.bottom <= inner.bottom);
+    HDC dc = rt->GetDC(0);
+    if (!IsEmpty(selection) && nearEdges)
+        Paint(static_cast<IBitmapS*>(rt->GetCurrentObject(OT_BITMAP)), border, handles, clip);
+    rt->ReleaseDC(dc);
+}
+
+void SelectionFramePainter::Paint(IBitmapS* target, const RECT& border, const std::array<RECT, 8>& handles,
+                                  const RECT& clip)
+{
+    if (!target || target->Width() <= 0 || target->Height() <= 0) return;
+    // GDI+ straight on the target's premultiplied pixels, clipped as the target is: the
+    // same pixels as through its device context, without the copies in and out of it.
+    auto* px = static_cast<DWORD*>(target->LockPixelBits());
+    PaintBorder(target, px, border, clip);
+    PaintDots(target, px, handles, clip);
+    target->UnlockPixelBits(px);
+}
+
+void SelectionFramePainter::PaintBorder(IBitmapS* target, DWORD* px, const RECT& border, const RECT& clip)
+{
+    if (const BorderPixels* cached = BorderPixelsFor(target, border)) {
+        // The border's own pixels, set to its (opaque) colour where the clip allows.
+        const int stride = target->Width();
+        for (const POINT& at : cached->covered) {
+            const int x = border.left + at.x, y = border.top + at.y;
+            if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
+                px[y * stride + x] = borderColour_;
+        }
+        return;
+    }
+    Gdiplus::Bitmap surface(target->Width(), target->Height(), target->Width() * 4, PixelFormat32bppPARGB,
+                            reinterpret_cast<BYTE*>(px));
+    Gdiplus::Graphics g(&surface);
+    g.SetClip(Gdiplus::Rect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+    DrawDottedBorder(g, borderColour_, border);
+}
+
+void SelectionFramePainter::PaintDots(IBitmapS* target, DWORD* px, const std::array<RECT, 8>& handles,
+                                      const RECT& clip)
+{
+    // One white disc shape, drawn by GDI+ once and then replayed where this paint reaches
+    // (setting GDI+ up over the whole target costs more than a repaint).
+    const int stride = target->Width(), rows = target->Height();
+    for (const RECT& h : handles) {
+        if (IsEmpty(h)) continue;
+        const RECT dot{h.left - 2, h.top - 2, h.right + 2, h.bottom + 2};
+        RECT hit{};
+        if (!IntersectRect(&hit, &dot, &clip)) continue;
+        for (const DotPixel& d : DotPixelsFor(dot.right - dot.left, dot.bottom - dot.top)) {
+            const int x = dot.left + d.x, y = dot.top + d.y;
+            if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom || x < 0 || y < 0 ||
+                x >= stride || y >= rows)
+                continue;
+            DWORD& out = px[y * stride + x];
+            out = BlendPremultiplied(d.colour, out);
+        }
+    }
+}
+
+const std::vector<SelectionFramePainter::DotPixel>& SelectionFramePainter::DotPixelsFor(int width, int height)
+{
+    for (const DotShape& shape : dotCache_)
+        if (shape.width == width && shape.height == height) return shape.pixels;
+    // GDI+ fills the disc on a blank picture of its own size; every pixel it touched is kept
+    // with its premultiplied colour.
+    DotShape shape;
+    shape.width = width;
+    shape.height = height;
+    std::vector<DWORD> scratch((size_t)width * height, 0u);
+    {
+        Gdiplus::Bitmap surface(width, height, width * 4, PixelFormat32bppPARGB,
+                                reinterpret_cast<BYTE*>(scratch.data()));
+        Gdiplus::Graphics g(&surface);
+        Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+        g.FillEllipse(&white, 0, 0, width, height);
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (DWORD c = scratch[(size_t)y * width + x]) shape.pixels.push_back(DotPixel{x, y, c});
+    dotCache_.push_back(std::move(shape));
+    return dotCache_.back().pixels;
+}
+
+const SelectionFramePainter::BorderPixels* SelectionFramePainter::BorderPixelsFor(IBitmapS* target,
+                                                                                  const RECT& border)
+{
+    const int w = target->Width(), h = target->Height();
+    const int bw = border.right - border.left, bh = border.bottom - border.top;
+    // A dotted border starts its pattern at its own corner, so one of the same size drawn
+    // elsewhere covers the same pixels moved along, as long as neither is cut by the target's
+    // edges (a region being moved draws the same border at every step).
+    const int m = kBandMargin;
+    const bool whole = border.left >= m && border.top >= m && border.right + m <= w && border.bottom + m <= h;
+    for (const BorderPixels& b : borderCache_) {
+        if (b.targetWidth != w || b.targetHeight != h) continue;
+        if (EqualRect(&b.border, &border)) return &b;
+        if (whole && b.whole && b.border.right - b.border.left == bw && b.border.bottom - b.border.top == bh) return &b;
+    }
+    // Not seen yet: GDI+ draws the border alone over a blank copy of the bands around its
+    // edges (unclipped), and what it covered is kept; the target's bands come back as they were.
+    auto* px = static_cast<DWORD*>(target->LockPixelBits());
+    std::vector<DWORD> saved;
+    ForEachBandSpan(border, w, h, [&](int a, int b) {
+        saved.insert(saved.end(), px + a, px + b);
+        std::fill(px + a, px + b, 0u);
+    });
+    {
+        Gdiplus::Bitmap surface(w, h, w * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(px));
+        Gdiplus::Graphics g(&surface);
+        g.SetClip(Gdiplus::Rect((int)border.left - m, (int)border.top - m, bw + 2 * m, bh + 2 * m));
+        DrawDottedBorder(g, borderColour_, border);
+    }
+    BorderPixels entry;
+    entry.border = border;
+    entry.targetWidth = w;
+    entry.targetHeight = h;
+    entry.whole = whole;
+    bool exact = true;
+    size_t i = 0;
+    ForEachBandSpan(border, w, h, [&](int a, int b) {
+        for (int o = a; o < b; ++o, ++i) {
+            if (px[o] != 0) {
+                // Only whole-pixel coverage in the border's own colour can be replayed.
+                if (px[o] != borderColour_) exact = false;
+                entry.covered.push_back(POINT{o % w - border.left, o / w - border.top});
+            }
+            px[o] = saved[i];
+        }
+    });
+    target->UnlockPixelBits(px);
+    if (!exact) return nullptr;
+    if (borderCache_.size() >= 4) borderCache_.erase(borderCache_.begin());
+    borderCache_.push_back(std::move(entry));
+    return &borderCache_.back();
+}

@@ -1,0 +1,32 @@
+// The pinned window's picture: the capture's picture as a 32-bit top-down DIB section, every
+// pixel opaque, which the window shows, copies and saves.
+#pragma once
+
+#include "result_image.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+// The picture's pixels (0xAARRGGBB, rows top to bottom, width pixels a row).
+struct PinnedPixels {
+    const uint32_t* bits = nullptr;
+    int width = 0, height = 0;
+};
+
+class PinnedPicture {
+public:
+    PinnedPicture() = default;
+    // The image's top-left width x height (the image goes; none when it cannot be copied).
+    PinnedPicture(OwnedBitmap image, int width, int height);
+    PinnedPicture(PinnedPicture&&) = default;
+    PinnedPicture& operator=(PinnedPicture&&) = default;
+
+    // Null when there is none.
+    HBITMAP Bitmap() const { return bitmap_.get(); }
+    const PinnedPixels& Pixels() const { return pixels_; }
+
+private:
+    OwnedBitmap bitmap_;
+    PinnedPixels pixels_;
+};

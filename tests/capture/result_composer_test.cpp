@@ -1,0 +1,155 @@
+// The result image's composition without a window: the frozen picture's part under the
+// selection, the drawings' layers cut to it in their order, and the text drawn last.
+#include "result_composer.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <souistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using SOUI::IBitmapS;
+using SOUI::SAutoRefPtr;
+
+constexpr int kW = 40, kH = 30;
+
+// Every frozen pixel is different: its position can be read back from its colour.
+uint32_t FrozenPixel(int x, int y) { return 0xFF000000u | (uint32_t)(x * 5) << 16 | (uint32_t)(y * 7) << 8 | 0x11; }
+
+constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
+
+class Compose : public testing::Test {
+protected:
+    void SetUp() override { factory_.Attach(new SOUI::SRenderFactory_GDI()); }
+
+    SAutoRefPtr<IBitmapS> Bitmap(int w, int h, const std::function<uint32_t(int, int)>& pixel)
+    {
+        std::vector<uint32_t> px((size_t)w * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) px[(size_t)y * w + x] = pixel(x, y);
+        SAutoRefPtr<IBitmapS> b;
+        factory_->CreateBitmap(&b);
+        b->Init(w, h, px.data());
+        return b;
+    }
+
+    // A layer of one colour over `area`, clear outside `painted` (canvas pixels).
+    SAutoRefPtr<IBitmapS> Layer(const RECT& area, const RECT& painted, uint32_t colour)
+    {
+        return Bitmap(area.right - area.left, area.bottom - area.top, [&](int x, int y) {
+            const POINT p{area.left + x, area.top + y};
+            return PtInRect(&painted, p) ? colour : 0u;
+        });
+    }
+
+    SAutoRefPtr<SOUI::IRenderFactory> factory_;
+};
+
+uint32_t PixelOf(SOUI::IRenderTarget* rt, int x, int y)
+{
+    auto* b = static_cast<IBitmapS*>(rt->GetCurrentObject(SOUI::OT_BITMAP));
+    return static_cast<const uint32_t*>(b->GetPixelBits())[(size_t)y * b->Width() + x];
+}
+
+TEST_F(Compose, TheSelectionsPartWithItsLayersInOrder)
+{
+    SAutoRefPtr<IBitmapS> frozen = Bitmap(kW, kH, FrozenPixel);
+    // The red layer reaches past the selection's left edge; the blue one lies over part of it.
+    const RECT redArea{0, 8, 20, 20}, redPainted{2, 10, 18, 18};
+    const RECT blueArea{14, 12, 30, 26}, bluePainted{14, 12, 30, 26};
+    SAutoRefPtr<IBitmapS> red = Layer(redArea, redPainted, kRed);
+    SAutoRefPtr<IBitmapS> blue = Layer(blueArea, bluePainted, kBlue);
+    ResultParts parts;
+    parts.frozen = frozen;
+    parts.selection = RECT{10, 5, 34, 25};
+    parts.layers = {ResultLayer{red, redArea}, ResultLayer{nullptr, RECT{0, 0, kW, kH}}, ResultLayer{blue, blueArea}};
+    SAutoRefPtr<SOUI::IRenderTarget> rt = ComposeRegion(factory_, parts);
+    ASSERT_TRUE(rt);
+    auto* result = static_cast<IBitmapS*>(rt->GetCurrentObject(SOUI::OT_BITMAP));
+    ASSERT_EQ(result->Width(), 24);
+    ASSERT_EQ(result->Height(), 20);
+
+    struct Case {
+        const char* what;
+        POINT canvas;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"the frozen picture at the selection's corner", {10, 5}, FrozenPixel(10, 5)},
+        {"the frozen picture at its far corner", {33, 24}, FrozenPixel(33, 24)},
+        {"the red layer inside the selection", {12, 11}, kRed},
+        {"the red layer's clear part", {12, 19}, FrozenPixel(12, 19)},
+        {"blue over red where both are", {15, 15}, kBlue},
+        {"blue alone", {25, 20}, kBlue},
+        {"the frozen picture right of the blue layer", {31, 20}, FrozenPixel(31, 20)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PixelOf(rt, c.canvas.x - 10, c.canvas.y - 5), c.expected) << c.what;
+}
+
+TEST_F(Compose, NothingWithoutASelectionOrAPicture)
+{
+    SAutoRefPtr<IBitmapS> frozen = Bitmap(kW, kH, FrozenPixel);
+    struct Case {
+        const char* what;
+        IBitmapS* frozen;
+        RECT selection;
+    };
+    const Case cases[] = {
+        {"empty selection", frozen, RECT{10, 10, 10, 20}},
+        {"upside-down selection", frozen, RECT{10, 20, 20, 10}},
+        {"no picture", nullptr, RECT{10, 10, 20, 20}},
+    };
+    for (const Case& c : cases) {
+        ResultParts parts;
+        parts.frozen = c.frozen;
+        parts.selection = c.selection;
+        EXPECT_FALSE(ComposeRegion(factory_, parts)) << c.what;
+        EXPECT_EQ(ComposeResultBitmap(factory_, parts, nullptr, nullptr), nullptr) << c.what;
+    }
+}
+
+TEST_F(Compose, TheBitmapHoldsTheRegionWithTheTextDrawnLastAtTheSelectionsOrigin)
+{
+    SAutoRefPtr<IBitmapS> frozen = Bitmap(kW, kH, FrozenPixel);
+    ResultParts parts;
+    parts.frozen = frozen;
+    parts.selection = RECT{10, 5, 34, 25};
+    POINT origin{-1, -1};
+    // A bitmap compatible with the screen, as the canvas asks for; the text's stand-in marks
+    // the result's pixels (2, 3) to (5, 6).
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = ComposeResultBitmap(factory_, parts, screen, [&](HDC dc, POINT at) {
+        origin = at;
+        const RECT mark{2, 3, 6, 7};
+        HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+        FillRect(dc, &mark, green);
+        DeleteObject(green);
+    });
+    ReleaseDC(nullptr, screen);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(origin, (POINT{10, 5}));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = 24;
+    info.bmiHeader.biHeight = -20;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> px(24 * 20);
+    HDC memory = CreateCompatibleDC(nullptr);
+    ASSERT_EQ(GetDIBits(memory, bitmap, 0, 20, px.data(), &info, DIB_RGB_COLORS), 20);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    EXPECT_EQ(px[0] & 0xFFFFFFu, FrozenPixel(10, 5) & 0xFFFFFFu);
+    EXPECT_EQ(px[19 * 24 + 23] & 0xFFFFFFu, FrozenPixel(33, 24) & 0xFFFFFFu);
+    EXPECT_EQ(px[4 * 24 + 3] & 0xFFFFFFu, 0x00FF00u);
+    EXPECT_EQ(px[8 * 24 + 3] & 0xFFFFFFu, FrozenPixel(13, 13) & 0xFFFFFFu);
+}
+
+}  // namespace
