@@ -29,6 +29,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, check_clipboard_is,  # noqa: E402
                          pattern, run_groups, wait_until)
+from editor_driver import PALETTE, WHITE, bar_at, button_centre  # noqa: E402
 
 SECOND = "DUMMY1"
 # The bench's sample windows: one on each monitor.
@@ -134,10 +135,8 @@ def restore_layout(bench, switch):
 def launch(bench, pointer, ready):
     """Starts the program and returns, long before its dialog appears, once ready(threads)
     holds for the names of its threads."""
-    c = Capture.__new__(Capture)
-    c.bench = bench
     bench.xdo("mousemove", *pointer)
-    c.proc = bench.start(bench.program)
+    c = Capture.of(bench, bench.start(bench.program), timeout=None)
 
     def threads():
         names = []
@@ -220,18 +219,15 @@ def end(c):
         c.proc.wait(timeout=30)
 
 
-OPERATE_BAR_WIDTH = 15 * 24 + 14 * 2 + 6
-
-
 def draw_rectangle(bench, c, region):
     """The rectangle tool from the operate bar below the region, then a drag inside it."""
     left, top, right, bottom = region
-    bar_top = bottom + 10
-    check(wait_until(lambda: bench.pixel(right - 1, bar_top) == (255, 255, 255)), "no operate bar below the region")
-    bench.xdo("mousemove", right - OPERATE_BAR_WIDTH + 3 + 12, bar_top + 3 + 12, "click", 1)
+    bar = bar_at(right, bottom + 10)
+    check(wait_until(lambda: bench.pixel(right - 1, bar[1]) == WHITE), "no operate bar below the region")
+    bench.xdo("mousemove", *button_centre(bar, "rect"), "click", 1)
     c.drag((left + 20, top + 20), (left + 120, top + 90))
     # The first colour (red) on the rectangle's left edge.
-    check(wait_until(lambda: bench.pixel(left + 20, top + 50) == (238, 28, 35)), "the rectangle is not drawn")
+    check(wait_until(lambda: bench.pixel(left + 20, top + 50) == PALETTE[0]), "the rectangle is not drawn")
 
 
 # ---- groups ------------------------------------------------------------------------------------

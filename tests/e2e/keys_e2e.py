@@ -18,16 +18,15 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from annotate_e2e import (REGION, background, click_button, copied, near, pick, start_capture,  # noqa: E402
-                          stroke)
 from e2e_harness import (MONITOR2, Capture, Samples, check, check_clean_exit, check_clipboard_is,  # noqa: E402
                          pattern, run_groups, wait_until)
-from toolbars_e2e import PALETTE, check_label, wait_operate_bar  # noqa: E402
+from editor_driver import (CROSSHAIR, PALETTE, REGION, SAMPLE, background, check_label, click_button,  # noqa: E402
+                           copied, loupe_sizes, near, pick, start_capture, wait_operate_bar)
 
-CROSSHAIR = (12, 176, 255)
-# The loupe at 100 %: the view 15 pixels right of and below the pointer, 130 pixels square,
-# its crosshair through the middle; the panel 54 pixels under it.
-OFFSET, ZOOM, INFO = 15, 130, 54
+# The loupe at 100 %: the view right of and below the pointer, its crosshair through the
+# middle; the panel under it.
+LOUPE = loupe_sizes(1.0)
+OFFSET, ZOOM, INFO = LOUPE["offset"], LOUPE["zoom"], LOUPE["info"]
 
 
 def pointer(bench):
@@ -50,12 +49,6 @@ def panel(bench, p):
     return bench.screen(p[0] + OFFSET, p[1] + OFFSET + ZOOM, ZOOM, INFO)
 
 
-def hovered(bench, samples, index):
-    """Sample window `index` stands out undimmed: it is the hover candidate."""
-    x, y, w, h, seed = samples.specs[index]
-    return bench.pixel(x + w // 3, y + h // 3) == pattern(w // 3, h // 3, seed)
-
-
 # ---- groups ------------------------------------------------------------------------------------
 def group_pointer(bench):
     # Two windows 5 pixels apart on the first monitor.
@@ -71,7 +64,7 @@ def group_pointer(bench):
         c.key("shift+Down", "Up")
         check(wait_until(lambda: pointer(bench) == (705, 350)), f"the pointer is at {pointer(bench)}, not (705, 350)")
         check(wait_until(lambda: loupe_at(bench, (705, 350))), "the loupe did not follow the pointer to (705, 350)")
-        check(wait_until(lambda: hovered(bench, samples, 1) and not hovered(bench, samples, 0)),
+        check(wait_until(lambda: samples.undimmed(1) and not samples.undimmed(0)),
               "the window under the stepped pointer is not the hover candidate")
         # The loupe's colour is that pixel's: C copies it.
         c.key("c")
@@ -135,14 +128,14 @@ def group_region(bench):
 
     # A drawing made after a move is cut to the moved region, not to where it was.
     red = PALETTE[0]
-    samples = Samples(bench, [(100, 100, 900, 700, 12)])
+    samples = Samples(bench, [SAMPLE])
     try:
         c, _ = start_capture(bench)                    # REGION (200, 150)-(760, 600)
         c.key("shift+Right")
         bar = wait_operate_bar(bench, REGION[2] + 10, REGION[3] + 10)
         if check(bar, "the operate bar did not follow the region ten to the right"):
             pick(bench, bar, "rect", colour=1)
-            stroke(bench, (600, 300), (700, 350), (765, 400))
+            bench.stroke((600, 300), (700, 350), (765, 400))
         image = copied(bench, c, "drawn after a move")
         if image is None:
             return
@@ -194,11 +187,11 @@ def group_colour(bench):
 
 def group_nudge(bench):
     blue = PALETTE[2]
-    samples = Samples(bench, [(100, 100, 900, 700, 12)])
+    samples = Samples(bench, [SAMPLE])
     try:
         c, bar = start_capture(bench)
         pick(bench, bar, "line", colour=3, dot="middle")
-        stroke(bench, (260, 450), (340, 450), (420, 450))
+        bench.stroke((260, 450), (340, 450), (420, 450))
         click_button(bench, bar, "line")               # no tool: a press picks the line up
         bench.xdo("mousemove", 300, 450, "click", 1)
         c.key("Down", "Down", "Down")

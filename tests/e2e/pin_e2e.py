@@ -27,13 +27,10 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from annotate_e2e import pick, stroke  # noqa: E402
-from capture_e2e import save_through_dialog  # noqa: E402
 from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, decode_bmp, decode_png, pattern,  # noqa: E402
-                         run_groups, wait_until)
-from toolbars_e2e import PALETTE, wait_operate_bar  # noqa: E402
+                         rows_of, run_groups, wait_until)
+from editor_driver import PALETTE, WHITE, pick, save_through_dialog, wait_operate_bar  # noqa: E402
 
-WHITE = (255, 255, 255)
 # The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
 LEFT, TOP, RIGHT, BOTTOM = 9, 9, 8, 10
 FRAME_ACTIVE, FRAME_INACTIVE, FRAME_AFTER_FLASH = (0x1D, 0xE0, 0xFF), (100, 100, 100), (0x0C, 0xB0, 0xFE)
@@ -110,13 +107,7 @@ class Pin:
         return None
 
     def geometry(self, window=None):
-        r = self.bench.xdo("getwindowgeometry", "--shell", window or self.window)
-        try:
-            g = dict(l.split("=", 1) for l in r.stdout.split())
-            x, y, w, h = int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
-        except (KeyError, ValueError):
-            return None
-        return (x, y, x + w, y + h)
+        return self.bench.window_geometry(window or self.window)
 
     def visible(self):
         return self.window in pin_windows(self.bench)
@@ -158,13 +149,11 @@ class Pin:
         ys = [p[1] if p[1] >= 0 else b - t + p[1] for p in points]
         x0, y0, x1, y1 = min(xs), min(ys), max(xs) + 1, max(ys) + 1
         # The window's own pixels: a read of the whole root takes long enough for the tip to go.
-        out = subprocess.run(["import", "-window", self.window, "-crop", f"{x1 - x0}x{y1 - y0}+{x0}+{y0}",
-                              "-depth", "8", "rgb:-"], env=self.bench.env, capture_output=True, timeout=60).stdout
-        w = x1 - x0
-        if len(out) < w * (y1 - y0) * 3:
+        w, h = x1 - x0, y1 - y0
+        out = self.bench.grab(x0, y0, w, h, window=self.window)
+        if len(out) < w * h * 3:
             return None
-        rows = [[tuple(out[(j * w + i) * 3:(j * w + i) * 3 + 3]) for i in range(w)] for j in range(y1 - y0)]
-        return ScreenLook(rows, r - l, b - t, x0, y0)
+        return ScreenLook(rows_of(out, w, h), r - l, b - t, x0, y0)
 
     def layered(self):
         l, t, r, b = self.geometry()
@@ -249,18 +238,7 @@ SAMPLE_B = (2050, 80, 1000, 800, 22)
 class PlainSamples(Samples):
     """Patterned windows below everything else: not topmost, and never activated (when a window
     ends, Wine activates the next one and, without a window manager, maps it again on top)."""
-
-    def __init__(self, bench, specs):
-        self.bench, self.specs = bench, specs
-        self.file = bench.fresh("samples")
-        args = ["plain-windows", bench.win(self.file)]
-        for x, y, w, h, seed in specs:
-            args += [x, y, w, h, seed]
-        self.proc = bench.start(bench.probe, *args)
-        assert wait_until(lambda: os.path.exists(self.file)), "sample windows did not come up"
-        x, y, w, h, seed = specs[-1]
-        assert wait_until(lambda: bench.pixel(x + w // 2, y + h // 2) == pattern(w // 2, h // 2, seed)), \
-            "sample window not on screen"
+    command, shown = "plain-windows", -1
 
 
 class Front:
@@ -299,7 +277,7 @@ def group_show(bench):
 
         def draw(bar):
             pick(bench, bar, "rect", colour=2)
-            stroke(bench, outline[:2], (330, 260), outline[2:])
+            bench.stroke(outline[:2], (330, 260), outline[2:])
             check(wait_until(lambda: bench.pixel(330, 200) == PALETTE[1]), "the rectangle is not drawn")
 
         c1, p1 = pin_region(bench, (1500, 900), region1, draw)
@@ -533,9 +511,7 @@ def group_retry(bench):
         old = c.proc
         if pin.menu("retry", at=(960, 260)):
             pin.wait_exit("retry")
-            fresh = Capture.__new__(Capture)
-            fresh.bench, fresh.proc = bench, None
-            fresh.dialog = wait_until(fresh.find_dialog, 30)
+            fresh = Capture.of(bench, None)
             if check(fresh.dialog, "retry: no new capture"):
                 moved = (900, 200, 1100, 350)
                 fresh.drag(moved[:2], moved[2:])
@@ -557,9 +533,7 @@ def group_retry(bench):
         shutil.copy(bench.program, program)
         bench.xdo("mousemove", 1500, 900)
         proc = bench.start(program)
-        c = Capture.__new__(Capture)
-        c.bench, c.proc = bench, proc
-        c.dialog = wait_until(c.find_dialog, 30)
+        c = Capture.of(bench, proc)
         if not check(c.dialog, "the copy did not start"):
             proc.kill()
             return
@@ -735,9 +709,9 @@ def group_demo(bench):
 
         def draw(bar):
             pick(bench, bar, "arrow", colour=1)
-            stroke(bench, (480, 330), (380, 240), (280, 160))
+            bench.stroke((480, 330), (380, 240), (280, 160))
             pick(bench, bar, "rect", colour=3)
-            stroke(bench, (150, 130), (200, 180), (260, 220))
+            bench.stroke((150, 130), (200, 180), (260, 220))
 
         c, pin = pin_region(bench, (1500, 900), region, draw)
         check(wait_until(lambda: (lambda b: b and b.rgb(8, 100) in (FRAME_AFTER_FLASH, FRAME_ACTIVE))(pin.look(((8, 100),)))),
