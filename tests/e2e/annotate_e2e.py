@@ -18,6 +18,25 @@ from editor_driver import (PALETTE, SAMPLE, background, click_button, copied, ne
                            shows, start_capture)
 
 
+# The drawings: the tool, its colour (palette index) and dot chosen in its bar, the stroke.
+STROKES = {"rectangle": ("rect", dict(colour=2), [(230, 180), (280, 220), (330, 260)]),
+           "ellipse": ("ellipse", dict(colour=3), [(360, 180), (420, 220), (480, 260)]),
+           "line": ("line", dict(colour=1), [(230, 300), (280, 340), (330, 380)]),
+           "arrow": ("arrow", dict(colour=5), [(360, 300), (420, 340), (480, 380)]),
+           "pen": ("doodle", dict(colour=7), [(520, 180), (540, 200), (560, 220), (580, 200), (600, 180)]),
+           "highlighter": ("highlight", dict(colour=4, dot="middle"), [(520, 300), (610, 300), (700, 300)]),
+           "mosaic": ("mask", dict(dot="big"), [(250, 450), (350, 450), (450, 450)]),
+           # Dragged past the region's right edge: the pen runs along the edge.
+           "pen past the edge": ("doodle", dict(colour=1), [(700, 560), (800, 560), (900, 560)])}
+
+
+def draw(bench, bar, *names):
+    for name in names:
+        tool, options, points = STROKES[name]
+        pick(bench, bar, tool, **options)
+        bench.stroke(*points)
+
+
 def blend(colour, under, alpha):
     return tuple((c * alpha + u * (255 - alpha)) // 255 for c, u in zip(colour, under))
 
@@ -26,23 +45,7 @@ def group_draw(bench):
     samples = Samples(bench, [SAMPLE])
     try:
         c, bar = start_capture(bench)
-        pick(bench, bar, "rect", colour=2)
-        bench.stroke((230, 180), (280, 220), (330, 260))
-        pick(bench, bar, "ellipse", colour=3)
-        bench.stroke((360, 180), (420, 220), (480, 260))
-        pick(bench, bar, "line", colour=1)
-        bench.stroke((230, 300), (280, 340), (330, 380))
-        pick(bench, bar, "arrow", colour=5)
-        bench.stroke((360, 300), (420, 340), (480, 380))
-        pick(bench, bar, "doodle", colour=7)
-        bench.stroke((520, 180), (540, 200), (560, 220), (580, 200), (600, 180))
-        pick(bench, bar, "highlight", colour=4, dot="middle")
-        bench.stroke((520, 300), (610, 300), (700, 300))
-        pick(bench, bar, "mask", dot="big")
-        bench.stroke((250, 450), (350, 450), (450, 450))
-        # Dragged past the region's right edge: the pen runs along the edge.
-        pick(bench, bar, "doodle", colour=1)
-        bench.stroke((700, 560), (800, 560), (900, 560))
+        draw(bench, bar, *STROKES)
         px = copied(bench, c, "draw")
         if px is None:
             return
@@ -80,10 +83,7 @@ def group_undo(bench):
     rect_edge, line_mid = (280, 180), (280, 340)
     try:
         c, bar = start_capture(bench)
-        pick(bench, bar, "rect", colour=2)
-        bench.stroke((230, 180), (280, 220), (330, 260))
-        pick(bench, bar, "line", colour=1)
-        bench.stroke((230, 300), (280, 340), (330, 380))
+        draw(bench, bar, "rectangle", "line")
 
         def drawn(rect, line, what):
             check(shows(bench, rect_edge, PALETTE[1] if rect else background(*rect_edge)),

@@ -14,8 +14,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, check_clean_exit,  # noqa: E402
-                         check_clipboard_is, check_pixels, decode_bmp, decode_png, decode_tga, pattern,
-                         run_groups, wait_until)
+                         check_clipboard_is, check_enter_copies, check_pixels, decode_bmp, decode_png,
+                         decode_tga, pattern, run_groups, wait_until)
 from editor_driver import (FILE_TYPE_ROW, PALETTE, SAVE_DIALOG, WHITE, bar_at, button_centre,  # noqa: E402
                            save_dialog_gone, save_through_dialog)
 
@@ -27,27 +27,21 @@ def group_select(bench):
         c = Capture(bench, (900, 900))
         c.hover(samples, 1)
         bench.xdo("click", 1)
-        c.key("Return")
-        check_clean_exit(bench, c, "hover click Enter")
-        check_clipboard_is(bench, samples.expected((700, 150, 1300, 650)), "hover click Enter")
+        check_enter_copies(bench, c, samples.expected((700, 150, 1300, 650)), "hover click Enter")
 
         # Drag, move, then drag the top-left handle past the bottom-right corner (flip).
         c = Capture(bench, (1000, 800))
         c.drag((750, 200), (950, 350))            # (750,200)-(950,350)
         c.drag((850, 275), (950, 325))            # moved by (100, 50): (850,250)-(1050,400)
         c.drag((849, 249), (1150, 450))           # flipped: (1050,400)-(1150,450)
-        c.key("Return")
-        check_clean_exit(bench, c, "drag move flip")
-        check_clipboard_is(bench, samples.expected((1050, 400, 1150, 450)), "drag move flip")
+        check_enter_copies(bench, c, samples.expected((1050, 400, 1150, 450)), "drag move flip")
 
         # A move towards the monitor's corner stops there with the size kept.
         c = Capture(bench, (1000, 800))
         c.drag((120, 140), (220, 200))            # (120,140)-(220,200), 100 x 60
         c.drag((170, 170), (10, 10))              # wants (-40,-20): stops at (0,0)-(100,60)
         c.drag((50, 30), (151, 151))              # moved by (101, 121): (101,121)-(201,181)
-        c.key("Return")
-        check_clean_exit(bench, c, "move stops at the edge")
-        check_clipboard_is(bench, samples.expected((101, 121, 201, 181)), "move stops at the edge")
+        check_enter_copies(bench, c, samples.expected((101, 121, 201, 181)), "move stops at the edge")
 
         # A double click on a hover candidate fixes it, copies it and ends.
         c = Capture(bench, (900, 900))
@@ -63,9 +57,7 @@ def group_select(bench):
         bench.xdo("click", 3)
         c.hover(samples, 1)                       # hovering picks windows again
         c.drag((800, 300), (900, 380))
-        c.key("Return")
-        check_clean_exit(bench, c, "right click resets")
-        check_clipboard_is(bench, samples.expected((800, 300, 900, 380)), "right click resets")
+        check_enter_copies(bench, c, samples.expected((800, 300, 900, 380)), "right click resets")
 
         # A move flagged with the left button but without a press on the canvas (Wine sends
         # such a move when it comes just before a press) is a hover, not a drag selection:
@@ -75,9 +67,7 @@ def group_select(bench):
         check(bench.wine(bench.probe, "move-held", "screenshotdlg", 350, 320).returncode == 0,
               "held move: the dialog was not found")
         bench.xdo("click", 1)
-        c.key("Return")
-        check_clean_exit(bench, c, "held move then click")
-        check_clipboard_is(bench, samples.expected((100, 120, 600, 520)), "held move then click")
+        check_enter_copies(bench, c, samples.expected((100, 120, 600, 520)), "held move then click")
 
         # Esc and a right click with no region end with 0 and leave the clipboard alone.
         for how in ("Escape", "right click"):
@@ -131,9 +121,7 @@ def check_refused(bench, c, path, region_pixels, what, dialog_may_stay=False):
     check(not os.path.exists(path), f"{what}: a file was written")
     check(c.running() and wait_until(c.find_dialog, 10), f"{what}: the capture ended")
     bench.xdo("mousemove", 1000, 800)
-    c.key("Return")
-    check_clean_exit(bench, c, f"finish after {what}")
-    check_clipboard_is(bench, region_pixels, f"finish after {what}")
+    check_enter_copies(bench, c, region_pixels, f"finish after {what}")
 
 
 def group_save(bench):
@@ -232,9 +220,7 @@ def group_monitors(bench):
         # The picture there is freshly frozen: a window on the first monitor can be captured.
         c.hover(samples, 0)
         bench.xdo("click", 1)
-        c.key("Return")
-        check_clean_exit(bench, c, "after the monitor switch")
-        check_clipboard_is(bench, samples.expected((100, 120, 600, 520)), "after the monitor switch")
+        check_enter_copies(bench, c, samples.expected((100, 120, 600, 520)), "after the monitor switch")
 
     finally:
         samples.close()

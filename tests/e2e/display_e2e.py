@@ -213,6 +213,20 @@ def check_esc_ends_at_once(bench, c, what):
           f"{what}: windows left behind: {bench.windows_of('screenshot.exe')}")
 
 
+def check_changed(bench, monitors, message):
+    """Waits until Wine sees the monitors, then sends the dialog the message Windows would."""
+    check(wine_sees(bench, monitors), message)
+    check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+
+
+def check_copies(bench, c, expected, what):
+    """Enter ends the program with 0 and copies the expected pixels."""
+    c.key("Return")
+    rc = c.wait_exit()
+    check(rc == 0, f"{what}: exit code {rc}")
+    check_clipboard_is(bench, expected, what)
+
+
 def end(c):
     if c.running():
         c.proc.kill()
@@ -305,17 +319,12 @@ def group_other(bench):
             region = (150, 180, 450, 400)
             c.drag(region[:2], region[2:])
             with SecondMonitorOff(bench) as switch:
-                check(wine_sees(bench, [MONITOR1]), "Wine does not see the second monitor go")
-                check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+                check_changed(bench, [MONITOR1], "Wine does not see the second monitor go")
                 check_on(c, MONITOR1, "second monitor off")
                 switch.on()
-                check(wine_sees(bench, [MONITOR1, MONITOR2]), "Wine does not see the second monitor come back")
-                check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+                check_changed(bench, [MONITOR1, MONITOR2], "Wine does not see the second monitor come back")
                 check_on(c, MONITOR1, "second monitor back")
-                c.key("Return")
-                rc = c.wait_exit()
-                check(rc == 0, f"region through off and on: exit code {rc}")
-                check_clipboard_is(bench, samples.expected(region), "region through off and on")
+                check_copies(bench, c, samples.expected(region), "region through off and on")
         finally:
             end(c)
 
@@ -323,21 +332,16 @@ def group_other(bench):
         c = Capture(bench, (1000, 800))
         try:
             with SecondMonitorOff(bench) as switch:
-                check(wine_sees(bench, [MONITOR1]), "Wine does not see the second monitor go")
-                check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+                check_changed(bench, [MONITOR1], "Wine does not see the second monitor go")
                 switch.on()
-                check(wine_sees(bench, [MONITOR1, MONITOR2]), "Wine does not see the second monitor come back")
-                check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+                check_changed(bench, [MONITOR1, MONITOR2], "Wine does not see the second monitor come back")
                 check_on(c, MONITOR1, "second monitor back before a press")
                 bench.xdo("mousemove", 2600, 600)
                 if check_on(c, MONITOR2, "the pointer onto the monitor that came back"):
                     c.hover(samples, 1)
                     bench.xdo("click", 1)
-                    c.key("Return")
-                    rc = c.wait_exit()
-                    check(rc == 0, f"window on the monitor that came back: exit code {rc}")
-                    check_clipboard_is(bench, samples.expected((2100, 100, 2500, 400)),
-                                       "window on the monitor that came back")
+                    check_copies(bench, c, samples.expected((2100, 100, 2500, 400)),
+                                 "window on the monitor that came back")
         finally:
             end(c)
 
@@ -349,17 +353,13 @@ def group_other(bench):
                 c = Capture(bench, (1000, 800))
                 check_on(c, MONITOR1, "launched with one monitor")
                 switch.on()
-                check(wine_sees(bench, [MONITOR1, MONITOR2]), "Wine does not see the second monitor come")
-                check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+                check_changed(bench, [MONITOR1, MONITOR2], "Wine does not see the second monitor come")
                 bench.xdo("mousemove", 2600, 600)
                 if check_on(c, MONITOR2, "the pointer onto the monitor that came after the launch"):
                     c.hover(samples, 1)
                     bench.xdo("click", 1)
-                    c.key("Return")
-                    rc = c.wait_exit()
-                    check(rc == 0, f"window on the monitor that came after the launch: exit code {rc}")
-                    check_clipboard_is(bench, samples.expected((2100, 100, 2500, 400)),
-                                       "window on the monitor that came after the launch")
+                    check_copies(bench, c, samples.expected((2100, 100, 2500, 400)),
+                                 "window on the monitor that came after the launch")
         finally:
             if c:
                 end(c)
@@ -376,8 +376,7 @@ def group_twice(bench):
         try:
             with SecondMonitorOff(bench) as switch:
                 switch.on()
-                check(wine_sees(bench, [MONITOR1, MONITOR2]), "Wine does not see the second monitor come back")
-                check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+                check_changed(bench, [MONITOR1, MONITOR2], "Wine does not see the second monitor come back")
                 where = c.geometry()
                 if check(where in (MONITOR1, MONITOR2), f"off and on on the second monitor: dialog at {where}"):
                     check_fresh_picture(bench, c, samples, 0 if where == MONITOR1 else 1, "off and on")
@@ -394,13 +393,9 @@ def group_twice(bench):
                 switch.on()
                 switch.off()
                 switch.on()
-                check(wine_sees(bench, [MONITOR1, MONITOR2]), "Wine does not see the second monitor come back")
-                check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+                check_changed(bench, [MONITOR1, MONITOR2], "Wine does not see the second monitor come back")
                 check_on(c, MONITOR1, "off and on with a region on the first monitor")
-                c.key("Return")
-                rc = c.wait_exit()
-                check(rc == 0, f"region through off, on, off, on: exit code {rc}")
-                check_clipboard_is(bench, samples.expected(region), "region through off, on, off, on")
+                check_copies(bench, c, samples.expected(region), "region through off, on, off, on")
         finally:
             end(c)
     finally:

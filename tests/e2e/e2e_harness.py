@@ -1,6 +1,7 @@
 """What the end-to-end tests share: the bench (pointer, keys, screen, clipboard through the
 probe), patterned sample windows whose every pixel a test can compute, one run of
 screenshot.exe, image decoders, and the checks that collect failures."""
+import contextlib
 import os
 import shutil
 import struct
@@ -121,16 +122,20 @@ class Bench:
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
         self.env = dict(os.environ)
-        with open(args.bench_env) as f:
+        self.add_env(args.bench_env)
+        # The desktop bench has a window manager and a compositor; the bare one has neither.
+        self.desktop = bool(self.env.get("SCREENSHOT_WM"))
+        self.counter = 0
+        self.started = []
+
+    def add_env(self, path):
+        """The variables a bench script wrote down (export lines) into the bench's environment."""
+        with open(path) as f:
             for line in f:
                 line = line.strip()
                 if line.startswith("export ") and "=" in line:
                     k, v = line[7:].split("=", 1)
                     self.env[k] = v.strip("'\"")
-        # The desktop bench has a window manager and a compositor; the bare one has neither.
-        self.desktop = bool(self.env.get("SCREENSHOT_WM"))
-        self.counter = 0
-        self.started = []
 
     def fresh(self, name):
         self.counter += 1
@@ -287,10 +292,12 @@ class Samples:
         self.proc.wait(timeout=30)
 
 
+@contextlib.contextmanager
 def program_at_scale(bench, helper, percent, logical):
-    """A copy of the program beside the scale helper's stand-in, which answers that the first
-    monitor is at 100 % and the second at `percent` with the size `logical` (width, height);
-    returns the copy and the file where the stand-in writes down what it was asked."""
+    """For the block, the program run is a copy beside the scale helper's stand-in, which
+    answers that the first monitor is at 100 % and the second at `percent` with the size
+    `logical` (width, height); yields the file where the stand-in writes down what it was
+    asked."""
     folder = bench.fresh(f"scale{percent}")
     os.makedirs(folder)
     program = os.path.join(folder, "screenshot.exe")
@@ -300,7 +307,11 @@ def program_at_scale(bench, helper, percent, logical):
         f.write("1 100 \\\\.\\DISPLAY1\n")
         f.write(f"1 {percent} \\\\.\\DISPLAY2\n")
         f.write(f"2 {(logical[0] << 16) | logical[1]} \\\\.\\DISPLAY2\n")
-    return program, os.path.join(folder, "calls.txt")
+    original, bench.program = bench.program, program
+    try:
+        yield os.path.join(folder, "calls.txt")
+    finally:
+        bench.program = original
 
 
 def asked_second_size(calls):
@@ -415,6 +426,13 @@ def check_clean_exit(bench, capture, what, code=0):
     check(rc == code, f"{what}: exit code {rc}, expected {code}")
     check(wait_until(lambda: not bench.windows_of("screenshot.exe"), timeout=10),
           f"{what}: windows left behind: {bench.windows_of('screenshot.exe')}")
+
+
+def check_enter_copies(bench, capture, expected, what):
+    """Enter ends the capture cleanly with the expected pixels on the clipboard."""
+    capture.key("Return")
+    check_clean_exit(bench, capture, what)
+    check_clipboard_is(bench, expected, what)
 
 
 def run_groups(groups, extra_arguments=()):

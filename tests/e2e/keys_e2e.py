@@ -18,7 +18,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (MONITOR2, Capture, Samples, check, check_clean_exit, check_clipboard_is,  # noqa: E402
+from e2e_harness import (MONITOR2, Capture, Samples, check, check_clean_exit, check_enter_copies,  # noqa: E402
                          pattern, run_groups, wait_until)
 from editor_driver import (CROSSHAIR, PALETTE, REGION, SAMPLE, background, check_label, click_button,  # noqa: E402
                            copied, loupe_sizes, near, pick, start_capture, wait_operate_bar)
@@ -72,9 +72,7 @@ def group_pointer(bench):
         check(wait_until(lambda: bench.clipboard_text() == expected),
               f"C after the steps copied {bench.clipboard_text()!r}, expected {expected!r}")
         bench.xdo("click", 1)
-        c.key("Return")
-        check_clean_exit(bench, c, "arrows then a click")
-        check_clipboard_is(bench, samples.expected((705, 200, 1005, 500)), "arrows then a click")
+        check_enter_copies(bench, c, samples.expected((705, 200, 1005, 500)), "arrows then a click")
     finally:
         samples.close()
 
@@ -105,9 +103,7 @@ def group_region(bench):
         c.key("ctrl+shift+Right", "ctrl+Left", "ctrl+shift+Down")
         # The operate bar follows, right-aligned under the new region.
         check(wait_operate_bar(bench, 712, 479 + 10), "the operate bar did not follow the region")
-        c.key("Return")
-        check_clean_exit(bench, c, "moved and resized by the arrows")
-        check_clipboard_is(bench, samples.expected((503, 319, 712, 479)), "moved and resized by the arrows")
+        check_enter_copies(bench, c, samples.expected((503, 319, 712, 479)), "moved and resized by the arrows")
 
         # At the monitor's left edge: fifty pixels wanted, twenty left to go (the size label
         # follows; wide enough for the handle dots to stay clear of its text); then narrowed to
@@ -120,9 +116,7 @@ def group_region(bench):
         check_label(bench, (0, 600, 250, 660), "250 \u00d7 60", 1.0, "moved to the monitor's edge")
         c.key(*["ctrl+shift+Left"] * 26)
         c.key("ctrl+Right")
-        c.key("Return")
-        check_clean_exit(bench, c, "arrows at the monitor's edge")
-        check_clipboard_is(bench, samples.expected((0, 600, 2, 660)), "arrows at the monitor's edge")
+        check_enter_copies(bench, c, samples.expected((0, 600, 2, 660)), "arrows at the monitor's edge")
     finally:
         samples.close()
 
@@ -167,9 +161,7 @@ def group_colour(bench):
         # The capture went on.
         check(c.running(), "the capture ended after a colour was copied")
         bench.xdo("click", 1)
-        c.key("Return")
-        check_clean_exit(bench, c, "after copying colours")
-        check_clipboard_is(bench, samples.expected((300, 200, 700, 500)), "after copying colours")
+        check_enter_copies(bench, c, samples.expected((300, 200, 700, 500)), "after copying colours")
 
         # Once the region is fixed the loupe is gone, and C copies nothing.
         bench.mark_clipboard()

@@ -309,42 +309,41 @@ def group_motion(bench):
 def group_scale(bench, helper):
     """The second monitor at scale 2: the program's scale check asks the helper (after the
     first press); the loupe takes the new scale when the dialog comes back to that monitor."""
-    program, calls = program_at_scale(bench, helper, 200, (640, 512))
     window = (2200, 250, 800, 700, 15)
     # Created last, the small window on the first monitor is the one Wine activates when the
     # dialog hides to move (see group_view): the patterned one stays below the dialog.
     decoy = (1750, 950, 100, 80, 16)
     samples = Samples(bench, [window, decoy])
-    original, bench.program = bench.program, program
     try:
-        c = Capture(bench, (2560, 600))
-        c.drag((2100, 120), (2150, 180))
-        asked = wait_until(lambda: asked_second_size(calls), timeout=20)
-        if not check(asked, "the program never asked the helper for the second monitor's size"):
-            c.proc.kill()
-            return
-        bench.xdo("mousemove", 2120, 150, "click", 3)
-        bench.xdo("mousemove", 1000, 500)
-        if check(wait_monitor(c, MONITOR1), "the dialog did not go to the first monitor"):
-            check(wait_loupe(bench, (1000, 500), loupe_sizes(1.0), place((1000, 500), loupe_sizes(1.0), MONITOR1)),
-                  "on the first monitor (scale 1): no 130-pixel loupe")
-        pointer = (2600, 500)
-        bench.xdo("mousemove", *pointer)
-        if check(wait_monitor(c, MONITOR2), "the dialog did not come back to the second monitor"):
-            sz = loupe_sizes(2.0)
-            check_loupe(bench, Desk(samples, MONITOR2, window), pointer, sz, "scale 2")
-            far = (3150, 950)
-            bench.xdo("mousemove", *far)
-            found = wait_loupe(bench, far, sz, place(far, sz, MONITOR2))
-            if check(found, "scale 2: the loupe does not follow to the corner"):
-                r = place(far, sz, MONITOR2)
-                check_on_monitor((r[0], r[1], r[2], r[3] + sz["info"]), MONITOR2, "scale 2 corner")
-        # With no region, a right click ends the capture (the keyboard can follow the
-        # activated window).
-        bench.xdo("click", 3)
-        check_clean_exit(bench, c, "scale")
+        with program_at_scale(bench, helper, 200, (640, 512)) as calls:
+            c = Capture(bench, (2560, 600))
+            c.drag((2100, 120), (2150, 180))
+            asked = wait_until(lambda: asked_second_size(calls), timeout=20)
+            if not check(asked, "the program never asked the helper for the second monitor's size"):
+                c.proc.kill()
+                return
+            bench.xdo("mousemove", 2120, 150, "click", 3)
+            bench.xdo("mousemove", 1000, 500)
+            if check(wait_monitor(c, MONITOR1), "the dialog did not go to the first monitor"):
+                one = loupe_sizes(1.0)
+                check(wait_loupe(bench, (1000, 500), one, place((1000, 500), one, MONITOR1)),
+                      "on the first monitor (scale 1): no 130-pixel loupe")
+            pointer = (2600, 500)
+            bench.xdo("mousemove", *pointer)
+            if check(wait_monitor(c, MONITOR2), "the dialog did not come back to the second monitor"):
+                sz = loupe_sizes(2.0)
+                check_loupe(bench, Desk(samples, MONITOR2, window), pointer, sz, "scale 2")
+                far = (3150, 950)
+                bench.xdo("mousemove", *far)
+                found = wait_loupe(bench, far, sz, place(far, sz, MONITOR2))
+                if check(found, "scale 2: the loupe does not follow to the corner"):
+                    r = place(far, sz, MONITOR2)
+                    check_on_monitor((r[0], r[1], r[2], r[3] + sz["info"]), MONITOR2, "scale 2 corner")
+            # With no region, a right click ends the capture (the keyboard can follow the
+            # activated window).
+            bench.xdo("click", 3)
+            check_clean_exit(bench, c, "scale")
     finally:
-        bench.program = original
         samples.close()
 
 

@@ -257,6 +257,14 @@ class Front:
         self.proc.wait(timeout=30)
 
 
+def drag_window(bench, start, by, steps):
+    """A press at start, moved by `by` in even steps, released: a pinned window dragged."""
+    bench.xdo("mousemove", *start, "mousedown", 1)
+    for i in range(1, steps + 1):
+        bench.xdo("mousemove", start[0] + by[0] * i // steps, start[1] + by[1] * i // steps)
+    bench.xdo("mouseup", 1)
+
+
 def window_at(bench, x, y):
     return bench.wine(bench.probe, "window-at", x, y).stdout.decode(errors="replace").strip()
 
@@ -302,10 +310,7 @@ def group_show(bench):
         # still has the pin above it. (Without a window manager Wine's X stacking then shows the
         # clicked window above the pin: see the README.)
         l, t, r, b = p1.geometry()
-        bench.xdo("mousemove", 300, 300, "mousedown", 1)
-        for i in range(1, 5):
-            bench.xdo("mousemove", 300 + 809 * i // 4, 300 + 48 * i // 4)
-        bench.xdo("mouseup", 1)
+        drag_window(bench, (300, 300), (809, 48), 4)
         check(wait_until(lambda: p1.geometry() == (l + 809, t + 48, r + 809, b + 48)), f"not dragged: {p1.geometry()}")
         check(p1.picture() == shown1, "the pin is not above the window it was dragged over")
         check(window_at(bench, 1300, 300) == "ScreenshotPin", f"above the pin: {window_at(bench, 1300, 300)!r}")
@@ -402,10 +407,7 @@ def group_move(bench):
         c, pin = pin_region(bench, (1500, 900), region)
         # A drag moves the window with the pointer.
         l, t, r, b = pin.geometry()
-        bench.xdo("mousemove", 500, 400, "mousedown", 1)
-        for i in range(1, 6):
-            bench.xdo("mousemove", 500 + 30 * i, 400 + 16 * i)
-        bench.xdo("mouseup", 1)
+        drag_window(bench, (500, 400), (150, 80), 5)
         moved = (l + 150, t + 80, r + 150, b + 80)
         check(wait_until(lambda: pin.geometry() == moved), f"dragged to {pin.geometry()}, expected {moved}")
         check_picture(pin, samples.expected(region), "after the drag")
@@ -503,10 +505,7 @@ def group_retry(bench):
         region = (200, 200, 400, 350)
         c, pin = pin_region(bench, (1500, 900), region)
         l, t, r, b = pin.geometry()
-        bench.xdo("mousemove", 300, 300, "mousedown", 1)
-        for i in range(1, 6):
-            bench.xdo("mousemove", 300 + 140 * i, 300)
-        bench.xdo("mouseup", 1)
+        drag_window(bench, (300, 300), (700, 0), 5)
         check(wait_until(lambda: pin.geometry() == (l + 700, t, r + 700, b)), f"not dragged: {pin.geometry()}")
         old = c.proc
         if pin.menu("retry", at=(960, 260)):
@@ -616,10 +615,7 @@ def group_display(bench):
             # pointer over a Wine window there: Wine's pointer position follows only those.)
             c2, p2 = pin_region(bench, (1500, 900), (700, 600, 1000, 800))
             l, t, r, b = p2.geometry()
-            bench.xdo("mousemove", 850, 700, "mousedown", 1)
-            for i in range(1, 5):
-                bench.xdo("mousemove", 850 + 250 * i, 700)
-            bench.xdo("mouseup", 1)
+            drag_window(bench, (850, 700), (1000, 0), 4)
             across = (l + 1000, t, r + 1000, b)
             check(wait_until(lambda: p2.geometry() == across), f"not dragged across the seam: {p2.geometry()}")
             region = (2150, 150, 2550, 450)
@@ -654,10 +650,7 @@ def group_display(bench):
 
             # The moved pin works as before: a drag moves it, a wheel step zooms it, Ctrl+C
             # copies the pinned picture, Esc ends it with 0; the other ends by its menu.
-            bench.xdo("mousemove", 1700, 300, "mousedown", 1)
-            for i in range(1, 5):
-                bench.xdo("mousemove", 1700 - 150 * i, 300 + 50 * i)
-            bench.xdo("mouseup", 1)
+            drag_window(bench, (1700, 300), (-600, 200), 4)
             dragged = (moved[0] - 600, moved[1] + 200, moved[2] - 600, moved[3] + 200)
             check(wait_until(lambda: p1.geometry() == dragged), f"the moved pin dragged to {p1.geometry()}, "
                   f"expected {dragged}")
@@ -717,10 +710,7 @@ def group_demo(bench):
         check(wait_until(lambda: (lambda b: b and b.rgb(8, 100) in (FRAME_AFTER_FLASH, FRAME_ACTIVE))(pin.look(((8, 100),)))),
               "demo: the frame did not end its flash in blue")
         l, t, r, b = pin.geometry()
-        bench.xdo("mousemove", 330, 240, "mousedown", 1)
-        for i in range(1, 5):
-            bench.xdo("mousemove", 330 + 110 * i, 240 + 80 * i)
-        bench.xdo("mouseup", 1)
+        drag_window(bench, (330, 240), (440, 320), 4)
         check(wait_until(lambda: pin.geometry() == (l + 440, t + 320, r + 440, b + 320)), "demo: not dragged")
         bench.xdo("click", 4)
         size = ((420 + 17) * 110 // 100, (280 + 19) * 110 // 100)

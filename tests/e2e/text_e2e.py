@@ -48,6 +48,15 @@ def inside(p, rect):
     return rect[0] <= p[0] < rect[2] and rect[1] <= p[1] < rect[3]
 
 
+# A rectangle below the text, in the first colour, and a point of its top edge.
+RECT_EDGE = (280, 500)
+
+
+def draw_rectangle(bench, bar):
+    click_button(bench, bar, "rect")
+    bench.stroke((230, 500), (280, 540), (330, 580))
+
+
 def paste_chinese(bench, c):
     check(bench.wine(bench.probe, "put-text", *CHINESE).returncode == 0, "the probe could not put text")
     c.key("ctrl+v")
@@ -59,8 +68,7 @@ def group_type(bench, args=None):
     try:
         c, bar = start_capture(bench)
         # A rectangle first: Ctrl+Z while typing must leave it alone.
-        click_button(bench, bar, "rect")
-        bench.stroke((230, 500), (280, 540), (330, 580))
+        draw_rectangle(bench, bar)
         attr = pick_text_tool(bench, bar, colour=3, font="20")
         bench.xdo("mousemove", 300, 250, "click", 1)
         empty = frame_rect(bench)
@@ -92,7 +100,7 @@ def group_type(bench, args=None):
         c.key("ctrl+z")
         check(wait_until(lambda: frame_rect(bench, timeout=0) == pasted, timeout=5),
               f"Ctrl+Z while typing: box {frame_rect(bench, timeout=0)}, expected {pasted} again")
-        check(bench.pixel(280, 500) == PALETTE[0], "Ctrl+Z while typing took the rectangle away")
+        check(bench.pixel(*RECT_EDGE) == PALETTE[0], "Ctrl+Z while typing took the rectangle away")
         # Esc ends the typing; Enter then copies.
         c.key("Escape")
         check(wait_until(lambda: frame_rect(bench, timeout=0) is None, timeout=5), "the frame stays after Esc")
@@ -108,7 +116,7 @@ def group_type(bench, args=None):
         # The Chinese characters make up the right part of the line.
         chinese_from = pasted[0] + (pasted[2] - pasted[0]) * 65 // 100
         check(sum(x >= chinese_from for x, _ in exact) > 40, "no text right of 'Hello': the pasted characters are missing")
-        check(px(280, 500) == PALETTE[0], "the rectangle is missing from the copy")
+        check(px(*RECT_EDGE) == PALETTE[0], "the rectangle is missing from the copy")
     finally:
         samples.close()
 
@@ -155,8 +163,7 @@ def group_empty(bench, args=None):
     samples = Samples(bench, [SAMPLE])
     try:
         c, bar = start_capture(bench)
-        click_button(bench, bar, "rect")
-        bench.stroke((230, 500), (280, 540), (330, 580))
+        draw_rectangle(bench, bar)
         pick_text_tool(bench, bar)
         for what, keys in (("empty", []), ("blank", ["space", "space", "Return", "space"])):
             bench.xdo("mousemove", 400, 300, "click", 1)
@@ -172,7 +179,7 @@ def group_empty(bench, args=None):
             check(gone, f"{what}: the box is still on the screen")
         # Nothing of them to undo: the first Ctrl+Z takes the rectangle.
         c.key("ctrl+z")
-        check(shows(bench, (280, 500), background(280, 500)),
+        check(shows(bench, RECT_EDGE, background(*RECT_EDGE)),
               "Ctrl+Z after the empty boxes went did not undo the rectangle")
         c.key("Escape")
         check_clean_exit(bench, c, "empty", code=0)
@@ -184,8 +191,7 @@ def group_undo(bench, args=None):
     samples = Samples(bench, [SAMPLE])
     try:
         c, bar = start_capture(bench)
-        click_button(bench, bar, "rect")
-        bench.stroke((230, 500), (280, 540), (330, 580))
+        draw_rectangle(bench, bar)
         colour = 7
         want = PALETTE[colour - 1]
         pick_text_tool(bench, bar, colour=colour)
@@ -219,11 +225,11 @@ def group_undo(bench, args=None):
         # Undo-all, then one redo: everything comes back at once.
         c.key("ctrl+alt+z")
         check(text_at(a, present=False) and text_at(moved, present=False), "undo-all left text on the screen")
-        check(shows(bench, (280, 500), background(280, 500)),
+        check(shows(bench, RECT_EDGE, background(*RECT_EDGE)),
               "undo-all left the rectangle")
         c.key("ctrl+y")
         check(text_at(a) and text_at(moved), "one redo after undo-all did not bring both boxes back")
-        check(shows(bench, (280, 500), PALETTE[0]),
+        check(shows(bench, RECT_EDGE, PALETTE[0]),
               "one redo after undo-all did not bring the rectangle back")
 
         # Undo-all, then a press: the boxes are gone for good; a redo brings the drawing only.
@@ -231,14 +237,14 @@ def group_undo(bench, args=None):
         click_button(bench, bar, "rect")
         bench.xdo("mousemove", 650, 250, "click", 1)
         c.key("ctrl+y")
-        check(shows(bench, (280, 500), PALETTE[0]),
+        check(shows(bench, RECT_EDGE, PALETTE[0]),
               "redo after the press did not bring the rectangle back")
         px = copied(bench, c, "undo")
         if px is None:
             return
         left = [p for p in region_points() if px(*p) == want]
         check(not left, f"{len(left)} pixels of the discarded boxes' text in the copy")
-        check(px(280, 500) == PALETTE[0], "the rectangle is missing from the copy")
+        check(px(*RECT_EDGE) == PALETTE[0], "the rectangle is missing from the copy")
     finally:
         samples.close()
 
@@ -297,12 +303,7 @@ def start_ime(bench, args):
     r = subprocess.run(["bash", TESTBENCH, "ime-start", "dual", state], capture_output=True, text=True, timeout=120)
     if not check(r.returncode == 0, f"the input method did not start: {r.stderr.strip()}"):
         raise AssertionError("no input method")
-    with open(r.stdout.strip()) as f:
-        for line in f:
-            line = line.strip()
-            if line.startswith("export ") and "=" in line:
-                k, v = line[7:].split("=", 1)
-                bench.env[k] = v.strip("'\"")
+    bench.add_env(r.stdout.strip())
     return lambda: subprocess.run(["bash", TESTBENCH, "ime-stop", "dual", state], capture_output=True, timeout=60)
 
 

@@ -17,7 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, Capture, Samples, asked_second_size, check, check_clean_exit,  # noqa: E402
-                         check_clipboard_is, decode_png, program_at_scale, run_groups, wait_until)
+                         check_enter_copies, decode_png, program_at_scale, run_groups, wait_until)
 from editor_driver import (BAR_INSET, CHECKED_FACE, DOT_GLYPH, EDIT_BORDER, PALETTE, RAIL_GREY, WHITE,  # noqa: E402
                            Screen, attr_bar_below, bar_height, bar_width, check_label, choose_in_attr,
                            click_button, dot_centres, skin_size, swatch_rect, wait_operate_bar)
@@ -92,9 +92,7 @@ def group_bars(bench):
                 s = (150, 330, 471, 453)
                 check(wait_operate_bar(bench, s[2], s[3] + 10), "after 更新: the bars did not follow the typed region")
                 check_label(bench, s, "321 \u00d7 123", 1.0, "after 更新")
-        c.key("Return")
-        check_clean_exit(bench, c, "typed position")
-        check_clipboard_is(bench, samples.expected((150, 330, 471, 453)), "typed position")
+        check_enter_copies(bench, c, samples.expected((150, 330, 471, 453)), "typed position")
 
         # At the bottom edge the operate bar goes above the region, beside the label; with no
         # room above either, inside the region's bottom edge.
@@ -183,9 +181,7 @@ def group_scale(bench, helper, images):
     (after the first press), and the bars take the new scale when the dialog comes back to
     that monitor."""
     for percent, logical, step, suffix in ((125, (1024, 819), 1.25, "150"), (200, (640, 512), 2.0, "200")):
-        program, calls = program_at_scale(bench, helper, percent, logical)
-        original, bench.program = bench.program, program
-        try:
+        with program_at_scale(bench, helper, percent, logical) as calls:
             c = Capture(bench, (2560, 600))
             # A first press pauses the watcher; its scale check then asks the helper.
             c.drag((2100, 200), (2300, 400))
@@ -221,8 +217,6 @@ def group_scale(bench, helper, images):
                 check_skin(bench, bar, 1.0, os.path.join(images, "IDB_PNG_RECT100.png"), f"{percent}%, monitor 1")
             c.key("Escape")
             check_clean_exit(bench, c, f"{percent}%")
-        finally:
-            bench.program = original
 
 
 def check_skin(bench, bar, step, png, what):
