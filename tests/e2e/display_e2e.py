@@ -21,17 +21,16 @@ probe's SendMessage returns once the dialog has handled it). The bench's layout 
 a Wine window is still open (Wine's desktop process only follows changes it is running for).
 """
 import os
-import re
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, check_clipboard_is,  # noqa: E402
-                         pattern, run_groups, wait_until)
+from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, check,  # noqa: E402
+                         check_clipboard_is, output_setting, pattern, run_groups, wait_until, wine_monitors,
+                         xrandr)
 from editor_driver import PALETTE, WHITE, bar_at, button_centre  # noqa: E402
 
-SECOND = "DUMMY1"
 # The bench's sample windows: one on each monitor.
 SAMPLES = [(100, 120, 500, 400, 1), (2100, 100, 400, 300, 2)]
 # "Within a second": generous for a program that ends in tens of milliseconds.
@@ -39,39 +38,11 @@ EXIT_DEADLINE = 1.0
 
 
 # ---- the layout --------------------------------------------------------------------------------
-def xrandr(bench, *args):
-    return subprocess.run(["xrandr"] + list(args), env=bench.env, capture_output=True, text=True, timeout=30)
-
-
-def output_setting(bench, output):
-    """How an output is set now: ["--mode", name, "--pos", "XxY"], and "--primary" if it is."""
-    lines = xrandr(bench, "--query").stdout.splitlines()
-    for i, line in enumerate(lines):
-        m = re.match(rf"{output} connected (primary )?(\d+)x(\d+)\+(\d+)\+(\d+)", line)
-        if not m:
-            continue
-        mode = f"{m.group(2)}x{m.group(3)}"
-        for mode_line in lines[i + 1:]:
-            if not mode_line.startswith(" "):
-                break
-            if "*" in mode_line:
-                mode = mode_line.split()[0]
-                break
-        return ["--mode", mode, "--pos", f"{m.group(4)}x{m.group(5)}"] + (["--primary"] if m.group(1) else [])
-    raise AssertionError(f"the bench's {output} is not on: {lines[:3]}")
-
-
 def output_setting_or_none(bench, output):
     try:
         return output_setting(bench, output)
     except AssertionError:
         return None
-
-
-def wine_monitors(bench):
-    """The monitors as a Wine program sees them now."""
-    r = bench.wine(bench.probe, "display-monitors")
-    return [tuple(int(v) for v in line.split()) for line in r.stdout.decode().splitlines() if line.strip()]
 
 
 def wine_sees(bench, monitors, timeout=10):
@@ -89,13 +60,13 @@ class SecondMonitorOff:
 
     def __init__(self, bench):
         self.bench = bench
-        self.setting = output_setting(bench, SECOND)
+        self.setting = output_setting(bench, SECOND_OUTPUT)
 
     def off(self):
-        xrandr(self.bench, "--output", SECOND, "--off")
+        xrandr(self.bench, "--output", SECOND_OUTPUT, "--off")
 
     def on(self):
-        xrandr(self.bench, "--output", SECOND, *self.setting)
+        xrandr(self.bench, "--output", SECOND_OUTPUT, *self.setting)
 
     def __enter__(self):
         self.off()
@@ -109,7 +80,7 @@ class SecondMonitorOff:
 def restore_layout(bench, switch):
     """The second monitor on again and Wine following it; failing that, a fresh wineserver
     (it reads the layout anew), as the bench has after it starts."""
-    if output_setting_or_none(bench, SECOND) == switch.setting and wine_monitors(bench) == [MONITOR1, MONITOR2]:
+    if output_setting_or_none(bench, SECOND_OUTPUT) == switch.setting and wine_monitors(bench) == [MONITOR1, MONITOR2]:
         return
     switch.on()
     xrandr(bench)  # a full query makes the server re-probe its outputs
@@ -227,6 +198,16 @@ def check_copies(bench, c, expected, what):
     check_clipboard_is(bench, expected, what)
 
 
+def check_followed(bench, c, samples, came):
+    """The pointer onto the second monitor takes the dialog there, and the window there is
+    picked and copied."""
+    bench.xdo("mousemove", 2600, 600)
+    if check_on(c, MONITOR2, f"the pointer onto the monitor that {came}"):
+        c.hover(samples, 1)
+        bench.xdo("click", 1)
+        check_copies(bench, c, samples.expected((2100, 100, 2500, 400)), f"window on the monitor that {came}")
+
+
 def end(c):
     if c.running():
         c.proc.kill()
@@ -336,12 +317,7 @@ def group_other(bench):
                 switch.on()
                 check_changed(bench, [MONITOR1, MONITOR2], "Wine does not see the second monitor come back")
                 check_on(c, MONITOR1, "second monitor back before a press")
-                bench.xdo("mousemove", 2600, 600)
-                if check_on(c, MONITOR2, "the pointer onto the monitor that came back"):
-                    c.hover(samples, 1)
-                    bench.xdo("click", 1)
-                    check_copies(bench, c, samples.expected((2100, 100, 2500, 400)),
-                                 "window on the monitor that came back")
+                check_followed(bench, c, samples, "came back")
         finally:
             end(c)
 
@@ -354,12 +330,7 @@ def group_other(bench):
                 check_on(c, MONITOR1, "launched with one monitor")
                 switch.on()
                 check_changed(bench, [MONITOR1, MONITOR2], "Wine does not see the second monitor come")
-                bench.xdo("mousemove", 2600, 600)
-                if check_on(c, MONITOR2, "the pointer onto the monitor that came after the launch"):
-                    c.hover(samples, 1)
-                    bench.xdo("click", 1)
-                    check_copies(bench, c, samples.expected((2100, 100, 2500, 400)),
-                                 "window on the monitor that came after the launch")
+                check_followed(bench, c, samples, "came after the launch")
         finally:
             if c:
                 end(c)

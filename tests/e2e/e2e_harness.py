@@ -3,6 +3,7 @@ probe), patterned sample windows whose every pixel a test can compute, one run o
 screenshot.exe, image decoders, and the checks that collect failures."""
 import contextlib
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -244,6 +245,39 @@ class Bench:
 def rows_of(data, w, h):
     """Grabbed bytes as rows of (r, g, b)."""
     return [[tuple(data[(j * w + i) * 3:(j * w + i) * 3 + 3]) for i in range(w)] for j in range(h)]
+
+
+# ---- the monitor layout ------------------------------------------------------------------------
+SECOND_OUTPUT = "DUMMY1"  # the bench's second monitor
+
+
+def xrandr(bench, *args):
+    """xrandr on the bench (with no arguments: a full query, which re-probes the outputs)."""
+    return subprocess.run(["xrandr"] + list(args), env=bench.env, capture_output=True, text=True, timeout=60)
+
+
+def output_setting(bench, output):
+    """How an output is set now: ["--mode", name, "--pos", "XxY"], and "--primary" if it is."""
+    lines = xrandr(bench, "--query").stdout.splitlines()
+    for i, line in enumerate(lines):
+        m = re.match(rf"{output} connected (primary )?(\d+)x(\d+)\+(\d+)\+(\d+)", line)
+        if not m:
+            continue
+        mode = f"{m.group(2)}x{m.group(3)}"
+        for mode_line in lines[i + 1:]:
+            if not mode_line.startswith(" "):
+                break
+            if "*" in mode_line:
+                mode = mode_line.split()[0]
+                break
+        return ["--mode", mode, "--pos", f"{m.group(4)}x{m.group(5)}"] + (["--primary"] if m.group(1) else [])
+    raise AssertionError(f"the bench's {output} is not on: {lines[:3]}")
+
+
+def wine_monitors(bench):
+    """The monitors as a Wine program sees them now."""
+    out = bench.wine(bench.probe, "display-monitors").stdout.decode(errors="replace")
+    return [tuple(int(v) for v in line.split()) for line in out.splitlines() if line.strip()]
 
 
 def wait_until(condition, timeout=20.0, interval=0.05):

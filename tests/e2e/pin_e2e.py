@@ -20,15 +20,15 @@ seam, and off and on again; the bench's layout is put back however the group end
 """
 import os
 import shutil
-import re
 import struct
 import subprocess
 import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, decode_bmp, decode_png, pattern,  # noqa: E402
-                         rows_of, run_groups, wait_until)
+from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, check, decode_bmp,  # noqa: E402
+                         decode_png, output_setting, pattern, rows_of, run_groups, wait_until, wine_monitors,
+                         xrandr)
 from editor_driver import PALETTE, WHITE, pick, save_through_dialog, wait_operate_bar  # noqa: E402
 
 # The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
@@ -558,27 +558,20 @@ class SecondMonitor:
 
     def __init__(self, bench):
         self.bench = bench
-        query = self.xrandr().stdout
-        found = re.search(r"^DUMMY1 connected (?:primary )?(\d+)x(\d+)\+(\d+)\+(\d+)", query, re.M)
-        modes = re.search(r"^DUMMY1 .*\n((?:   .*\n)*)", query, re.M)
-        current = modes and re.search(r"^\s+(\S+)\s.*\*", modes.group(1), re.M)
-        assert found and current, f"the second output is not on:\n{query}"
-        self.mode, self.pos = current.group(1), f"{found.group(3)}x{found.group(4)}"
+        self.setting = output_setting(bench, SECOND_OUTPUT)
 
     def xrandr(self, *args):
-        return subprocess.run(["xrandr"] + list(args), env=self.bench.env, capture_output=True, text=True, timeout=60)
+        return xrandr(self.bench, *args)
 
     def off(self):
-        assert self.xrandr("--output", "DUMMY1", "--off").returncode == 0, "xrandr could not switch DUMMY1 off"
+        assert self.xrandr("--output", SECOND_OUTPUT, "--off").returncode == 0, "xrandr could not switch DUMMY1 off"
 
     def on(self):
-        r = self.xrandr("--output", "DUMMY1", "--mode", self.mode, "--pos", self.pos)
+        r = self.xrandr("--output", SECOND_OUTPUT, *self.setting)
         assert r.returncode == 0, f"xrandr could not switch DUMMY1 on: {r.stderr}"
 
     def monitors(self):
-        """The monitors as a Wine program sees them now."""
-        out = self.bench.wine(self.bench.probe, "display-monitors").stdout.decode(errors="replace")
-        return [tuple(int(v) for v in line.split()) for line in out.splitlines() if line.strip()]
+        return wine_monitors(self.bench)
 
     def wait_monitors(self, expected):
         return wait_until(lambda: self.monitors() == expected, 20)
