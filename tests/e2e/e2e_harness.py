@@ -1,6 +1,7 @@
-"""What the end-to-end tests share: the bench (pointer, keys, screen, clipboard through the
-probe), patterned sample windows whose every pixel a test can compute, one run of
-screenshot.exe, image decoders, and the checks that collect failures."""
+"""What the end-to-end tests share: the bench (pointer and its strokes, keys, screen, clipboard
+through the probe, the monitor layout), patterned sample windows whose every pixel a test can
+compute, one run of screenshot.exe, image decoders, and the checks that collect failures. How
+the capture editor is driven is editor_driver's."""
 import contextlib
 import os
 import re

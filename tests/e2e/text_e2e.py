@@ -152,8 +152,8 @@ def group_save(bench, args=None):
         # The frame and the caret are the screen's, not the picture's.
         check(not [p for p in text if px(*p) == TEXT_FRAME], "the box's frame is in the saved file")
         data = bench.clipboard()
-        copied = decode_bmp(data)[0] if data else None
-        check(copied and sum(copied.pixel(x - REGION[0], y - REGION[1]) == want for x, y in exact) == len(exact),
+        copy = decode_bmp(data)[0] if data else None
+        check(copy and sum(copy.pixel(x - REGION[0], y - REGION[1]) == want for x, y in exact) == len(exact),
               "the copy made by saving lacks the text")
     finally:
         samples.close()
