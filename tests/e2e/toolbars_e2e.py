@@ -18,8 +18,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, Capture, Samples, asked_second_size, check, check_clean_exit,  # noqa: E402
                          check_enter_copies, decode_png, program_at_scale, run_groups, wait_until)
-from editor_driver import (BAR_INSET, CHECKED_FACE, DOT_GLYPH, EDIT_BORDER, PALETTE, RAIL_GREY, WHITE,  # noqa: E402
-                           Screen, attr_bar_below, bar_height, bar_width, check_label, choose_in_attr,
+from editor_driver import (CHECKED_FACE, DOT_GLYPH, EDIT_BORDER, PALETTE, RAIL_GREY, WHITE, Screen,  # noqa: E402
+                           attr_bar_below, bar_height, bar_width, button_rect, check_label, choose_in_attr,
                            click_button, dot_centres, skin_size, swatch_rect, wait_operate_bar)
 
 # The tools by the identifiers the program gives their buttons, as the messages name them.
@@ -224,8 +224,9 @@ def check_skin(bench, bar, step, png, what):
     normal state, over the bar's white)."""
     image = decode_png(open(png, "rb").read(), alpha=True)
     size = skin_size(step)
-    x0, y0 = bar[0] + BAR_INSET, bar[1] + BAR_INSET
-    s = Screen(bench, (x0, y0, x0 + size, y0 + size))
+    button = button_rect(bar, "rect", step)
+    x0, y0 = button[:2]
+    s = Screen(bench, button)
     worst = 0
     for y in range(size):
         for x in range(size):
