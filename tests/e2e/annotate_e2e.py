@@ -13,74 +13,28 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (Capture, Samples, check, check_clean_exit, decode_bmp, pattern,  # noqa: E402
-                         run_groups, wait_until)
-from toolbars_e2e import (BAR_INSET, BUTTON_GAP, PALETTE, attr_bar_below, choose_in_attr,  # noqa: E402
-                          wait_operate_bar)
-
-SEED = 12
-SAMPLE = (100, 100, 900, 700, SEED)
-REGION = (200, 150, 760, 600)
-BUTTON = 24
-# The operate bar's buttons, left to right.
-BAR_BUTTONS = ["rect", "ellipse", "line", "arrow", "doodle", "highlight", "mask", "word", "last", "revoke",
-               "rechoose", "pin", "save", "cancel", "finish"]
+from e2e_harness import Samples, check, run_groups  # noqa: E402
+from editor_driver import (PALETTE, SAMPLE, background, click_button, copied, near, pick,  # noqa: E402
+                           shows, start_capture)
 
 
-def background(x, y):
-    return pattern(x - SAMPLE[0], y - SAMPLE[1], SEED)
+# The drawings: the tool, its colour (palette index) and dot chosen in its bar, the stroke.
+STROKES = {"rectangle": ("rect", dict(colour=2), [(230, 180), (280, 220), (330, 260)]),
+           "ellipse": ("ellipse", dict(colour=3), [(360, 180), (420, 220), (480, 260)]),
+           "line": ("line", dict(colour=1), [(230, 300), (280, 340), (330, 380)]),
+           "arrow": ("arrow", dict(colour=5), [(360, 300), (420, 340), (480, 380)]),
+           "pen": ("doodle", dict(colour=7), [(520, 180), (540, 200), (560, 220), (580, 200), (600, 180)]),
+           "highlighter": ("highlight", dict(colour=4, dot="middle"), [(520, 300), (610, 300), (700, 300)]),
+           "mosaic": ("mask", dict(dot="big"), [(250, 450), (350, 450), (450, 450)]),
+           # Dragged past the region's right edge: the pen runs along the edge.
+           "pen past the edge": ("doodle", dict(colour=1), [(700, 560), (800, 560), (900, 560)])}
 
 
-def click_button(bench, bar, name):
-    i = BAR_BUTTONS.index(name)
-    x = bar[0] + BAR_INSET + i * (BUTTON + BUTTON_GAP) + BUTTON // 2
-    y = bar[1] + BAR_INSET + BUTTON // 2
-    bench.xdo("mousemove", x, y, "click", 1)
-    bench.xdo("mousemove", bar[0] - 40, y)
-
-
-def pick(bench, bar, tool, colour=None, dot="big"):
-    """Chooses a tool, then its colour (palette index) and dot size in its attribute bar."""
-    click_button(bench, bar, tool)
-    attr = attr_bar_below(bench, bar)
-    if not check(attr, f"{tool}: no attribute bar"):
-        return
-    if colour is not None or dot:
-        choose_in_attr(bench, attr, colour_index=colour or 1, dot=dot)
-
-
-def stroke(bench, *points):
-    bench.xdo("mousemove", *points[0])
-    bench.xdo("mousedown", 1)
-    for p in points[1:]:
-        bench.xdo("mousemove", *p)
-    bench.xdo("mouseup", 1)
-
-
-def start_capture(bench):
-    c = Capture(bench, (1500, 900))
-    c.drag(REGION[:2], REGION[2:])
-    bar = wait_operate_bar(bench, REGION[2], REGION[3] + 10)
-    if not check(bar, "no operate bar below the region"):
-        raise AssertionError("no operate bar")
-    return c, bar
-
-
-def copied(bench, c, what):
-    c.key("Return")
-    check_clean_exit(bench, c, what)
-    data = bench.clipboard()
-    if not check(data is not None, f"{what}: nothing on the clipboard"):
-        return None
-    image = decode_bmp(data)[0]
-    w, h = REGION[2] - REGION[0], REGION[3] - REGION[1]
-    if not check((image.width, image.height) == (w, h), f"{what}: image {image.width}x{image.height}"):
-        return None
-    return lambda x, y: image.pixel(x - REGION[0], y - REGION[1])
-
-
-def near(a, b, tolerance):
-    return a is not None and all(abs(p - q) <= tolerance for p, q in zip(a, b))
+def draw(bench, bar, *names):
+    for name in names:
+        tool, options, points = STROKES[name]
+        pick(bench, bar, tool, **options)
+        bench.stroke(*points)
 
 
 def blend(colour, under, alpha):
@@ -91,23 +45,7 @@ def group_draw(bench):
     samples = Samples(bench, [SAMPLE])
     try:
         c, bar = start_capture(bench)
-        pick(bench, bar, "rect", colour=2)
-        stroke(bench, (230, 180), (280, 220), (330, 260))
-        pick(bench, bar, "ellipse", colour=3)
-        stroke(bench, (360, 180), (420, 220), (480, 260))
-        pick(bench, bar, "line", colour=1)
-        stroke(bench, (230, 300), (280, 340), (330, 380))
-        pick(bench, bar, "arrow", colour=5)
-        stroke(bench, (360, 300), (420, 340), (480, 380))
-        pick(bench, bar, "doodle", colour=7)
-        stroke(bench, (520, 180), (540, 200), (560, 220), (580, 200), (600, 180))
-        pick(bench, bar, "highlight", colour=4, dot="middle")
-        stroke(bench, (520, 300), (610, 300), (700, 300))
-        pick(bench, bar, "mask", dot="big")
-        stroke(bench, (250, 450), (350, 450), (450, 450))
-        # Dragged past the region's right edge: the pen runs along the edge.
-        pick(bench, bar, "doodle", colour=1)
-        stroke(bench, (700, 560), (800, 560), (900, 560))
+        draw(bench, bar, *STROKES)
         px = copied(bench, c, "draw")
         if px is None:
             return
@@ -145,18 +83,12 @@ def group_undo(bench):
     rect_edge, line_mid = (280, 180), (280, 340)
     try:
         c, bar = start_capture(bench)
-        pick(bench, bar, "rect", colour=2)
-        stroke(bench, (230, 180), (280, 220), (330, 260))
-        pick(bench, bar, "line", colour=1)
-        stroke(bench, (230, 300), (280, 340), (330, 380))
-
-        def on_screen(point, colour):
-            return wait_until(lambda: bench.pixel(*point) == colour, timeout=5)
+        draw(bench, bar, "rectangle", "line")
 
         def drawn(rect, line, what):
-            check(on_screen(rect_edge, PALETTE[1] if rect else background(*rect_edge)),
+            check(shows(bench, rect_edge, PALETTE[1] if rect else background(*rect_edge)),
                   f"{what}: the rectangle is {'missing' if rect else 'still there'}")
-            check(on_screen(line_mid, PALETTE[0] if line else background(*line_mid)),
+            check(shows(bench, line_mid, PALETTE[0] if line else background(*line_mid)),
                   f"{what}: the line is {'missing' if line else 'still there'}")
 
         drawn(True, True, "both drawn")
@@ -175,7 +107,7 @@ def group_undo(bench):
         drawn(True, False, "Ctrl+Y then Ctrl+Z")
         # A new drawing after an undo: nothing is left to redo.
         pick(bench, bar, "rect", colour=2)
-        stroke(bench, (500, 400), (550, 450), (600, 500))
+        bench.stroke((500, 400), (550, 450), (600, 500))
         c.key("ctrl+y")
         px = copied(bench, c, "undo")
         if px is None:

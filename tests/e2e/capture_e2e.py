@@ -14,8 +14,10 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, check_clean_exit,  # noqa: E402
-                         check_clipboard_is, check_pixels, decode_bmp, decode_png, decode_tga, pattern,
-                         run_groups, wait_until)
+                         check_clipboard_is, check_enter_copies, check_pixels, decode_bmp, decode_png,
+                         decode_tga, pattern, run_groups, wait_until)
+from editor_driver import (FILE_TYPE_ROW, PALETTE, SAVE_DIALOG, WHITE, bar_at, button_centre,  # noqa: E402
+                           save_dialog_gone, save_through_dialog)
 
 # ---- groups ------------------------------------------------------------------------------------
 def group_select(bench):
@@ -25,27 +27,21 @@ def group_select(bench):
         c = Capture(bench, (900, 900))
         c.hover(samples, 1)
         bench.xdo("click", 1)
-        c.key("Return")
-        check_clean_exit(bench, c, "hover click Enter")
-        check_clipboard_is(bench, samples.expected((700, 150, 1300, 650)), "hover click Enter")
+        check_enter_copies(bench, c, samples.expected((700, 150, 1300, 650)), "hover click Enter")
 
         # Drag, move, then drag the top-left handle past the bottom-right corner (flip).
         c = Capture(bench, (1000, 800))
         c.drag((750, 200), (950, 350))            # (750,200)-(950,350)
         c.drag((850, 275), (950, 325))            # moved by (100, 50): (850,250)-(1050,400)
         c.drag((849, 249), (1150, 450))           # flipped: (1050,400)-(1150,450)
-        c.key("Return")
-        check_clean_exit(bench, c, "drag move flip")
-        check_clipboard_is(bench, samples.expected((1050, 400, 1150, 450)), "drag move flip")
+        check_enter_copies(bench, c, samples.expected((1050, 400, 1150, 450)), "drag move flip")
 
         # A move towards the monitor's corner stops there with the size kept.
         c = Capture(bench, (1000, 800))
         c.drag((120, 140), (220, 200))            # (120,140)-(220,200), 100 x 60
         c.drag((170, 170), (10, 10))              # wants (-40,-20): stops at (0,0)-(100,60)
         c.drag((50, 30), (151, 151))              # moved by (101, 121): (101,121)-(201,181)
-        c.key("Return")
-        check_clean_exit(bench, c, "move stops at the edge")
-        check_clipboard_is(bench, samples.expected((101, 121, 201, 181)), "move stops at the edge")
+        check_enter_copies(bench, c, samples.expected((101, 121, 201, 181)), "move stops at the edge")
 
         # A double click on a hover candidate fixes it, copies it and ends.
         c = Capture(bench, (900, 900))
@@ -61,9 +57,7 @@ def group_select(bench):
         bench.xdo("click", 3)
         c.hover(samples, 1)                       # hovering picks windows again
         c.drag((800, 300), (900, 380))
-        c.key("Return")
-        check_clean_exit(bench, c, "right click resets")
-        check_clipboard_is(bench, samples.expected((800, 300, 900, 380)), "right click resets")
+        check_enter_copies(bench, c, samples.expected((800, 300, 900, 380)), "right click resets")
 
         # A move flagged with the left button but without a press on the canvas (Wine sends
         # such a move when it comes just before a press) is a hover, not a drag selection:
@@ -73,9 +67,7 @@ def group_select(bench):
         check(bench.wine(bench.probe, "move-held", "screenshotdlg", 350, 320).returncode == 0,
               "held move: the dialog was not found")
         bench.xdo("click", 1)
-        c.key("Return")
-        check_clean_exit(bench, c, "held move then click")
-        check_clipboard_is(bench, samples.expected((100, 120, 600, 520)), "held move then click")
+        check_enter_copies(bench, c, samples.expected((100, 120, 600, 520)), "held move then click")
 
         # Esc and a right click with no region end with 0 and leave the clipboard alone.
         for how in ("Escape", "right click"):
@@ -91,39 +83,6 @@ def group_select(bench):
             check(bench.clipboard() == before, f"cancel by {how}: the clipboard changed")
     finally:
         samples.close()
-
-
-SAVE_DIALOG = "^Save( As)?$"
-# Rows of the file-type list: PNG FILE, JPEG FILE, BMP FILE, ALL FILE.
-FILE_TYPE_ROW = {"png": 0, "jpg": 1, "bmp": 2, "tga": 3, "gif": 3}
-
-
-def save_through_dialog(bench, c, path, row=None, typed=None):
-    """Ctrl+S, then in the shell's save dialog: the file type (the path's, or the row given),
-    the name (the full path, or the text given; pasted when it is not ASCII, as xdotool cannot
-    type it), Enter."""
-    c.key("ctrl+s")
-    found = wait_until(lambda: bench.xdo("search", "--onlyvisible", "--name", SAVE_DIALOG).stdout.split(), 30)
-    if not check(found, "the save dialog did not appear"):
-        return False
-    bench.focus(found[0], "the save dialog")
-    # The type first (the dialog rewrites the name's extension when the type changes).
-    rows = FILE_TYPE_ROW[path.rsplit(".", 1)[1]] if row is None else row
-    bench.xdo("key", "Tab", *(["Down"] * rows), "shift+Tab")
-    bench.xdo("key", "ctrl+a")
-    text = bench.win(path) if typed is None else typed
-    if text.isascii():
-        bench.xdo("type", "--delay", 20, text)
-    else:
-        put = bench.wine(bench.probe, "put-text", *(f"{ord(ch):04X}" for ch in text))
-        check(put.returncode == 0, "the probe could not put the name on the clipboard")
-        bench.xdo("key", "ctrl+v")
-    bench.xdo("key", "Return")
-    return True
-
-
-def save_dialog_gone(bench, timeout=20):
-    return wait_until(lambda: not bench.xdo("search", "--onlyvisible", "--name", SAVE_DIALOG).stdout.split(), timeout)
 
 
 def check_saved(bench, path, ext, expected, what):
@@ -162,9 +121,7 @@ def check_refused(bench, c, path, region_pixels, what, dialog_may_stay=False):
     check(not os.path.exists(path), f"{what}: a file was written")
     check(c.running() and wait_until(c.find_dialog, 10), f"{what}: the capture ended")
     bench.xdo("mousemove", 1000, 800)
-    c.key("Return")
-    check_clean_exit(bench, c, f"finish after {what}")
-    check_clipboard_is(bench, region_pixels, f"finish after {what}")
+    check_enter_copies(bench, c, region_pixels, f"finish after {what}")
 
 
 def group_save(bench):
@@ -263,9 +220,7 @@ def group_monitors(bench):
         # The picture there is freshly frozen: a window on the first monitor can be captured.
         c.hover(samples, 0)
         bench.xdo("click", 1)
-        c.key("Return")
-        check_clean_exit(bench, c, "after the monitor switch")
-        check_clipboard_is(bench, samples.expected((100, 120, 600, 520)), "after the monitor switch")
+        check_enter_copies(bench, c, samples.expected((100, 120, 600, 520)), "after the monitor switch")
 
     finally:
         samples.close()
@@ -308,9 +263,7 @@ def group_instance(bench):
             check(rc in (-1, 255), f"class and title present: exit code {rc}, expected -1")
             check(not bench.windows_of("screenshot.exe"), "class and title present: a window appeared")
         else:
-            c = Capture.__new__(Capture)
-            c.bench, c.proc = bench, proc
-            c.dialog = wait_until(c.find_dialog, timeout=30)
+            c = Capture.of(bench, proc)
             if not check(c.dialog, f"only {cls!r}/{title!r}: the capture did not start"):
                 proc.kill()
                 continue
@@ -390,40 +343,35 @@ def group_demo(bench):
         bench.xdo("click", 1)                              # the window under the pointer
         c.drag((2599, 299), (2700, 380))                   # its top-left handle, inwards
         # The operate bar below the region, right-aligned with it.
-        bar_top, right = 720 + 10, 3080
-        check(wait_until(lambda: bench.pixel(right - 1, bar_top) == (255, 255, 255)), "demo: no operate bar")
+        bar = bar_at(3080, 720 + 10)
+        check(wait_until(lambda: bench.pixel(bar[2] - 1, bar[1]) == WHITE), "demo: no operate bar")
         shot("2-resized.png")
         # The rectangle tool (the bar's first button) opens the attribute bar below.
-        width = 15 * 24 + 14 * 2 + 6
-        bench.xdo("mousemove", right - width + 3 + 12, bar_top + 3 + 12, "click", 1)
-        bench.xdo("mousemove", right - width - 40, bar_top + 15)
-        check(wait_until(lambda: bench.pixel(right - width, bar_top + 30 + 2) == (255, 255, 255)),
-              "demo: no attribute bar")
+        aside = (bar[0] - 40, bar[1] + 15)
+        bench.xdo("mousemove", *button_centre(bar, "rect"), "click", 1)
+        bench.xdo("mousemove", *aside)
+        check(wait_until(lambda: bench.pixel(bar[0], bar[3] + 2) == WHITE), "demo: no attribute bar")
         shot("3-toolbars.png")
         # A few drawings: a red rectangle (the first colour; the tool is chosen already), a
         # highlighter, a mosaic stroke and an arrow, each other tool picked in the bar.
-        button = lambda i: (right - width + 3 + i * 26 + 12, bar_top + 3 + 12)
-        for tool, points in ((0, [(2720, 400), (2800, 450), (2900, 520)]),
-                             (5, [(2740, 600), (2850, 600), (2980, 600)]),
-                             (6, [(2930, 400), (2990, 450), (3040, 500)]),
-                             (3, [(3040, 680), (2980, 620), (2930, 560)])):
+        for tool, points in ((None, [(2720, 400), (2800, 450), (2900, 520)]),
+                             ("highlight", [(2740, 600), (2850, 600), (2980, 600)]),
+                             ("mask", [(2930, 400), (2990, 450), (3040, 500)]),
+                             ("arrow", [(3040, 680), (2980, 620), (2930, 560)])):
             if tool:
-                bench.xdo("mousemove", *button(tool), "click", 1)
-            bench.xdo("mousemove", *points[0], "mousedown", 1)
-            for p in points[1:]:
-                bench.xdo("mousemove", *p)
-            bench.xdo("mouseup", 1)
-        bench.xdo("mousemove", right - width - 40, bar_top + 15)
-        check(wait_until(lambda: bench.pixel(2720, 450) == (238, 28, 35)), "demo: the rectangle is not drawn")
+                bench.xdo("mousemove", *button_centre(bar, tool), "click", 1)
+            bench.stroke(*points)
+        bench.xdo("mousemove", *aside)
+        check(wait_until(lambda: bench.pixel(2720, 450) == PALETTE[0]), "demo: the rectangle is not drawn")
         shot("4-drawn.png")
         # A text box: the text tool, a click, Chinese pasted and Latin typed; Esc ends the typing.
-        bench.xdo("mousemove", *button(7), "click", 1)
+        bench.xdo("mousemove", *button_centre(bar, "word"), "click", 1)
         bench.xdo("mousemove", 2740, 650, "click", 1)
         bench.wine(bench.probe, "put-text", "622A", "56FE")  # 截图
         c.key("ctrl+v")
         bench.xdo("type", " with text")
-        bench.xdo("mousemove", right - width - 40, bar_top + 15)
-        check(wait_until(lambda: sum(p == (238, 28, 35) for row in bench.screen(2720, 620, 300, 60) for p in row) > 100),
+        bench.xdo("mousemove", *aside)
+        check(wait_until(lambda: sum(p == PALETTE[0] for row in bench.screen(2720, 620, 300, 60) for p in row) > 100),
               "demo: the text is not shown")
         shot("5-text.png")
         c.key("Escape")

@@ -21,16 +21,16 @@ probe's SendMessage returns once the dialog has handled it). The bench's layout 
 a Wine window is still open (Wine's desktop process only follows changes it is running for).
 """
 import os
-import re
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, check_clipboard_is,  # noqa: E402
-                         pattern, run_groups, wait_until)
+from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, check,  # noqa: E402
+                         check_clipboard_is, output_setting, pattern, run_groups, wait_until, wine_monitors,
+                         xrandr)
+from editor_driver import PALETTE, WHITE, bar_at, button_centre  # noqa: E402
 
-SECOND = "DUMMY1"
 # The bench's sample windows: one on each monitor.
 SAMPLES = [(100, 120, 500, 400, 1), (2100, 100, 400, 300, 2)]
 # "Within a second": generous for a program that ends in tens of milliseconds.
@@ -38,39 +38,11 @@ EXIT_DEADLINE = 1.0
 
 
 # ---- the layout --------------------------------------------------------------------------------
-def xrandr(bench, *args):
-    return subprocess.run(["xrandr"] + list(args), env=bench.env, capture_output=True, text=True, timeout=30)
-
-
-def output_setting(bench, output):
-    """How an output is set now: ["--mode", name, "--pos", "XxY"], and "--primary" if it is."""
-    lines = xrandr(bench, "--query").stdout.splitlines()
-    for i, line in enumerate(lines):
-        m = re.match(rf"{output} connected (primary )?(\d+)x(\d+)\+(\d+)\+(\d+)", line)
-        if not m:
-            continue
-        mode = f"{m.group(2)}x{m.group(3)}"
-        for mode_line in lines[i + 1:]:
-            if not mode_line.startswith(" "):
-                break
-            if "*" in mode_line:
-                mode = mode_line.split()[0]
-                break
-        return ["--mode", mode, "--pos", f"{m.group(4)}x{m.group(5)}"] + (["--primary"] if m.group(1) else [])
-    raise AssertionError(f"the bench's {output} is not on: {lines[:3]}")
-
-
 def output_setting_or_none(bench, output):
     try:
         return output_setting(bench, output)
     except AssertionError:
         return None
-
-
-def wine_monitors(bench):
-    """The monitors as a Wine program sees them now."""
-    r = bench.wine(bench.probe, "display-monitors")
-    return [tuple(int(v) for v in line.split()) for line in r.stdout.decode().splitlines() if line.strip()]
 
 
 def wine_sees(bench, monitors, timeout=10):
@@ -88,13 +60,13 @@ class SecondMonitorOff:
 
     def __init__(self, bench):
         self.bench = bench
-        self.setting = output_setting(bench, SECOND)
+        self.setting = output_setting(bench, SECOND_OUTPUT)
 
     def off(self):
-        xrandr(self.bench, "--output", SECOND, "--off")
+        xrandr(self.bench, "--output", SECOND_OUTPUT, "--off")
 
     def on(self):
-        xrandr(self.bench, "--output", SECOND, *self.setting)
+        xrandr(self.bench, "--output", SECOND_OUTPUT, *self.setting)
 
     def __enter__(self):
         self.off()
@@ -108,7 +80,7 @@ class SecondMonitorOff:
 def restore_layout(bench, switch):
     """The second monitor on again and Wine following it; failing that, a fresh wineserver
     (it reads the layout anew), as the bench has after it starts."""
-    if output_setting_or_none(bench, SECOND) == switch.setting and wine_monitors(bench) == [MONITOR1, MONITOR2]:
+    if output_setting_or_none(bench, SECOND_OUTPUT) == switch.setting and wine_monitors(bench) == [MONITOR1, MONITOR2]:
         return
     switch.on()
     xrandr(bench)  # a full query makes the server re-probe its outputs
@@ -134,10 +106,8 @@ def restore_layout(bench, switch):
 def launch(bench, pointer, ready):
     """Starts the program and returns, long before its dialog appears, once ready(threads)
     holds for the names of its threads."""
-    c = Capture.__new__(Capture)
-    c.bench = bench
     bench.xdo("mousemove", *pointer)
-    c.proc = bench.start(bench.program)
+    c = Capture.of(bench, bench.start(bench.program), timeout=None)
 
     def threads():
         names = []
@@ -214,24 +184,45 @@ def check_esc_ends_at_once(bench, c, what):
           f"{what}: windows left behind: {bench.windows_of('screenshot.exe')}")
 
 
+def check_changed(bench, monitors, message):
+    """Waits until Wine sees the monitors, then sends the dialog the message Windows would."""
+    check(wine_sees(bench, monitors), message)
+    check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+
+
+def check_copies(bench, c, expected, what):
+    """Enter ends the program with 0 and copies the expected pixels."""
+    c.key("Return")
+    rc = c.wait_exit()
+    check(rc == 0, f"{what}: exit code {rc}")
+    check_clipboard_is(bench, expected, what)
+
+
+def check_followed(bench, c, samples, came):
+    """The pointer onto the second monitor takes the dialog there, and the window there is
+    picked and copied."""
+    bench.xdo("mousemove", 2600, 600)
+    if check_on(c, MONITOR2, f"the pointer onto the monitor that {came}"):
+        c.hover(samples, 1)
+        bench.xdo("click", 1)
+        check_copies(bench, c, samples.expected((2100, 100, 2500, 400)), f"window on the monitor that {came}")
+
+
 def end(c):
     if c.running():
         c.proc.kill()
         c.proc.wait(timeout=30)
 
 
-OPERATE_BAR_WIDTH = 15 * 24 + 14 * 2 + 6
-
-
 def draw_rectangle(bench, c, region):
     """The rectangle tool from the operate bar below the region, then a drag inside it."""
     left, top, right, bottom = region
-    bar_top = bottom + 10
-    check(wait_until(lambda: bench.pixel(right - 1, bar_top) == (255, 255, 255)), "no operate bar below the region")
-    bench.xdo("mousemove", right - OPERATE_BAR_WIDTH + 3 + 12, bar_top + 3 + 12, "click", 1)
+    bar = bar_at(right, bottom + 10)
+    check(wait_until(lambda: bench.pixel(right - 1, bar[1]) == WHITE), "no operate bar below the region")
+    bench.xdo("mousemove", *button_centre(bar, "rect"), "click", 1)
     c.drag((left + 20, top + 20), (left + 120, top + 90))
     # The first colour (red) on the rectangle's left edge.
-    check(wait_until(lambda: bench.pixel(left + 20, top + 50) == (238, 28, 35)), "the rectangle is not drawn")
+    check(wait_until(lambda: bench.pixel(left + 20, top + 50) == PALETTE[0]), "the rectangle is not drawn")
 
 
 # ---- groups ------------------------------------------------------------------------------------
@@ -309,17 +300,12 @@ def group_other(bench):
             region = (150, 180, 450, 400)
             c.drag(region[:2], region[2:])
             with SecondMonitorOff(bench) as switch:
-                check(wine_sees(bench, [MONITOR1]), "Wine does not see the second monitor go")
-                check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+                check_changed(bench, [MONITOR1], "Wine does not see the second monitor go")
                 check_on(c, MONITOR1, "second monitor off")
                 switch.on()
-                check(wine_sees(bench, [MONITOR1, MONITOR2]), "Wine does not see the second monitor come back")
-                check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+                check_changed(bench, [MONITOR1, MONITOR2], "Wine does not see the second monitor come back")
                 check_on(c, MONITOR1, "second monitor back")
-                c.key("Return")
-                rc = c.wait_exit()
-                check(rc == 0, f"region through off and on: exit code {rc}")
-                check_clipboard_is(bench, samples.expected(region), "region through off and on")
+                check_copies(bench, c, samples.expected(region), "region through off and on")
         finally:
             end(c)
 
@@ -327,21 +313,11 @@ def group_other(bench):
         c = Capture(bench, (1000, 800))
         try:
             with SecondMonitorOff(bench) as switch:
-                check(wine_sees(bench, [MONITOR1]), "Wine does not see the second monitor go")
-                check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+                check_changed(bench, [MONITOR1], "Wine does not see the second monitor go")
                 switch.on()
-                check(wine_sees(bench, [MONITOR1, MONITOR2]), "Wine does not see the second monitor come back")
-                check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+                check_changed(bench, [MONITOR1, MONITOR2], "Wine does not see the second monitor come back")
                 check_on(c, MONITOR1, "second monitor back before a press")
-                bench.xdo("mousemove", 2600, 600)
-                if check_on(c, MONITOR2, "the pointer onto the monitor that came back"):
-                    c.hover(samples, 1)
-                    bench.xdo("click", 1)
-                    c.key("Return")
-                    rc = c.wait_exit()
-                    check(rc == 0, f"window on the monitor that came back: exit code {rc}")
-                    check_clipboard_is(bench, samples.expected((2100, 100, 2500, 400)),
-                                       "window on the monitor that came back")
+                check_followed(bench, c, samples, "came back")
         finally:
             end(c)
 
@@ -353,17 +329,8 @@ def group_other(bench):
                 c = Capture(bench, (1000, 800))
                 check_on(c, MONITOR1, "launched with one monitor")
                 switch.on()
-                check(wine_sees(bench, [MONITOR1, MONITOR2]), "Wine does not see the second monitor come")
-                check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
-                bench.xdo("mousemove", 2600, 600)
-                if check_on(c, MONITOR2, "the pointer onto the monitor that came after the launch"):
-                    c.hover(samples, 1)
-                    bench.xdo("click", 1)
-                    c.key("Return")
-                    rc = c.wait_exit()
-                    check(rc == 0, f"window on the monitor that came after the launch: exit code {rc}")
-                    check_clipboard_is(bench, samples.expected((2100, 100, 2500, 400)),
-                                       "window on the monitor that came after the launch")
+                check_changed(bench, [MONITOR1, MONITOR2], "Wine does not see the second monitor come")
+                check_followed(bench, c, samples, "came after the launch")
         finally:
             if c:
                 end(c)
@@ -380,8 +347,7 @@ def group_twice(bench):
         try:
             with SecondMonitorOff(bench) as switch:
                 switch.on()
-                check(wine_sees(bench, [MONITOR1, MONITOR2]), "Wine does not see the second monitor come back")
-                check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+                check_changed(bench, [MONITOR1, MONITOR2], "Wine does not see the second monitor come back")
                 where = c.geometry()
                 if check(where in (MONITOR1, MONITOR2), f"off and on on the second monitor: dialog at {where}"):
                     check_fresh_picture(bench, c, samples, 0 if where == MONITOR1 else 1, "off and on")
@@ -398,13 +364,9 @@ def group_twice(bench):
                 switch.on()
                 switch.off()
                 switch.on()
-                check(wine_sees(bench, [MONITOR1, MONITOR2]), "Wine does not see the second monitor come back")
-                check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+                check_changed(bench, [MONITOR1, MONITOR2], "Wine does not see the second monitor come back")
                 check_on(c, MONITOR1, "off and on with a region on the first monitor")
-                c.key("Return")
-                rc = c.wait_exit()
-                check(rc == 0, f"region through off, on, off, on: exit code {rc}")
-                check_clipboard_is(bench, samples.expected(region), "region through off, on, off, on")
+                check_copies(bench, c, samples.expected(region), "region through off, on, off, on")
         finally:
             end(c)
     finally:

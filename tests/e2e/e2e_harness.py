@@ -1,7 +1,10 @@
-"""What the end-to-end tests share: the bench (pointer, keys, screen, clipboard through the
-probe), patterned sample windows whose every pixel a test can compute, one run of
-screenshot.exe, image decoders, and the checks that collect failures."""
+"""What the end-to-end tests share: the bench (pointer and its strokes, keys, screen, clipboard
+through the probe, the monitor layout), patterned sample windows whose every pixel a test can
+compute, one run of screenshot.exe, image decoders, and the checks that collect failures. How
+the capture editor is driven is editor_driver's."""
+import contextlib
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -121,16 +124,20 @@ class Bench:
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(self.work)
         self.env = dict(os.environ)
-        with open(args.bench_env) as f:
+        self.add_env(args.bench_env)
+        # The desktop bench has a window manager and a compositor; the bare one has neither.
+        self.desktop = bool(self.env.get("SCREENSHOT_WM"))
+        self.counter = 0
+        self.started = []
+
+    def add_env(self, path):
+        """The variables a bench script wrote down (export lines) into the bench's environment."""
+        with open(path) as f:
             for line in f:
                 line = line.strip()
                 if line.startswith("export ") and "=" in line:
                     k, v = line[7:].split("=", 1)
                     self.env[k] = v.strip("'\"")
-        # The desktop bench has a window manager and a compositor; the bare one has neither.
-        self.desktop = bool(self.env.get("SCREENSHOT_WM"))
-        self.counter = 0
-        self.started = []
 
     def fresh(self, name):
         self.counter += 1
@@ -177,10 +184,14 @@ class Bench:
         self.xdo("windowfocus", "--sync", window)
         return True
 
+    def grab(self, x, y, w, h, window="root"):
+        """The bytes (r, g, b a pixel, row by row) of a rectangle of the screen, or of one window
+        in its own coordinates; shorter than w * h * 3 when the window went meanwhile."""
+        return subprocess.run(["import", "-window", window, "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "rgb:-"],
+                              env=self.env, capture_output=True, timeout=60).stdout
+
     def screen(self, x, y, w, h):
-        out = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "rgb:-"],
-                             env=self.env, capture_output=True, timeout=60).stdout
-        return [[tuple(out[(j * w + i) * 3:(j * w + i) * 3 + 3]) for i in range(w)] for j in range(h)]
+        return rows_of(self.grab(x, y, w, h), w, h)
 
     def pixel(self, x, y):
         return self.screen(x, y, 1, 1)[0][0]
@@ -204,9 +215,70 @@ class Bench:
     def mark_clipboard(self):
         assert self.wine(self.probe, "mark").returncode == 0
 
+    def window_geometry(self, window):
+        """A window's desktop rectangle, or None when it is gone."""
+        r = self.xdo("getwindowgeometry", "--shell", window)
+        try:
+            g = dict(l.split("=", 1) for l in r.stdout.split())
+            x, y, w, h = int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+        except (KeyError, ValueError):
+            return None
+        return (x, y, x + w, y + h)
+
+    def stroke(self, *points):
+        """A press at the first point, moves through the others, the release at the last."""
+        self.xdo("mousemove", *points[0])
+        self.xdo("mousedown", 1)
+        for p in points[1:]:
+            self.xdo("mousemove", *p)
+        self.xdo("mouseup", 1)
+
+    def drag(self, start, end, steps=4):
+        """A stroke along a straight line in `steps` even moves."""
+        self.stroke(start, *((start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
+                             for i in range(1, steps + 1)))
+
     def windows_of(self, exe_name):
         tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True, text=True).stdout
         return [l for l in tree.splitlines() if f'"{exe_name}"' in l]
+
+
+def rows_of(data, w, h):
+    """Grabbed bytes as rows of (r, g, b)."""
+    return [[tuple(data[(j * w + i) * 3:(j * w + i) * 3 + 3]) for i in range(w)] for j in range(h)]
+
+
+# ---- the monitor layout ------------------------------------------------------------------------
+SECOND_OUTPUT = "DUMMY1"  # the bench's second monitor
+
+
+def xrandr(bench, *args):
+    """xrandr on the bench (with no arguments: a full query, which re-probes the outputs)."""
+    return subprocess.run(["xrandr"] + list(args), env=bench.env, capture_output=True, text=True, timeout=60)
+
+
+def output_setting(bench, output):
+    """How an output is set now: ["--mode", name, "--pos", "XxY"], and "--primary" if it is."""
+    lines = xrandr(bench, "--query").stdout.splitlines()
+    for i, line in enumerate(lines):
+        m = re.match(rf"{output} connected (primary )?(\d+)x(\d+)\+(\d+)\+(\d+)", line)
+        if not m:
+            continue
+        mode = f"{m.group(2)}x{m.group(3)}"
+        for mode_line in lines[i + 1:]:
+            if not mode_line.startswith(" "):
+                break
+            if "*" in mode_line:
+                mode = mode_line.split()[0]
+                break
+        return ["--mode", mode, "--pos", f"{m.group(4)}x{m.group(5)}"] + (["--primary"] if m.group(1) else [])
+    raise AssertionError(f"the bench's {output} is not on: {lines[:3]}")
+
+
+def wine_monitors(bench):
+    """The monitors as a Wine program sees them now."""
+    out = bench.wine(bench.probe, "display-monitors").stdout.decode(errors="replace")
+    return [tuple(int(v) for v in line.split()) for line in out.splitlines() if line.strip()]
 
 
 def wait_until(condition, timeout=20.0, interval=0.05):
@@ -221,16 +293,18 @@ def wait_until(condition, timeout=20.0, interval=0.05):
 
 class Samples:
     """Patterned popup windows, shown before the program starts (it lists windows at start)."""
+    # The probe's command that shows them, and the one of them whose pattern is waited for.
+    command, shown = "windows", 0
 
     def __init__(self, bench, specs):
         self.bench, self.specs = bench, specs
         self.file = bench.fresh("samples")
-        args = ["windows", bench.win(self.file)]
+        args = [self.command, bench.win(self.file)]
         for x, y, w, h, seed in specs:
             args += [x, y, w, h, seed]
         self.proc = bench.start(bench.probe, *args)
         assert wait_until(lambda: os.path.exists(self.file)), "sample windows did not come up"
-        x, y, w, h, seed = specs[0]
+        x, y, w, h, seed = specs[self.shown]
         assert wait_until(lambda: bench.pixel(x + w // 2, y + h // 2) == pattern(w // 2, h // 2, seed)), \
             "sample window not on screen"
 
@@ -242,9 +316,42 @@ class Samples:
                 return [[pattern(i - x, j - y, seed) for i in range(l, r)] for j in range(t, b)]
         raise AssertionError(f"{rect} is not inside one sample window")
 
+    def undimmed(self, index):
+        """Sample window `index` shows its own pattern a third into it, where a capture dims
+        what is not its hover candidate."""
+        x, y, w, h, seed = self.specs[index]
+        return self.bench.pixel(x + w // 3, y + h // 3) == pattern(w // 3, h // 3, seed)
+
     def close(self):
         open(self.file + ".stop", "w").close()
         self.proc.wait(timeout=30)
+
+
+@contextlib.contextmanager
+def program_at_scale(bench, helper, percent, logical):
+    """For the block, the program run is a copy beside the scale helper's stand-in, which
+    answers that the first monitor is at 100 % and the second at `percent` with the size
+    `logical` (width, height); yields the file where the stand-in writes down what it was
+    asked."""
+    folder = bench.fresh(f"scale{percent}")
+    os.makedirs(folder)
+    program = os.path.join(folder, "screenshot.exe")
+    shutil.copyfile(bench.program, program)
+    shutil.copyfile(helper, os.path.join(folder, "screen_capture_helper.exe"))
+    with open(os.path.join(folder, "answers.txt"), "w") as f:
+        f.write("1 100 \\\\.\\DISPLAY1\n")
+        f.write(f"1 {percent} \\\\.\\DISPLAY2\n")
+        f.write(f"2 {(logical[0] << 16) | logical[1]} \\\\.\\DISPLAY2\n")
+    original, bench.program = bench.program, program
+    try:
+        yield os.path.join(folder, "calls.txt")
+    finally:
+        bench.program = original
+
+
+def asked_second_size(calls):
+    """The stand-in was asked the second monitor's size."""
+    return os.path.exists(calls) and "DISPLAY2" in open(calls).read() and " 2\n" in open(calls).read()
 
 
 class Capture:
@@ -257,16 +364,22 @@ class Capture:
         self.dialog = wait_until(self.find_dialog, timeout=30)
         assert self.dialog, "the capture dialog did not appear"
 
+    @classmethod
+    def of(cls, bench, proc, timeout=30):
+        """A run started otherwise (proc None: not by this test), its dialog looked for as long
+        as timeout (None: not yet; the dialog is None when it was not found)."""
+        c = cls.__new__(cls)
+        c.bench, c.proc = bench, proc
+        c.dialog = wait_until(c.find_dialog, timeout=timeout) if timeout is not None else None
+        return c
+
     def find_dialog(self):
         r = self.bench.xdo("search", "--onlyvisible", "--name", "^screenshotdlg$")
         ids = r.stdout.split()
         return ids[0] if ids else None
 
     def geometry(self):
-        r = self.bench.xdo("getwindowgeometry", "--shell", self.dialog)
-        g = dict(l.split("=", 1) for l in r.stdout.split())
-        x, y, w, h = int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
-        return (x, y, x + w, y + h)
+        return self.bench.window_geometry(self.dialog)
 
     def hover(self, samples, index):
         """Moves onto sample window `index` and waits until it stands out undimmed."""
@@ -274,17 +387,10 @@ class Capture:
         cx, cy = x + w // 2, y + h // 2
         self.bench.xdo("mousemove", cx - 3, cy - 3)
         self.bench.xdo("mousemove", cx, cy)
-        probe = (x + w // 3, y + h // 3)
-        assert wait_until(lambda: self.bench.pixel(*probe) == pattern(w // 3, h // 3, seed)), "no hover highlight"
+        assert wait_until(lambda: samples.undimmed(index)), "no hover highlight"
 
     def drag(self, start, end, steps=4):
-        b = self.bench
-        b.xdo("mousemove", *start)
-        b.xdo("mousedown", 1)
-        for i in range(1, steps + 1):
-            b.xdo("mousemove", start[0] + (end[0] - start[0]) * i // steps,
-                  start[1] + (end[1] - start[1]) * i // steps)
-        b.xdo("mouseup", 1)
+        self.bench.drag(start, end, steps)
 
     def key(self, *keys):
         self.bench.focus(self.dialog, "the capture dialog")
@@ -355,6 +461,13 @@ def check_clean_exit(bench, capture, what, code=0):
     check(rc == code, f"{what}: exit code {rc}, expected {code}")
     check(wait_until(lambda: not bench.windows_of("screenshot.exe"), timeout=10),
           f"{what}: windows left behind: {bench.windows_of('screenshot.exe')}")
+
+
+def check_enter_copies(bench, capture, expected, what):
+    """Enter ends the capture cleanly with the expected pixels on the clipboard."""
+    capture.key("Return")
+    check_clean_exit(bench, capture, what)
+    check_clipboard_is(bench, expected, what)
 
 
 def run_groups(groups, extra_arguments=()):

@@ -18,16 +18,15 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from annotate_e2e import (REGION, background, click_button, copied, near, pick, start_capture,  # noqa: E402
-                          stroke)
-from e2e_harness import (MONITOR2, Capture, Samples, check, check_clean_exit, check_clipboard_is,  # noqa: E402
+from e2e_harness import (MONITOR2, Capture, Samples, check, check_clean_exit, check_enter_copies,  # noqa: E402
                          pattern, run_groups, wait_until)
-from toolbars_e2e import PALETTE, check_label, wait_operate_bar  # noqa: E402
+from editor_driver import (CROSSHAIR, PALETTE, REGION, SAMPLE, background, check_label, click_button,  # noqa: E402
+                           copied, loupe_sizes, near, pick, start_capture, wait_operate_bar)
 
-CROSSHAIR = (12, 176, 255)
-# The loupe at 100 %: the view 15 pixels right of and below the pointer, 130 pixels square,
-# its crosshair through the middle; the panel 54 pixels under it.
-OFFSET, ZOOM, INFO = 15, 130, 54
+# The loupe at 100 %: the view right of and below the pointer, its crosshair through the
+# middle; the panel under it.
+LOUPE = loupe_sizes(1.0)
+OFFSET, ZOOM, INFO = LOUPE["offset"], LOUPE["zoom"], LOUPE["info"]
 
 
 def pointer(bench):
@@ -50,12 +49,6 @@ def panel(bench, p):
     return bench.screen(p[0] + OFFSET, p[1] + OFFSET + ZOOM, ZOOM, INFO)
 
 
-def hovered(bench, samples, index):
-    """Sample window `index` stands out undimmed: it is the hover candidate."""
-    x, y, w, h, seed = samples.specs[index]
-    return bench.pixel(x + w // 3, y + h // 3) == pattern(w // 3, h // 3, seed)
-
-
 # ---- groups ------------------------------------------------------------------------------------
 def group_pointer(bench):
     # Two windows 5 pixels apart on the first monitor.
@@ -71,7 +64,7 @@ def group_pointer(bench):
         c.key("shift+Down", "Up")
         check(wait_until(lambda: pointer(bench) == (705, 350)), f"the pointer is at {pointer(bench)}, not (705, 350)")
         check(wait_until(lambda: loupe_at(bench, (705, 350))), "the loupe did not follow the pointer to (705, 350)")
-        check(wait_until(lambda: hovered(bench, samples, 1) and not hovered(bench, samples, 0)),
+        check(wait_until(lambda: samples.undimmed(1) and not samples.undimmed(0)),
               "the window under the stepped pointer is not the hover candidate")
         # The loupe's colour is that pixel's: C copies it.
         c.key("c")
@@ -79,9 +72,7 @@ def group_pointer(bench):
         check(wait_until(lambda: bench.clipboard_text() == expected),
               f"C after the steps copied {bench.clipboard_text()!r}, expected {expected!r}")
         bench.xdo("click", 1)
-        c.key("Return")
-        check_clean_exit(bench, c, "arrows then a click")
-        check_clipboard_is(bench, samples.expected((705, 200, 1005, 500)), "arrows then a click")
+        check_enter_copies(bench, c, samples.expected((705, 200, 1005, 500)), "arrows then a click")
     finally:
         samples.close()
 
@@ -112,9 +103,7 @@ def group_region(bench):
         c.key("ctrl+shift+Right", "ctrl+Left", "ctrl+shift+Down")
         # The operate bar follows, right-aligned under the new region.
         check(wait_operate_bar(bench, 712, 479 + 10), "the operate bar did not follow the region")
-        c.key("Return")
-        check_clean_exit(bench, c, "moved and resized by the arrows")
-        check_clipboard_is(bench, samples.expected((503, 319, 712, 479)), "moved and resized by the arrows")
+        check_enter_copies(bench, c, samples.expected((503, 319, 712, 479)), "moved and resized by the arrows")
 
         # At the monitor's left edge: fifty pixels wanted, twenty left to go (the size label
         # follows; wide enough for the handle dots to stay clear of its text); then narrowed to
@@ -127,22 +116,20 @@ def group_region(bench):
         check_label(bench, (0, 600, 250, 660), "250 \u00d7 60", 1.0, "moved to the monitor's edge")
         c.key(*["ctrl+shift+Left"] * 26)
         c.key("ctrl+Right")
-        c.key("Return")
-        check_clean_exit(bench, c, "arrows at the monitor's edge")
-        check_clipboard_is(bench, samples.expected((0, 600, 2, 660)), "arrows at the monitor's edge")
+        check_enter_copies(bench, c, samples.expected((0, 600, 2, 660)), "arrows at the monitor's edge")
     finally:
         samples.close()
 
     # A drawing made after a move is cut to the moved region, not to where it was.
     red = PALETTE[0]
-    samples = Samples(bench, [(100, 100, 900, 700, 12)])
+    samples = Samples(bench, [SAMPLE])
     try:
         c, _ = start_capture(bench)                    # REGION (200, 150)-(760, 600)
         c.key("shift+Right")
         bar = wait_operate_bar(bench, REGION[2] + 10, REGION[3] + 10)
         if check(bar, "the operate bar did not follow the region ten to the right"):
             pick(bench, bar, "rect", colour=1)
-            stroke(bench, (600, 300), (700, 350), (765, 400))
+            bench.stroke((600, 300), (700, 350), (765, 400))
         image = copied(bench, c, "drawn after a move")
         if image is None:
             return
@@ -174,9 +161,7 @@ def group_colour(bench):
         # The capture went on.
         check(c.running(), "the capture ended after a colour was copied")
         bench.xdo("click", 1)
-        c.key("Return")
-        check_clean_exit(bench, c, "after copying colours")
-        check_clipboard_is(bench, samples.expected((300, 200, 700, 500)), "after copying colours")
+        check_enter_copies(bench, c, samples.expected((300, 200, 700, 500)), "after copying colours")
 
         # Once the region is fixed the loupe is gone, and C copies nothing.
         bench.mark_clipboard()
@@ -194,11 +179,11 @@ def group_colour(bench):
 
 def group_nudge(bench):
     blue = PALETTE[2]
-    samples = Samples(bench, [(100, 100, 900, 700, 12)])
+    samples = Samples(bench, [SAMPLE])
     try:
         c, bar = start_capture(bench)
         pick(bench, bar, "line", colour=3, dot="middle")
-        stroke(bench, (260, 450), (340, 450), (420, 450))
+        bench.stroke((260, 450), (340, 450), (420, 450))
         click_button(bench, bar, "line")               # no tool: a press picks the line up
         bench.xdo("mousemove", 300, 450, "click", 1)
         c.key("Down", "Down", "Down")

@@ -17,26 +17,18 @@ view exactly. The sample windows' pattern gives every frozen pixel, so each pixe
 is known; the panel's text is drawn by the probe the way the program draws it.
 """
 import os
-import shutil
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, check_clean_exit,  # noqa: E402
-                         decode_bmp, pattern, run_groups, wait_until)
+from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, asked_second_size, check,  # noqa: E402
+                         check_clean_exit, pattern, program_at_scale, run_groups, wait_until)
+from editor_driver import CROSSHAIR, Screen, loupe_sizes, text_mask  # noqa: E402
 
-CROSSHAIR = (12, 176, 255)
 TEXT_GREY = 220
 PANEL = (20, 175)                        # grey 20 at alpha 175
 FACE = "\u5B8B\u4F53"                    # the panel's face (mapped to an installed CJK font)
 HINT = "\u53CC\u51FB\u590D\u5236\u5230\u526A\u8D34\u677F"
 SCREEN = (0, 0, 3200, 1080)              # the X screen both monitors lie in
-
-
-def sizes(step):
-    """The layout's sizes (130, 15, 30, 54) at a scale step, as the program scales them."""
-    return dict(zoom=int(130 * step), offset=int(15 * step), sample=int(30 * step), info=int(54 * step),
-                line=2 if step >= 2 else 1, font=int(12 * step), spacing=int(3 * step), step=step)
 
 
 def place(pointer, sz, monitor):
@@ -54,23 +46,6 @@ def place(pointer, sz, monitor):
 
 def div255(x):
     return (x + 1 + (x >> 8)) >> 8
-
-
-class Screen:
-    """One grab of a screen rectangle, read by desktop coordinates."""
-
-    def __init__(self, bench, rect):
-        l, t, r, b = rect
-        self.rect, self.width = rect, r - l
-        self.data = subprocess.run(["import", "-window", "root", "-crop", f"{r - l}x{b - t}+{l}+{t}", "-depth", "8",
-                                    "rgb:-"], env=bench.env, capture_output=True, timeout=60).stdout
-
-    def __call__(self, x, y):
-        l, t, r, b = self.rect
-        if not (l <= x < r and t <= y < b):
-            return None
-        i = ((y - t) * self.width + (x - l)) * 3
-        return tuple(self.data[i:i + 3])
 
 
 def find_loupe(bench, sz, around):
@@ -167,15 +142,6 @@ def panel_line_tops(panel, heights, spacing):
     return tops
 
 
-def text_mask(bench, text, font_px):
-    out = bench.fresh("line.bmp")
-    r = bench.wine(bench.probe, "text-mask", FACE, font_px, 0, 0, text, bench.win(out))
-    if r.returncode != 0:
-        return None
-    mask, _, _, _ = decode_bmp(open(out, "rb").read())
-    return mask
-
-
 def check_loupe(bench, desk, pointer, sz, what, text=True):
     """The loupe of a pointer (desktop) shows the enlarged frozen pixels with the crosshair
     over them exactly, and under it the panel with the position, the colour under the pointer
@@ -211,7 +177,7 @@ def check_loupe(bench, desk, pointer, sz, what, text=True):
     panel = (l, b, r, b + sz["info"])
     colour = desk.frozen(*pointer)
     lines = [f"\u5750\u6807({px},{py})", "RGB({},{},{})".format(*colour), HINT]
-    masks = [text_mask(bench, line, sz["font"]) for line in lines]
+    masks = [text_mask(bench, FACE, sz["font"], 0, 0, line) for line in lines]
     if not check(all(masks), f"{what}: the probe could not draw the panel's text"):
         return
     tops = panel_line_tops(panel, [mk.height for mk in masks], sz["spacing"])
@@ -253,7 +219,7 @@ def group_view(bench):
     # under Wine (see the README), and would hide the loupe.
     middle, left, corner = (700, 400, 400, 300, 14), (0, 200, 300, 200, 12), (2880, 704, 320, 320, 13)
     samples = Samples(bench, [middle, left, corner])
-    sz = sizes(1.0)
+    sz = loupe_sizes(1.0)
     try:
         for start, monitor, cases in (
             ((3100, 900), MONITOR2, (
@@ -282,7 +248,7 @@ def group_view(bench):
 
 
 def group_edges(bench):
-    sz = sizes(1.0)
+    sz = loupe_sizes(1.0)
     c = Capture(bench, (960, 540))
     for monitor in (MONITOR1, MONITOR2):
         l, t, r, b = monitor
@@ -305,7 +271,7 @@ def group_edges(bench):
 
 
 def group_motion(bench):
-    sz = sizes(1.0)
+    sz = loupe_sizes(1.0)
     c = Capture(bench, (600, 300))
     b = bench
     check(wait_loupe(b, (600, 300), sz, place((600, 300), sz, MONITOR1)), "at start: no loupe beside the pointer")
@@ -343,52 +309,41 @@ def group_motion(bench):
 def group_scale(bench, helper):
     """The second monitor at scale 2: the program's scale check asks the helper (after the
     first press); the loupe takes the new scale when the dialog comes back to that monitor."""
-    folder = bench.fresh("scale200")
-    os.makedirs(folder)
-    program = os.path.join(folder, "screenshot.exe")
-    shutil.copyfile(bench.program, program)
-    shutil.copyfile(helper, os.path.join(folder, "screen_capture_helper.exe"))
-    with open(os.path.join(folder, "answers.txt"), "w") as f:
-        f.write("1 100 \\\\.\\DISPLAY1\n")
-        f.write("1 200 \\\\.\\DISPLAY2\n")
-        f.write(f"2 {(640 << 16) | 512} \\\\.\\DISPLAY2\n")
-    calls = os.path.join(folder, "calls.txt")
     window = (2200, 250, 800, 700, 15)
     # Created last, the small window on the first monitor is the one Wine activates when the
     # dialog hides to move (see group_view): the patterned one stays below the dialog.
     decoy = (1750, 950, 100, 80, 16)
     samples = Samples(bench, [window, decoy])
-    original, bench.program = bench.program, program
     try:
-        c = Capture(bench, (2560, 600))
-        c.drag((2100, 120), (2150, 180))
-        asked = wait_until(lambda: os.path.exists(calls) and "DISPLAY2" in open(calls).read()
-                           and " 2\n" in open(calls).read(), timeout=20)
-        if not check(asked, "the program never asked the helper for the second monitor's size"):
-            c.proc.kill()
-            return
-        bench.xdo("mousemove", 2120, 150, "click", 3)
-        bench.xdo("mousemove", 1000, 500)
-        if check(wait_monitor(c, MONITOR1), "the dialog did not go to the first monitor"):
-            check(wait_loupe(bench, (1000, 500), sizes(1.0), place((1000, 500), sizes(1.0), MONITOR1)),
-                  "on the first monitor (scale 1): no 130-pixel loupe")
-        pointer = (2600, 500)
-        bench.xdo("mousemove", *pointer)
-        if check(wait_monitor(c, MONITOR2), "the dialog did not come back to the second monitor"):
-            sz = sizes(2.0)
-            check_loupe(bench, Desk(samples, MONITOR2, window), pointer, sz, "scale 2")
-            far = (3150, 950)
-            bench.xdo("mousemove", *far)
-            found = wait_loupe(bench, far, sz, place(far, sz, MONITOR2))
-            if check(found, "scale 2: the loupe does not follow to the corner"):
-                r = place(far, sz, MONITOR2)
-                check_on_monitor((r[0], r[1], r[2], r[3] + sz["info"]), MONITOR2, "scale 2 corner")
-        # With no region, a right click ends the capture (the keyboard can follow the
-        # activated window).
-        bench.xdo("click", 3)
-        check_clean_exit(bench, c, "scale")
+        with program_at_scale(bench, helper, 200, (640, 512)) as calls:
+            c = Capture(bench, (2560, 600))
+            c.drag((2100, 120), (2150, 180))
+            asked = wait_until(lambda: asked_second_size(calls), timeout=20)
+            if not check(asked, "the program never asked the helper for the second monitor's size"):
+                c.proc.kill()
+                return
+            bench.xdo("mousemove", 2120, 150, "click", 3)
+            bench.xdo("mousemove", 1000, 500)
+            if check(wait_monitor(c, MONITOR1), "the dialog did not go to the first monitor"):
+                one = loupe_sizes(1.0)
+                check(wait_loupe(bench, (1000, 500), one, place((1000, 500), one, MONITOR1)),
+                      "on the first monitor (scale 1): no 130-pixel loupe")
+            pointer = (2600, 500)
+            bench.xdo("mousemove", *pointer)
+            if check(wait_monitor(c, MONITOR2), "the dialog did not come back to the second monitor"):
+                sz = loupe_sizes(2.0)
+                check_loupe(bench, Desk(samples, MONITOR2, window), pointer, sz, "scale 2")
+                far = (3150, 950)
+                bench.xdo("mousemove", *far)
+                found = wait_loupe(bench, far, sz, place(far, sz, MONITOR2))
+                if check(found, "scale 2: the loupe does not follow to the corner"):
+                    r = place(far, sz, MONITOR2)
+                    check_on_monitor((r[0], r[1], r[2], r[3] + sz["info"]), MONITOR2, "scale 2 corner")
+            # With no region, a right click ends the capture (the keyboard can follow the
+            # activated window).
+            bench.xdo("click", 3)
+            check_clean_exit(bench, c, "scale")
     finally:
-        bench.program = original
         samples.close()
 
 

@@ -20,20 +20,17 @@ seam, and off and on again; the bench's layout is put back however the group end
 """
 import os
 import shutil
-import re
 import struct
 import subprocess
 import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from annotate_e2e import pick, stroke  # noqa: E402
-from capture_e2e import save_through_dialog  # noqa: E402
-from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, decode_bmp, decode_png, pattern,  # noqa: E402
-                         run_groups, wait_until)
-from toolbars_e2e import PALETTE, wait_operate_bar  # noqa: E402
+from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, check, decode_bmp,  # noqa: E402
+                         decode_png, output_setting, pattern, rows_of, run_groups, wait_until, wine_monitors,
+                         xrandr)
+from editor_driver import PALETTE, WHITE, pick, save_through_dialog, wait_operate_bar  # noqa: E402
 
-WHITE = (255, 255, 255)
 # The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
 LEFT, TOP, RIGHT, BOTTOM = 9, 9, 8, 10
 FRAME_ACTIVE, FRAME_INACTIVE, FRAME_AFTER_FLASH = (0x1D, 0xE0, 0xFF), (100, 100, 100), (0x0C, 0xB0, 0xFE)
@@ -110,13 +107,7 @@ class Pin:
         return None
 
     def geometry(self, window=None):
-        r = self.bench.xdo("getwindowgeometry", "--shell", window or self.window)
-        try:
-            g = dict(l.split("=", 1) for l in r.stdout.split())
-            x, y, w, h = int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
-        except (KeyError, ValueError):
-            return None
-        return (x, y, x + w, y + h)
+        return self.bench.window_geometry(window or self.window)
 
     def visible(self):
         return self.window in pin_windows(self.bench)
@@ -158,13 +149,11 @@ class Pin:
         ys = [p[1] if p[1] >= 0 else b - t + p[1] for p in points]
         x0, y0, x1, y1 = min(xs), min(ys), max(xs) + 1, max(ys) + 1
         # The window's own pixels: a read of the whole root takes long enough for the tip to go.
-        out = subprocess.run(["import", "-window", self.window, "-crop", f"{x1 - x0}x{y1 - y0}+{x0}+{y0}",
-                              "-depth", "8", "rgb:-"], env=self.bench.env, capture_output=True, timeout=60).stdout
-        w = x1 - x0
-        if len(out) < w * (y1 - y0) * 3:
+        w, h = x1 - x0, y1 - y0
+        out = self.bench.grab(x0, y0, w, h, window=self.window)
+        if len(out) < w * h * 3:
             return None
-        rows = [[tuple(out[(j * w + i) * 3:(j * w + i) * 3 + 3]) for i in range(w)] for j in range(y1 - y0)]
-        return ScreenLook(rows, r - l, b - t, x0, y0)
+        return ScreenLook(rows_of(out, w, h), r - l, b - t, x0, y0)
 
     def layered(self):
         l, t, r, b = self.geometry()
@@ -249,18 +238,7 @@ SAMPLE_B = (2050, 80, 1000, 800, 22)
 class PlainSamples(Samples):
     """Patterned windows below everything else: not topmost, and never activated (when a window
     ends, Wine activates the next one and, without a window manager, maps it again on top)."""
-
-    def __init__(self, bench, specs):
-        self.bench, self.specs = bench, specs
-        self.file = bench.fresh("samples")
-        args = ["plain-windows", bench.win(self.file)]
-        for x, y, w, h, seed in specs:
-            args += [x, y, w, h, seed]
-        self.proc = bench.start(bench.probe, *args)
-        assert wait_until(lambda: os.path.exists(self.file)), "sample windows did not come up"
-        x, y, w, h, seed = specs[-1]
-        assert wait_until(lambda: bench.pixel(x + w // 2, y + h // 2) == pattern(w // 2, h // 2, seed)), \
-            "sample window not on screen"
+    command, shown = "plain-windows", -1
 
 
 class Front:
@@ -277,6 +255,14 @@ class Front:
     def close(self):
         open(self.file + ".stop", "w").close()
         self.proc.wait(timeout=30)
+
+
+def drag_window(bench, start, by, steps):
+    """A press at start, moved by `by` in even steps, released: a pinned window dragged."""
+    bench.xdo("mousemove", *start, "mousedown", 1)
+    for i in range(1, steps + 1):
+        bench.xdo("mousemove", start[0] + by[0] * i // steps, start[1] + by[1] * i // steps)
+    bench.xdo("mouseup", 1)
 
 
 def window_at(bench, x, y):
@@ -299,7 +285,7 @@ def group_show(bench):
 
         def draw(bar):
             pick(bench, bar, "rect", colour=2)
-            stroke(bench, outline[:2], (330, 260), outline[2:])
+            bench.stroke(outline[:2], (330, 260), outline[2:])
             check(wait_until(lambda: bench.pixel(330, 200) == PALETTE[1]), "the rectangle is not drawn")
 
         c1, p1 = pin_region(bench, (1500, 900), region1, draw)
@@ -324,10 +310,7 @@ def group_show(bench):
         # still has the pin above it. (Without a window manager Wine's X stacking then shows the
         # clicked window above the pin: see the README.)
         l, t, r, b = p1.geometry()
-        bench.xdo("mousemove", 300, 300, "mousedown", 1)
-        for i in range(1, 5):
-            bench.xdo("mousemove", 300 + 809 * i // 4, 300 + 48 * i // 4)
-        bench.xdo("mouseup", 1)
+        drag_window(bench, (300, 300), (809, 48), 4)
         check(wait_until(lambda: p1.geometry() == (l + 809, t + 48, r + 809, b + 48)), f"not dragged: {p1.geometry()}")
         check(p1.picture() == shown1, "the pin is not above the window it was dragged over")
         check(window_at(bench, 1300, 300) == "ScreenshotPin", f"above the pin: {window_at(bench, 1300, 300)!r}")
@@ -424,10 +407,7 @@ def group_move(bench):
         c, pin = pin_region(bench, (1500, 900), region)
         # A drag moves the window with the pointer.
         l, t, r, b = pin.geometry()
-        bench.xdo("mousemove", 500, 400, "mousedown", 1)
-        for i in range(1, 6):
-            bench.xdo("mousemove", 500 + 30 * i, 400 + 16 * i)
-        bench.xdo("mouseup", 1)
+        drag_window(bench, (500, 400), (150, 80), 5)
         moved = (l + 150, t + 80, r + 150, b + 80)
         check(wait_until(lambda: pin.geometry() == moved), f"dragged to {pin.geometry()}, expected {moved}")
         check_picture(pin, samples.expected(region), "after the drag")
@@ -525,17 +505,12 @@ def group_retry(bench):
         region = (200, 200, 400, 350)
         c, pin = pin_region(bench, (1500, 900), region)
         l, t, r, b = pin.geometry()
-        bench.xdo("mousemove", 300, 300, "mousedown", 1)
-        for i in range(1, 6):
-            bench.xdo("mousemove", 300 + 140 * i, 300)
-        bench.xdo("mouseup", 1)
+        drag_window(bench, (300, 300), (700, 0), 5)
         check(wait_until(lambda: pin.geometry() == (l + 700, t, r + 700, b)), f"not dragged: {pin.geometry()}")
         old = c.proc
         if pin.menu("retry", at=(960, 260)):
             pin.wait_exit("retry")
-            fresh = Capture.__new__(Capture)
-            fresh.bench, fresh.proc = bench, None
-            fresh.dialog = wait_until(fresh.find_dialog, 30)
+            fresh = Capture.of(bench, None)
             if check(fresh.dialog, "retry: no new capture"):
                 moved = (900, 200, 1100, 350)
                 fresh.drag(moved[:2], moved[2:])
@@ -557,9 +532,7 @@ def group_retry(bench):
         shutil.copy(bench.program, program)
         bench.xdo("mousemove", 1500, 900)
         proc = bench.start(program)
-        c = Capture.__new__(Capture)
-        c.bench, c.proc = bench, proc
-        c.dialog = wait_until(c.find_dialog, 30)
+        c = Capture.of(bench, proc)
         if not check(c.dialog, "the copy did not start"):
             proc.kill()
             return
@@ -585,27 +558,20 @@ class SecondMonitor:
 
     def __init__(self, bench):
         self.bench = bench
-        query = self.xrandr().stdout
-        found = re.search(r"^DUMMY1 connected (?:primary )?(\d+)x(\d+)\+(\d+)\+(\d+)", query, re.M)
-        modes = re.search(r"^DUMMY1 .*\n((?:   .*\n)*)", query, re.M)
-        current = modes and re.search(r"^\s+(\S+)\s.*\*", modes.group(1), re.M)
-        assert found and current, f"the second output is not on:\n{query}"
-        self.mode, self.pos = current.group(1), f"{found.group(3)}x{found.group(4)}"
+        self.setting = output_setting(bench, SECOND_OUTPUT)
 
     def xrandr(self, *args):
-        return subprocess.run(["xrandr"] + list(args), env=self.bench.env, capture_output=True, text=True, timeout=60)
+        return xrandr(self.bench, *args)
 
     def off(self):
-        assert self.xrandr("--output", "DUMMY1", "--off").returncode == 0, "xrandr could not switch DUMMY1 off"
+        assert self.xrandr("--output", SECOND_OUTPUT, "--off").returncode == 0, "xrandr could not switch DUMMY1 off"
 
     def on(self):
-        r = self.xrandr("--output", "DUMMY1", "--mode", self.mode, "--pos", self.pos)
+        r = self.xrandr("--output", SECOND_OUTPUT, *self.setting)
         assert r.returncode == 0, f"xrandr could not switch DUMMY1 on: {r.stderr}"
 
     def monitors(self):
-        """The monitors as a Wine program sees them now."""
-        out = self.bench.wine(self.bench.probe, "display-monitors").stdout.decode(errors="replace")
-        return [tuple(int(v) for v in line.split()) for line in out.splitlines() if line.strip()]
+        return wine_monitors(self.bench)
 
     def wait_monitors(self, expected):
         return wait_until(lambda: self.monitors() == expected, 20)
@@ -642,10 +608,7 @@ def group_display(bench):
             # pointer over a Wine window there: Wine's pointer position follows only those.)
             c2, p2 = pin_region(bench, (1500, 900), (700, 600, 1000, 800))
             l, t, r, b = p2.geometry()
-            bench.xdo("mousemove", 850, 700, "mousedown", 1)
-            for i in range(1, 5):
-                bench.xdo("mousemove", 850 + 250 * i, 700)
-            bench.xdo("mouseup", 1)
+            drag_window(bench, (850, 700), (1000, 0), 4)
             across = (l + 1000, t, r + 1000, b)
             check(wait_until(lambda: p2.geometry() == across), f"not dragged across the seam: {p2.geometry()}")
             region = (2150, 150, 2550, 450)
@@ -680,10 +643,7 @@ def group_display(bench):
 
             # The moved pin works as before: a drag moves it, a wheel step zooms it, Ctrl+C
             # copies the pinned picture, Esc ends it with 0; the other ends by its menu.
-            bench.xdo("mousemove", 1700, 300, "mousedown", 1)
-            for i in range(1, 5):
-                bench.xdo("mousemove", 1700 - 150 * i, 300 + 50 * i)
-            bench.xdo("mouseup", 1)
+            drag_window(bench, (1700, 300), (-600, 200), 4)
             dragged = (moved[0] - 600, moved[1] + 200, moved[2] - 600, moved[3] + 200)
             check(wait_until(lambda: p1.geometry() == dragged), f"the moved pin dragged to {p1.geometry()}, "
                   f"expected {dragged}")
@@ -735,18 +695,15 @@ def group_demo(bench):
 
         def draw(bar):
             pick(bench, bar, "arrow", colour=1)
-            stroke(bench, (480, 330), (380, 240), (280, 160))
+            bench.stroke((480, 330), (380, 240), (280, 160))
             pick(bench, bar, "rect", colour=3)
-            stroke(bench, (150, 130), (200, 180), (260, 220))
+            bench.stroke((150, 130), (200, 180), (260, 220))
 
         c, pin = pin_region(bench, (1500, 900), region, draw)
         check(wait_until(lambda: (lambda b: b and b.rgb(8, 100) in (FRAME_AFTER_FLASH, FRAME_ACTIVE))(pin.look(((8, 100),)))),
               "demo: the frame did not end its flash in blue")
         l, t, r, b = pin.geometry()
-        bench.xdo("mousemove", 330, 240, "mousedown", 1)
-        for i in range(1, 5):
-            bench.xdo("mousemove", 330 + 110 * i, 240 + 80 * i)
-        bench.xdo("mouseup", 1)
+        drag_window(bench, (330, 240), (440, 320), 4)
         check(wait_until(lambda: pin.geometry() == (l + 440, t + 320, r + 440, b + 320)), "demo: not dragged")
         bench.xdo("click", 4)
         size = ((420 + 17) * 110 // 100, (280 + 19) * 110 // 100)

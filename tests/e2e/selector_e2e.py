@@ -15,47 +15,28 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from annotate_e2e import background, click_button, copied, pick, start_capture, stroke, SAMPLE  # noqa: E402
 from e2e_harness import Samples, check, check_clean_exit, run_groups, wait_until  # noqa: E402
-from toolbars_e2e import (BAR_INSET, BUTTON_GAP, CHECKED_FACE, PALETTE, Screen, attr_bar_below,  # noqa: E402
-                          choose_in_attr, dot_centres, swatch_rect)
+from editor_driver import (CHECKED_FACE, PALETTE, SAMPLE, Screen, attr_bar_below, background,  # noqa: E402
+                           button_rect, choose_in_attr, click_button, copied, dot_centres, pick, shows,
+                           start_capture, swatch_rect)
 
 RED, GREEN, BLUE = PALETTE[0], PALETTE[1], PALETTE[2]
 HANDLE_FILL = (220, 220, 220)
-BUTTON = 24
-BAR_BUTTONS = ["rect", "ellipse", "line", "arrow", "doodle", "highlight", "mask", "word"]
+TOOLS = ["rect", "ellipse", "line", "arrow", "doodle", "highlight", "mask", "word"]
 
 
 def click(bench, point):
     bench.xdo("mousemove", *point, "click", 1)
 
 
-def drag(bench, start, end, steps=3):
-    bench.xdo("mousemove", *start)
-    bench.xdo("mousedown", 1)
-    for i in range(1, steps + 1):
-        bench.xdo("mousemove", start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
-    bench.xdo("mouseup", 1)
-
-
-def shows(bench, point, colour, timeout=5):
-    return wait_until(lambda: bench.pixel(*point) == colour, timeout=timeout)
-
-
 def shows_picture(bench, point, timeout=5):
-    return wait_until(lambda: bench.pixel(*point) == background(*point), timeout=timeout)
+    return shows(bench, point, background(*point), timeout)
 
 
 def checked_tools(bench, bar):
     """The tool buttons whose face shows the checked colour."""
     s = Screen(bench, bar)
-    found = []
-    for i, name in enumerate(BAR_BUTTONS):
-        left = bar[0] + BAR_INSET + i * (BUTTON + BUTTON_GAP)
-        top = bar[1] + BAR_INSET
-        if any(s(x, y) == CHECKED_FACE for y in range(top, top + BUTTON) for x in range(left, left + BUTTON)):
-            found.append(name)
-    return found
+    return [name for name in TOOLS if CHECKED_FACE in s.colours(button_rect(bar, name))]
 
 
 def group_edit(bench):
@@ -63,18 +44,18 @@ def group_edit(bench):
     try:
         c, bar = start_capture(bench)
         pick(bench, bar, "arrow", colour=1, dot="big")
-        stroke(bench, (260, 220), (340, 220), (420, 220))
+        bench.stroke((260, 220), (340, 220), (420, 220))
         pick(bench, bar, "rect", colour=2, dot="middle")
-        stroke(bench, (480, 200), (560, 250), (640, 300))
+        bench.stroke((480, 200), (560, 250), (640, 300))
         pick(bench, bar, "line", colour=3, dot="middle")
-        stroke(bench, (260, 450), (340, 450), (420, 450))
+        bench.stroke((260, 450), (340, 450), (420, 450))
         # Other attributes, then no tool at all.
         pick(bench, bar, "ellipse", colour=6, dot="small")
         click_button(bench, bar, "ellipse")
         check(not attr_bar_below(bench, bar, timeout=2), "the attribute bar stayed with no tool chosen")
 
         # The red arrow picked up by its shaft and moved down 30 pixels.
-        drag(bench, (340, 220), (340, 250))
+        bench.drag((340, 220), (340, 250), steps=3)
         check(shows(bench, (340, 250), RED), f"the arrow did not move: {bench.pixel(340, 250)} at (340, 250)")
         check(shows_picture(bench, (340, 220)), "the arrow is still where it was")
         # The bars: the arrow tool, colour 1 and the big dot.
@@ -85,8 +66,7 @@ def group_edit(bench):
             inside = swatch_rect(bench, attr)
             s = Screen(bench, attr)
             check(inside and s(*inside) == RED, f"chosen colour {inside and s(*inside)}, expected {RED}")
-            centres, _ = dot_centres(bench, attr)
-            checked = [i for i, (x, y) in enumerate(centres) if s(x - 9, y) == CHECKED_FACE]
+            checked = [i for i, (x, y) in enumerate(dot_centres(attr)) if s(x - 9, y) == CHECKED_FACE]
             check(checked == [2], f"checked dot buttons {checked}, expected the big one")
 
         # The rectangle picked up, its bottom-right corner dragged with Shift: a square from the
@@ -105,7 +85,7 @@ def group_edit(bench):
         check(shows(bench, (600, 420), GREEN), f"square: no bottom edge at y 420: {bench.pixel(600, 420)}")
         check(shows_picture(bench, (640, 250)), "square: the old right edge is still there")
         # Then its right edge, without Shift.
-        drag(bench, (703, 310), (733, 310))
+        bench.drag((703, 310), (733, 310), steps=3)
         check(shows(bench, (730, 300), GREEN), f"edge: no right edge at x 730: {bench.pixel(730, 300)}")
         check(shows_picture(bench, (700, 350)), "edge: the right edge stayed at x 700")
 
@@ -175,9 +155,9 @@ def group_end(bench):
             bench.mark_clipboard()
             c, bar = start_capture(bench)
             pick(bench, bar, "rect", colour=2, dot="middle")
-            stroke(bench, (300, 250), (400, 300), (500, 350))
+            bench.stroke((300, 250), (400, 300), (500, 350))
             click_button(bench, bar, "rect")
-            drag(bench, (300, 300), (340, 320))
+            bench.drag((300, 300), (340, 320), steps=3)
             check(shows(bench, (340, 300), GREEN), f"{key}: the rectangle did not move")
             if key == "Return":
                 px = copied(bench, c, f"ended by {key}")

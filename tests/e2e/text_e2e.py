@@ -26,145 +26,18 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (Capture, Samples, check, check_clean_exit, decode_bmp,  # noqa: E402
-                         decode_png, pattern, run_groups, wait_until)
-from capture_e2e import save_through_dialog  # noqa: E402
-from toolbars_e2e import EDIT_BORDER, PALETTE, Screen, attr_bar_below, wait_operate_bar  # noqa: E402
+from e2e_harness import Samples, check, check_clean_exit, decode_bmp, decode_png, run_groups, wait_until  # noqa: E402
+from editor_driver import (LINE_HEIGHT, PALETTE, REGION, SAMPLE, TEXT_FRAME, WHITE, Screen,  # noqa: E402
+                           background, choose_colour, choose_font, click_button, copied, frame_rect,
+                           pick_text_tool, save_through_dialog, shows, start_capture, type_into_box,
+                           wait_frame_change)
 
-SEED = 12
-SAMPLE = (100, 100, 900, 700, SEED)
-REGION = (200, 150, 760, 600)
-BUTTON, BUTTON_GAP, BAR_INSET = 24, 2, 3
-BAR_BUTTONS = ["rect", "ellipse", "line", "arrow", "doodle", "highlight", "mask", "word", "last", "revoke",
-               "rechoose", "pin", "save", "cancel", "finish"]
-FRAME = (255, 30, 50)          # the frame of the box being typed in
-FONT_ROWS = ["12", "14", "16", "18", "20"]
-LINE_HEIGHT = {"16": 36, "20": 48}  # font pixels + 6 above and below, at scale 1
 CHINESE = ["4E2D", "6587", "5B57"]  # 中文字
-
-
-def background(x, y):
-    return pattern(x - SAMPLE[0], y - SAMPLE[1], SEED)
-
-
-def click_button(bench, bar, name):
-    i = BAR_BUTTONS.index(name)
-    x = bar[0] + BAR_INSET + i * (BUTTON + BUTTON_GAP) + BUTTON // 2
-    y = bar[1] + BAR_INSET + BUTTON // 2
-    bench.xdo("mousemove", x, y, "click", 1)
-    bench.xdo("mousemove", bar[0] - 40, y)
-
-
-def start_capture(bench):
-    c = Capture(bench, (1500, 900))
-    c.drag(REGION[:2], REGION[2:])
-    bar = wait_operate_bar(bench, REGION[2], REGION[3] + 10)
-    if not check(bar, "no operate bar below the region"):
-        raise AssertionError("no operate bar")
-    return c, bar
-
-
-def choose_colour(bench, attr, index):
-    """Clicks palette colour `index` (1-18) in the attribute bar."""
-    s = Screen(bench, attr)
-    target = PALETTE[index - 1]
-    for y in range(attr[1], attr[3]):
-        for x in range(attr[0], attr[2]):
-            if s(x, y) == target and s(x + 2, y + 2) == target:
-                bench.xdo("mousemove", x + 2, y + 2, "click", 1)
-                return True
-    return False
-
-
-def choose_font(bench, attr, size):
-    """Opens the font drop-down (the framed box in the bar) and clicks the row of `size`."""
-    y = (attr[1] + attr[3]) // 2
-    s = Screen(bench, attr)
-    left = next((x for x in range(attr[0], attr[2]) if s(x, y) == EDIT_BORDER), None)
-    if left is None:
-        return False
-    # The list drops below the box: rows of 25 pixels. The row is clicked once the list shows
-    # there (a click before it came would land on the capture below).
-    row = FONT_ROWS.index(size)
-    at = (left + 20, attr[3] + 12 + 25 * row)
-    before = bench.pixel(*at)
-    bench.xdo("mousemove", left + 20, y, "click", 1)
-    if not wait_until(lambda: bench.pixel(*at) != before, 5):
-        return False
-    bench.xdo("mousemove", *at, "click", 1)
-    bench.xdo("mousemove", attr[0] - 40, attr[1] - 40)
-    return True
-
-
-def pick_text_tool(bench, bar, colour=None, font=None):
-    click_button(bench, bar, "word")
-    attr = attr_bar_below(bench, bar)
-    if not check(attr, "text tool: no attribute bar"):
-        raise AssertionError("no attribute bar")
-    if colour:
-        check(choose_colour(bench, attr, colour), f"palette colour {colour} not found in the bar")
-    if font:
-        check(choose_font(bench, attr, font), "the font drop-down not found in the bar")
-    return attr
-
-
-def frame_rect(bench, timeout=5):
-    """The rectangle of the box being typed in, from its one-pixel frame on the screen."""
-    def found():
-        s = Screen(bench, REGION)
-        xs, ys = [], []
-        for y in range(REGION[1], REGION[3]):
-            for x in range(REGION[0], REGION[2]):
-                if s(x, y) == FRAME and background(x, y) != FRAME:
-                    xs.append(x)
-                    ys.append(y)
-        if len(xs) < 40:
-            return None
-        return (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
-    return wait_until(found, timeout=timeout)
-
-
-def wait_frame_change(bench, old, timeout=5):
-    return wait_until(lambda: (lambda r: r if r and r != old else None)(frame_rect(bench, timeout=0)),
-                      timeout=timeout)
-
-
-def type_into_box(bench, box, word):
-    """Types the word a key at a time, each waited for until the box has grown with it, so
-    that the box returned holds the whole word (a busy program may lag several keys behind)."""
-    for ch in word:
-        bench.xdo("type", ch)
-        box = wait_frame_change(bench, box)
-        if box is None:
-            return None
-    return box
 
 
 def pixels_of(bench, colour, rect):
     s = Screen(bench, rect)
     return [(x, y) for y in range(rect[1], rect[3]) for x in range(rect[0], rect[2]) if s(x, y) == colour]
-
-
-def stroke(bench, *points):
-    bench.xdo("mousemove", *points[0])
-    bench.xdo("mousedown", 1)
-    for p in points[1:]:
-        bench.xdo("mousemove", *p)
-    bench.xdo("mouseup", 1)
-
-
-def copy(bench, c, what):
-    """Ends the capture with Enter; the copied image, read by desktop coordinates."""
-    c.key("Return")
-    check_clean_exit(bench, c, what)
-    data = bench.clipboard()
-    if not check(data is not None, f"{what}: nothing on the clipboard"):
-        return None
-    image = decode_bmp(data)[0]
-    w, h = REGION[2] - REGION[0], REGION[3] - REGION[1]
-    if not check((image.width, image.height) == (w, h), f"{what}: image {image.width}x{image.height}"):
-        return None
-    return lambda x, y: image.pixel(x - REGION[0], y - REGION[1])
 
 
 def region_points(rect=REGION):
@@ -173,6 +46,15 @@ def region_points(rect=REGION):
 
 def inside(p, rect):
     return rect[0] <= p[0] < rect[2] and rect[1] <= p[1] < rect[3]
+
+
+# A rectangle below the text, in the first colour, and a point of its top edge.
+RECT_EDGE = (280, 500)
+
+
+def draw_rectangle(bench, bar):
+    click_button(bench, bar, "rect")
+    bench.stroke((230, 500), (280, 540), (330, 580))
 
 
 def paste_chinese(bench, c):
@@ -186,8 +68,7 @@ def group_type(bench, args=None):
     try:
         c, bar = start_capture(bench)
         # A rectangle first: Ctrl+Z while typing must leave it alone.
-        click_button(bench, bar, "rect")
-        stroke(bench, (230, 500), (280, 540), (330, 580))
+        draw_rectangle(bench, bar)
         attr = pick_text_tool(bench, bar, colour=3, font="20")
         bench.xdo("mousemove", 300, 250, "click", 1)
         empty = frame_rect(bench)
@@ -219,11 +100,11 @@ def group_type(bench, args=None):
         c.key("ctrl+z")
         check(wait_until(lambda: frame_rect(bench, timeout=0) == pasted, timeout=5),
               f"Ctrl+Z while typing: box {frame_rect(bench, timeout=0)}, expected {pasted} again")
-        check(bench.pixel(280, 500) == PALETTE[0], "Ctrl+Z while typing took the rectangle away")
+        check(bench.pixel(*RECT_EDGE) == PALETTE[0], "Ctrl+Z while typing took the rectangle away")
         # Esc ends the typing; Enter then copies.
         c.key("Escape")
         check(wait_until(lambda: frame_rect(bench, timeout=0) is None, timeout=5), "the frame stays after Esc")
-        px = copy(bench, c, "type")
+        px = copied(bench, c, "type")
         if px is None:
             return
         want = PALETTE[colour - 1]
@@ -235,7 +116,7 @@ def group_type(bench, args=None):
         # The Chinese characters make up the right part of the line.
         chinese_from = pasted[0] + (pasted[2] - pasted[0]) * 65 // 100
         check(sum(x >= chinese_from for x, _ in exact) > 40, "no text right of 'Hello': the pasted characters are missing")
-        check(px(280, 500) == PALETTE[0], "the rectangle is missing from the copy")
+        check(px(*RECT_EDGE) == PALETTE[0], "the rectangle is missing from the copy")
     finally:
         samples.close()
 
@@ -269,10 +150,10 @@ def group_save(bench, args=None):
         check(len(exact) > 150, f"only {len(exact)} pixels of the text colour {want} in the saved file")
         check(not stray, f"{len(stray)} changed pixels outside the box {box}, e.g. {stray[:3]}")
         # The frame and the caret are the screen's, not the picture's.
-        check(not [p for p in text if px(*p) == FRAME], "the box's frame is in the saved file")
+        check(not [p for p in text if px(*p) == TEXT_FRAME], "the box's frame is in the saved file")
         data = bench.clipboard()
-        copied = decode_bmp(data)[0] if data else None
-        check(copied and sum(copied.pixel(x - REGION[0], y - REGION[1]) == want for x, y in exact) == len(exact),
+        copy = decode_bmp(data)[0] if data else None
+        check(copy and sum(copy.pixel(x - REGION[0], y - REGION[1]) == want for x, y in exact) == len(exact),
               "the copy made by saving lacks the text")
     finally:
         samples.close()
@@ -282,8 +163,7 @@ def group_empty(bench, args=None):
     samples = Samples(bench, [SAMPLE])
     try:
         c, bar = start_capture(bench)
-        click_button(bench, bar, "rect")
-        stroke(bench, (230, 500), (280, 540), (330, 580))
+        draw_rectangle(bench, bar)
         pick_text_tool(bench, bar)
         for what, keys in (("empty", []), ("blank", ["space", "space", "Return", "space"])):
             bench.xdo("mousemove", 400, 300, "click", 1)
@@ -294,13 +174,12 @@ def group_empty(bench, args=None):
                 c.key(k)
             c.key("Escape")
             gone = wait_until(lambda: frame_rect(bench, timeout=0) is None and
-                              all(px == background(*p) for p, px in zip(region_points(box),
-                                                                         sum(Screen(bench, box).rows, []))),
+                              (lambda s: all(s(*p) == background(*p) for p in region_points(box)))(Screen(bench, box)),
                               timeout=5)
             check(gone, f"{what}: the box is still on the screen")
         # Nothing of them to undo: the first Ctrl+Z takes the rectangle.
         c.key("ctrl+z")
-        check(wait_until(lambda: bench.pixel(280, 500) == background(280, 500), timeout=5),
+        check(shows(bench, RECT_EDGE, background(*RECT_EDGE)),
               "Ctrl+Z after the empty boxes went did not undo the rectangle")
         c.key("Escape")
         check_clean_exit(bench, c, "empty", code=0)
@@ -312,8 +191,7 @@ def group_undo(bench, args=None):
     samples = Samples(bench, [SAMPLE])
     try:
         c, bar = start_capture(bench)
-        click_button(bench, bar, "rect")
-        stroke(bench, (230, 500), (280, 540), (330, 580))
+        draw_rectangle(bench, bar)
         colour = 7
         want = PALETTE[colour - 1]
         pick_text_tool(bench, bar, colour=colour)
@@ -333,11 +211,7 @@ def group_undo(bench, args=None):
 
         # The second box dragged by its frame, 100 to the right and 80 down.
         grip = (b[0] + 2, (b[1] + b[3]) // 2)
-        bench.xdo("mousemove", *grip)
-        bench.xdo("mousedown", 1)
-        bench.xdo("mousemove", grip[0] + 50, grip[1] + 40)
-        bench.xdo("mousemove", grip[0] + 100, grip[1] + 80)
-        bench.xdo("mouseup", 1)
+        bench.stroke(grip, (grip[0] + 50, grip[1] + 40), (grip[0] + 100, grip[1] + 80))
         moved = (b[0] + 100, b[1] + 80, b[2] + 100, b[3] + 80)
         check(wait_until(lambda: frame_rect(bench, timeout=0) == moved, timeout=5),
               f"frame drag: box at {frame_rect(bench, timeout=0)}, expected {moved}")
@@ -351,11 +225,11 @@ def group_undo(bench, args=None):
         # Undo-all, then one redo: everything comes back at once.
         c.key("ctrl+alt+z")
         check(text_at(a, present=False) and text_at(moved, present=False), "undo-all left text on the screen")
-        check(wait_until(lambda: bench.pixel(280, 500) == background(280, 500), timeout=5),
+        check(shows(bench, RECT_EDGE, background(*RECT_EDGE)),
               "undo-all left the rectangle")
         c.key("ctrl+y")
         check(text_at(a) and text_at(moved), "one redo after undo-all did not bring both boxes back")
-        check(wait_until(lambda: bench.pixel(280, 500) == PALETTE[0], timeout=5),
+        check(shows(bench, RECT_EDGE, PALETTE[0]),
               "one redo after undo-all did not bring the rectangle back")
 
         # Undo-all, then a press: the boxes are gone for good; a redo brings the drawing only.
@@ -363,14 +237,14 @@ def group_undo(bench, args=None):
         click_button(bench, bar, "rect")
         bench.xdo("mousemove", 650, 250, "click", 1)
         c.key("ctrl+y")
-        check(wait_until(lambda: bench.pixel(280, 500) == PALETTE[0], timeout=5),
+        check(shows(bench, RECT_EDGE, PALETTE[0]),
               "redo after the press did not bring the rectangle back")
-        px = copy(bench, c, "undo")
+        px = copied(bench, c, "undo")
         if px is None:
             return
         left = [p for p in region_points() if px(*p) == want]
         check(not left, f"{len(left)} pixels of the discarded boxes' text in the copy")
-        check(px(280, 500) == PALETTE[0], "the rectangle is missing from the copy")
+        check(px(*RECT_EDGE) == PALETTE[0], "the rectangle is missing from the copy")
     finally:
         samples.close()
 
@@ -393,7 +267,7 @@ def group_blink(bench, args=None):
         check(blink() == before, f"during a capture another program reads {blink()}, before {before}")
         if box:
             grip = (box[0] + 2, (box[1] + box[3]) // 2)
-            stroke(bench, grip, (grip[0] + 30, grip[1] + 30), (grip[0] + 60, grip[1] + 60))
+            bench.stroke(grip, (grip[0] + 30, grip[1] + 30), (grip[0] + 60, grip[1] + 60))
         c.key("Escape")
         c.key("Return")
         check_clean_exit(bench, c, "blink: copied")
@@ -421,7 +295,6 @@ def group_blink(bench, args=None):
 
 
 TESTBENCH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "testbench.sh")
-WHITE = (255, 255, 255)
 
 
 def start_ime(bench, args):
@@ -430,12 +303,7 @@ def start_ime(bench, args):
     r = subprocess.run(["bash", TESTBENCH, "ime-start", "dual", state], capture_output=True, text=True, timeout=120)
     if not check(r.returncode == 0, f"the input method did not start: {r.stderr.strip()}"):
         raise AssertionError("no input method")
-    with open(r.stdout.strip()) as f:
-        for line in f:
-            line = line.strip()
-            if line.startswith("export ") and "=" in line:
-                k, v = line[7:].split("=", 1)
-                bench.env[k] = v.strip("'\"")
+    bench.add_env(r.stdout.strip())
     return lambda: subprocess.run(["bash", TESTBENCH, "ime-stop", "dual", state], capture_output=True, timeout=60)
 
 
@@ -489,7 +357,7 @@ def group_ime(bench, args):
         # Esc ends the typing; Enter copies the phrase in the chosen colour inside the box.
         c.key("Escape")
         check(wait_until(lambda: frame_rect(bench, timeout=0) is None, timeout=5), "the frame stays after Esc")
-        px = copy(bench, c, "ime")
+        px = copied(bench, c, "ime")
         if px is None or not phrase:
             return
         want = PALETTE[2]
