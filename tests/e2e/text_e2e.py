@@ -75,9 +75,9 @@ def group_type(bench, args=None):
         if not check(empty, "no text box after a click with the text tool"):
             return
         check(empty[3] - empty[1] == LINE_HEIGHT["20"], f"font 20: box of {empty}, not one 48-pixel line")
+        # A key at a time, each waited for: a busy program shows "H" alone before the rest.
         c.key("H")
-        bench.xdo("type", "ello")
-        latin = wait_frame_change(bench, empty)
+        latin = type_into_box(bench, wait_frame_change(bench, empty), "ello")
         check(latin and latin[2] - latin[0] > empty[2] - empty[0] - 20, f"typed: box {latin} after {empty}")
         paste_chinese(bench, c)
         pasted20 = wait_frame_change(bench, latin)
