@@ -70,14 +70,26 @@ def loader_64():
     return os.environ["WINE64_LOADER"]
 
 
-def pids_matching(pattern):
+def on_this_display(pid):
+    """Whether the process runs on this bench's X server: other work trees' benches run the
+    same programs on the same machine at the same time."""
+    try:
+        env = open(f"/proc/{pid}/environ", "rb").read().split(b"\0")
+    except OSError:
+        return False
+    return f"DISPLAY={os.environ.get('DISPLAY', '')}".encode() in env
+
+
+def pids_matching(pattern, anywhere=False):
+    """The processes of this bench's display (of any, with anywhere) whose command line
+    matches pattern."""
     found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             cmd = open(f"/proc/{pid}/cmdline", "rb").read().replace(b"\0", b" ").decode(errors="replace")
         except OSError:
             continue
-        if re.search(pattern, cmd):
+        if re.search(pattern, cmd) and (anywhere or on_this_display(pid)):
             found.append(int(pid))
     return found
 

@@ -31,14 +31,26 @@ def xdo(*args):
     return subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True).stdout
 
 
-def pids_matching(pattern):
+def on_this_display(pid):
+    """Whether the process runs on this bench's X server: other work trees' benches run the
+    same programs on the same machine at the same time."""
+    try:
+        env = open(f"/proc/{pid}/environ", "rb").read().split(b"\0")
+    except OSError:
+        return False
+    return f"DISPLAY={os.environ.get('DISPLAY', '')}".encode() in env
+
+
+def pids_matching(pattern, anywhere=False):
+    """The processes of this bench's display (of any, with anywhere) whose command line
+    matches pattern."""
     found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             cmd = open(f"/proc/{pid}/cmdline", "rb").read().replace(b"\0", b" ").decode(errors="replace")
         except OSError:
             continue
-        if re.search(pattern, cmd):
+        if re.search(pattern, cmd) and (anywhere or on_this_display(pid)):
             found.append(int(pid))
     return found
 
@@ -97,7 +109,7 @@ def one_run(program, monitor):
         if len(pids) != 1:
             return None
         pid = pids[0]
-        servers = [p for p in pids_matching(r"wineserver") if same_prefix(p)]
+        servers = [p for p in pids_matching(r"wineserver", anywhere=True) if same_prefix(p)]
         rss = [status_kib(pid, f) / 1024 for f in ("VmRSS", "RssShmem", "RssFile")]
         before = cpu_ms(pid)
         server_before = sum(cpu_ms(p) for p in servers)
