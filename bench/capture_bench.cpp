@@ -2,6 +2,8 @@
 //   - a pointer move while hovering that changes the candidate window, with its repaint;
 //   - building the result of a full 1920x1080 selection and copying it to the clipboard;
 //   - saving that result as PNG.
+// With --result WxH it measures only the result + copy of a full selection of a W x H
+// picture (scripts/benchmark.sh runs it for the large monitors).
 #include "bench_table.h"
 
 #include "desktop_capture.h"
@@ -46,8 +48,12 @@ void Pump()
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    int width = 1920, height = 1080;
+    const bool resultOnly = argc == 3 && std::string(argv[1]) == "--result" &&
+                            std::sscanf(argv[2], "%dx%d", &width, &height) == 2 && width > 0 && height > 0;
+    const std::wstring size = std::to_wstring(width) + L"\"" + L" height=\"" + std::to_wstring(height);
     auto* factory = new SRenderFactory_GDI();
     auto* decoder = new SImgDecoderFactory_GDIP();
     factory->SetImgDecoderFactory(decoder);
@@ -66,22 +72,37 @@ int main()
 
     SAutoRefPtr<IBitmapS> frozen;
     factory->CreateBitmap(&frozen);
-    frozen->Init(1920, 1080, nullptr);
+    frozen->Init(width, height, nullptr);
     if (HBITMAP pending = TakePendingCapture()) DeleteObject(pending);
 
     SHostWnd host;
-    host.SetLayoutXml(L"<SOUI name=\"bench\" width=\"1920\" height=\"1080\"><root>"
-                      L"<SnapshotCtrl name=\"snapshot\" pos=\"0,0,-0,-0\"/></root></SOUI>");
-    host.Create(nullptr, WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 1920, 1080);
+    host.SetLayoutXml((L"<SOUI name=\"bench\" width=\"" + size +
+                       L"\"><root><SnapshotCtrl name=\"snapshot\" pos=\"0,0,-0,-0\"/></root></SOUI>").c_str());
+    host.Create(nullptr, WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, width, height);
     auto* canvas = host.FindChildByName2<SSnapshotCtrl>(L"snapshot");
-    canvas->SetCanvasSize(1920, 1080);
-    canvas->SetScreenRect(RECT{0, 0, 1920, 1080});
+    canvas->SetCanvasSize(width, height);
+    canvas->SetScreenRect(RECT{0, 0, width, height});
     canvas->SetFrozenImage(frozen);
     host.ShowWindow(SW_SHOWNOACTIVATE);
     UpdateWindow(host.GetHwnd());
     Pump();
 
     PrintBenchHeader();
+    if (resultOnly) {
+        // The target grows with the pixels from the 1920x1080 one.
+        const double pixels = static_cast<double>(width) * height / (1920.0 * 1080.0);
+        canvas->SetSelection(RECT{0, 0, width, height});
+        BenchRow copy{"result of a " + std::to_string(width) + "x" + std::to_string(height) +
+                          " selection + clipboard copy",
+                      "ms", 60.0 * pixels, {}};
+        for (int i = 0; i < 5; ++i) copy.samples.push_back(TimeMs([&] { canvas->BuildResult(true); }));
+        PrintBenchRow(copy);
+        SetResultImage(nullptr);
+        host.DestroyWindow();
+        DestroyWindow(a);
+        DestroyWindow(b);
+        return 0;
+    }
     BenchRow hover{"hover move to another window + repaint (1920x1080)", "ms", 3.0, {}};
     for (int i = 0; i < 60; ++i) {
         const POINT p = (i % 2) ? POINT{1000, 400} : POINT{300, 300};

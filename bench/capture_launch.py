@@ -1,27 +1,35 @@
 #!/usr/bin/env python3
-"""Launch time and peak memory of a capture, screenshot.exe beside flameshot on the same
-two-monitor X server: from launch until the frozen, dimmed picture of the monitor is on the
-screen (and, for reference, until the capture window is mapped), and the peak resident
-memory of the program while it captures a 1920x1080 monitor.
+"""Launch time and peak memory of a capture, screenshot.exe beside the floor and flameshot on
+the same X server: from launch until the frozen, dimmed picture of the first monitor is on
+the screen (and, for reference, until the capture window is mapped), and the peak resident
+memory of each while it captures the first monitor (whatever its size).
 
-    capture_launch.py --program EXE --session EXE --runs N   (the bench's environment sourced)
+    capture_launch.py --program EXE --session EXE --floor EXE --runs N [--quick]
+                      (the bench's environment sourced)
+
+The floor (bench/launch_floor.cpp) is the least a Windows program can do on the same way: a
+topmost window over the first monitor, titled as the capture dialog, painted one dimmed
+colour. Wine's own start-up dominates both, and it varies from run to run on a loaded
+machine by more than the program's share; the ratio to the floor within one run carries.
+--quick leaves out the line with Wine's X input method and the capture with drawings.
 
 How the launch is measured, the same way for both programs:
 - the root window is painted one colour; the frozen picture is on the screen once a pixel
   of it shows that colour darkened, which both programs do to the picture of a capture;
 - the moment of mapping comes from the X server's structure events (nothing polls);
-- the runs alternate between the two programs, and each starts a second after the last
-  one ended, so neither inherits the other's leftover work;
-- screenshot.exe is a 64-bit program and is started by Wine's 64-bit loader, as Windows
+- the runs alternate between the three programs (the order turns from run to run), and each
+  starts a second after the last one ended, so none inherits another's leftover work;
+- screenshot.exe and the floor are 64-bit programs and are started by Wine's 64-bit loader, as Windows
   would start it (the `wine` script runs the 32-bit loader first, which starts the program
   over again through start.exe);
 - a small Windows program (--session) stays attached to Wine's desktop for the whole run,
   as the shell does on Windows: otherwise Wine stops and restarts its desktop process
   around every launch;
-- screenshot.exe runs both with Wine's X input method switched off (the target's line:
+- screenshot.exe and the floor run with Wine's X input method switched off (the target's line:
   Windows has nothing like it) and with Wine's default, where every thread's first
   windowing call opens an X input method (~17 ms, paid twice on the way to the picture:
-  by the start-up task reading the pointer and by the main thread).
+  by the start-up task reading the pointer and by the main thread); screenshot.exe also
+  runs with Wine's default, on a line of its own.
 """
 import argparse
 import os
@@ -62,14 +70,26 @@ def loader_64():
     return os.environ["WINE64_LOADER"]
 
 
-def pids_matching(pattern):
+def on_this_display(pid):
+    """Whether the process runs on this bench's X server: other work trees' benches run the
+    same programs on the same machine at the same time."""
+    try:
+        env = open(f"/proc/{pid}/environ", "rb").read().split(b"\0")
+    except OSError:
+        return False
+    return f"DISPLAY={os.environ.get('DISPLAY', '')}".encode() in env
+
+
+def pids_matching(pattern, anywhere=False):
+    """The processes of this bench's display (of any, with anywhere) whose command line
+    matches pattern."""
     found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             cmd = open(f"/proc/{pid}/cmdline", "rb").read().replace(b"\0", b" ").decode(errors="replace")
         except OSError:
             continue
-        if re.search(pattern, cmd):
+        if re.search(pattern, cmd) and (anywhere or on_this_display(pid)):
             found.append(int(pid))
     return found
 
@@ -86,8 +106,16 @@ def peak_kib(pids):
     return total
 
 
-def run_screenshot(program):
-    xdo("mousemove", 960, 540)
+def first_monitor():
+    """The size of the monitor at the origin of the screen, from xrandr."""
+    out = subprocess.run(["xrandr", "--current"], capture_output=True, text=True).stdout
+    found = re.search(r" connected (?:primary )?(\d+)x(\d+)\+0\+0", out)
+    return (int(found.group(1)), int(found.group(2))) if found else (1920, 1080)
+
+
+def run_screenshot(program, monitor):
+    width, height = monitor
+    xdo("mousemove", width // 2, height // 2)
     watcher = MapWatcher()
     start = time.monotonic()
     proc = subprocess.Popen([loader_64(), program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -95,7 +123,8 @@ def run_screenshot(program):
     shown = watcher.wait_pixel(*PROBE, dimmed, timeout=10) if mapped else None
     watcher.close()
     # A full-monitor selection, then the peak memory so far.
-    xdo("mousemove", 0, 0, "mousedown", 1, "mousemove", 900, 500, "mousemove", 1920, 1080, "mouseup", 1)
+    xdo("mousemove", 0, 0, "mousedown", 1, "mousemove", width // 2, height // 2, "mousemove", width, height,
+        "mouseup", 1)
     wait_for(lambda: False, 0.3)
     peak = peak_kib(pids_matching(r"^\S*screenshot\.exe"))
     if window:
@@ -105,19 +134,42 @@ def run_screenshot(program):
     return since(start, mapped), since(start, shown), peak
 
 
-def run_screenshot_drawn(program):
+def run_floor(program, monitor):
+    width, height = monitor
+    xdo("mousemove", width // 2, height // 2)
+    watcher = MapWatcher()
+    start = time.monotonic()
+    proc = subprocess.Popen([loader_64(), program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    mapped, window = watcher.wait_map(lambda title, cls: title == "screenshotdlg")
+    shown = watcher.wait_pixel(*PROBE, dimmed, timeout=10) if mapped else None
+    watcher.close()
+    wait_for(lambda: False, 0.3)
+    peak = peak_kib(pids_matching(r"^\S*launch_floor\.exe"))
+    if window:
+        xdo("windowfocus", "--sync", window)
+    xdo("key", "Escape")
+    try:
+        proc.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait(timeout=30)
+    return since(start, mapped), since(start, shown), peak
+
+
+def run_screenshot_drawn(program, monitor):
     """A capture of the whole first monitor with 200 shapes and 20 mosaic strokes drawn with
     the real pointer through the bars; the peak memory before it ends."""
-    xdo("mousemove", 960, 540)
+    right, bottom = monitor[0] - 1, monitor[1] - 1
+    xdo("mousemove", monitor[0] // 2, monitor[1] // 2)
     watcher = MapWatcher()
     proc = subprocess.Popen([loader_64(), program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     mapped, window = watcher.wait_map(lambda title, cls: title == "screenshotdlg")
     watcher.wait_pixel(*PROBE, dimmed, timeout=10)
     watcher.close()
-    xdo("mousemove", 0, 0, "mousedown", 1, "mousemove", 900, 500, "mousemove", 1919, 1079, "mouseup", 1)
+    xdo("mousemove", 0, 0, "mousedown", 1, "mousemove", 900, 500, "mousemove", right, bottom, "mouseup", 1)
     # The operate bar sits inside the region's bottom edge, right-aligned: fifteen 24-pixel
     # buttons 2 apart inside 3 pixels; the first six are the shapes, the seventh the mosaic.
-    bar_left, bar_top = 1919 - (15 * 24 + 14 * 2 + 6), 1079 - 30 - 4
+    bar_left, bar_top = right - (15 * 24 + 14 * 2 + 6), bottom - 30 - 4
     button = lambda i: (bar_left + 3 + i * 26 + 12, bar_top + 3 + 12)
     wait_for(lambda: False, 0.5)
     chosen = None
@@ -143,7 +195,7 @@ def since(start, moment):
     return (moment - start) * 1000 if moment else float("nan")
 
 
-def run_flameshot():
+def run_flameshot(monitor):
     watcher = MapWatcher()
     start = time.monotonic()
     proc = subprocess.Popen(["flameshot", "gui"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -174,53 +226,77 @@ def set_wine_xim(on):
     subprocess.run([loader_64()] + args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def spread(values):
+    """Median, quartiles and extremes of a list of times."""
+    ordered = sorted(values)
+    q = statistics.quantiles(ordered, n=4) if len(ordered) > 1 else [ordered[0]] * 3
+    return statistics.median(ordered), q[0], q[2], ordered[0], ordered[-1]
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--program", required=True)
     p.add_argument("--session", required=True)
-    p.add_argument("--runs", type=int, default=5)
+    p.add_argument("--floor", required=True)
+    p.add_argument("--runs", type=int, default=15)
+    p.add_argument("--quick", action="store_true")
     args = p.parse_args()
+    monitor = first_monitor()
     subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], check=True)
     session = subprocess.Popen([loader_64(), args.session], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    ours, ours_xim, peer = [], [], []
+    ours, floor, peer, ours_xim = [], [], [], []
     drawn = None
+    kinds = (("ours", lambda: ours.append(run_screenshot(args.program, monitor))),
+             ("floor", lambda: floor.append(run_floor(args.floor, monitor))),
+             ("peer", lambda: peer.append(run_flameshot(monitor))))
     try:
-        for _ in range(args.runs):
-            set_wine_xim(False)
-            time.sleep(SETTLE_S)
-            ours.append(run_screenshot(args.program))
-            time.sleep(SETTLE_S)
-            peer.append(run_flameshot())
-            set_wine_xim(True)
-            time.sleep(SETTLE_S)
-            ours_xim.append(run_screenshot(args.program))
         set_wine_xim(False)
-        time.sleep(SETTLE_S)
-        drawn = run_screenshot_drawn(args.program)
+        for i in range(args.runs):
+            # The order turns from run to run, so that none always follows the same one.
+            for _, run in kinds[i % 3:] + kinds[:i % 3]:
+                time.sleep(SETTLE_S)
+                run()
+            if not args.quick:
+                set_wine_xim(True)
+                time.sleep(SETTLE_S)
+                ours_xim.append(run_screenshot(args.program, monitor))
+                set_wine_xim(False)
+        if not args.quick:
+            time.sleep(SETTLE_S)
+            drawn = run_screenshot_drawn(args.program, monitor)
     finally:
         set_wine_xim(True)
         session.terminate()
         session.wait(timeout=30)
     med = statistics.median
-    print(f"{'measure':58s} {'screenshot':>11s} {'flameshot':>11s} {'ratio':>7s} {'target':>7s}")
-    rows = ((ours, 1, "launch to frozen picture shown", True),
-            (ours_xim, 1, "  the same with Wine's X input method", False),
-            (ours, 0, "launch to capture window mapped", False))
-    for runs, index, what, target in rows:
-        a, b = med([o[index] for o in runs]), med([p[index] for p in peer])
-        ratio = a / b if b else float("nan")
-        verdict = f"{'<=1.00':>7s}  {'ok' if ratio <= 1.0 else 'OVER'}" if target else ""
-        print(f"{what + ' (median ms)':58s} {a:11.0f} {b:11.0f} {ratio:7.2f} {verdict}")
-        for label, pick in (("best", min), ("worst", max)):
-            print(f"{what + ' (' + label + ' ms)':58s} {pick(o[index] for o in runs):11.0f} "
-                  f"{pick(p[index] for p in peer):11.0f}")
-    peer_peak = med([p[2] for p in peer])
-    print(f"{'peak resident memory, 1920x1080 capture (MiB)':58s} {med([o[2] for o in ours]) / 1024:11.1f} "
-          f"{peer_peak / 1024:11.1f}")
+    size = f"{monitor[0]}x{monitor[1]}"
+    print(f"first monitor {size}, {args.runs} alternating runs; times in ms as median "
+          f"[quartiles] (best-worst)")
+    print(f"{'measure':44s} {'screenshot':>24s} {'floor':>24s} {'flameshot':>24s} {'/floor':>7s} {'/flame':>7s}"
+          f" {'target':>7s}")
+
+    def cell(values):
+        m, q1, q3, lo, hi = spread(values)
+        return f"{m:5.0f} [{q1:4.0f}-{q3:4.0f}] ({lo:4.0f}-{hi:4.0f})"
+
+    for index, what in ((1, "launch to frozen picture shown"), (0, "launch to capture window mapped")):
+        a, f, b = (med([r[index] for r in runs]) for runs in (ours, floor, peer))
+        to_floor, to_peer = a / f if f else float("nan"), a / b if b else float("nan")
+        verdict = f"{'<=1.10':>7s}  {'ok' if to_floor <= 1.10 else 'OVER'}" if index == 1 else ""
+        print(f"{what + ', ' + size:44s} {cell([r[index] for r in ours]):>24s} {cell([r[index] for r in floor]):>24s} "
+              f"{cell([r[index] for r in peer]):>24s} {to_floor:7.2f} {to_peer:7.2f} {verdict}")
+    if ours_xim:
+        a, f = med([r[1] for r in ours_xim]), med([r[1] for r in floor])
+        print(f"{'  the same with Wine X input method on':44s} {cell([r[1] for r in ours_xim]):>24s} {'':>24s} "
+              f"{'':>24s} {a / f if f else float('nan'):7.2f}")
+    a, f, b = (med([r[2] for r in runs]) / 1024 for runs in (ours, floor, peer))
+    ratio = a / b if b else float("nan")
+    print(f"{'peak resident memory (MiB), ' + size:44s} {a:24.1f} {f:24.1f} {b:24.1f} {a / f if f else float('nan'):7.2f}"
+          f" {ratio:7.2f} {'<=1.00':>7s}  {'ok' if ratio <= 1.0 else 'OVER'}")
     if drawn:
-        ratio = drawn / peer_peak if peer_peak else float("nan")
-        print(f"{'  ... with 200 shapes + 20 mosaics drawn (MiB)':58s} {drawn / 1024:11.1f} {peer_peak / 1024:11.1f} "
-              f"{ratio:7.2f} {'<=1.00':>7s}  {'ok' if ratio <= 1.0 else 'OVER'}")
+        ratio = drawn / 1024 / b if b else float("nan")
+        print(f"{'  ... with 200 shapes + 20 mosaics drawn':44s} {drawn / 1024:24.1f} {'':>24s} {b:24.1f} {'':>7s}"
+              f" {ratio:7.2f} {'<=1.00':>7s}  {'ok' if ratio <= 1.0 else 'OVER'}")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""A pinned 1920x1080 capture of the real program, left alone: its resident memory and the
-processor time it takes while idle, and, for reference, the time from the Space key to the
-pinned window mapped on the X server.
+"""A pinned capture of the whole first monitor (1920x1080 on the two-monitor bench) by the real
+program, left alone: its resident memory and the processor time it takes while idle, and, for
+reference, the time from the Space key to the pinned window mapped on the X server.
 
     pin_idle.py --program EXE --runs N   (the bench's environment sourced)
 
@@ -31,14 +31,26 @@ def xdo(*args):
     return subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True).stdout
 
 
-def pids_matching(pattern):
+def on_this_display(pid):
+    """Whether the process runs on this bench's X server: other work trees' benches run the
+    same programs on the same machine at the same time."""
+    try:
+        env = open(f"/proc/{pid}/environ", "rb").read().split(b"\0")
+    except OSError:
+        return False
+    return f"DISPLAY={os.environ.get('DISPLAY', '')}".encode() in env
+
+
+def pids_matching(pattern, anywhere=False):
+    """The processes of this bench's display (of any, with anywhere) whose command line
+    matches pattern."""
     found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             cmd = open(f"/proc/{pid}/cmdline", "rb").read().replace(b"\0", b" ").decode(errors="replace")
         except OSError:
             continue
-        if re.search(pattern, cmd):
+        if re.search(pattern, cmd) and (anywhere or on_this_display(pid)):
             found.append(int(pid))
     return found
 
@@ -64,8 +76,16 @@ def cpu_ms(pid):
     return (int(fields[11]) + int(fields[12])) * 1000 / CLOCK_TICKS
 
 
-def one_run(program):
-    xdo("mousemove", 960, 540)
+def first_monitor():
+    """The size of the monitor at the origin of the screen, from xrandr."""
+    out = subprocess.run(["xrandr", "--current"], capture_output=True, text=True).stdout
+    found = re.search(r" connected (?:primary )?(\d+)x(\d+)\+0\+0", out)
+    return (int(found.group(1)), int(found.group(2))) if found else (1920, 1080)
+
+
+def one_run(program, monitor):
+    width, height = monitor
+    xdo("mousemove", width // 2, height // 2)
     watcher = MapWatcher()
     proc = subprocess.Popen([os.environ["WINE64_LOADER"], program], stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
@@ -74,7 +94,8 @@ def one_run(program):
         if not dialog:
             return None
         time.sleep(0.5)
-        xdo("mousemove", 0, 0, "mousedown", 1, "mousemove", 900, 500, "mousemove", 1920, 1080, "mouseup", 1)
+        xdo("mousemove", 0, 0, "mousedown", 1, "mousemove", width // 2, height // 2, "mousemove", width, height,
+            "mouseup", 1)
         time.sleep(0.5)
         capturing = [status_kib(p, "VmRSS") / 1024 for p in pids_matching(r"^\S*screenshot\.exe")]
         xdo("windowfocus", "--sync", dialog)
@@ -88,7 +109,7 @@ def one_run(program):
         if len(pids) != 1:
             return None
         pid = pids[0]
-        servers = [p for p in pids_matching(r"wineserver") if same_prefix(p)]
+        servers = [p for p in pids_matching(r"wineserver", anywhere=True) if same_prefix(p)]
         rss = [status_kib(pid, f) / 1024 for f in ("VmRSS", "RssShmem", "RssFile")]
         before = cpu_ms(pid)
         server_before = sum(cpu_ms(p) for p in servers)
@@ -118,16 +139,20 @@ def main():
     p.add_argument("--program", required=True)
     p.add_argument("--runs", type=int, default=5)
     args = p.parse_args()
-    runs = [r for r in (one_run(args.program) for _ in range(args.runs)) if r]
+    monitor = first_monitor()
+    size = f"{monitor[0]}x{monitor[1]}"
+    runs = [r for r in (one_run(args.program, monitor) for _ in range(args.runs)) if r]
     if not runs:
         print("no run pinned a capture")
         return 1
     print(f"{'measure':52s} {'target':>10s} {'median':>10s} {'max':>10s} {'unit':>8s}")
-    row("idle 1920x1080 pin: resident memory", 40.0, [r[1][0] for r in runs], "MiB")
+    # The target is for the 1920x1080 pin; larger ones are figures to compare.
+    row(f"idle {size} pin: resident memory", 40.0 if monitor == (1920, 1080) else None, [r[1][0] for r in runs],
+        "MiB")
     row("  of it shared with the X server (window surfaces)", None, [r[1][1] for r in runs], "MiB")
     row("  of it files (Wine, libraries, fonts)", None, [r[1][2] for r in runs], "MiB")
     row("  compare: the capture before Space", None, [r[4] for r in runs], "MiB")
-    row("idle 1920x1080 pin: processor time", 1.0, [r[2] for r in runs], "ms/s")
+    row(f"idle {size} pin: processor time", 1.0, [r[2] for r in runs], "ms/s")
     row("  the prefix's wineserver meanwhile", None, [r[3] for r in runs], "ms/s")
     row("  (real program) Space key to the pin mapped", None, [r[0] for r in runs], "ms")
     print(f"  ({len(runs)} runs)")

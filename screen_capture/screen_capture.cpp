@@ -53,14 +53,13 @@ bool SetUpDpiAwareness()
     return ok;
 }
 
-// Monitors, DPI awareness, the first capture and the watcher; the promise is kept in
-// every case, since the window-list task and the entry point wait on it.
-void StartUpScreen(std::promise<bool>& ready)
+// Monitors, the first capture and the watcher (the process is DPI aware by then: dpi tells
+// whether that worked); the promise is kept in every case, since the window-list task and
+// the entry point wait on it.
+void StartUpScreen(std::promise<bool>& ready, bool dpi)
 {
-    bool dpi = false;
     try {
         InventoryMonitors();
-        dpi = SetUpDpiAwareness();
         // What the capture dialog compares the layout with: a change from here on (during the
         // capture below, or before the dialog is up) moves the dialog once it is up.
         RememberDisplayLayout();
@@ -123,24 +122,43 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     // Another instance's window: leave at once.
     if (FindWindowExW(nullptr, nullptr, L"au_screen_shot", L"au_screen_shot_dlg")) return -1;
 
+    // DPI awareness first: the monitor list reads physical rectangles, and the toolkit set up
+    // below alongside the capture makes windows of the process (hidden or message-only ones).
+    const bool dpiAware = SetUpDpiAwareness();
     std::promise<bool> screenReady;
-    std::future<void> startUp = std::async(std::launch::async, [&screenReady] { StartUpScreen(screenReady); });
+    std::future<void> startUp =
+        std::async(std::launch::async, [&screenReady, dpiAware] { StartUpScreen(screenReady, dpiAware); });
     std::shared_future<bool> ready = screenReady.get_future().share();
+    SRenderFactory_GDI* renderFactory = nullptr;
+    IImgDecoderFactory* decoder = nullptr;
+    SApplication2* app = nullptr;
+    IResProvider* resources = nullptr;
+    SNotifyCenter* notifyCentre = nullptr;
     // Dropping the window-list task's future waits for it: the tree is complete from here on.
     {
         auto windowList = std::async(std::launch::async, [ready] { BuildWindowTree(ready); });
         ConnectMainThreadToDisplay();
+
+        // Meanwhile the main thread sets up the toolkit over the program's resources: none of
+        // it needs the capture, and none of it makes a window the window list would see (the
+        // notification centre's is a message-only window).
+        OleInitialize(nullptr);
+        const SStringW decoderName = L"imgdecoder-gdip";
+        renderFactory = new SRenderFactory_GDI();
+        decoder = MakeDecoder(decoderName);
+        if (!decoder) SLOG_FMT(L"soui4", 3, L"load interface [%ls] failed!", L"imgdecoder");
+        renderFactory->SetImgDecoderFactory(decoder);
+        app = new SApplication2(renderFactory, instance, L"SOUIHOST", SObjectDefaultRegister(), 0);
+        if (instance) {
+            SAutoRefPtr<IResProvider> system;
+            system.Attach(new SResProviderPE(instance));
+            app->LoadSystemNamedResource(system);
+            resources = new SResProviderPE(instance);
+            app->AddResProvider(resources, L"uidef:xml_init");
+        }
+        app->RegisterWidgets();
+        notifyCentre = new SNotifyCenter(20);
     }
-
-    OleInitialize(nullptr);
-
-    const SStringW decoderName = L"imgdecoder-gdip";
-    auto* renderFactory = new SRenderFactory_GDI();
-    IImgDecoderFactory* decoder = MakeDecoder(decoderName);
-    if (!decoder) SLOG_FMT(L"soui4", 3, L"load interface [%ls] failed!", L"imgdecoder");
-    renderFactory->SetImgDecoderFactory(decoder);
-
-    auto* app = new SApplication2(renderFactory, instance, L"SOUIHOST", SObjectDefaultRegister(), 0);
 
     startUp.wait();
 
@@ -152,17 +170,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         startUpDone.wait();
         std::thread([conversion] { (*conversion)(); }).detach();
     });
-
-    IResProvider* resources = nullptr;
-    if (instance) {
-        SAutoRefPtr<IResProvider> system;
-        system.Attach(new SResProviderPE(instance));
-        app->LoadSystemNamedResource(system);
-        resources = new SResProviderPE(instance);
-        app->AddResProvider(resources, L"uidef:xml_init");
-    }
-    app->RegisterWidgets();
-    auto* notifyCentre = new SNotifyCenter(20);
 
     int exitCode = 0;
     PinRequest pin;

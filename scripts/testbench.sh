@@ -8,11 +8,16 @@
 #                                          write STATE_DIR/<kind>-ime.env (only the tests
 #                                          that type through it start it)
 #   testbench.sh ime-stop  KIND STATE_DIR   stop it again
+#   testbench.sh first-monitor large STATE_DIR WxH   give the running large bench's first
+#                                          monitor another size (1920x1080, 3840x2160 or
+#                                          7680x4320) and restart its wineserver to see it
 #
 # dual:   Xorg with the dummy driver, 1920x1080 at (0,0) and 1280x1024 at (1920,0)
 # desktop: the dual layout with a person's desktop on it: Debian's openbox (its own default
 #         configuration) as the window manager, picom (xrender) as the compositor and a solid
 #         root picture; Wine's windows are handed to the manager
+# large:  Xorg with the dummy driver, a first monitor of 3840x2160 (or 1920x1080, 7680x4320:
+#         first-monitor) at (0,0) and 1280x1024 right of it; for the benchmarks at scale
 # single: Xvfb, one 1920x1080 monitor
 # no32:   as single, with the 32-bit loader replaced by one that cannot start (or the one
 #         SCREENSHOT_WINE32_LOADER names): a host that cannot run 32-bit programs, on any machine
@@ -99,8 +104,13 @@ prefix() {
   echo "$p"
 }
 
+# The large bench's screen holds a 7680x4320 monitor beside a 1280x1024 one; the dummy
+# driver takes modes that big only at a low refresh (their pixel clock stays near 220 MHz,
+# below the driver's limit), hence the wide sync ranges.
 xorg_conf() {
-  cat <<'CONF'
+  local virtual="4480 1600" hsync="5.0 - 1000.0" vrefresh="5.0 - 200.0"
+  if [ "${1:-}" = large ]; then virtual="9000 4400" hsync="1.0 - 1000.0" vrefresh="1.0 - 200.0"; fi
+  cat <<CONF
 Section "ServerFlags"
   Option "AutoAddDevices" "false"
   Option "AutoEnableDevices" "false"
@@ -113,8 +123,8 @@ Section "Device"
 EndSection
 Section "Monitor"
   Identifier "monitor"
-  HorizSync 5.0 - 1000.0
-  VertRefresh 5.0 - 200.0
+  HorizSync $hsync
+  VertRefresh $vrefresh
 EndSection
 Section "Screen"
   Identifier "screen"
@@ -123,7 +133,7 @@ Section "Screen"
   DefaultDepth 24
   SubSection "Display"
     Depth 24
-    Virtual 4480 1600
+    Virtual $virtual
   EndSubSection
 EndSection
 CONF
@@ -159,6 +169,45 @@ start_desktop() {
   die "picom did not take the screen (see $state/picom.log)"
 }
 
+# Modes for the large bench's first monitor: reduced blanking, a pixel clock near 220 MHz
+# (3840x2160 at about 25 Hz, 7680x4320 at about 6 Hz).
+add_large_modes() {
+  local d=$1
+  DISPLAY=":$d" xrandr --newmode "3840x2160_bench" 220.00 3840 3888 3920 4000 2160 2163 2168 2222 +hsync -vsync 2>/dev/null || true
+  DISPLAY=":$d" xrandr --newmode "7680x4320_bench" 220.00 7680 7728 7760 7840 4320 4323 4328 4381 +hsync -vsync 2>/dev/null || true
+  DISPLAY=":$d" xrandr --addmode DUMMY0 3840x2160_bench 2>/dev/null || true
+  DISPLAY=":$d" xrandr --addmode DUMMY0 7680x4320_bench 2>/dev/null || true
+}
+
+# The first monitor at SIZE with the 1280x1024 one right of it.
+lay_out_large() {
+  local d=$1 size=$2 mode width
+  case "$size" in
+    1920x1080) mode=1920x1080 ;;
+    3840x2160|7680x4320) mode="${size}_bench" ;;
+    *) die "the large bench's first monitor is 1920x1080, 3840x2160 or 7680x4320" ;;
+  esac
+  width=${size%x*}
+  DISPLAY=":$d" xrandr --output DUMMY0 --mode "$mode" --pos 0x0 \
+                       --output DUMMY1 --mode 1280x1024 --pos "${width}x0" \
+    || die "xrandr could not lay out the monitors ($size)"
+  DISPLAY=":$d" xrandr >/dev/null
+}
+
+# A new size for the running large bench's first monitor; Wine reads the layout when its
+# wineserver and desktop start, so they start over.
+first_monitor() {
+  local kind=$1 state=$2 size=$3
+  [ "$kind" = large ] || die "only the large bench changes its first monitor"
+  [ -f "$state/$kind.env" ] || die "the $kind bench is not running"
+  ( . "$state/$kind.env"
+    lay_out_large "${DISPLAY#:}" "$size"
+    wineserver_cmd -k 2>/dev/null || true
+    wineserver_cmd -w 2>/dev/null || true
+    wineserver_cmd -p </dev/null >/dev/null 2>&1
+    wine64 cmd /c exit 0 </dev/null >/dev/null 2>&1 ) || true
+}
+
 start() {
   local kind=$1 state=$2 d pid p
   mkdir -p "$state"
@@ -172,8 +221,8 @@ start() {
     printf '\177ELF\001\001\001\000not a program\n' > "$WINE32_LOADER"
     chmod +x "$WINE32_LOADER"
   fi
-  if [ "$kind" = dual ] || [ "$kind" = desktop ]; then
-    xorg_conf > "$state/xorg-$kind.conf"
+  if [ "$kind" = dual ] || [ "$kind" = desktop ] || [ "$kind" = large ]; then
+    xorg_conf "$kind" > "$state/xorg-$kind.conf"
     Xorg -displayfd 3 -config "$state/xorg-$kind.conf" -logfile "$state/xorg-$kind.log" \
          -noreset -nolisten tcp 3>"$state/$kind.display" >/dev/null 2>&1 &
     pid=$!
@@ -182,9 +231,14 @@ start() {
     DISPLAY=":$d" xrandr --newmode "1280x1024_bench" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync 2>/dev/null || true
     DISPLAY=":$d" xrandr --addmode DUMMY1 1280x1024 2>/dev/null \
       || DISPLAY=":$d" xrandr --addmode DUMMY1 1280x1024_bench
-    DISPLAY=":$d" xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 \
-                         --output DUMMY1 --mode 1280x1024 --pos 1920x0 \
-      || die "xrandr could not lay out the two monitors"
+    if [ "$kind" = large ]; then
+      add_large_modes "$d"
+      lay_out_large "$d" 3840x2160
+    else
+      DISPLAY=":$d" xrandr --output DUMMY0 --mode 1920x1080 --pos 0x0 \
+                           --output DUMMY1 --mode 1280x1024 --pos 1920x0 \
+        || die "xrandr could not lay out the two monitors"
+    fi
     # Wine reads the cached screen resources; a full query makes the server re-probe its
     # outputs, so that the second monitor is seen (without it Wine finds only the first).
     DISPLAY=":$d" xrandr >/dev/null
@@ -285,12 +339,13 @@ ime_stop() {
 }
 
 cmd=${1:-}; kind=${2:-dual}
-case "$kind" in dual|desktop|single|no32) ;; *) die "kind is dual, desktop, single or no32" ;; esac
+case "$kind" in dual|desktop|large|single|no32) ;; *) die "kind is dual, desktop, large, single or no32" ;; esac
 case "$cmd" in
   start) start "$kind" "${3:?state dir}" ;;
   stop) stop "$kind" "${3:?state dir}" ;;
   prefix) prefix "$kind" "${3:?state dir}" ;;
   ime-start) ime_start "$kind" "${3:?state dir}" ;;
   ime-stop) ime_stop "$kind" "${3:?state dir}" ;;
-  *) die "usage: testbench.sh start|stop|prefix|ime-start|ime-stop dual|desktop|single|no32 [STATE_DIR]" ;;
+  first-monitor) first_monitor "$kind" "${3:?state dir}" "${4:?size}" ;;
+  *) die "usage: testbench.sh start|stop|prefix|ime-start|ime-stop|first-monitor dual|desktop|large|single|no32 [STATE_DIR] [WxH]" ;;
 esac

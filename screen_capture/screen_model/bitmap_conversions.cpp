@@ -3,6 +3,8 @@
 #include "desktop_capture.h"
 #include "monitor_list.h"
 
+#include <SDibSection.h>
+
 using SOUI::IBitmapS;
 using SOUI::IRenderFactory;
 using SOUI::IRenderTarget;
@@ -132,20 +134,33 @@ IBitmapS* OpaqueBitmapFromCapture(HBITMAP capture, int width, int height)
 
 } // namespace
 
+IBitmapS* BitmapFromCapture(HBITMAP capture, int width, int height)
+{
+    if (!capture)
+        return nullptr;
+    BITMAP info{};
+    if (GetObjectW(capture, sizeof(info), &info) == sizeof(info) && info.bmWidth == width && info.bmHeight == height) {
+        if (IBitmapS* adopted = SOUI::AdoptDibSection(capture))
+            return adopted;
+    }
+    IBitmapS* copy = OpaqueBitmapFromCapture(capture, width, height);
+    DeleteObject(capture);
+    return copy;
+}
+
 int ConvertPendingCapture()
 {
-    HBITMAP pending = PendingCapture();
+    HBITMAP pending = TakePendingCapture();
     if (!pending)
         return 0;
     MonitorRecord* record = MonitorAt(CapturePoint());
-    if (record) {
-        const RECT& physical = record->PhysicalRect();
-        SAutoRefPtr<IBitmapS> image;
-        image.Attach(OpaqueBitmapFromCapture(pending, physical.right - physical.left, physical.bottom - physical.top));
-        record->SetImage(image);
+    if (!record) {
+        DeleteObject(pending);
+        return 0;
     }
-    // The pending bitmap has been copied; nothing else holds it.
-    if (HBITMAP taken = TakePendingCapture())
-        DeleteObject(taken);
+    const RECT& physical = record->PhysicalRect();
+    SAutoRefPtr<IBitmapS> image;
+    image.Attach(BitmapFromCapture(pending, physical.right - physical.left, physical.bottom - physical.top));
+    record->SetImage(image);
     return 0;
 }

@@ -21,6 +21,12 @@ SOUI::IBitmapS* BitmapFromHbitmap(HBITMAP handle, int width, int height,
 // A new GDI bitmap with b's pixels (the caller owns it), or null for null.
 HBITMAP HbitmapFromBitmap(SOUI::IBitmapS* b);
 
+// The toolkit bitmap of a capture of width x height: the capture itself when it is a 32-bit
+// top-down DIB section of that size (CaptureMonitorAt makes one), taken over without a copy;
+// otherwise an opaque copy, and the capture deleted. Either way the capture is no longer the
+// caller's; the result's reference is. Null for a null capture.
+SOUI::IBitmapS* BitmapFromCapture(HBITMAP capture, int width, int height);
+
 // Turns the pending capture into the frozen picture of the monitor at the capture point,
 // and empties the pending slot. Does nothing when no capture is pending. The result
 // carries nothing; its completion is what the capture dialog waits for.

@@ -36,18 +36,40 @@ void CaptureMonitorAt(POINT p)
     const int width = physical.right - physical.left;
     const int height = physical.bottom - physical.top;
 
+    // Straight into a 32-bit top-down DIB section, the layout the toolkit's bitmaps have: the
+    // monitor's picture takes the section over as it is (ConvertPendingCapture), so that a
+    // capture costs one monitor-sized buffer and no copy between capture and first frame.
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap)
+        return;
+
     // A DC for the whole virtual screen with the monitor's physical rectangle as the
     // source. (A DC made for the display device by name should start at that monitor's
     // corner, but under Wine it starts at the virtual screen's origin; this way gives the
     // monitor's own pixels on both.)
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, width, height, screen, physical.left, physical.top, kCopyWithLayeredWindows);
     SelectObject(memory, old);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+    GdiFlush();
+
+    // The screen has no transparency, but GDI leaves the alpha bytes at 0: every pixel is
+    // made opaque where it lies.
+    auto* pixels = static_cast<DWORD*>(bits);
+    const size_t count = static_cast<size_t>(width) * height;
+    for (size_t i = 0; i < count; ++i)
+        pixels[i] |= 0xFF000000u;
 
     g_pending = bitmap;
 }

@@ -122,6 +122,50 @@ TEST_F(HostLogic, AnInvalidatedRectangleRepaintsOnlyThatArea) {
     host.DestroyWindow();
 }
 
+TEST_F(HostLogic, AHostBeyondAMonitorOf2560x1600PaintsTallAreasInBandsAndKeepsNoneOfIt) {
+    // 3000 x 1400: a whole paint goes in bands of rows, each let go once on the window. The
+    // window shows every band and the buffer keeps none of them; a small repaint afterwards
+    // is rendered anew, shown, and let go as well.
+    SHostWnd host;
+    host.SetLayoutXml(
+        L"<SOUI width='3000' height='1400'><root colorBkgnd='#FFFFFF'>"
+        L"<window name='top' pos='0,0,-0,@300' colorBkgnd='#2040C0'/>"
+        L"<window name='box' pos='100,500,@200,@300' colorBkgnd='#C04020'/>"
+        L"</root></SOUI>");
+    ASSERT_NE(nullptr, host.Create(nullptr, WS_POPUP, 0, 0, 0, 0, 0));
+    ::ShowWindow(host, SW_SHOWNOACTIVATE);
+    const int before = host.GetPaintCount();
+    ::InvalidateRect(host, nullptr, FALSE);
+    UpdateWindow(host);
+    // One paint of the whole update region (Wine leaves out what lies below the screen), not
+    // of its last band.
+    EXPECT_EQ(before + 1, host.GetPaintCount());
+    const CRect painted = host.GetLastPaintRect();
+    EXPECT_EQ(CRect(0, 0, 3000, painted.bottom), painted);
+    EXPECT_GE(painted.bottom, 1080);
+    // Across the band edges (every 128 rows), on the part of the window the screen shows.
+    struct { int x, y; COLORREF colour; } cases[] = {
+        {10, 10, RGB(0x20, 0x40, 0xC0)},   {1900, 127, RGB(0x20, 0x40, 0xC0)}, {1900, 128, RGB(0x20, 0x40, 0xC0)},
+        {10, 299, RGB(0x20, 0x40, 0xC0)},  {10, 300, RGB(0xFF, 0xFF, 0xFF)},   {150, 500, RGB(0xC0, 0x40, 0x20)},
+        {299, 767, RGB(0xC0, 0x40, 0x20)}, {300, 768, RGB(0xFF, 0xFF, 0xFF)},  {1000, 1000, RGB(0xFF, 0xFF, 0xFF)},
+    };
+    HDC dc = ::GetDC(host);
+    for (const auto& c : cases) EXPECT_EQ(c.colour, GetPixel(dc, c.x, c.y)) << c.x << "," << c.y;
+    ::ReleaseDC(host, dc);
+    // Under Wine the bands' memory went back to the system: it reads as zeros.
+    EXPECT_EQ(0u, PixelAt(host.GetBackBuffer(), 150, 600));
+    EXPECT_EQ(0u, PixelAt(host.GetBackBuffer(), 10, 10));
+
+    host.FindChildByName(L"box")->InvalidateRect(CRect(120, 520, 160, 560));
+    UpdateWindow(host);
+    EXPECT_EQ(0u, PixelAt(host.GetBackBuffer(), 130, 530));
+    dc = ::GetDC(host);
+    EXPECT_EQ(RGB(0xC0, 0x40, 0x20), GetPixel(dc, 130, 530));
+    EXPECT_EQ(RGB(0xC0, 0x40, 0x20), GetPixel(dc, 170, 570));
+    ::ReleaseDC(host, dc);
+    host.DestroyWindow();
+}
+
 TEST_F(HostLogic, TranslucentHostHandsPremultipliedAlphaToTheLayeredWindow) {
     SHostWnd host;
     host.SetLayoutXml(

@@ -12,6 +12,67 @@ const UINT_PTR kWidgetTimerBase = 0x100;  // widget timers are (swnd << 8) | id,
 
 UINT_PTR WidgetTimerId(SWND swnd, char id) { return ((UINT_PTR)swnd << 8) | (BYTE)id; }
 
+// An opaque host's back buffer only carries a paint to the window: what it held before is
+// never read again, since every paint renders the whole of its rectangle anew and presents
+// only that. A buffer of a monitor beyond 2560 x 1600 (4K: 32 MiB, 8K: 127 MiB, as much as
+// the frozen picture or the window's own surface) therefore keeps nothing: a paint taller
+// than a band is rendered and presented band by band, and the memory of what was painted
+// goes back to the system once it is on the window (a small repaint touches it again at the
+// cost of a page fault a page).
+constexpr long long kBandedBufferPixels = 2560LL * 1600;
+constexpr int kBandRows = 128;
+
+// Hands the memory pages lying wholly in rows [top, bottom) of a 32-bit top-down buffer back
+// to the system; they read as zeros when next touched. Where the system refuses (a section
+// the kernel maps, as Windows makes DIB sections) nothing changes.
+void ReleaseRows(IBitmapS* buffer, int top, int bottom) {
+    if (!buffer || top >= bottom || buffer->Width() <= 0) return;
+    auto* base = static_cast<BYTE*>(buffer->LockPixelBits());
+    if (!base) return;
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    const uintptr_t page = info.dwPageSize;
+    const size_t stride = (size_t)buffer->Width() * 4;
+    uintptr_t from = (uintptr_t)(base + (size_t)top * stride), to = (uintptr_t)(base + (size_t)bottom * stride);
+    from = (from + page - 1) / page * page;
+    to = to / page * page;
+    if (to > from && VirtualFree((void*)from, to - from, MEM_DECOMMIT))
+        VirtualAlloc((void*)from, to - from, MEM_COMMIT, PAGE_READWRITE);
+    buffer->UnlockPixelBits(base);
+}
+
+bool LargeBuffer(const CRect& client) { return (long long)client.Width() * client.Height() > kBandedBufferPixels; }
+
+// The rectangles an opaque host's paint of rc goes in: rc itself, or its bands when the
+// buffer is large and rc taller than a band.
+std::vector<CRect> PaintBands(const CRect& client, const CRect& rc) {
+    if (!LargeBuffer(client) || rc.Height() <= kBandRows) return {rc};
+    std::vector<CRect> bands;
+    for (int top = rc.top; top < rc.bottom; top += kBandRows)
+        bands.emplace_back(rc.left, top, rc.right, std::min<int>(rc.bottom, top + kBandRows));
+    return bands;
+}
+
+// An opaque host's paint of rc: render(r) into the back buffer, present(r) on the window, in
+// bands where PaintBands says; a large buffer lets each go once presented. A banded paint
+// counts as one paint of rc.
+template <class RenderFn, class PresentFn, class BufferFn>
+void PaintOpaque(const CRect& client, const CRect& rc, RenderFn render, PresentFn present, BufferFn buffer,
+                 int& paintCount, CRect& lastPaint) {
+    const std::vector<CRect> bands = PaintBands(client, rc);
+    const bool release = LargeBuffer(client);
+    const int paints = paintCount;
+    for (const CRect& band : bands) {
+        render(band);
+        present(band);
+        if (release) ReleaseRows(buffer(), band.top, band.bottom);
+    }
+    if (bands.size() > 1 && paintCount != paints) {
+        paintCount = paints + 1;
+        lastPaint.IntersectRect(rc, client);
+    }
+}
+
 bool RegisterHostClass(const wchar_t* name, WNDPROC proc) {
     WNDCLASSEXW wc = {sizeof(wc)};
     HINSTANCE inst = GetModuleHandleW(nullptr);
@@ -237,12 +298,14 @@ void SHostWnd::RedrawNow(const CRect* rc) {
         area.UnionRect(area, m_layeredDirty);
         m_layeredDirty.SetRectEmpty();
     }
-    Render(area);
     if (IsTranslucent()) {
+        Render(area);
         Present(nullptr, area);
     } else {
         HDC dc = ::GetDC(m_hWnd);
-        Present(dc, area);
+        PaintOpaque(
+            ClientRect(), area, [&](const CRect& r) { Render(r); }, [&](const CRect& r) { Present(dc, r); },
+            [&] { return GetBackBuffer(); }, m_paintCount, m_lastPaint);
         ::ReleaseDC(m_hWnd, dc);
         ValidateRect(m_hWnd, &area);
     }
@@ -430,10 +493,11 @@ LRESULT SHostWnd::HostProc(UINT msg, WPARAM wp, LPARAM lp) {
                 ScheduleLayeredRedraw();
             } else if (m_rt) {
                 if (parts.empty()) parts.push_back(CRect(ps.rcPaint));
-                for (const CRect& rc : parts) {
-                    Render(rc);
-                    Present(dc, rc);
-                }
+                for (const CRect& rc : parts)
+                    PaintOpaque(
+                        ClientRect(), rc, [&](const CRect& r) { Render(r); },
+                        [&](const CRect& r) { Present(dc, r); }, [&] { return GetBackBuffer(); }, m_paintCount,
+                        m_lastPaint);
             }
             EndPaint(m_hWnd, &ps);
             return 0;

@@ -1,5 +1,6 @@
 #include "SRender.h"
 #include "SNineGrid.h"
+#include "SDibSection.h"
 #include <algorithm>
 #include <cstring>
 
@@ -70,9 +71,19 @@ public:
         m_hbmp = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &m_bits, nullptr, 0);
         ::ReleaseDC(nullptr, screen);
         if (!m_hbmp) { m_size = CSize(); m_bits = nullptr; return E_OUTOFMEMORY; }
+        // A new section's memory comes cleared from the system: writing zeros over it would
+        // only cost a pass over every pixel (a whole monitor for a back buffer or a picture).
         if (bits) memcpy(m_bits, bits, (size_t)w * h * 4);
-        else memset(m_bits, 0, (size_t)w * h * 4);
         return S_OK;
+    }
+    // Takes over a section the caller made (see AdoptDibSection).
+    void Adopt(HBITMAP section, void* bits, int w, int h) {
+        Free();
+        m_hbmp = section;
+        m_bits = bits;
+        m_size = CSize(w, h);
+        m_alphaTrusted = true;
+        m_detected = -1;
     }
     int Width() const override { return m_size.cx; }
     int Height() const override { return m_size.cy; }
@@ -494,6 +505,17 @@ bool SRenderFactory_GDI::CreateRenderTarget(IRenderTarget** out, int w, int h) {
     if (!out) return false;
     *out = new SRenderTarget_GDI(this, w, h);
     return true;
+}
+
+IBitmapS* AdoptDibSection(HBITMAP section) {
+    DIBSECTION info = {};
+    if (!section || GetObjectW(section, sizeof(info), &info) != sizeof(info)) return nullptr;
+    const BITMAPINFOHEADER& h = info.dsBmih;
+    if (!info.dsBm.bmBits || h.biBitCount != 32 || h.biCompression != BI_RGB || h.biHeight >= 0 || h.biWidth <= 0)
+        return nullptr;
+    auto* bitmap = new SBitmap_GDI();
+    bitmap->Adopt(section, info.dsBm.bmBits, h.biWidth, -h.biHeight);
+    return bitmap;
 }
 
 bool SRenderFactory_GDI::CreateBitmap(IBitmapS** out) {

@@ -388,7 +388,7 @@ void CSnapshotDlg::OnMonitorSwitch(POINT p)
         // The new monitor's picture replaces every earlier one.
         HBITMAP grabbed = TakePendingCapture();
         SAutoRefPtr<IBitmapS> image;
-        image.Attach(BitmapFromHbitmap(grabbed, w, h, [](HBITMAP h) { DeleteObject(h); }));
+        image.Attach(BitmapFromCapture(grabbed, w, h));
         for (MonitorRecord* m : Monitors()) m->SetImage(nullptr);
         record->SetImage(image);
 

@@ -1,0 +1,13 @@
+// Pictures made outside the toolkit, taken over by it.
+#pragma once
+
+#include "SRender.h"
+
+namespace SOUI {
+
+// A 32-bit top-down DIB section taken over as a bitmap without copying its pixels (a picture
+// made straight into a section, such as a screen capture); the bitmap deletes the section
+// when it goes. Null, and the section left to the caller, when it is not such a section.
+IBitmapS* AdoptDibSection(HBITMAP section);
+
+}  // namespace SOUI
