@@ -5,9 +5,9 @@
 namespace {
 
 // The system's move history up to the move at `at`, newest first (-1: not readable, as for a
-// move that no pointer made). The history is asked with 16-bit coordinates as documented;
-// Wine compares the coordinates as they are, so a point left of or above the primary monitor
-// is asked once more unmasked.
+// move that no pointer made). The history is asked with 16-bit coordinates as documented; a
+// history that keeps negative coordinates whole would not find a point left of or above the
+// primary monitor so, and such a point is asked once more as it is.
 int ReadMoveHistory(const MoveStamp& at, MOUSEMOVEPOINT (&history)[kMoveHistorySize])
 {
     MOUSEMOVEPOINT query = DisplayQuery(at);
