@@ -86,6 +86,12 @@ std::optional<GraphicMetaData> StrokeInProgress::Release(POINT p, bool shiftHeld
     return finished;
 }
 
+bool StrokeInProgress::TracksPath() const
+{
+    const KindTraits* traits = FindKind(static_cast<int>(shape_.kind));
+    return drawing_ && traits && traits->family->pointList;
+}
+
 void StrokeInProgress::Cancel()
 {
     drawing_ = false;

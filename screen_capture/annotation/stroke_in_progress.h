@@ -40,6 +40,8 @@ public:
     void Cancel();
 
     bool Drawing() const { return drawing_; }
+    // The stroke keeps every point it passes (pens, highlighters, mosaics), not only the last.
+    bool TracksPath() const;
     int Tool() const { return static_cast<int>(shape_.kind); }
     POINT PressPoint() const { return shape_.first; }
     // The tracked end of a two-point stroke (the press point until the first move).

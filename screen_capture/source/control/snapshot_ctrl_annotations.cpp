@@ -13,6 +13,20 @@ namespace {
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+// Where the canvas's point (0, 0) is on the screen.
+POINT ScreenOrigin(HWND host)
+{
+    POINT origin{0, 0};
+    ClientToScreen(host, &origin);
+    return origin;
+}
+
+// The pointer message being handled at canvas point p, as the move history records it.
+MoveStamp MessageStamp(POINT p, POINT origin)
+{
+    return MoveStamp{POINT{origin.x + p.x, origin.y + p.y}, static_cast<DWORD>(GetMessageTime())};
+}
+
 }  // namespace
 
 // ---- a stroke ---------------------------------------------------------------------------------
@@ -24,7 +38,7 @@ void SSnapshotCtrl::StartStroke(POINT p)
         text_.Press(p);
     } else {
         drawing_ = true;
-        stroke_.Press(p, sel_.current, RECT{0, 0, width_, height_});
+        stroke_.Press(p, MessageStamp(p, ScreenOrigin(GetHostHwnd())), sel_.current, RECT{0, 0, width_, height_});
         if (CEdit* typing = editors_.Focused()) typing->KillFocus();
     }
     // Once something is drawn, a press brings the bars in line with the tool in use.
@@ -33,7 +47,8 @@ void SSnapshotCtrl::StartStroke(POINT p)
 
 void SSnapshotCtrl::ContinueStroke(POINT p)
 {
-    const RECT area = stroke_.Move(p, shiftHeld_);
+    const POINT origin = ScreenOrigin(GetHostHwnd());
+    const RECT area = stroke_.Move(p, MessageStamp(p, origin), origin, shiftHeld_);
     if (!IsEmpty(area)) RepaintArea(area);
 }
 

@@ -1,17 +1,48 @@
 #include "stroke_tool.h"
 
-void StrokeTool::Press(POINT p, const RECT& selection, const RECT& canvas)
+#include "rect_helpers.h"
+
+namespace {
+
+// The system's move history up to the move at `at`, newest first (-1: not readable, as for a
+// move that no pointer made). The history is asked with 16-bit coordinates as documented; a
+// history that keeps negative coordinates whole would not find a point left of or above the
+// primary monitor so, and such a point is asked once more as it is.
+int ReadMoveHistory(const MoveStamp& at, MOUSEMOVEPOINT (&history)[kMoveHistorySize])
 {
+    MOUSEMOVEPOINT query = DisplayQuery(at);
+    int count = GetMouseMovePointsEx(sizeof(MOUSEMOVEPOINT), &query, history, kMoveHistorySize, GMMP_USE_DISPLAY_POINTS);
+    if (count < 0 && (at.screen.x < 0 || at.screen.y < 0)) {
+        query.x = at.screen.x;
+        query.y = at.screen.y;
+        count = GetMouseMovePointsEx(sizeof(MOUSEMOVEPOINT), &query, history, kMoveHistorySize, GMMP_USE_DISPLAY_POINTS);
+    }
+    return count;
+}
+
+} // namespace
+
+void StrokeTool::Press(POINT p, const MoveStamp& at, const RECT& selection, const RECT& canvas)
+{
+    trail_.Start(at);
     stroke_.Press(p, tools_.tool, tools_.penSize, selection, canvas);
     if (tools_.tool == kKindMosaic) layers_.PrepareMosaicSource(tools_.mosaicLevel);
 }
 
-RECT StrokeTool::Move(POINT p, bool shiftHeld)
+RECT StrokeTool::Move(POINT p, const MoveStamp& at, POINT origin, bool shiftHeld)
 {
     // The slider may have moved since the stroke began: the next points use the new level.
     if (tools_.tool == kKindMosaic && !layers_.MosaicSourceIsFor(tools_.mosaicLevel))
         layers_.PrepareMosaicSource(tools_.mosaicLevel);
-    return stroke_.Move(p, shiftHeld);
+    if (!stroke_.TracksPath()) return stroke_.Move(p, shiftHeld);
+    MOUSEMOVEPOINT history[kMoveHistorySize];
+    const int count = ReadMoveHistory(at, history);
+    RECT area{};
+    for (POINT q : trail_.Take(at, history, count, origin)) {
+        const RECT step = stroke_.Move(q, shiftHeld);
+        area = IsRectEmpty(&area) ? step : UnionOfNonZero(area, step);
+    }
+    return area;
 }
 
 void StrokeTool::Release(POINT p, bool shiftHeld)

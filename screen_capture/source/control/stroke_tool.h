@@ -1,12 +1,15 @@
 // The drawing tools' stroke on the canvas, from press to release: a stroke in progress drawn
 // with the tool state's tool and attributes, the mosaic brush painting from the pixelated
 // picture of the level chosen (made again when the slider moved during the stroke), and the
-// finished stroke committed through the undo glue.
+// finished stroke committed through the undo glue. A pen, highlighter or mosaic stroke takes
+// the points of the moves the system merged while the program was busy from the move history
+// (MoveTrail), so its curve survives; two-point shapes need only the newest point.
 #pragma once
 
 #include "annotation_actions.h"
 #include "annotation_layers.h"
 #include "graphic_collection.h"
+#include "move_trail.h"
 #include "stroke_in_progress.h"
 #include "tool_state.h"
 
@@ -20,9 +23,11 @@ public:
     {
     }
 
-    void Press(POINT p, const RECT& selection, const RECT& canvas);
-    // The area to repaint (empty: nothing changed).
-    RECT Move(POINT p, bool shiftHeld);
+    // `at` is the press message's stamp in the move history.
+    void Press(POINT p, const MoveStamp& at, const RECT& selection, const RECT& canvas);
+    // A move message at p (`at` in screen coordinates; the canvas's origin on the screen is
+    // `origin`). The area to repaint (empty: nothing changed).
+    RECT Move(POINT p, const MoveStamp& at, POINT origin, bool shiftHeld);
     // The stroke is committed when it makes an annotation.
     void Release(POINT p, bool shiftHeld);
     void Cancel() { stroke_.Cancel(); }
@@ -35,4 +40,5 @@ private:
     AnnotationLayers& layers_;
     AnnotationActions& actions_;
     StrokeInProgress stroke_;
+    MoveTrail trail_;
 };
