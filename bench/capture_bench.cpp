@@ -97,7 +97,6 @@ int main(int argc, char** argv)
                       "ms", 60.0 * pixels, {}};
         for (int i = 0; i < 5; ++i) copy.samples.push_back(TimeMs([&] { canvas->BuildResult(true); }));
         PrintBenchRow(copy);
-        SetResultImage(nullptr);
         host.DestroyWindow();
         DestroyWindow(a);
         DestroyWindow(b);
