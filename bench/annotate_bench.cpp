@@ -37,10 +37,8 @@ public:
     void FinishSelectorEdit() override {}
     void RefreshLayers(bool shapes, bool mosaics) override
     {
-        if (shapes)
-            shapesLayer = c_.RenderShapes(-1);
-        if (mosaics)
-            mosaicLayer = c_.RenderMosaics();
+        if (shapes) shapesLayer = c_.RenderShapes(-1);
+        if (mosaics) mosaicLayer = c_.RenderMosaics();
     }
     void RepaintArea(const RECT&) override {}
     void RepaintAnnotations() override {}
@@ -100,8 +98,7 @@ int main()
         diagonal.kind = kKindLine;
         diagonal.second = POINT{kWidth - 1, kHeight - 1};
         actions.Commit(diagonal, ToolAttributes{});
-        while (c.AnnotationCount() < 1000)
-            actions.Commit(RandomStroke(rng), RandomTool(rng));
+        while (c.AnnotationCount() < 1000) actions.Commit(RandomStroke(rng), RandomTool(rng));
 
         BenchRow add{"add the 1,001st annotation (1,000 drawn)", "ms", 3, {}};
         for (int run = 0; run < 31; ++run) {
@@ -119,8 +116,7 @@ int main()
 
         // Each run undoes the next annotation (1,000 down to 986): as many different sizes.
         BenchRow undo{"undo with 1,000 annotations (id map + shapes layer)", "ms", 50, {}};
-        for (int run = 0; run < 15; ++run)
-            undo.samples.push_back(TimeMs([&] { actions.Revoke(); }));
+        for (int run = 0; run < 15; ++run) undo.samples.push_back(TimeMs([&] { actions.Revoke(); }));
         PrintBenchRow(undo);
     }
     {

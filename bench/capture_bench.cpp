@@ -77,7 +77,8 @@ int main(int argc, char** argv)
 
     SHostWnd host;
     host.SetLayoutXml((L"<SOUI name=\"bench\" width=\"" + size +
-                       L"\"><root><SnapshotCtrl name=\"snapshot\" pos=\"0,0,-0,-0\"/></root></SOUI>").c_str());
+                       L"\"><root><SnapshotCtrl name=\"snapshot\" pos=\"0,0,-0,-0\"/></root></SOUI>")
+                          .c_str());
     host.Create(nullptr, WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, width, height);
     auto* canvas = host.FindChildByName2<SSnapshotCtrl>(L"snapshot");
     canvas->SetCanvasSize(width, height);
@@ -92,9 +93,11 @@ int main(int argc, char** argv)
         // The target grows with the pixels from the 1920x1080 one.
         const double pixels = static_cast<double>(width) * height / (1920.0 * 1080.0);
         canvas->SetSelection(RECT{0, 0, width, height});
-        BenchRow copy{"result of a " + std::to_string(width) + "x" + std::to_string(height) +
-                          " selection + clipboard copy",
-                      "ms", 60.0 * pixels, {}};
+        BenchRow copy{
+            "result of a " + std::to_string(width) + "x" + std::to_string(height) + " selection + clipboard copy",
+            "ms",
+            60.0 * pixels,
+            {}};
         for (int i = 0; i < 5; ++i) copy.samples.push_back(TimeMs([&] { canvas->BuildResult(true); }));
         PrintBenchRow(copy);
         host.DestroyWindow();

@@ -109,7 +109,9 @@ int main()
         } else {
             // Moves alternate between the two windows; each is a few pixels off the last one
             // there, so that the loupe always moves.
-            auto across = [](int i) { return (i % 2) ? POINT{1000 + i % 7, 400 + i % 5} : POINT{300 + i % 7, 300 + i % 5}; };
+            auto across = [](int i) {
+                return (i % 2) ? POINT{1000 + i % 7, 400 + i % 5} : POINT{300 + i % 7, 300 + i % 5};
+            };
             BenchRow bare{"hover move to another window, no loupe (reference)", "ms", 3.0, {}};
             loupe->Freeze();
             Pump();

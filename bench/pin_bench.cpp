@@ -83,12 +83,14 @@ std::vector<double> BareLayeredUpdates(const std::vector<SIZE>& sizes)
         auto* p = static_cast<DWORD*>(bits);
         for (int y = 0; y < size.cy; ++y)
             for (int x = 0; x < size.cx; ++x)
-                p[(size_t)y * size.cx + x] =
-                    (x < 9 || y < 9 || x >= size.cx - 8 || y >= size.cy - 10) ? 0x30000000u : 0xFF000000u | (x * 7 & 255);
+                p[(size_t)y * size.cx + x] = (x < 9 || y < 9 || x >= size.cx - 8 || y >= size.cy - 10)
+                                                 ? 0x30000000u
+                                                 : 0xFF000000u | (x * 7 & 255);
         POINT from{0, 0}, to{-9, -9};
         SIZE s = size;
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        times.push_back(TimeMs([&] { UpdateLayeredWindow(hwnd, screen, &to, &s, memory, &from, 0, &blend, ULW_ALPHA); }));
+        times.push_back(
+            TimeMs([&] { UpdateLayeredWindow(hwnd, screen, &to, &s, memory, &from, 0, &blend, ULW_ALPHA); }));
         SelectObject(memory, old);
         DeleteObject(dib);
         DeleteDC(memory);

@@ -20,8 +20,7 @@ namespace {
 void PumpMessages()
 {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageW(&msg);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }
 
 std::vector<BenchRow> Capture()
@@ -36,8 +35,7 @@ std::vector<BenchRow> Capture()
             frozen = TakePendingCapture();
         });
         const double b = TimeMs([&] { copied = RoundTripHbitmap(frozen); });
-        if (copied != frozen)
-            DeleteObject(copied);
+        if (copied != frozen) DeleteObject(copied);
         DeleteObject(frozen);
         both.samples.push_back(a + b);
         capture.samples.push_back(a);
@@ -59,8 +57,8 @@ std::vector<HWND> OpenWindows(int count)
     for (int i = 0; i < count; ++i) {
         const int x = static_cast<int>(random() % 3000), y = static_cast<int>(random() % 900);
         const int w = 80 + static_cast<int>(random() % 400), h = 60 + static_cast<int>(random() % 300);
-        HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"bench_window", L"", WS_POPUP, x, y, w, h, nullptr,
-                                      nullptr, wc.hInstance, nullptr);
+        HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"bench_window", L"", WS_POPUP, x, y, w, h, nullptr, nullptr,
+                                      wc.hInstance, nullptr);
         ShowWindow(window, SW_SHOWNOACTIVATE);
         windows.push_back(window);
     }
@@ -83,13 +81,11 @@ BenchRow HitTest()
     BenchRow row{"WindowRectAt, one query", "us", 5, {}};
     std::mt19937 random(11);
     std::vector<POINT> points(100000);
-    for (POINT& p : points)
-        p = POINT{static_cast<LONG>(random() % 3300) - 50, static_cast<LONG>(random() % 1150) - 50};
+    for (POINT& p : points) p = POINT{static_cast<LONG>(random() % 3300) - 50, static_cast<LONG>(random() % 1150) - 50};
     for (int round = 0; round < 5; ++round) {
         volatile LONG sink = 0;
         const double ms = TimeMs([&] {
-            for (const POINT& p : points)
-                sink = sink + WindowRectAt(p).left;
+            for (const POINT& p : points) sink = sink + WindowRectAt(p).left;
         });
         row.samples.push_back(ms * 1000.0 / static_cast<double>(points.size()));
     }
@@ -121,22 +117,24 @@ std::vector<BenchRow> IdleWatcher()
     BenchRow baseline{"idle process without the watcher, share of one core", "%", 1, {}};
     BenchRow watching{"idle process with the watcher, share of one core", "%", 1, {}};
     class Quiet : public SwitchScreenObserver {
-        void GetSwitchDistance(int& x, int& y) override { x = 50; y = 50; }
+        void GetSwitchDistance(int& x, int& y) override
+        {
+            x = 50;
+            y = 50;
+        }
     } observer;
     SetCursorPos(500, 500);
     CaptureMonitorAt(POINT{500, 500});
-    for (int i = 0; i < 3; ++i)
-        baseline.samples.push_back(CpuShare(3));
+    for (int i = 0; i < 3; ++i) baseline.samples.push_back(CpuShare(3));
     SwitchScreenWatcher::Instance()->AddObserver(&observer);
     SwitchScreenWatcher::Instance()->Start();
-    for (int i = 0; i < 3; ++i)
-        watching.samples.push_back(CpuShare(3));
+    for (int i = 0; i < 3; ++i) watching.samples.push_back(CpuShare(3));
     StopWatcher();
     ResetCaptureState();
     return {baseline, watching};
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -146,15 +144,12 @@ int main()
     InventoryMonitors();
 
     PrintBenchHeader();
-    for (const BenchRow& row : Capture())
-        PrintBenchRow(row);
+    for (const BenchRow& row : Capture()) PrintBenchRow(row);
     const std::vector<HWND> windows = OpenWindows(150);
     PrintBenchRow(Tree(150));
     PrintBenchRow(HitTest());
-    for (HWND w : windows)
-        DestroyWindow(w);
-    for (const BenchRow& row : IdleWatcher())
-        PrintBenchRow(row);
+    for (HWND w : windows) DestroyWindow(w);
+    for (const BenchRow& row : IdleWatcher()) PrintBenchRow(row);
 
     Gdiplus::GdiplusShutdown(token);
     return 0;

@@ -10,7 +10,8 @@ namespace {
 
 // Three tool bars of 15 buttons, two labels and a separator each, two floating labels and an image:
 // 60 widgets, with texts, boxes and colours as the program's bars have them.
-SStringW SixtyWidgets() {
+SStringW SixtyWidgets()
+{
     SStringW xml;
     int id = 1;
     for (int bar = 0; bar < 3; ++bar) {
@@ -24,15 +25,18 @@ SStringW SixtyWidgets() {
         xml += L"<text text='W:1920 H:1080' colorText='#000000'/>";
         xml += L"</window>";
     }
-    xml += L"<text name='label' pos='|0,|0' text='0 × 0' inset='4,2,4,2' colorBkgnd='rgba(22,22,22,180)' "
-           L"colorText='#FFFFFF'/>";
-    xml += L"<text name='tip' pos='22,-57,@110,@35' text='复制成功' align='center' valign='center' "
-           L"colorBkgnd='rgba(10,10,10,180)' colorText='#FFFFFF' font='size:20'/>";
+    xml +=
+        L"<text name='label' pos='|0,|0' text='0 × 0' inset='4,2,4,2' colorBkgnd='rgba(22,22,22,180)' "
+        L"colorText='#FFFFFF'/>";
+    xml +=
+        L"<text name='tip' pos='22,-57,@110,@35' text='复制成功' align='center' valign='center' "
+        L"colorBkgnd='rgba(10,10,10,180)' colorText='#FFFFFF' font='size:20'/>";
     xml += L"<img name='logo' pos='-40,10,@24,@24' colorBkgnd='#FFFFFF'/>";
     return xml;
 }
 
-int CountWidgets(SWindow* w) {
+int CountWidgets(SWindow* w)
+{
     int n = 1;
     for (size_t i = 0; i < w->GetChildrenCount(); ++i) n += CountWidgets(w->GetChild(i));
     return n;
@@ -40,7 +44,8 @@ int CountWidgets(SWindow* w) {
 
 }  // namespace
 
-int main() {
+int main()
+{
     OleInitialize(nullptr);
     SAutoRefPtr<IRenderFactory> factory;
     factory.Attach(new SRenderFactory_GDI());

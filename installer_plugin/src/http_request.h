@@ -11,10 +11,10 @@ extern const wchar_t kWinInetUserAgent[];
 extern const wchar_t kWinHttpUserAgent[];
 
 struct CrackedUrl {
-  std::wstring host;
-  std::wstring path;
-  unsigned short port = 0;
-  bool tls = false;  // exactly when the port is 443, whatever the scheme
+    std::wstring host;
+    std::wstring path;
+    unsigned short port = 0;
+    bool tls = false;  // exactly when the port is 443, whatever the scheme
 };
 
 // InternetCanonicalizeUrlW (browser mode), then InternetCrackUrlW for host, path and port.
@@ -26,8 +26,8 @@ std::wstring BuildHeaders(const std::wstring& host, const std::wstring& user_age
                           const std::wstring& app_id, const std::wstring& id);
 
 struct PostOutcome {
-  DWORD status = 0;
-  std::wstring response;
+    DWORD status = 0;
+    std::wstring response;
 };
 
 // GET over WinINet: true when HttpSendRequestW succeeds (within the send and receive
@@ -43,8 +43,8 @@ bool HttpPostWinHttp(const std::wstring& app_id, const std::wstring& id, const s
                      const std::wstring& body, DWORD timeout_ms, PostOutcome* outcome);
 
 // The POST that SendPostHttp uses: the transport chosen by the Windows major version.
-bool HttpPost(const std::wstring& app_id, const std::wstring& id, const std::wstring& url,
-              const std::wstring& body, DWORD timeout_ms, PostOutcome* outcome);
+bool HttpPost(const std::wstring& app_id, const std::wstring& id, const std::wstring& url, const std::wstring& body,
+              DWORD timeout_ms, PostOutcome* outcome);
 
 // Wide text to UTF-8 and back.
 std::string ToUtf8(const std::wstring& text);

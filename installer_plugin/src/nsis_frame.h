@@ -12,17 +12,17 @@ namespace velloc {
 // One entry of the installer's string stack: a GlobalAlloc'ed block holding the link to
 // the next entry followed by the text (string size characters, terminated).
 struct StackEntry {
-  StackEntry* next;
-  wchar_t text[1];
+    StackEntry* next;
+    wchar_t text[1];
 };
 
 // The five arguments of every export, recorded at the start of each call.
 struct InstallerContext {
-  HWND parent = nullptr;              // recorded, not used
-  int string_size = 0;                // characters per stack entry and per variable
-  wchar_t* variables = nullptr;       // 25 slots of string_size characters
-  StackEntry** stack_top = nullptr;   // the installer's stack
-  void* extra = nullptr;              // recorded, not used
+    HWND parent = nullptr;             // recorded, not used
+    int string_size = 0;               // characters per stack entry and per variable
+    wchar_t* variables = nullptr;      // 25 slots of string_size characters
+    StackEntry** stack_top = nullptr;  // the installer's stack
+    void* extra = nullptr;             // recorded, not used
 };
 
 constexpr int kUserVariableCount = 25;
@@ -30,8 +30,7 @@ constexpr int kVariableR0 = 10;
 
 // The process-wide context; overwritten by every exported call.
 InstallerContext& Context();
-void RecordContext(HWND parent, int string_size, wchar_t* variables, StackEntry** stack_top,
-                   void* extra);
+void RecordContext(HWND parent, int string_size, wchar_t* variables, StackEntry** stack_top, void* extra);
 
 // Pops the top entry into buffer (buffer_chars characters, terminator included). A longer
 // text is cut to buffer_chars - 1 characters and stays terminated. The entry is unlinked

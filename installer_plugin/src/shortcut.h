@@ -18,8 +18,8 @@ bool ShellQuickLaunchFolder(std::wstring* folder);
 
 // Writes folder\name.lnk (environment references expanded) pointing at target, working
 // directory the target's folder, with System.AppUserModel.ID = app_id. Silent on failure.
-bool CreateShortcutFile(const std::wstring& target, const std::wstring& folder,
-                        const std::wstring& app_id, const std::wstring& name);
+bool CreateShortcutFile(const std::wstring& target, const std::wstring& folder, const std::wstring& app_id,
+                        const std::wstring& name);
 
 // Runs the verb whose display name is string string_id on the file path. Returns whether a
 // verb ran (callers ignore it).
@@ -30,8 +30,8 @@ bool RunShellVerb(ShellPinSeam& seam, UINT string_id, const std::wstring& path);
 bool ChangePinnedList(ShellPinSeam& seam, const std::wstring& path, bool pin);
 
 // The work of CreateTaskbarShortcut and RemoveTaskbarShortcut.
-void CreateAndPinShortcut(ShellPinSeam& seam, const std::wstring& target,
-                          const std::wstring& app_id, const std::wstring& name);
+void CreateAndPinShortcut(ShellPinSeam& seam, const std::wstring& target, const std::wstring& app_id,
+                          const std::wstring& name);
 void UnpinShortcut(ShellPinSeam& seam, const std::wstring& name);
 
 }  // namespace velloc

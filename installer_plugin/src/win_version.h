@@ -6,9 +6,9 @@
 namespace velloc {
 
 struct NtVersion {
-  DWORD major = 0;
-  DWORD minor = 0;
-  DWORD build = 0;  // the low 16 bits of the build number
+    DWORD major = 0;
+    DWORD minor = 0;
+    DWORD build = 0;  // the low 16 bits of the build number
 };
 
 // RtlGetNtVersionNumbers from ntdll.dll (LoadLibraryW + GetProcAddress): the real version,

@@ -26,27 +26,23 @@ public:
     // The base entry, when the list has none yet.
     void PushBase()
     {
-        if (entries_.empty())
-            entries_.push_back(ActionEntry::Graphic());
+        if (entries_.empty()) entries_.push_back(ActionEntry::Graphic());
     }
     // Removes the newest entry, never the base.
     void RemoveLast()
     {
-        if (entries_.size() > 1)
-            entries_.pop_back();
+        if (entries_.size() > 1) entries_.pop_back();
     }
     // Back to the base entry alone (or empty, when it was empty).
     void CutToBase()
     {
-        if (entries_.size() > 1)
-            entries_.resize(1);
+        if (entries_.size() > 1) entries_.resize(1);
     }
     void Clear() { entries_.clear(); }
     // Every text entry of this editor goes (the editor was removed); the base stays.
     void RemoveTextEntries(int editor)
     {
-        if (entries_.empty())
-            return;
+        if (entries_.empty()) return;
         entries_.erase(std::remove_if(entries_.begin() + 1, entries_.end(),
                                       [&](const ActionEntry& e) { return !e.isGraphic && e.index == editor; }),
                        entries_.end());

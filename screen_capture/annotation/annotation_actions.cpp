@@ -15,8 +15,7 @@ AnnotationActions::AnnotationActions(GraphicCollection& collection, ActionHost& 
 void AnnotationActions::BeginRegion()
 {
     // Target 0: undoing the base record can never remove an annotation.
-    if (UndoHistory().Count() == 0)
-        UndoHistory().RecordCreate(kKindNone);
+    if (UndoHistory().Count() == 0) UndoHistory().RecordCreate(kKindNone);
     actions_.PushBase();
     host_.HistoryChanged(UndoHistory().Count() <= 1);
 }
@@ -26,8 +25,7 @@ void AnnotationActions::BeginRegion()
 bool AnnotationActions::Commit(GraphicMetaData stroke, const ToolAttributes& tool)
 {
     const KindTraits* traits = FindKind(static_cast<int>(stroke.kind));
-    if (!traits)
-        return false;
+    if (!traits) return false;
     if (!traits->commit(collection_, std::move(stroke), tool)) {
         SLOGFMTW(L"annotation of kind %d not added: the collection holds %d entries", traits->kind,
                  static_cast<int>(collection_.EntryCount()));
@@ -113,8 +111,7 @@ RECT AnnotationActions::UndoOne(History::CommandPack command, bool bulk)
     if (command.text) {
         // An editor that is gone was reported by UndoTextRecord; its record is dropped.
         const int editor = command.target;
-        if (!UndoTextRecord(editors_, command))
-            return RECT{};
+        if (!UndoTextRecord(editors_, command)) return RECT{};
         RedoStackOf().Push(std::move(command), bulk);
         return editors_->EditorRect(editor);
     }
@@ -127,8 +124,7 @@ RECT AnnotationActions::UndoOne(History::CommandPack command, bool bulk)
     const bool mosaicCreate = command.IsMosaicCreate();
     const RECT before = mosaicCreate ? collection_.MosaicArea() : collection_.ShapesArea();
     const int kind = collection_.ApplyUndo(std::move(command), false);
-    if (kind < 0)
-        return RECT{};
+    if (kind < 0) return RECT{};
     const bool mosaic = kind == kKindMosaic;
     host_.RefreshLayers(!mosaic, mosaic);
     return UnionOfNonZero(before, mosaic ? collection_.MosaicArea() : collection_.ShapesArea());
@@ -136,8 +132,7 @@ RECT AnnotationActions::UndoOne(History::CommandPack command, bool bulk)
 
 bool AnnotationActions::Revoke()
 {
-    if (!CanRevoke())
-        return false;
+    if (!CanRevoke()) return false;
     History& history = UndoHistory();
     if (history.Count() <= 1) {
         host_.HistoryChanged(true);
@@ -156,14 +151,12 @@ bool AnnotationActions::Revoke()
 
 bool AnnotationActions::RevokeAll()
 {
-    if (!CanRevoke())
-        return false;
+    if (!CanRevoke()) return false;
     host_.DiscardTextEditorsAtNextPress();
     host_.FinishSelectorEdit();
     RedoStackOf().OpenBatch();
     History& history = UndoHistory();
-    while (history.Count() > 1)
-        UndoOne(history.PopLast(), true);
+    while (history.Count() > 1) UndoOne(history.PopLast(), true);
     // Whatever no record accounted for goes as well.
     collection_.Clear();
     history.ClearAll(true);
@@ -177,8 +170,7 @@ bool AnnotationActions::RevokeAll()
 bool AnnotationActions::RedoOne(const History::CommandPack& command)
 {
     if (command.text) {
-        if (!RedoTextRecord(editors_, UndoHistory(), command))
-            return false;
+        if (!RedoTextRecord(editors_, UndoHistory(), command)) return false;
         actions_.Append(ActionEntry::Text(command.target));
         return true;
     }
@@ -193,8 +185,7 @@ bool AnnotationActions::RedoOne(const History::CommandPack& command)
 bool AnnotationActions::Redo()
 {
     RedoStack& redo = RedoStackOf();
-    if (redo.Empty() || redo.Top()->batch == -1)
-        return false;
+    if (redo.Empty() || redo.Top()->batch == -1) return false;
     const int32_t batch = redo.Top()->batch;
     int redone = 0;
     int lastKind = kCommandNone;

@@ -9,7 +9,7 @@ namespace {
 std::mutex g_clipLock;
 AnnotationClip g_clip;
 
-} // namespace
+}  // namespace
 
 void SetAnnotationClip(const AnnotationClip& clip)
 {

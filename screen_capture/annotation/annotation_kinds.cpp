@@ -52,8 +52,8 @@ bool TwoPointAdd(GraphicCollection& c, const Command& command)
     return c.AddShape(command.annotationKind, command.first, command.second, command.dx, command.colour);
 }
 
-const GeometryFamily kTwoPoint = {false,          TwoPointBounds,        TwoPointMove, TwoPointCopyTo,
-                                  TwoPointTakeFrom, TwoPointRecordReshape, TwoPointAdd};
+const GeometryFamily kTwoPoint = {
+    false, TwoPointBounds, TwoPointMove, TwoPointCopyTo, TwoPointTakeFrom, TwoPointRecordReshape, TwoPointAdd};
 
 // ---- the point-list family -----------------------------------------------------------------
 
@@ -78,8 +78,8 @@ bool PointListAdd(GraphicCollection& c, const Command& command)
     return c.AddStroke(command.points, command.dx, command.colour);
 }
 
-const GeometryFamily kPointList = {true,              PointListBounds,        PointListMove, PointListCopyTo,
-                                   PointListTakeFrom, PointListRecordReshape, PointListAdd};
+const GeometryFamily kPointList = {
+    true, PointListBounds, PointListMove, PointListCopyTo, PointListTakeFrom, PointListRecordReshape, PointListAdd};
 
 // ---- painting ------------------------------------------------------------------------------
 
@@ -181,12 +181,11 @@ const KindTraits kKinds[] = {
 };
 // clang-format on
 
-} // namespace
+}  // namespace
 
 const KindTraits* FindKind(int kind)
 {
     for (const KindTraits& traits : kKinds)
-        if (traits.kind == kind)
-            return &traits;
+        if (traits.kind == kind) return &traits;
     return nullptr;
 }

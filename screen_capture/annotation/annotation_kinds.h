@@ -18,7 +18,7 @@
 namespace Gdiplus {
 class Bitmap;
 class Graphics;
-}
+}  // namespace Gdiplus
 
 class GraphicCollection;
 struct EditFamily;

@@ -24,7 +24,7 @@ const EditFamily* EditFamilyOf(const GraphicMetaData& a)
     return traits && traits->graphic ? traits->edit : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 AnnotationSelector::AnnotationSelector(GraphicCollection& collection, AnnotationActions& actions, SelectorHost& host)
     : collection_(collection), actions_(actions), host_(host)
@@ -47,14 +47,11 @@ bool AnnotationSelector::Press(POINT p)
         pressToCanvas_ = true;
         return false;
     }
-    if (selected_ && !Valid())
-        Drop();
+    if (selected_ && !Valid()) Drop();
     // A press while a drag is still under way does nothing; a drag left without its release
     // (the pointer's capture was taken away) is dropped, so that presses work again.
-    if (moved_ && dragging_)
-        return true;
-    if (moved_)
-        ResetDrag();
+    if (moved_ && dragging_) return true;
+    if (moved_) ResetDrag();
     // A press on the pixel of the last press is a press like any other: a click that picked
     // an annotation up may be followed by a drag from the same spot. (The second click of a
     // double click arrives as a double click, which the dialog takes.)
@@ -69,15 +66,13 @@ bool AnnotationSelector::Press(POINT p)
     const int index = collection_.HitTest(p);
     const GraphicCollection::AnnotationPtr hit = collection_.Annotation(index);
     if (!hit || !hit->visible || !EditFamilyOf(*hit)) {
-        if (selected_)
-            EndEdit();
+        if (selected_) EndEdit();
         host_.SetHoverCodes(false, kPartNone, kNoHandle, kNoHandle);
         pressToCanvas_ = true;
         return false;
     }
     // Another annotation: the one selected so far goes back to the layers first.
-    if (selected_)
-        Deselect();
+    if (selected_) Deselect();
     collection_.RecomputeBounds();
     collection_.RedrawIdMap(index);
     host_.SetEditedAnnotation(index);
@@ -119,16 +114,13 @@ void AnnotationSelector::StartDrag(const HitCode& code, POINT p)
 
 bool AnnotationSelector::Move(POINT p)
 {
-    if (!enabled_)
-        return false;
-    if (edit_.shift)
-        edit_.shiftPointer = p;
+    if (!enabled_) return false;
+    if (edit_.shift) edit_.shiftPointer = p;
     if (!dragging_ || !selected_) {
         UpdateHover(p);
         return false;
     }
-    if (edit_.dragPart != kPartNone)
-        moved_ = true;
+    if (edit_.dragPart != kPartNone) moved_ = true;
     edit_.delta = POINT{p.x - edit_.press.x, p.y - edit_.press.y};
     Refresh();
     return true;
@@ -159,16 +151,14 @@ bool AnnotationSelector::Release(POINT p)
         pressToCanvas_ = false;
         return false;
     }
-    if (selected_ && !Valid())
-        Drop();
+    if (selected_ && !Valid()) Drop();
     if (!selected_ || !enabled_) {
         dragging_ = false;
         return true;
     }
     if (dragging_) {
         edit_.delta = POINT{p.x - edit_.press.x, p.y - edit_.press.y};
-        if (!IsZero(edit_.delta))
-            ApplyDragToAnnotation();
+        if (!IsZero(edit_.delta)) ApplyDragToAnnotation();
     }
     ResetDrag();
     RebuildHitMapLater();
@@ -184,13 +174,13 @@ void AnnotationSelector::ApplyDragToAnnotation()
     const AppliedEdit e = ApplyDrag(edit_, a);
     if (edit_.dragPart == kPartBody) {
         const POINT d{e.frame.first.x - edit_.first.x, e.frame.first.y - edit_.first.y};
-        if (IsZero(d))
-            return;
+        if (IsZero(d)) return;
         actions_.RecordMove(d.x, d.y, index_);
         collection_.MoveAnnotation(index_, d.x, d.y);
     } else {
         const bool pointList = edit_.mode == DrawMode::kMultiPoint;
-        const bool same = pointList ? SamePoints(e.points, a.points) : (Same(e.first, a.first) && Same(e.second, a.second));
+        const bool same =
+            pointList ? SamePoints(e.points, a.points) : (Same(e.first, a.first) && Same(e.second, a.second));
         if (same) {
             edit_.first = e.frame.first;
             edit_.second = e.frame.second;
@@ -221,8 +211,7 @@ void AnnotationSelector::ResetDrag()
 
 bool AnnotationSelector::RightButtonUp()
 {
-    if (!selected_)
-        return false;
+    if (!selected_) return false;
     EndEdit();
     return true;
 }
@@ -231,12 +220,9 @@ bool AnnotationSelector::RightButtonUp()
 
 bool AnnotationSelector::OnEditKey(int vk, POINT cursor)
 {
-    if (selected_ && !Valid())
-        Drop();
-    if (!selected_)
-        return true;
-    if (dragging_ && vk != VK_SHIFT)
-        return false;
+    if (selected_ && !Valid()) Drop();
+    if (!selected_) return true;
+    if (dragging_ && vk != VK_SHIFT) return false;
     switch (vk) {
     case VK_SHIFT:
         edit_.shift = true;
@@ -257,8 +243,7 @@ void AnnotationSelector::ShiftReleased()
 {
     edit_.shift = false;
     edit_.shiftPointer = POINT{0, 0};
-    if (selected_)
-        Refresh();
+    if (selected_) Refresh();
 }
 
 void AnnotationSelector::Nudge(int dx, int dy)
@@ -293,14 +278,12 @@ void AnnotationSelector::Delete()
 
 void AnnotationSelector::FinishEdit()
 {
-    if (selected_ && handlesShown_)
-        Deselect();
+    if (selected_ && handlesShown_) Deselect();
 }
 
 void AnnotationSelector::Deselect()
 {
-    if (!selected_)
-        return;
+    if (!selected_) return;
     if (!Valid()) {
         Drop();
         return;
@@ -337,10 +320,8 @@ void AnnotationSelector::Drop()
 
 void AnnotationSelector::SetColour(Colour colour)
 {
-    if (selected_ && !Valid())
-        Drop();
-    if (!selected_ || dragging_ || selected_->colour == colour)
-        return;
+    if (selected_ && !Valid()) Drop();
+    if (!selected_ || dragging_ || selected_->colour == colour) return;
     actions_.RecordRestyle(index_);
     selected_->colour = colour;
     Restyled(false);
@@ -348,10 +329,8 @@ void AnnotationSelector::SetColour(Colour colour)
 
 void AnnotationSelector::SetPenSize(int size)
 {
-    if (selected_ && !Valid())
-        Drop();
-    if (!selected_ || dragging_ || selected_->size == size)
-        return;
+    if (selected_ && !Valid()) Drop();
+    if (!selected_ || dragging_ || selected_->size == size) return;
     actions_.RecordRestyle(index_);
     selected_->size = size;
     Restyled(true);
@@ -381,10 +360,8 @@ SelectionPicture AnnotationSelector::HitPicture()
 
 SelectionPicture AnnotationSelector::ScreenPicture()
 {
-    if (selected_ && !Valid())
-        Drop();
-    if (!selected_)
-        return SelectionPicture{};
+    if (selected_ && !Valid()) Drop();
+    if (!selected_) return SelectionPicture{};
     return MakeSelectionPicture(*selected_, edit_, handlesShown_, false, AnnotationScale(), offsets_);
 }
 
@@ -399,8 +376,7 @@ bool AnnotationSelector::HitsSelection(POINT p) { return selected_ && hitMap_.Hi
 
 RECT AnnotationSelector::CurrentFrame() const
 {
-    if (!selected_)
-        return RECT{};
+    if (!selected_) return RECT{};
     return Normalised(DragCorners(edit_, true));
 }
 
@@ -409,7 +385,6 @@ void AnnotationSelector::Refresh()
     const RECT now = CurrentFrame();
     const RECT area = UnionOfNonZero(drawnFrame_, now);
     drawnFrame_ = now;
-    if (IsAllZero(area))
-        return;
+    if (IsAllZero(area)) return;
     host_.RepaintSelection(InflateAndClamp(area, kRepaintMargin, host_.CanvasBounds()));
 }

@@ -124,6 +124,6 @@ private:
     bool dragging_ = false;
     bool moved_ = false;
     bool pressToCanvas_ = false;  // the last press went on to the canvas
-    RECT drawnFrame_{};          // the frame as last repainted
+    RECT drawnFrame_{};           // the frame as last repainted
     SelectorHitMap hitMap_;
 };

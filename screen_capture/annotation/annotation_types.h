@@ -51,9 +51,6 @@ constexpr Colour MakeColour(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 constexpr Colour WithAlpha(Colour c, uint8_t a) { return (c & 0x00FFFFFFu) | static_cast<Colour>(a) << 24; }
 
 // GDI+ wants alpha, red, green, blue: the red and blue bytes change places.
-constexpr uint32_t ToGdiplusArgb(Colour c)
-{
-    return (c & 0xFF00FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu);
-}
+constexpr uint32_t ToGdiplusArgb(Colour c) { return (c & 0xFF00FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu); }
 
 using PointList = std::vector<POINT>;

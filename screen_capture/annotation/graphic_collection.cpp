@@ -28,24 +28,21 @@ bool IsTwoPointShape(int kind)
     return traits && traits->graphic && !traits->family->pointList;
 }
 
-} // namespace
+}  // namespace
 
 GraphicCollection::GraphicCollection(CollectionOwner* owner, History& history, RedoStack& redo)
     : owner_(owner), history_(history), redo_(redo)
 {
     // The application's render factory when there is one (the program), else our own.
-    if (SOUI::SApplication* app = SOUI::SApplication::getSingletonPtr())
-        factory_ = app->GetRenderFactory();
-    if (!factory_)
-        factory_.Attach(new SOUI::SRenderFactory_GDI());
+    if (SOUI::SApplication* app = SOUI::SApplication::getSingletonPtr()) factory_ = app->GetRenderFactory();
+    if (!factory_) factory_.Attach(new SOUI::SRenderFactory_GDI());
 }
 
 GraphicCollection::~GraphicCollection() = default;
 
 SOUI::IRenderTarget* GraphicCollection::ScratchTarget()
 {
-    if (!scratch_)
-        factory_->CreateRenderTarget(&scratch_, 1, 1);
+    if (!scratch_) factory_->CreateRenderTarget(&scratch_, 1, 1);
     return scratch_;
 }
 
@@ -53,8 +50,7 @@ SOUI::IRenderTarget* GraphicCollection::ScratchTarget()
 
 bool GraphicCollection::AddShape(int kind, POINT first, POINT second, int size, Colour colour)
 {
-    if (!IsTwoPointShape(kind) || Full())
-        return false;
+    if (!IsTwoPointShape(kind) || Full()) return false;
     auto annotation = std::make_shared<GraphicMetaData>();
     if (kind == kKindRectangle || kind == kKindEllipse) {
         const RECT r = NormalisedRect(first, second);
@@ -71,8 +67,7 @@ bool GraphicCollection::AddShape(int kind, POINT first, POINT second, int size, 
 
 bool GraphicCollection::AddStroke(PointList points, int size, Colour colour)
 {
-    if (Full())
-        return false;
+    if (Full()) return false;
     auto annotation = std::make_shared<GraphicMetaData>();
     annotation->points = std::move(points);
     annotation->size = size;
@@ -83,8 +78,7 @@ bool GraphicCollection::AddStroke(PointList points, int size, Colour colour)
 
 bool GraphicCollection::AddMosaic(PointList points, int size, int level)
 {
-    if (Full())
-        return false;
+    if (Full()) return false;
     SettleMosaicBounds();
     auto mosaic = std::make_shared<MosaicDateType>();
     mosaic->points = std::move(points);
@@ -127,8 +121,7 @@ void GraphicCollection::Clear()
 
 GraphicCollection::AnnotationPtr GraphicCollection::RemoveLastAnnotation()
 {
-    if (annotations_.empty())
-        return nullptr;
+    if (annotations_.empty()) return nullptr;
     SettleShapesBounds();
     AnnotationPtr last = std::move(annotations_.back());
     annotations_.pop_back();
@@ -138,8 +131,7 @@ GraphicCollection::AnnotationPtr GraphicCollection::RemoveLastAnnotation()
 
 GraphicCollection::MosaicPtr GraphicCollection::RemoveLastMosaic()
 {
-    if (mosaics_.empty())
-        return nullptr;
+    if (mosaics_.empty()) return nullptr;
     SettleMosaicBounds();
     MosaicPtr last = std::move(mosaics_.back());
     mosaics_.pop_back();
@@ -150,33 +142,30 @@ GraphicCollection::MosaicPtr GraphicCollection::RemoveLastMosaic()
 
 GraphicCollection::AnnotationPtr GraphicCollection::Annotation(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= annotations_.size())
-        return nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= annotations_.size()) return nullptr;
     return annotations_[static_cast<size_t>(index)];
 }
 
 int GraphicCollection::HitTest(POINT p)
 {
     SOUI::IBitmapS* map = idMap_.Bitmap();
-    if (!map)
-        return -1;
+    if (!map) return -1;
     const RECT area = idMap_.Area();
-    if (!PointInRectInclusive(p, area))
-        return -1;
+    if (!PointInRectInclusive(p, area)) return -1;
     const int x = std::min<int>(p.x - area.left, map->Width() - 1);
     const int y = std::min<int>(p.y - area.top, map->Height() - 1);
-    const auto* pixel = static_cast<const uint8_t*>(map->GetPixelBits()) + (static_cast<size_t>(y) * map->Width() + x) * 4;
+    const auto* pixel =
+        static_cast<const uint8_t*>(map->GetPixelBits()) + (static_cast<size_t>(y) * map->Width() + x) * 4;
     const IdPixel decoded = DecodeIdPixel(pixel[2], pixel[1], pixel[0]);
-    if (decoded.meaning == IdPixel::kAnnotation)
-        return decoded.id;
-    if (decoded.meaning == IdPixel::kNothing)
-        return -1;
+    if (decoded.meaning == IdPixel::kAnnotation) return decoded.id;
+    if (decoded.meaning == IdPixel::kNothing) return -1;
     // A highlighter's body: the latest visible one that has the point on it.
     const POINT layerPoint{x, y};
     for (size_t i = annotations_.size(); i-- > 0;) {
         const GraphicMetaData& a = *annotations_[i];
         const KindTraits* traits = FindKind(static_cast<int>(a.kind));
-        if (a.visible && traits && traits->geometricHit && traits->hits(a, POINT{layerPoint.x + area.left, layerPoint.y + area.top}))
+        if (a.visible && traits && traits->geometricHit &&
+            traits->hits(a, POINT{layerPoint.x + area.left, layerPoint.y + area.top}))
             return static_cast<int>(i);
     }
     return -1;
@@ -185,8 +174,7 @@ int GraphicCollection::HitTest(POINT p)
 int GraphicCollection::MoveAnnotation(int index, int dx, int dy)
 {
     AnnotationPtr a = Annotation(index);
-    if (!a)
-        return -1;
+    if (!a) return -1;
     // The bounds are computed from the geometry: a pending computation finishes first.
     SettleShapesBounds();
     FindKind(static_cast<int>(a->kind))->family->move(*a, dx, dy);
@@ -196,8 +184,7 @@ int GraphicCollection::MoveAnnotation(int index, int dx, int dy)
 bool GraphicCollection::SetVisible(int index, bool visible)
 {
     AnnotationPtr a = Annotation(index);
-    if (!a)
-        return false;
+    if (!a) return false;
     a->visible = visible;
     return true;
 }
@@ -206,8 +193,7 @@ bool GraphicCollection::SetVisible(int index, bool visible)
 
 RECT GraphicCollection::CanvasRect() const
 {
-    if (!owner_)
-        return RECT{};
+    if (!owner_) return RECT{};
     const SIZE size = owner_->CanvasSize();
     return RECT{0, 0, size.cx, size.cy};
 }
@@ -221,8 +207,7 @@ public:
     Signature& Add(const T& value)
     {
         const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-        for (size_t i = 0; i < sizeof(T); ++i)
-            hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
+        for (size_t i = 0; i < sizeof(T); ++i) hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
         return *this;
     }
     uint64_t Value() const { return hash_ ? hash_ : 1; }
@@ -246,28 +231,23 @@ bool Damage(const std::vector<LayerMark>& was, const std::vector<LayerMark>& now
     for (size_t i = 0; i < std::max(was.size(), now.size()); ++i) {
         const LayerMark& a = i < was.size() ? was[i] : none;
         const LayerMark& b = i < now.size() ? now[i] : none;
-        if (a.signature == b.signature)
-            continue;
-        if (a.signature)
-            damage = UnionOfNonZero(damage, a.reach);
-        if (b.signature)
-            damage = UnionOfNonZero(damage, b.reach);
+        if (a.signature == b.signature) continue;
+        if (a.signature) damage = UnionOfNonZero(damage, a.reach);
+        if (b.signature) damage = UnionOfNonZero(damage, b.reach);
     }
     return !IsAllZero(damage);
 }
 
-} // namespace
+}  // namespace
 
 LayerMark GraphicCollection::MarkOf(const GraphicMetaData& a, bool idMap, float scale) const
 {
     const KindTraits* traits = FindKind(static_cast<int>(a.kind));
-    if (!a.visible || !traits || !traits->paint)
-        return LayerMark{};
+    if (!a.visible || !traits || !traits->paint) return LayerMark{};
     Signature s;
     s.Add(idMap).Add(scale).Add(a.kind).Add(a.size).Add(idMap ? a.id : static_cast<int32_t>(a.colour));
     s.Add(a.first).Add(a.second);
-    for (const POINT& p : a.points)
-        s.Add(p);
+    for (const POINT& p : a.points) s.Add(p);
     RECT reach = traits->family->bounds(a);
     const int margin = traits->reach(a.size, scale);
     InflateRect(&reach, margin, margin);
@@ -276,8 +256,7 @@ LayerMark GraphicCollection::MarkOf(const GraphicMetaData& a, bool idMap, float 
 
 void GraphicCollection::DrawIntoIdMap(const GraphicMetaData& annotation)
 {
-    if (!idMap_.Bitmap())
-        return;
+    if (!idMap_.Bitmap()) return;
     const float scale = AnnotationScale();
     const KindTraits* traits = FindKind(static_cast<int>(annotation.kind));
     if (annotation.visible) {
@@ -301,15 +280,12 @@ void GraphicCollection::DrawIntoIdMap(const GraphicMetaData& annotation)
 
 void GraphicCollection::DrawLayer(AnnotationLayer& layer, bool idMap, int skip)
 {
-    for (size_t i = 0; i < annotations_.size(); ++i)
-        annotations_[i]->id = static_cast<int32_t>(i);
-    if (!layer.Bitmap())
-        return;
+    for (size_t i = 0; i < annotations_.size(); ++i) annotations_[i]->id = static_cast<int32_t>(i);
+    if (!layer.Bitmap()) return;
     const float scale = AnnotationScale();
     std::vector<LayerMark> marks(annotations_.size());
     for (size_t i = 0; i < annotations_.size(); ++i)
-        if (static_cast<int>(i) != skip)
-            marks[i] = MarkOf(*annotations_[i], idMap, scale);
+        if (static_cast<int>(i) != skip) marks[i] = MarkOf(*annotations_[i], idMap, scale);
 
     // Only where something changed, unless the layer does not know what it shows or most of
     // it changed: clearing and clipping to a part costs more than it saves there.
@@ -339,17 +315,17 @@ void GraphicCollection::DrawLayer(AnnotationLayer& layer, bool idMap, int skip)
         PaintSurface surface(ScratchTarget(), options);
         if (Gdiplus::Graphics* g = surface.Graphics()) {
             if (!whole)
-                g->IntersectClip(Gdiplus::Rect(damage.left, damage.top, damage.right - damage.left,
-                                               damage.bottom - damage.top));
+                g->IntersectClip(
+                    Gdiplus::Rect(damage.left, damage.top, damage.right - damage.left, damage.bottom - damage.top));
             for (size_t i = 0; i < annotations_.size(); ++i) {
                 RECT common;
-                if (!marks[i].signature || !IntersectRect(&common, &marks[i].reach, &damage))
-                    continue;
+                if (!marks[i].signature || !IntersectRect(&common, &marks[i].reach, &damage)) continue;
                 const GraphicMetaData& a = *annotations_[i];
                 const KindTraits* traits = FindKind(static_cast<int>(a.kind));
                 if (idMap)
-                    traits->paint(*g, a,
-                                  ShapePaint{IdMapColour(a.id, traits->geometricHit), traits->idMapWidth(a.size), scale, true});
+                    traits->paint(
+                        *g, a,
+                        ShapePaint{IdMapColour(a.id, traits->geometricHit), traits->idMapWidth(a.size), scale, true});
                 else
                     traits->paint(*g, a, ShapePaint{a.colour, static_cast<float>(a.size), scale, false});
             }
@@ -375,8 +351,7 @@ SOUI::SAutoRefPtr<SOUI::IBitmapS> GraphicCollection::RenderShapes(int skip)
 {
     SettleShapesBounds();
     const RECT canvas = CanvasRect();
-    if (annotations_.empty() || canvas.right <= 0 || canvas.bottom <= 0)
-        return nullptr;
+    if (annotations_.empty() || canvas.right <= 0 || canvas.bottom <= 0) return nullptr;
     shapesLayer_.Fit(factory_, ShapesArea());
     DrawLayer(shapesLayer_, false, skip);
     return shapesLayer_.Bitmap();
@@ -385,11 +360,9 @@ SOUI::SAutoRefPtr<SOUI::IBitmapS> GraphicCollection::RenderShapes(int skip)
 SOUI::SAutoRefPtr<SOUI::IBitmapS> GraphicCollection::RenderMosaics()
 {
     SettleMosaicBounds();
-    if (mosaics_.empty() || IsAllZero(mosaicBounds_))
-        return nullptr;
+    if (mosaics_.empty() || IsAllZero(mosaicBounds_)) return nullptr;
     mosaicLayer_.Fit(factory_, MosaicArea());
-    if (!mosaicLayer_.Bitmap())
-        return nullptr;
+    if (!mosaicLayer_.Bitmap()) return nullptr;
     mosaicLayer_.Wipe();
     SOUI::IBitmapS* frozen = owner_ ? owner_->FrozenPicture() : nullptr;
     ScopedLayerSelection selected(ScratchTarget(), mosaicLayer_.Bitmap());
@@ -403,8 +376,7 @@ SOUI::SAutoRefPtr<SOUI::IBitmapS> GraphicCollection::RenderMosaics()
         const float scale = AnnotationScale();
         for (const MosaicPtr& m : mosaics_) {
             const std::shared_ptr<PixelatedPicture> picture = mosaicSource_.For(frozen, m->level);
-            if (picture)
-                PaintMosaicStroke(*g, m->points, picture->bitmap.get(), m->size, POINT{0, 0}, scale);
+            if (picture) PaintMosaicStroke(*g, m->points, picture->bitmap.get(), m->size, POINT{0, 0}, scale);
         }
     }
     return mosaicLayer_.Bitmap();
@@ -426,8 +398,7 @@ RECT GraphicCollection::ComputeShapesBounds() const
 RECT GraphicCollection::ComputeMosaicBounds() const
 {
     RECT bounds{};
-    for (const MosaicPtr& m : mosaics_)
-        bounds = UnionOfNonZero(bounds, PointsBounds(m->points));
+    for (const MosaicPtr& m : mosaics_) bounds = UnionOfNonZero(bounds, PointsBounds(m->points));
     return bounds;
 }
 
@@ -446,8 +417,7 @@ void GraphicCollection::RecomputeMosaicBoundsLater() { mosaicBoundsStale_ = true
 
 void GraphicCollection::SettleShapesBounds()
 {
-    if (shapesBoundsStale_)
-        RecomputeBounds();
+    if (shapesBoundsStale_) RecomputeBounds();
 }
 
 void GraphicCollection::SettleMosaicBounds()
@@ -473,16 +443,14 @@ RECT GraphicCollection::MosaicBounds()
 RECT GraphicCollection::ShapesArea()
 {
     SettleShapesBounds();
-    if (!owner_ || IsAllZero(shapesBounds_))
-        return shapesBounds_;
+    if (!owner_ || IsAllZero(shapesBounds_)) return shapesBounds_;
     return InflateAndClamp(shapesBounds_, kShapesMargin, CanvasRect());
 }
 
 RECT GraphicCollection::MosaicArea()
 {
     SettleMosaicBounds();
-    if (!owner_ || IsAllZero(mosaicBounds_))
-        return mosaicBounds_;
+    if (!owner_ || IsAllZero(mosaicBounds_)) return mosaicBounds_;
     return InflateAndClamp(mosaicBounds_, MosaicMargin(owner_->PenSize()), CanvasRect());
 }
 
@@ -491,8 +459,7 @@ RECT GraphicCollection::MosaicArea()
 int GraphicCollection::ApplyUndo(History::CommandPack command, bool bulk)
 {
     const int kind = UndoGraphicCommand(*this, std::move(command), bulk);
-    if (kind >= 0 && !bulk)
-        RedrawIdMap(-1);
+    if (kind >= 0 && !bulk) RedrawIdMap(-1);
     return kind;
 }
 

@@ -22,7 +22,7 @@ History::CommandPack Command(int kind, bool text, int dx, int dy, int annotation
 
 std::mutex g_instanceLock;
 
-} // namespace
+}  // namespace
 
 History& History::Instance()
 {
@@ -34,8 +34,8 @@ History& History::Instance()
 
 void History::RecordCreate(int annotationKind)
 {
-    commands_.push_back(Command(kCommandCreate, false, -1, -1, -1,
-                                annotationKind == kKindMosaic ? kMosaicTarget : annotationKind));
+    commands_.push_back(
+        Command(kCommandCreate, false, -1, -1, -1, annotationKind == kKindMosaic ? kMosaicTarget : annotationKind));
 }
 
 void History::RecordMove(int dx, int dy, int id) { commands_.push_back(Command(kCommandMove, false, dx, dy, 0, id)); }
@@ -72,8 +72,7 @@ void History::Append(CommandPack command) { commands_.push_back(std::move(comman
 
 History::CommandPack History::PopLast()
 {
-    if (commands_.empty())
-        return Command(kCommandNone, false, -1, -1, -1, -1);
+    if (commands_.empty()) return Command(kCommandNone, false, -1, -1, -1, -1);
     CommandPack last = std::move(commands_.back());
     commands_.pop_back();
     return last;
@@ -84,8 +83,7 @@ const History::CommandPack* History::Last() const { return commands_.empty() ? n
 void History::ClearAll(bool keepFirst)
 {
     const size_t keep = keepFirst ? 1 : 0;
-    while (commands_.size() > keep)
-        commands_.pop_back();
+    while (commands_.size() > keep) commands_.pop_back();
 }
 
 void History::RemoveTextCommands(int textBoxId)
@@ -104,15 +102,13 @@ RedoStack& RedoStack::Instance()
 
 void RedoStack::Push(History::CommandPack command, bool sameBatch)
 {
-    if (!sameBatch)
-        ++batchCounter_;
+    if (!sameBatch) ++batchCounter_;
     entries_.push_back(Entry{batchCounter_, std::move(command)});
 }
 
 RedoStack::Entry RedoStack::Pop()
 {
-    if (entries_.empty())
-        return Entry{-1, History::CommandPack{}};
+    if (entries_.empty()) return Entry{-1, History::CommandPack{}};
     Entry top = std::move(entries_.back());
     entries_.pop_back();
     return top;

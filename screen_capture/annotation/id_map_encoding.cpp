@@ -2,7 +2,7 @@
 
 namespace {
 constexpr float kHitWidthFactor = 1.4f;
-} // namespace
+}  // namespace
 
 Colour IdMapColour(int id, bool highlighter)
 {
@@ -13,18 +13,15 @@ Colour IdMapColour(int id, bool highlighter)
 
 float IdMapStrokeWidth(int size)
 {
-    if (size == 1 || size == 3)
-        return 4.0f;
-    if (size == 5)
-        return 6.0f;
+    if (size == 1 || size == 3) return 4.0f;
+    if (size == 5) return 6.0f;
     return static_cast<float>(static_cast<int>(static_cast<float>(size) * kHitWidthFactor));
 }
 
 IdPixel DecodeIdPixel(uint8_t red, uint8_t green, uint8_t blue)
 {
     if ((red & 0x0F) != 0 || green == 0) {
-        if (green != kIdGreenTag)
-            return IdPixel{};
+        if (green != kIdGreenTag) return IdPixel{};
         return IdPixel{IdPixel::kAnnotation, blue + 255 * (red / 16)};
     }
     return IdPixel{IdPixel::kHighlighters, -1};

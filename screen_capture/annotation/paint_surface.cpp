@@ -6,14 +6,11 @@
 
 PaintSurface::PaintSurface(SOUI::IRenderTarget* target, const RenderOptions& options)
 {
-    if (!target)
-        return;
+    if (!target) return;
     bitmap_ = static_cast<SOUI::IBitmapS*>(target->GetCurrentObject(SOUI::OT_BITMAP));
-    if (!bitmap_ || bitmap_->Width() <= 0 || bitmap_->Height() <= 0)
-        return;
+    if (!bitmap_ || bitmap_->Width() <= 0 || bitmap_->Height() <= 0) return;
     bits_ = bitmap_->LockPixelBits();
-    if (!bits_)
-        return;
+    if (!bits_) return;
     const int w = bitmap_->Width();
     const int h = bitmap_->Height();
     surface_ = std::make_unique<Gdiplus::Bitmap>(w, h, w * 4, PixelFormat32bppPARGB, static_cast<BYTE*>(bits_));
@@ -43,6 +40,5 @@ PaintSurface::~PaintSurface()
 {
     graphics_.reset();
     surface_.reset();
-    if (bits_)
-        bitmap_->UnlockPixelBits(bits_);
+    if (bits_) bitmap_->UnlockPixelBits(bits_);
 }

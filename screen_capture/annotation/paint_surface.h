@@ -13,7 +13,7 @@
 namespace Gdiplus {
 class Bitmap;
 class Graphics;
-}
+}  // namespace Gdiplus
 
 struct RenderOptions {
     // Draw beyond the annotation clip rectangle (layers, id maps, hit maps).

@@ -7,8 +7,7 @@
 
 void PixelatePixels(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int width, int height, int level)
 {
-    if (width <= 0 || height <= 0)
-        return;
+    if (width <= 0 || height <= 0) return;
     const int b = std::max(level, 1);
     const int columns = (width + b - 1) / b;
     const int rows = (height + b - 1) / b;
@@ -46,15 +45,13 @@ void PixelatePixels(const uint8_t* src, int srcStride, uint8_t* dst, int dstStri
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstStride);
         const uint32_t* blocks = average.data() + static_cast<size_t>(y / b) * columns;
-        for (int i = 0; i < columns; ++i)
-            std::fill(row + i * b, row + std::min((i + 1) * b, width), blocks[i]);
+        for (int i = 0; i < columns; ++i) std::fill(row + i * b, row + std::min((i + 1) * b, width), blocks[i]);
     }
 }
 
 void Pixelate(Gdiplus::Bitmap* bitmap, int level)
 {
-    if (!bitmap)
-        return;
+    if (!bitmap) return;
     const int w = static_cast<int>(bitmap->GetWidth());
     const int h = static_cast<int>(bitmap->GetHeight());
     Gdiplus::Rect whole(0, 0, w, h);
@@ -69,11 +66,9 @@ void Pixelate(Gdiplus::Bitmap* bitmap, int level)
 
 std::shared_ptr<PixelatedPicture> MakePixelatedPicture(SOUI::IBitmapS* picture, int level)
 {
-    if (!picture || picture->Width() <= 0 || picture->Height() <= 0)
-        return nullptr;
+    if (!picture || picture->Width() <= 0 || picture->Height() <= 0) return nullptr;
     const auto* source = static_cast<const uint8_t*>(picture->GetPixelBits());
-    if (!source)
-        return nullptr;
+    if (!source) return nullptr;
     const int w = picture->Width();
     const int h = picture->Height();
     // Pixelated straight into a buffer of our own that the GDI+ bitmap then reads in place:
@@ -82,27 +77,24 @@ std::shared_ptr<PixelatedPicture> MakePixelatedPicture(SOUI::IBitmapS* picture, 
     out->pixels.resize(static_cast<size_t>(w) * h * 4);
     PixelatePixels(source, w * 4, out->pixels.data(), w * 4, w, h, level);
     out->bitmap = std::make_shared<Gdiplus::Bitmap>(w, h, w * 4, PixelFormat32bppRGB, out->pixels.data());
-    if (out->bitmap->GetLastStatus() != Gdiplus::Ok)
-        return nullptr;
+    if (out->bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
     out->level = level;
     return out;
 }
 
 std::shared_ptr<PixelatedPicture> MosaicSource::For(SOUI::IBitmapS* picture, int level)
 {
-    if (!picture)
-        return nullptr;
+    if (!picture) return nullptr;
     for (size_t i = 0; i < kept_.size(); ++i) {
         if (kept_[i].madeFrom == picture && kept_[i].picture->level == level) {
-            std::rotate(kept_.begin(), kept_.begin() + static_cast<ptrdiff_t>(i), kept_.begin() + static_cast<ptrdiff_t>(i) + 1);
+            std::rotate(kept_.begin(), kept_.begin() + static_cast<ptrdiff_t>(i),
+                        kept_.begin() + static_cast<ptrdiff_t>(i) + 1);
             return kept_.front().picture;
         }
     }
     std::shared_ptr<PixelatedPicture> made = MakePixelatedPicture(picture, level);
-    if (!made)
-        return nullptr;
+    if (!made) return nullptr;
     kept_.insert(kept_.begin(), Kept{made, picture});
-    if (kept_.size() > capacity_)
-        kept_.resize(capacity_);
+    if (kept_.size() > capacity_) kept_.resize(capacity_);
     return made;
 }

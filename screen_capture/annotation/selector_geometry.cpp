@@ -50,9 +50,9 @@ HandleLayout FrameDots(Corners f)
     HandleLayout h;
     h.lines = {Corners{tl, tr}, Corners{tr, br}, Corners{br, bl}, Corners{bl, tl}};
     h.lineCount = 4;
-    h.dots = {HandleDot{tl, kPartCorner, kCornerTopLeft},        HandleDot{tr, kPartCorner, kCornerTopRight},
-              HandleDot{br, kPartCorner, kCornerBottomRight},    HandleDot{bl, kPartCorner, kCornerBottomLeft},
-              HandleDot{POINT{mx, tl.y}, kPartEdge, kEdgeTop},   HandleDot{POINT{br.x, my}, kPartEdge, kEdgeRight},
+    h.dots = {HandleDot{tl, kPartCorner, kCornerTopLeft},         HandleDot{tr, kPartCorner, kCornerTopRight},
+              HandleDot{br, kPartCorner, kCornerBottomRight},     HandleDot{bl, kPartCorner, kCornerBottomLeft},
+              HandleDot{POINT{mx, tl.y}, kPartEdge, kEdgeTop},    HandleDot{POINT{br.x, my}, kPartEdge, kEdgeRight},
               HandleDot{POINT{mx, br.y}, kPartEdge, kEdgeBottom}, HandleDot{POINT{tl.x, my}, kPartEdge, kEdgeLeft}};
     h.dotCount = 8;
     return h;
@@ -73,8 +73,7 @@ constexpr CornerSides kCornerSides[] = {
 const CornerSides* SidesOf(int corner)
 {
     for (const CornerSides& c : kCornerSides)
-        if (c.which == corner)
-            return &c;
+        if (c.which == corner) return &c;
     return nullptr;
 }
 
@@ -83,8 +82,7 @@ Corners DragFrameCorner(const EditState& s)
 {
     Corners c{s.first, s.second};
     const CornerSides* sides = SidesOf(s.corner);
-    if (!sides)
-        return c;
+    if (!sides) return c;
     LONG& x = sides->left ? c.first.x : c.second.x;
     LONG& y = sides->top ? c.first.y : c.second.y;
     if (s.shift && !IsZero(s.shiftPointer)) {
@@ -121,8 +119,7 @@ Corners DragEnd(const EditState& s)
 {
     Corners c{s.first, s.second};
     const bool firstEnd = s.corner == kCornerTopLeft;
-    if (!firstEnd && s.corner != kCornerBottomRight)
-        return c;
+    if (!firstEnd && s.corner != kCornerBottomRight) return c;
     POINT& end = firstEnd ? c.first : c.second;
     const POINT fixed = firstEnd ? s.second : s.first;
     if (s.shift && !IsZero(s.shiftPointer))
@@ -132,7 +129,7 @@ Corners DragEnd(const EditState& s)
     return c;
 }
 
-} // namespace
+}  // namespace
 
 const EditFamily kTwoPointEdit = {DrawMode::kTwoPoint, TwoPointFrame, EndDots, false};
 const EditFamily kFourPointEdit = {DrawMode::kFourPoint, FourPointFrame, FrameDots, true};
@@ -140,21 +137,17 @@ const EditFamily kMultiPointEdit = {DrawMode::kMultiPoint, MultiPointFrame, Fram
 
 uint32_t PackHitPixel(uint8_t red, uint8_t green, uint8_t blue)
 {
-    if (red != kHitRed)
-        return 0;
+    if (red != kHitRed) return 0;
     return static_cast<uint32_t>(red) | static_cast<uint32_t>(green) << 8 | static_cast<uint32_t>(blue) << 16;
 }
 
 HitCode DecodeHit(uint32_t packed)
 {
-    if ((packed & 0xFF) != kHitRed)
-        return HitCode{};
+    if ((packed & 0xFF) != kHitRed) return HitCode{};
     const int part = static_cast<int>(packed >> 8 & 0xFF);
     const int which = static_cast<int>(packed >> 16 & 0xFF);
-    if (part == kPartBody || part == kPartHighlighterBody)
-        return HitCode{kPartBody, kPartBody};
-    if (part == kPartCorner || part == kPartEdge)
-        return HitCode{part, which};
+    if (part == kPartBody || part == kPartHighlighterBody) return HitCode{kPartBody, kPartBody};
+    if (part == kPartCorner || part == kPartEdge) return HitCode{part, which};
     return HitCode{};
 }
 
@@ -162,34 +155,28 @@ double AngleBetween(POINT a, POINT b)
 {
     const double la = std::hypot(static_cast<double>(a.x), static_cast<double>(a.y));
     const double lb = std::hypot(static_cast<double>(b.x), static_cast<double>(b.y));
-    if (la == 0 || lb == 0)
-        return 0;
+    if (la == 0 || lb == 0) return 0;
     const double cosine = (static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y) / (la * lb);
     return std::acos(std::max(-1.0, std::min(1.0, cosine))) * 180.0 / 3.14159265358979323846;
 }
 
 POINT ShiftMoveDelta(POINT press, POINT shiftPointer, int referenceX, POINT delta)
 {
-    if (IsZero(shiftPointer))
-        return POINT{0, 0};
+    if (IsZero(shiftPointer)) return POINT{0, 0};
     const POINT reference{referenceX != 0 ? referenceX : 1, 0};
     const double angle = AngleBetween(reference, Minus(shiftPointer, press));
-    if (angle >= 45.0 + kTolerance && angle <= 135.0 + kTolerance)
-        return POINT{0, delta.y};
+    if (angle >= 45.0 + kTolerance && angle <= 135.0 + kTolerance) return POINT{0, delta.y};
     return POINT{delta.x, 0};
 }
 
 POINT ShiftEndPoint(POINT fixed, POINT draggedBefore, POINT pointer)
 {
     const POINT v = Minus(pointer, fixed);
-    if (IsZero(v))
-        return draggedBefore;
+    if (IsZero(v)) return draggedBefore;
     const LONG rx = draggedBefore.x - fixed.x;
     const double angle = AngleBetween(POINT{rx != 0 ? rx : 1, 0}, v);
-    if (angle <= 22.5 + kTolerance || angle > 157.5 + kTolerance)
-        return POINT{pointer.x, fixed.y};
-    if (angle > 67.5 + kTolerance && angle <= 112.5 + kTolerance)
-        return POINT{fixed.x, pointer.y};
+    if (angle <= 22.5 + kTolerance || angle > 157.5 + kTolerance) return POINT{pointer.x, fixed.y};
+    if (angle > 67.5 + kTolerance && angle <= 112.5 + kTolerance) return POINT{fixed.x, pointer.y};
     const LONG reach = std::labs(pointer.x - fixed.x);
     return POINT{pointer.x, pointer.y < fixed.y ? fixed.y - reach : fixed.y + reach};
 }
@@ -215,8 +202,7 @@ Corners DragCorners(const EditState& s, bool frameCoordinates)
     Corners c{s.first, s.second};
     if (s.dragPart == kPartBody) {
         POINT d = s.delta;
-        if (s.shift)
-            d = ShiftMoveDelta(s.press, s.shiftPointer, s.second.x - s.press.x, s.delta);
+        if (s.shift) d = ShiftMoveDelta(s.press, s.shiftPointer, s.second.x - s.press.x, s.delta);
         c = Corners{Plus(s.first, d), Plus(s.second, d)};
     } else if (s.dragPart == kPartCorner) {
         c = s.mode == DrawMode::kTwoPoint ? DragEnd(s) : DragFrameCorner(s);
@@ -239,12 +225,10 @@ PointList ResizedPoints(const PointList& points, const EditState& s)
     out.reserve(points.size());
     if (s.dragPart == kPartBody) {
         const POINT d = Minus(now.first, s.first);
-        for (const POINT& p : points)
-            out.push_back(Plus(p, d));
+        for (const POINT& p : points) out.push_back(Plus(p, d));
         return out;
     }
-    if (s.dragPart != kPartCorner && s.dragPart != kPartEdge)
-        return points;
+    if (s.dragPart != kPartCorner && s.dragPart != kPartEdge) return points;
     // Anchored at the stored frame's left and bottom edges; a frame dragged across its
     // opposite side has a negative width or height, and mirrors the points.
     const LONG x0 = s.first.x, y1 = s.second.y;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kHitAreaMargin = 100;
 
-} // namespace
+}  // namespace
 
 SelectionPicture MakeSelectionPicture(const GraphicMetaData& annotation, const EditState& edit, bool handlesShown,
                                       bool hitMode, float scale, HandleOffsets& offsets)
@@ -21,8 +21,7 @@ SelectionPicture MakeSelectionPicture(const GraphicMetaData& annotation, const E
     p.scale = scale;
     p.shape = annotation;
     p.shape.visible = true;
-    if (!p.traits || !p.traits->edit)
-        return p;
+    if (!p.traits || !p.traits->edit) return p;
     const EditFamily& family = *p.traits->edit;
     // The shape itself: the corners of the annotation (a rectangle normalised), or the
     // stroke's points carried along with the frame.
@@ -43,8 +42,7 @@ SelectionPicture MakeSelectionPicture(const GraphicMetaData& annotation, const E
     }
     if (handlesShown) {
         Corners frame = DragCorners(edit, true);
-        if (family.pullsHandlesIn)
-            frame = PullHandlesIn(frame, edit.pen, offsets);
+        if (family.pullsHandlesIn) frame = PullHandlesIn(frame, edit.pen, offsets);
         p.handles = family.handles(frame);
     }
     return p;
@@ -57,12 +55,10 @@ RECT HitArea(const Corners& frame, const RECT& canvas)
 
 void PaintSelection(Gdiplus::Graphics& g, const SelectionPicture& p)
 {
-    if (!p.traits || !p.traits->paint || !p.traits->edit)
-        return;
+    if (!p.traits || !p.traits->paint || !p.traits->edit) return;
     const float width = p.hitMode ? p.traits->editHitWidth(p.shape.size) : static_cast<float>(p.shape.size);
     p.traits->paint(g, p.shape, ShapePaint{p.shape.colour, width, p.scale, p.hitMode});
-    if (!p.handlesShown)
-        return;
+    if (!p.handlesShown) return;
     const HandleStyle style = HandleStyleFor(p.scale, p.hitMode);
     for (int i = 0; i < p.handles.lineCount; ++i) {
         const Corners& line = p.handles.lines[static_cast<size_t>(i)];

@@ -19,7 +19,7 @@ struct SelectionPicture {
     const KindTraits* traits = nullptr;
     bool hitMode = false;
     bool handlesShown = false;
-    HandleLayout handles;  // around the frame's current corners
+    HandleLayout handles;        // around the frame's current corners
     Colour twoPointOutline = 0;  // hit mode: the outline of two-point end dots (reads as body)
     float scale = 1;
 };

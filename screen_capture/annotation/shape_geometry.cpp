@@ -14,7 +14,7 @@ constexpr double kPi = 3.1415926;
 
 double Radians(double degrees) { return degrees * kPi / 180.0; }
 
-} // namespace
+}  // namespace
 
 RECT NormalisedRect(POINT a, POINT b)
 {
@@ -41,24 +41,15 @@ std::array<POINT, 6> ArrowPolygon(POINT tail, POINT head, float size)
         const double uy = n > 0 ? y / n : 0.0;
         return POINT{static_cast<LONG>(head.x + length * ux), static_cast<LONG>(head.y + length * uy)};
     };
-    return {tail,
-            along(15, len.inner),
-            along(30, len.outer),
-            head,
-            along(-30, len.outer),
-            along(-15, len.inner)};
+    return {tail, along(15, len.inner), along(30, len.outer), head, along(-30, len.outer), along(-15, len.inner)};
 }
 
-int BroadBrushBase(int size)
-{
-    return ByPenSize(size, 10, 20, 30);
-}
+int BroadBrushBase(int size) { return ByPenSize(size, 10, 20, 30); }
 
 int HighlighterPenWidth(int size, float scale)
 {
     int width = static_cast<int>(static_cast<float>(BroadBrushBase(size)) * scale);
-    if (width % 2 != 0)
-        ++width;
+    if (width % 2 != 0) ++width;
     return width;
 }
 
@@ -69,8 +60,7 @@ CapAngles HighlighterCapAngles(POINT first, POINT second)
     const double length = std::sqrt(dx * dx + dy * dy);
     const double cosine = length > 0 ? std::clamp(dx / length, -1.0, 1.0) : 1.0;
     double theta = 180.0 - std::acos(cosine) * 180.0 / kPi;
-    if (dy <= 0)
-        theta = 360.0 - theta;
+    if (dy <= 0) theta = 360.0 - theta;
     const float start = static_cast<float>(90.0 - theta);
     return {start, start + 180.0f};
 }
@@ -96,10 +86,8 @@ POINT ConstrainTo45Degrees(POINT press, POINT p)
     const LONG ay = std::labs(dy);
     // tan(22.5 degrees) ~ 0.4142: below it the stroke is horizontal (or vertical), above it diagonal.
     constexpr double kTan22_5 = 0.41421356;
-    if (ay <= ax * kTan22_5)
-        return POINT{p.x, press.y};
-    if (ax <= ay * kTan22_5)
-        return POINT{press.x, p.y};
+    if (ay <= ax * kTan22_5) return POINT{p.x, press.y};
+    if (ax <= ay * kTan22_5) return POINT{press.x, p.y};
     const LONG d = std::min(ax, ay);
     return POINT{press.x + (dx < 0 ? -d : d), press.y + (dy < 0 ? -d : d)};
 }

@@ -23,12 +23,11 @@ std::vector<Point> ToGdiplusPoints(const PointList& points)
 {
     std::vector<Point> out;
     out.reserve(points.size());
-    for (const POINT& p : points)
-        out.emplace_back(static_cast<INT>(p.x), static_cast<INT>(p.y));
+    for (const POINT& p : points) out.emplace_back(static_cast<INT>(p.x), static_cast<INT>(p.y));
     return out;
 }
 
-} // namespace
+}  // namespace
 
 void PaintRectangle(Graphics& g, const RECT& r, float width, Colour colour, float scale)
 {
@@ -46,16 +45,14 @@ void PaintEllipse(Graphics& g, const RECT& r, float width, Colour colour, float 
 
 void PaintLine(Graphics& g, POINT a, POINT b, float width, Colour colour, float scale)
 {
-    if (a.x == b.x && a.y == b.y)
-        return;
+    if (a.x == b.x && a.y == b.y) return;
     WidePen pen(colour, scale * width);
     g.DrawLine(&pen, static_cast<INT>(a.x), static_cast<INT>(a.y), static_cast<INT>(b.x), static_cast<INT>(b.y));
 }
 
 void PaintArrow(Graphics& g, POINT tail, POINT head, float size, Colour colour)
 {
-    if (tail.x == head.x && tail.y == head.y)
-        return;
+    if (tail.x == head.x && tail.y == head.y) return;
     const auto polygon = ArrowPolygon(tail, head, size);
     Point points[6];
     for (size_t i = 0; i < polygon.size(); ++i)
@@ -66,8 +63,7 @@ void PaintArrow(Graphics& g, POINT tail, POINT head, float size, Colour colour)
 
 void PaintStroke(Graphics& g, const PointList& points, float width, Colour colour, float scale)
 {
-    if (points.size() < 2)
-        return;
+    if (points.size() < 2) return;
     WidePen pen(colour, scale * width);
     const std::vector<Point> p = ToGdiplusPoints(points);
     g.DrawLines(&pen, p.data(), static_cast<INT>(p.size()));
@@ -75,8 +71,7 @@ void PaintStroke(Graphics& g, const PointList& points, float width, Colour colou
 
 void PaintHighlight(Graphics& g, POINT a, POINT b, int size, Colour colour, uint8_t alpha, float scale)
 {
-    if (a.x == b.x && a.y == b.y)
-        return;
+    if (a.x == b.x && a.y == b.y) return;
     const int width = HighlighterPenWidth(size, scale);
     const Colour translucent = WithAlpha(colour, alpha);
     WidePen pen(translucent, static_cast<float>(width));
@@ -101,8 +96,7 @@ void PaintDot(Graphics& g, POINT centre, int radius, float outlineWidth, Colour 
 void PaintMosaicStroke(Graphics& g, const PointList& points, Bitmap* picture, int size, POINT textureOffset,
                        float scale)
 {
-    if (points.empty() || !picture)
-        return;
+    if (points.empty() || !picture) return;
     // The texture is only the part of the picture the stroke can reach: a brush over the
     // whole picture costs a copy of the whole monitor for every stroke drawn.
     const int width = MosaicStrokeWidth(size, scale);
@@ -119,8 +113,7 @@ void PaintMosaicStroke(Graphics& g, const PointList& points, Bitmap* picture, in
     const INT y0 = std::max<INT>(0, top - reach - textureOffset.y);
     const INT x1 = std::min<INT>(static_cast<INT>(picture->GetWidth()), right + reach + 1 - textureOffset.x);
     const INT y1 = std::min<INT>(static_cast<INT>(picture->GetHeight()), bottom + reach + 1 - textureOffset.y);
-    if (x1 <= x0 || y1 <= y0)
-        return;
+    if (x1 <= x0 || y1 <= y0) return;
     TextureBrush brush(picture, WrapModeTile, Rect(x0, y0, x1 - x0, y1 - y0));
     brush.TranslateTransform(static_cast<REAL>(textureOffset.x + x0), static_cast<REAL>(textureOffset.y + y0));
     Pen pen(&brush, static_cast<REAL>(width));

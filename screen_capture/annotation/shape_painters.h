@@ -10,7 +10,7 @@
 namespace Gdiplus {
 class Bitmap;
 class Graphics;
-}
+}  // namespace Gdiplus
 
 // Outline of the rectangle (left, top) - (right, bottom); pen width scale * width.
 void PaintRectangle(Gdiplus::Graphics& g, const RECT& r, float width, Colour colour, float scale);

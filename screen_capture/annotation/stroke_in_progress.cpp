@@ -20,7 +20,7 @@ POINT ClampInto(POINT p, const RECT& r)
 
 bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
-} // namespace
+}  // namespace
 
 void StrokeInProgress::Press(POINT p, int tool, int penSize, const RECT& selection, const RECT& canvas)
 {
@@ -37,15 +37,13 @@ void StrokeInProgress::Press(POINT p, int tool, int penSize, const RECT& selecti
     shape_.second = start;
     // Point lists begin at the press point, so that the first segment is drawn too.
     const KindTraits* traits = FindKind(tool);
-    if (traits && traits->family->pointList)
-        shape_.points.push_back(start);
+    if (traits && traits->family->pointList) shape_.points.push_back(start);
 }
 
 RECT StrokeInProgress::Move(POINT p, bool shiftHeld)
 {
     const KindTraits* traits = FindKind(static_cast<int>(shape_.kind));
-    if (!drawing_ || !traits)
-        return RECT{};
+    if (!drawing_ || !traits) return RECT{};
     const POINT q = ClampInto(p, selection_);
     RECT area;
     if (traits->family->pointList) {
@@ -53,34 +51,30 @@ RECT StrokeInProgress::Move(POINT p, bool shiftHeld)
         // Its box grows by how far a drawing of this kind reaches beyond its points (joins
         // included), so the segment's joint with the one before is repainted too.
         const POINT last = shape_.points.back();
-        if (!SamePoint(q, last))
-            shape_.points.push_back(q);
+        if (!SamePoint(q, last)) shape_.points.push_back(q);
         area = InflateAndClamp(NormalisedRect(last, q), traits->reach(penSize_, AnnotationScale()) + 5, canvas_);
         strokeArea_ = IsRectEmpty(&strokeArea_) ? area : UnionOfNonZero(area, strokeArea_);
         return area;
     } else {
         shape_.second = shiftHeld && traits->constrain ? traits->constrain(shape_.first, q) : q;
-        area = InflateAndClamp(NormalisedRect(shape_.first, shape_.second), traits->strokeMargin(penSize_) + 5, canvas_);
+        area =
+            InflateAndClamp(NormalisedRect(shape_.first, shape_.second), traits->strokeMargin(penSize_) + 5, canvas_);
     }
-    if (!IsRectEmpty(&strokeArea_))
-        area = UnionOfNonZero(area, strokeArea_);
+    if (!IsRectEmpty(&strokeArea_)) area = UnionOfNonZero(area, strokeArea_);
     strokeArea_ = area;
     return area;
 }
 
 std::optional<GraphicMetaData> StrokeInProgress::Release(POINT p, bool shiftHeld)
 {
-    if (!drawing_)
-        return std::nullopt;
+    if (!drawing_) return std::nullopt;
     Move(p, shiftHeld);
     drawing_ = false;
     strokeArea_ = RECT{};
     const KindTraits* traits = FindKind(static_cast<int>(shape_.kind));
-    if (!traits)
-        return std::nullopt;
+    if (!traits) return std::nullopt;
     const bool adds = traits->family->pointList ? shape_.points.size() >= 2 : !SamePoint(shape_.first, shape_.second);
-    if (!adds)
-        return std::nullopt;
+    if (!adds) return std::nullopt;
     GraphicMetaData finished = std::move(shape_);
     shape_ = GraphicMetaData{};
     return finished;
@@ -102,10 +96,8 @@ void StrokeInProgress::Cancel()
 void StrokeInProgress::PaintPreview(SOUI::IRenderTarget* rt, Colour colour, Gdiplus::Bitmap* mosaicPicture) const
 {
     const KindTraits* traits = FindKind(static_cast<int>(shape_.kind));
-    if (!drawing_ || !traits)
-        return;
-    if (traits->family->pointList ? shape_.points.size() < 2 : SamePoint(shape_.first, shape_.second))
-        return;
+    if (!drawing_ || !traits) return;
+    if (traits->family->pointList ? shape_.points.size() < 2 : SamePoint(shape_.first, shape_.second)) return;
     PaintSurface surface(rt, RenderOptions{});
     if (Gdiplus::Graphics* g = surface.Graphics())
         traits->preview(*g, shape_, PreviewStyle{colour, penSize_, AnnotationScale(), mosaicPicture});

@@ -47,13 +47,12 @@ const TextPair kPairs[] = {
 const TextPair* PairFor(const Command& command)
 {
     for (const TextPair& pair : kPairs)
-        if (command.text && pair.kind == command.kind)
-            return &pair;
+        if (command.text && pair.kind == command.kind) return &pair;
     SLOGFMTW(L"text record of kind %d has no undo", command.kind);
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 bool TextEditorReachable(const TextEditorSeam* editors, int index)
 {
@@ -76,8 +75,7 @@ bool TextEditorReachable(const TextEditorSeam* editors, int index)
 bool UndoTextRecord(TextEditorSeam* editors, History::CommandPack& command)
 {
     const TextPair* pair = PairFor(command);
-    if (!pair || !TextEditorReachable(editors, command.target))
-        return false;
+    if (!pair || !TextEditorReachable(editors, command.target)) return false;
     pair->undo(*editors, command);
     return true;
 }
@@ -85,8 +83,7 @@ bool UndoTextRecord(TextEditorSeam* editors, History::CommandPack& command)
 bool RedoTextRecord(TextEditorSeam* editors, History& history, const History::CommandPack& command)
 {
     const TextPair* pair = PairFor(command);
-    if (!pair || !TextEditorReachable(editors, command.target))
-        return false;
+    if (!pair || !TextEditorReachable(editors, command.target)) return false;
     pair->redo(*editors, history, command);
     return true;
 }

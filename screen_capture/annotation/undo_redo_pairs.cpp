@@ -22,8 +22,7 @@ Addressed Address(GraphicCollection& c, const Command& command)
 {
     Addressed a;
     a.annotation = c.Annotation(command.target);
-    if (a.annotation)
-        a.traits = FindKind(static_cast<int>(a.annotation->kind));
+    if (a.annotation) a.traits = FindKind(static_cast<int>(a.annotation->kind));
     if (!a)
         SLOGFMTW(L"undo/redo: command %d names no annotation at %d (%d annotations)", command.kind, command.target,
                  static_cast<int>(c.AnnotationCount()));
@@ -36,24 +35,20 @@ int UndoCreate(GraphicCollection& c, Command command, bool bulk)
 {
     if (command.IsMosaicCreate()) {
         GraphicCollection::MosaicPtr last = c.RemoveLastMosaic();
-        if (!last)
-            return -1;
+        if (!last) return -1;
         command.annotationKind = kKindMosaic;
         command.target = kMosaicTarget;
         command.mosaicPoints = last->points;
         command.dx = last->size;
         command.dy = last->level;
         c.Redo().Push(std::move(command), bulk);
-        if (!bulk)
-            c.RecomputeMosaicBoundsLater();
+        if (!bulk) c.RecomputeMosaicBoundsLater();
         return kKindMosaic;
     }
     // Target 0 is the base record written when the region became fixed: nothing to remove.
-    if (command.target == 0)
-        return -1;
+    if (command.target == 0) return -1;
     GraphicCollection::AnnotationPtr last = c.RemoveLastAnnotation();
-    if (!last)
-        return -1;
+    if (!last) return -1;
     // A copy of the points: the selector may still hold the annotation.
     command.annotationKind = static_cast<int32_t>(last->kind);
     command.first = last->first;
@@ -62,8 +57,7 @@ int UndoCreate(GraphicCollection& c, Command command, bool bulk)
     command.points = last->points;
     command.colour = last->colour;
     c.Redo().Push(std::move(command), bulk);
-    if (!bulk)
-        c.RecomputeBoundsLater();
+    if (!bulk) c.RecomputeBoundsLater();
     return static_cast<int>(last->kind);
 }
 
@@ -80,8 +74,7 @@ int RedoCreate(GraphicCollection& c, const Command& command)
     }
     // Recorded only when added: a record without its annotation would make a later undo
     // remove another one.
-    if (!added)
-        return -1;
+    if (!added) return -1;
     c.UndoHistory().RecordCreate(kind);
     return kind;
 }
@@ -91,20 +84,17 @@ int RedoCreate(GraphicCollection& c, const Command& command)
 int UndoMove(GraphicCollection& c, Command command, bool bulk)
 {
     const Addressed a = Address(c, command);
-    if (!a)
-        return -1;
+    if (!a) return -1;
     c.MoveAnnotation(command.target, -command.dx, -command.dy);
     c.Redo().Push(std::move(command), bulk);
-    if (!bulk)
-        c.RecomputeBoundsLater();
+    if (!bulk) c.RecomputeBoundsLater();
     return static_cast<int>(a.annotation->kind);
 }
 
 int RedoMove(GraphicCollection& c, const Command& command)
 {
     const Addressed a = Address(c, command);
-    if (!a)
-        return -1;
+    if (!a) return -1;
     c.MoveAnnotation(command.target, command.dx, command.dy);
     c.UndoHistory().RecordMove(command.dx, command.dy, command.target);
     return static_cast<int>(a.annotation->kind);
@@ -115,8 +105,7 @@ int RedoMove(GraphicCollection& c, const Command& command)
 int UndoDelete(GraphicCollection& c, Command command, bool bulk)
 {
     const Addressed a = Address(c, command);
-    if (!a)
-        return -1;
+    if (!a) return -1;
     a.annotation->visible = true;
     c.Redo().Push(std::move(command), bulk);
     return static_cast<int>(a.annotation->kind);
@@ -125,8 +114,7 @@ int UndoDelete(GraphicCollection& c, Command command, bool bulk)
 int RedoDelete(GraphicCollection& c, const Command& command)
 {
     const Addressed a = Address(c, command);
-    if (!a)
-        return -1;
+    if (!a) return -1;
     a.annotation->visible = false;
     c.UndoHistory().RecordDelete(command.target);
     return static_cast<int>(a.annotation->kind);
@@ -137,23 +125,20 @@ int RedoDelete(GraphicCollection& c, const Command& command)
 int UndoReshape(GraphicCollection& c, Command command, bool bulk)
 {
     const Addressed a = Address(c, command);
-    if (!a)
-        return -1;
+    if (!a) return -1;
     const GeometryFamily& family = *a.traits->family;
     Command again = command;
     family.copyGeometryTo(*a.annotation, again);
     family.takeGeometryFrom(*a.annotation, command);
     c.Redo().Push(std::move(again), bulk);
-    if (!bulk)
-        c.RecomputeBoundsLater();
+    if (!bulk) c.RecomputeBoundsLater();
     return static_cast<int>(a.annotation->kind);
 }
 
 int RedoReshape(GraphicCollection& c, const Command& command)
 {
     const Addressed a = Address(c, command);
-    if (!a)
-        return -1;
+    if (!a) return -1;
     const GeometryFamily& family = *a.traits->family;
     family.recordReshape(c.UndoHistory(), *a.annotation, command.target);
     family.takeGeometryFrom(*a.annotation, command);
@@ -165,8 +150,7 @@ int RedoReshape(GraphicCollection& c, const Command& command)
 int UndoRestyle(GraphicCollection& c, Command command, bool bulk)
 {
     const Addressed a = Address(c, command);
-    if (!a)
-        return -1;
+    if (!a) return -1;
     Command again = command;
     again.colour = a.annotation->colour;
     again.dx = a.annotation->size;
@@ -174,16 +158,14 @@ int UndoRestyle(GraphicCollection& c, Command command, bool bulk)
     a.annotation->size = command.dx;
     c.Redo().Push(std::move(again), bulk);
     // A pen size reaches further or less far beyond the points.
-    if (!bulk)
-        c.RecomputeBoundsLater();
+    if (!bulk) c.RecomputeBoundsLater();
     return static_cast<int>(a.annotation->kind);
 }
 
 int RedoRestyle(GraphicCollection& c, const Command& command)
 {
     const Addressed a = Address(c, command);
-    if (!a)
-        return -1;
+    if (!a) return -1;
     c.UndoHistory().RecordRestyle(*a.annotation, command.target);
     a.annotation->colour = command.colour;
     a.annotation->size = command.dx;
@@ -212,7 +194,7 @@ const UndoRedoPair* PairFor(const Command& command)
     return &kPairs[command.kind];
 }
 
-} // namespace
+}  // namespace
 
 int UndoGraphicCommand(GraphicCollection& c, History::CommandPack command, bool bulk)
 {

@@ -13,15 +13,13 @@ bool AsyncDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 
 void AddOnce(std::vector<GlobalHookObserver*>& list, GlobalHookObserver* observer)
 {
-    if (std::find(list.begin(), list.end(), observer) == list.end())
-        list.push_back(observer);
+    if (std::find(list.begin(), list.end(), observer) == list.end()) list.push_back(observer);
 }
 
 void RemoveFirst(std::vector<GlobalHookObserver*>& list, GlobalHookObserver* observer)
 {
     auto it = std::find(list.begin(), list.end(), observer);
-    if (it != list.end())
-        list.erase(it);
+    if (it != list.end()) list.erase(it);
 }
 
 // Every entry hears the event, even after one has swallowed it.
@@ -34,12 +32,11 @@ bool AnySwallows(const std::vector<GlobalHookObserver*>& list, Call call)
     return swallowed;
 }
 
-} // namespace
+}  // namespace
 
 WindowAndDirectionKeyPrevent* WindowAndDirectionKeyPrevent::Instance()
 {
-    if (!g_preventer)
-        g_preventer = new WindowAndDirectionKeyPrevent();
+    if (!g_preventer) g_preventer = new WindowAndDirectionKeyPrevent();
     return g_preventer;
 }
 
@@ -51,10 +48,8 @@ void WindowAndDirectionKeyPrevent::DeleteInstance()
 
 bool WindowAndDirectionKeyPrevent::Swallows(DWORD key, bool (*isDown)(int))
 {
-    if (IsWindowsKey(key))
-        return isDown(VK_LEFT) || isDown(VK_UP) || isDown(VK_RIGHT) || isDown(VK_DOWN);
-    if (IsArrow(key))
-        return isDown(VK_LWIN) || isDown(VK_RWIN);
+    if (IsWindowsKey(key)) return isDown(VK_LEFT) || isDown(VK_UP) || isDown(VK_RIGHT) || isDown(VK_DOWN);
+    if (IsArrow(key)) return isDown(VK_LWIN) || isDown(VK_RWIN);
     return false;
 }
 
@@ -66,15 +61,13 @@ int WindowAndDirectionKeyPrevent::OnKeyboardEvent(int, WPARAM, LPARAM lParam)
 
 GlobalHookManager* GlobalHookManager::Instance()
 {
-    if (!g_manager)
-        g_manager = new GlobalHookManager();
+    if (!g_manager) g_manager = new GlobalHookManager();
     return g_manager;
 }
 
 void GlobalHookManager::Release()
 {
-    if (!g_manager)
-        return;
+    if (!g_manager) return;
     g_manager->Unhook();
     delete g_manager;
     g_manager = nullptr;
@@ -82,8 +75,7 @@ void GlobalHookManager::Release()
 
 void GlobalHookManager::InstallIfFirst()
 {
-    if (!keyPreventers_.empty() || !observers_.empty())
-        return;
+    if (!keyPreventers_.empty() || !observers_.empty()) return;
     HINSTANCE module = GetModuleHandleW(nullptr);
     keyboardHook_ = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardProc, module, 0);
     mouseHook_ = SetWindowsHookExW(WH_MOUSE_LL, MouseProc, module, 0);
@@ -91,16 +83,13 @@ void GlobalHookManager::InstallIfFirst()
 
 void GlobalHookManager::UnhookIfEmpty()
 {
-    if (keyPreventers_.empty() && observers_.empty())
-        Unhook();
+    if (keyPreventers_.empty() && observers_.empty()) Unhook();
 }
 
 void GlobalHookManager::Unhook()
 {
-    if (keyboardHook_)
-        UnhookWindowsHookEx(keyboardHook_);
-    if (mouseHook_)
-        UnhookWindowsHookEx(mouseHook_);
+    if (keyboardHook_) UnhookWindowsHookEx(keyboardHook_);
+    if (mouseHook_) UnhookWindowsHookEx(mouseHook_);
     keyboardHook_ = nullptr;
     mouseHook_ = nullptr;
 }
@@ -133,8 +122,7 @@ LRESULT CALLBACK GlobalHookManager::KeyboardProc(int code, WPARAM wParam, LPARAM
 {
     GlobalHookManager* m = g_manager;
     auto call = [&](GlobalHookObserver* o) { return o->OnKeyboardEvent(code, wParam, lParam); };
-    if (m && (AnySwallows(m->keyPreventers_, call) || AnySwallows(m->observers_, call)))
-        return 1;
+    if (m && (AnySwallows(m->keyPreventers_, call) || AnySwallows(m->observers_, call))) return 1;
     return CallNextHookEx(m ? m->keyboardHook_ : nullptr, code, wParam, lParam);
 }
 
@@ -142,7 +130,6 @@ LRESULT CALLBACK GlobalHookManager::MouseProc(int code, WPARAM wParam, LPARAM lP
 {
     GlobalHookManager* m = g_manager;
     auto call = [&](GlobalHookObserver* o) { return o->OnMouseEvent(code, wParam, lParam); };
-    if (m && (AnySwallows(m->keyPreventers_, call) || AnySwallows(m->observers_, call)))
-        return 1;
+    if (m && (AnySwallows(m->keyPreventers_, call) || AnySwallows(m->observers_, call))) return 1;
     return CallNextHookEx(m ? m->mouseHook_ : nullptr, code, wParam, lParam);
 }

@@ -11,12 +11,9 @@ struct DibLayout {
 
 DibLayout LayoutFor(int bitsPerPixel)
 {
-    if (bitsPerPixel <= 1)
-        return {1, 8};
-    if (bitsPerPixel <= 4)
-        return {4, 64};
-    if (bitsPerPixel <= 8)
-        return {8, 1024};
+    if (bitsPerPixel <= 1) return {1, 8};
+    if (bitsPerPixel <= 4) return {4, 64};
+    if (bitsPerPixel <= 8) return {8, 1024};
     return {24, 0};
 }
 
@@ -26,19 +23,17 @@ DibLayout LayoutFor(int bitsPerPixel)
 bool OpenClipboardPatiently(HWND owner = nullptr)
 {
     for (int attempt = 0; attempt < 40; ++attempt) {
-        if (OpenClipboard(owner))
-            return true;
+        if (OpenClipboard(owner)) return true;
         Sleep(25);
     }
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool CopyBitmapToClipboard(HBITMAP bitmap)
 {
-    if (!OpenClipboardPatiently())
-        return false;
+    if (!OpenClipboardPatiently()) return false;
     EmptyClipboard();
 
     BITMAP description{};
@@ -55,8 +50,8 @@ bool CopyBitmapToClipboard(HBITMAP bitmap)
     HDC screen = GetDC(nullptr);
     HPALETTE oldPalette = SelectPalette(screen, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
     RealizePalette(screen);
-    GetDIBits(screen, bitmap, 0, static_cast<UINT>(header.biHeight), nullptr,
-              reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+    GetDIBits(screen, bitmap, 0, static_cast<UINT>(header.biHeight), nullptr, reinterpret_cast<BITMAPINFO*>(&header),
+              DIB_RGB_COLORS);
     if (header.biSizeImage == 0)
         header.biSizeImage = ((layout.bitCount * header.biWidth + 31) & ~31) / 8 * header.biHeight;
 
@@ -82,8 +77,7 @@ bool CopyBitmapToClipboard(HBITMAP bitmap)
 
 bool CopyTextToClipboard(const std::wstring& text, HWND owner)
 {
-    if (!OpenClipboardPatiently(owner))
-        return false;
+    if (!OpenClipboardPatiently(owner)) return false;
     EmptyClipboard();
     bool handedOver = false;
     const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);

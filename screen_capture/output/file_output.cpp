@@ -123,19 +123,13 @@ ImageFileType ImageFileTypeFor(const std::wstring& path)
 {
     const size_t slash = path.find_last_of(L"\\/");
     const size_t dot = path.find_last_of(L'.');
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
-        return ImageFileType::None;
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return ImageFileType::None;
     std::wstring extension = path.substr(dot + 1);
-    for (wchar_t& c : extension)
-        c = static_cast<wchar_t>(std::towupper(c));
-    if (extension == L"JPG" || extension == L"JPEG")
-        return ImageFileType::Jpeg;
-    if (extension == L"BMP")
-        return ImageFileType::Bmp;
-    if (extension == L"PNG")
-        return ImageFileType::Png;
-    if (extension == L"TGA")
-        return ImageFileType::Tga;
+    for (wchar_t& c : extension) c = static_cast<wchar_t>(std::towupper(c));
+    if (extension == L"JPG" || extension == L"JPEG") return ImageFileType::Jpeg;
+    if (extension == L"BMP") return ImageFileType::Bmp;
+    if (extension == L"PNG") return ImageFileType::Png;
+    if (extension == L"TGA") return ImageFileType::Tga;
     return ImageFileType::None;
 }
 
@@ -164,8 +158,8 @@ bool NamesFitFileSystem(const std::wstring& path, bool utf8Names)
         const std::wstring name = path.substr(start, end - start);
         if (name.size() > kLongestName) return false;
         if (utf8Names && !name.empty()) {
-            const int bytes = WideCharToMultiByte(CP_UTF8, 0, name.c_str(), (int)name.size(), nullptr, 0, nullptr,
-                                                  nullptr);
+            const int bytes =
+                WideCharToMultiByte(CP_UTF8, 0, name.c_str(), (int)name.size(), nullptr, 0, nullptr, nullptr);
             if (bytes <= 0 || static_cast<size_t>(bytes) > kLongestName) return false;
         }
         start = end + 1;
@@ -176,14 +170,11 @@ bool NamesFitFileSystem(const std::wstring& path, bool utf8Names)
 bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap)
 {
     const ImageFileType type = ImageFileTypeFor(path);
-    if (type == ImageFileType::None)
-        return false;
-    if (!NamesFitFileSystem(path, RunningUnderWine()))
-        return false;
+    if (type == ImageFileType::None) return false;
+    if (!NamesFitFileSystem(path, RunningUnderWine())) return false;
     int width = 0, height = 0, channels = 0;
     std::unique_ptr<uint8_t[]> pixels = HbitmapToPixels(bitmap, &width, &height, &channels);
-    if (!pixels || width <= 0 || height <= 0)
-        return false;
+    if (!pixels || width <= 0 || height <= 0) return false;
     // B, G, R, A in the bitmap; R, G, B, A for the encoder.
     const size_t count = static_cast<size_t>(width) * height;
     std::unique_ptr<uint8_t[]> rgba(new uint8_t[count * 4]);
@@ -196,24 +187,17 @@ bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap)
     // The encoder takes UTF-8 and opens the file by its wide name, so a path of any length the
     // file system accepts is written (a Chinese path passes 260 bytes long before 260 characters).
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return false;
+    if (bytes <= 0) return false;
     std::string utf8Path(static_cast<size_t>(bytes), '\0');
-    if (WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, &utf8Path[0], bytes, nullptr, nullptr) == 0)
-        return false;
+    if (WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, &utf8Path[0], bytes, nullptr, nullptr) == 0) return false;
     const char* utf8 = utf8Path.c_str();
 
     switch (type) {
-    case ImageFileType::Jpeg:
-        return stbi_write_jpg(utf8, width, height, 4, rgba.get(), 90) != 0;
-    case ImageFileType::Bmp:
-        return stbi_write_bmp(utf8, width, height, 4, rgba.get()) != 0;
-    case ImageFileType::Png:
-        return stbi_write_png(utf8, width, height, 4, rgba.get(), width * 4) != 0;
-    case ImageFileType::Tga:
-        return stbi_write_tga(utf8, width, height, 4, rgba.get()) != 0;
-    case ImageFileType::None:
-        break;
+    case ImageFileType::Jpeg: return stbi_write_jpg(utf8, width, height, 4, rgba.get(), 90) != 0;
+    case ImageFileType::Bmp: return stbi_write_bmp(utf8, width, height, 4, rgba.get()) != 0;
+    case ImageFileType::Png: return stbi_write_png(utf8, width, height, 4, rgba.get(), width * 4) != 0;
+    case ImageFileType::Tga: return stbi_write_tga(utf8, width, height, 4, rgba.get()) != 0;
+    case ImageFileType::None: break;
     }
     return false;
 }

@@ -23,20 +23,16 @@ class BitmapDc {
 public:
     BitmapDc(IRenderFactory* factory, IBitmapS* b)
     {
-        if (!factory || !factory->CreateRenderTarget(&target_, 1, 1) || !target_)
-            return;
+        if (!factory || !factory->CreateRenderTarget(&target_, 1, 1) || !target_) return;
         target_->SelectObject(b, &old_);
         dc_ = target_->GetDC(0);
     }
     ~BitmapDc()
     {
-        if (!target_)
-            return;
-        if (dc_)
-            target_->ReleaseDC(dc_);
+        if (!target_) return;
+        if (dc_) target_->ReleaseDC(dc_);
         target_->SelectObject(old_);
-        if (old_)
-            old_->Release();
+        if (old_) old_->Release();
         target_->Release();
     }
     BitmapDc(const BitmapDc&) = delete;
@@ -49,7 +45,7 @@ private:
     HDC dc_ = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 BITMAPINFO TopDownBitmapInfo(int width, int height)
 {
@@ -66,11 +62,9 @@ BITMAPINFO TopDownBitmapInfo(int width, int height)
 IBitmapS* BitmapFromHbitmap(HBITMAP handle, int width, int height, const std::function<void(HBITMAP)>& done)
 {
     IRenderFactory* factory = Factory();
-    if (!handle || width < 0 || height < 0 || !factory)
-        return nullptr;
+    if (!handle || width < 0 || height < 0 || !factory) return nullptr;
     IBitmapS* bitmap = nullptr;
-    if (!factory->CreateBitmap(&bitmap) || !bitmap)
-        return nullptr;
+    if (!factory->CreateBitmap(&bitmap) || !bitmap) return nullptr;
     bitmap->Init(width, height, nullptr);
     {
         BitmapDc target(factory, bitmap);
@@ -80,18 +74,15 @@ IBitmapS* BitmapFromHbitmap(HBITMAP handle, int width, int height, const std::fu
         SelectObject(memory, old);
         DeleteDC(memory);
     }
-    if (done)
-        done(handle);
+    if (done) done(handle);
     return bitmap;
 }
 
 HBITMAP HbitmapFromBitmap(IBitmapS* b)
 {
-    if (!b)
-        return nullptr;
+    if (!b) return nullptr;
     BitmapDc source(Factory(), b);
-    if (!source.Dc())
-        return nullptr;
+    if (!source.Dc()) return nullptr;
     const int width = b->Width(), height = b->Height();
     HBITMAP copy = CreateCompatibleBitmap(source.Dc(), width, height);
     HDC memory = CreateCompatibleDC(source.Dc());
@@ -109,14 +100,11 @@ namespace {
 IBitmapS* OpaqueBitmapFromCapture(HBITMAP capture, int width, int height)
 {
     IRenderFactory* factory = Factory();
-    if (!capture || width < 0 || height < 0 || !factory)
-        return nullptr;
+    if (!capture || width < 0 || height < 0 || !factory) return nullptr;
     IBitmapS* bitmap = nullptr;
-    if (!factory->CreateBitmap(&bitmap) || !bitmap)
-        return nullptr;
+    if (!factory->CreateBitmap(&bitmap) || !bitmap) return nullptr;
     bitmap->Init(width, height, nullptr);
-    if (width == 0 || height == 0)
-        return bitmap;
+    if (width == 0 || height == 0) return bitmap;
     BITMAPINFO bi = TopDownBitmapInfo(width, height);
     auto* bits = static_cast<DWORD*>(bitmap->LockPixelBits());
     // GetDIBits needs a DC only for colour tables, which a 32-bit read has none of: a memory
@@ -126,22 +114,19 @@ IBitmapS* OpaqueBitmapFromCapture(HBITMAP capture, int width, int height)
     DeleteDC(dc);
     // The capture has no transparency: every pixel it filled is opaque.
     const size_t filled = static_cast<size_t>(lines > 0 ? lines : 0) * width;
-    for (size_t i = 0; i < filled; ++i)
-        bits[i] |= 0xFF000000u;
+    for (size_t i = 0; i < filled; ++i) bits[i] |= 0xFF000000u;
     bitmap->UnlockPixelBits(bits);
     return bitmap;
 }
 
-} // namespace
+}  // namespace
 
 IBitmapS* BitmapFromCapture(HBITMAP capture, int width, int height)
 {
-    if (!capture)
-        return nullptr;
+    if (!capture) return nullptr;
     BITMAP info{};
     if (GetObjectW(capture, sizeof(info), &info) == sizeof(info) && info.bmWidth == width && info.bmHeight == height) {
-        if (IBitmapS* adopted = SOUI::AdoptDibSection(capture))
-            return adopted;
+        if (IBitmapS* adopted = SOUI::AdoptDibSection(capture)) return adopted;
     }
     IBitmapS* copy = OpaqueBitmapFromCapture(capture, width, height);
     DeleteObject(capture);
@@ -151,8 +136,7 @@ IBitmapS* BitmapFromCapture(HBITMAP capture, int width, int height)
 int ConvertPendingCapture()
 {
     HBITMAP pending = TakePendingCapture();
-    if (!pending)
-        return 0;
+    if (!pending) return 0;
     MonitorRecord* record = MonitorAt(CapturePoint());
     if (!record) {
         DeleteObject(pending);

@@ -15,8 +15,7 @@ BITMAPINFO TopDownBitmapInfo(int width, int height);
 // A new toolkit bitmap of w x h with the pixels of h (copied from its top-left corner), or
 // null for a null handle or a negative size. done(handle) is called once the pixels are
 // copied, and only then. The caller owns the result's reference.
-SOUI::IBitmapS* BitmapFromHbitmap(HBITMAP handle, int width, int height,
-                                  const std::function<void(HBITMAP)>& done);
+SOUI::IBitmapS* BitmapFromHbitmap(HBITMAP handle, int width, int height, const std::function<void(HBITMAP)>& done);
 
 // A new GDI bitmap with b's pixels (the caller owns it), or null for null.
 HBITMAP HbitmapFromBitmap(SOUI::IBitmapS* b);

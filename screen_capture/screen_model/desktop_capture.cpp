@@ -17,7 +17,7 @@ std::atomic<int> g_captureIndex{-1};
 
 constexpr DWORD kCopyWithLayeredWindows = SRCCOPY | CAPTUREBLT;
 
-} // namespace
+}  // namespace
 
 void CaptureMonitorAt(POINT p)
 {
@@ -27,11 +27,9 @@ void CaptureMonitorAt(POINT p)
     g_captureY = p.y;
     g_captureIndex = MonitorIndexAt(p.x, p.y);
 
-    if (noMonitors || g_pending.load())
-        return;
+    if (noMonitors || g_pending.load()) return;
     const MonitorRecord* record = MonitorAt(p);
-    if (!record)
-        return;
+    if (!record) return;
     const RECT& physical = record->PhysicalRect();
     const int width = physical.right - physical.left;
     const int height = physical.bottom - physical.top;
@@ -48,8 +46,7 @@ void CaptureMonitorAt(POINT p)
     bi.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap)
-        return;
+    if (!bitmap) return;
 
     // A DC for the whole virtual screen with the monitor's physical rectangle as the
     // source. (A DC made for the display device by name should start at that monitor's
@@ -68,41 +65,24 @@ void CaptureMonitorAt(POINT p)
     // made opaque where it lies.
     auto* pixels = static_cast<DWORD*>(bits);
     const size_t count = static_cast<size_t>(width) * height;
-    for (size_t i = 0; i < count; ++i)
-        pixels[i] |= 0xFF000000u;
+    for (size_t i = 0; i < count; ++i) pixels[i] |= 0xFF000000u;
 
     g_pending = bitmap;
 }
 
-POINT CapturePoint()
-{
-    return POINT{g_captureX.load(), g_captureY.load()};
-}
+POINT CapturePoint() { return POINT{g_captureX.load(), g_captureY.load()}; }
 
-int CaptureMonitorIndex()
-{
-    return g_captureIndex.load();
-}
+int CaptureMonitorIndex() { return g_captureIndex.load(); }
 
-void RefreshCaptureMonitorIndex()
-{
-    g_captureIndex = MonitorIndexAt(g_captureX.load(), g_captureY.load());
-}
+void RefreshCaptureMonitorIndex() { g_captureIndex = MonitorIndexAt(g_captureX.load(), g_captureY.load()); }
 
-HBITMAP PendingCapture()
-{
-    return g_pending.load();
-}
+HBITMAP PendingCapture() { return g_pending.load(); }
 
-HBITMAP TakePendingCapture()
-{
-    return g_pending.exchange(nullptr);
-}
+HBITMAP TakePendingCapture() { return g_pending.exchange(nullptr); }
 
 void ResetCaptureState()
 {
-    if (HBITMAP old = g_pending.exchange(nullptr))
-        DeleteObject(old);
+    if (HBITMAP old = g_pending.exchange(nullptr)) DeleteObject(old);
     g_captureX = 0;
     g_captureY = 0;
     g_captureIndex = -1;
@@ -129,7 +109,6 @@ RECT ScreenToMonitorRect(const RECT& r)
 {
     const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     const RECT monitor = MonitorRectAt(centre);
-    if (!RectInsideRect(r, monitor))
-        return r;
+    if (!RectInsideRect(r, monitor)) return r;
     return RECT{r.left - monitor.left, r.top - monitor.top, r.right - monitor.left, r.bottom - monitor.top};
 }

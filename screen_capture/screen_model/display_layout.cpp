@@ -38,8 +38,7 @@ int MonitorNearest(const DisplayLayout& layout, POINT p)
     int nearest = -1;
     long long best = 0;
     for (size_t i = 0; i < layout.size(); ++i) {
-        if (Holds(layout[i].rect, p))
-            return static_cast<int>(i);
+        if (Holds(layout[i].rect, p)) return static_cast<int>(i);
         const long long d = DistanceSquared(layout[i].rect, p);
         if (nearest < 0 || d < best) {
             nearest = static_cast<int>(i);
@@ -52,10 +51,9 @@ int MonitorNearest(const DisplayLayout& layout, POINT p)
 LayoutDecision DecideAfterLayoutChange(const DisplayLayout& now, const DisplayMonitor& covered, POINT pointer)
 {
     LayoutDecision decision;
-    const auto kept = std::find_if(now.begin(), now.end(),
-                                   [&](const DisplayMonitor& m) { return SameMonitor(m, covered); });
-    if (kept != now.end())
-        return decision;
+    const auto kept =
+        std::find_if(now.begin(), now.end(), [&](const DisplayMonitor& m) { return SameMonitor(m, covered); });
+    if (kept != now.end()) return decision;
     // A monitor without pixels cannot show the capture.
     DisplayLayout usable;
     for (const DisplayMonitor& m : now)

@@ -19,29 +19,25 @@ using GpBitmapPtr = std::unique_ptr<GpBitmap, GpBitmapDeleter>;
 GpBitmapPtr WrapHbitmap(HBITMAP h)
 {
     GpBitmap* bitmap = nullptr;
-    if (!h || DllExports::GdipCreateBitmapFromHBITMAP(h, nullptr, &bitmap) != Ok)
-        return nullptr;
+    if (!h || DllExports::GdipCreateBitmapFromHBITMAP(h, nullptr, &bitmap) != Ok) return nullptr;
     return GpBitmapPtr(bitmap);
 }
 
-} // namespace
+}  // namespace
 
 HBITMAP RoundTripHbitmap(HBITMAP h)
 {
     GpBitmapPtr bitmap = WrapHbitmap(h);
-    if (!bitmap)
-        return h;
+    if (!bitmap) return h;
     HBITMAP copy = nullptr;
-    if (DllExports::GdipCreateHBITMAPFromBitmap(bitmap.get(), &copy, kRoundTripBackground) != Ok || !copy)
-        return h;
+    if (DllExports::GdipCreateHBITMAPFromBitmap(bitmap.get(), &copy, kRoundTripBackground) != Ok || !copy) return h;
     return copy;
 }
 
 std::unique_ptr<uint8_t[]> HbitmapToPixels(HBITMAP h, int* width, int* height, int* channels)
 {
     GpBitmapPtr bitmap = WrapHbitmap(h);
-    if (!bitmap)
-        return nullptr;
+    if (!bitmap) return nullptr;
     UINT w = 0, hgt = 0;
     DllExports::GdipGetImageWidth(bitmap.get(), &w);
     DllExports::GdipGetImageHeight(bitmap.get(), &hgt);
@@ -69,24 +65,20 @@ std::unique_ptr<uint8_t[]> HbitmapToPixels(HBITMAP h, int* width, int* height, i
 
 std::shared_ptr<Bitmap> HbitmapToAlphaBitmap(HBITMAP h, uint8_t a)
 {
-    if (!h)
-        return nullptr;
+    if (!h) return nullptr;
     auto source = std::make_shared<Bitmap>(h, nullptr);
-    if (source->GetLastStatus() != Ok)
-        return nullptr;
+    if (source->GetLastStatus() != Ok) return nullptr;
     const INT w = static_cast<INT>(source->GetWidth());
     const INT hgt = static_cast<INT>(source->GetHeight());
     std::shared_ptr<Bitmap> clone(source->Clone(0, 0, w, hgt, PixelFormat32bppARGB));
-    if (!clone || clone->GetLastStatus() != Ok)
-        return nullptr;
+    if (!clone || clone->GetLastStatus() != Ok) return nullptr;
     Rect whole(0, 0, w, hgt);
     BitmapData data{};
     if (clone->LockBits(&whole, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, &data) != Ok)
         return nullptr;
     for (INT y = 0; y < hgt; ++y) {
         auto* row = static_cast<uint8_t*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride;
-        for (INT x = 0; x < w; ++x)
-            row[x * 4 + 3] = a;
+        for (INT x = 0; x < w; ++x) row[x * 4 + 3] = a;
     }
     clone->UnlockBits(&data);
     return clone;

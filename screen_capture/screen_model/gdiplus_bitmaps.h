@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace Gdiplus { class Bitmap; }
+namespace Gdiplus {
+class Bitmap;
+}
 
 // A fresh 32-bit device-independent copy of h (the caller owns it); h itself when GDI+
 // cannot wrap it.

@@ -12,10 +12,10 @@ namespace {
 // answers under it; records themselves are never freed before ReleaseMonitorList.
 std::mutex g_listMutex;
 std::vector<MonitorRecord*> g_monitors;
-std::vector<MonitorRecord*> g_retired;       // records of monitors a layout change took away
+std::vector<MonitorRecord*> g_retired;  // records of monitors a layout change took away
 DisplayLayout g_remembered;
 bool g_layoutRemembered = false;
-std::mutex g_rectMutex;                      // guards logical rectangles, handles and images
+std::mutex g_rectMutex;  // guards logical rectangles, handles and images
 
 int Width(const RECT& r) { return r.right - r.left; }
 
@@ -36,8 +36,7 @@ BOOL CALLBACK MatchMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM)
 
 void InventoryLocked()
 {
-    if (!g_monitors.empty())
-        return;
+    if (!g_monitors.empty()) return;
     DISPLAY_DEVICEW device{};
     device.cb = sizeof(device);
     for (DWORD index = 0; EnumDisplayDevicesW(nullptr, index, &device, 0); ++index) {
@@ -47,24 +46,21 @@ void InventoryLocked()
         // current mode (a switched-off output's last mode, or 0 x 0 at the origin).
         if ((device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) &&
             EnumDisplaySettingsW(device.DeviceName, ENUM_CURRENT_SETTINGS, &mode)) {
-            RECT physical{mode.dmPosition.x, mode.dmPosition.y,
-                          mode.dmPosition.x + static_cast<LONG>(mode.dmPelsWidth),
+            RECT physical{mode.dmPosition.x, mode.dmPosition.y, mode.dmPosition.x + static_cast<LONG>(mode.dmPelsWidth),
                           mode.dmPosition.y + static_cast<LONG>(mode.dmPelsHeight)};
             g_monitors.push_back(new MonitorRecord(device.DeviceName, physical));
         }
         device = DISPLAY_DEVICEW{};
         device.cb = sizeof(device);
     }
-    if (!g_monitors.empty())
-        EnumDisplayMonitors(nullptr, nullptr, MatchMonitor, 0);
+    if (!g_monitors.empty()) EnumDisplayMonitors(nullptr, nullptr, MatchMonitor, 0);
 }
 
 int IndexAtLocked(int x, int y)
 {
     for (size_t i = 0; i < g_monitors.size(); ++i) {
         const RECT& r = g_monitors[i]->PhysicalRect();
-        if (r.left <= x && x <= r.right && r.top <= y && y <= r.bottom)
-            return static_cast<int>(i);
+        if (r.left <= x && x <= r.right && r.top <= y && y <= r.bottom) return static_cast<int>(i);
     }
     return -1;
 }
@@ -92,12 +88,11 @@ RECT LogicalRectFor(HMONITOR monitor, const RECT& physical)
         logical.right = logical.left + MulDiv(Width(physical), 96, static_cast<int>(dpiX));
         logical.bottom = logical.top + MulDiv(physical.bottom - physical.top, 96, static_cast<int>(dpiY));
     }
-    if (shcore)
-        FreeLibrary(shcore);
+    if (shcore) FreeLibrary(shcore);
     return logical;
 }
 
-} // namespace
+}  // namespace
 
 MonitorRecord::MonitorRecord(std::wstring deviceName, RECT physical)
     : deviceName_(std::move(deviceName)), physical_(physical)
@@ -154,10 +149,8 @@ void InventoryMonitors()
 void ReleaseMonitorList()
 {
     std::lock_guard<std::mutex> lock(g_listMutex);
-    for (MonitorRecord* record : g_monitors)
-        delete record;
-    for (MonitorRecord* record : g_retired)
-        delete record;
+    for (MonitorRecord* record : g_monitors) delete record;
+    for (MonitorRecord* record : g_retired) delete record;
     g_monitors.clear();
     g_retired.clear();
     g_remembered.clear();
@@ -194,8 +187,7 @@ RECT MonitorRectAt(POINT p)
 RECT DesktopBounds()
 {
     std::lock_guard<std::mutex> lock(g_listMutex);
-    if (g_monitors.empty())
-        return RECT{};
+    if (g_monitors.empty()) return RECT{};
     RECT bounds = g_monitors[0]->PhysicalRect();
     for (const MonitorRecord* record : g_monitors) {
         const RECT& r = record->PhysicalRect();
@@ -210,31 +202,25 @@ RECT DesktopBounds()
 float ScaleAt(POINT p)
 {
     const MonitorRecord* record = MonitorAt(p);
-    if (!record)
-        return 1.0f;
+    if (!record) return 1.0f;
     const int logicalWidth = Width(record->LogicalRect());
-    if (logicalWidth <= 0)
-        return 1.0f;
+    if (logicalWidth <= 0) return 1.0f;
     return static_cast<float>(Width(record->PhysicalRect())) / static_cast<float>(logicalWidth);
 }
 
 float CurrentScale(bool relative)
 {
     const POINT p = CapturePoint();
-    if (!relative)
-        return ScaleAt(p);
+    if (!relative) return ScaleAt(p);
     const MonitorRecord* record = MonitorAt(p);
-    if (!record)
-        return 0.0f;
+    if (!record) return 0.0f;
     return static_cast<float>(Width(record->PhysicalRect())) / 1920.0f;
 }
 
 float ScaleStep(float scale)
 {
-    if (scale >= 1.5f)
-        return 2.0f;
-    if (scale >= 1.25f)
-        return 1.25f;
+    if (scale >= 1.5f) return 2.0f;
+    if (scale >= 1.25f) return 1.25f;
     return 1.0f;
 }
 
@@ -309,8 +295,7 @@ void AdoptDisplayLayout(const DisplayLayout& now)
         made.push_back(record);
     }
     // What is left of the old list is gone or changed.
-    for (MonitorRecord* record : current)
-        record->SetImage(nullptr);
+    for (MonitorRecord* record : current) record->SetImage(nullptr);
     std::lock_guard<std::mutex> lock(g_listMutex);
     g_retired.insert(g_retired.end(), current.begin(), current.end());
     g_monitors = std::move(next);

@@ -22,10 +22,8 @@ std::wstring ProgramFolder()
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0)
-            return L"";
-        if (n < buffer.size())
-            break;
+        if (n == 0) return L"";
+        if (n < buffer.size()) break;
         buffer.resize(buffer.size() * 2);
     }
     std::wstring path(buffer.data());
@@ -43,37 +41,32 @@ bool IsAbsoluteFolder(const std::wstring& folder)
 
 std::wstring JoinHelper(std::wstring folder)
 {
-    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/')
-        folder += L'\\';
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
     return folder + kHelperName + L".exe";
 }
 
 int Width(const RECT& r) { return r.right - r.left; }
 
-} // namespace
+}  // namespace
 
 std::wstring FindScaleHelper()
 {
     const std::wstring own = ProgramFolder();
-    if (!own.empty() && IsFile(JoinHelper(own)))
-        return JoinHelper(own);
+    if (!own.empty() && IsFile(JoinHelper(own))) return JoinHelper(own);
 
     const DWORD size = GetEnvironmentVariableW(L"PATH", nullptr, 0);
-    if (size == 0)
-        return L"";
+    if (size == 0) return L"";
     std::vector<wchar_t> buffer(size);
     GetEnvironmentVariableW(L"PATH", buffer.data(), size);
     const std::wstring path(buffer.data());
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find(L';', start);
-        if (end == std::wstring::npos)
-            end = path.size();
+        if (end == std::wstring::npos) end = path.size();
         std::wstring folder = path.substr(start, end - start);
         if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"')
             folder = folder.substr(1, folder.size() - 2);
-        if (IsAbsoluteFolder(folder) && IsFile(JoinHelper(folder)))
-            return JoinHelper(folder);
+        if (IsAbsoluteFolder(folder) && IsFile(JoinHelper(folder))) return JoinHelper(folder);
         start = end + 1;
     }
     return L"";
@@ -91,8 +84,7 @@ std::wstring ScaleHelperCommandLine(const MonitorRecord& record, ScaleHelperMode
 int RunScaleHelper(const MonitorRecord& record, ScaleHelperMode mode)
 {
     const std::wstring helper = FindScaleHelper();
-    if (helper.empty())
-        return -1;
+    if (helper.empty()) return -1;
     std::wstring commandLine = ScaleHelperCommandLine(record, mode);
 
     STARTUPINFOW startup{};
@@ -100,15 +92,14 @@ int RunScaleHelper(const MonitorRecord& record, ScaleHelperMode mode)
     startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(helper.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                        nullptr, nullptr, &startup, &process))
+    if (!CreateProcessW(helper.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &process))
         return -1;
 
     int result = -1;
     if (WaitForSingleObject(process.hProcess, kScaleHelperTimeoutMs) == WAIT_OBJECT_0) {
         DWORD code = 0;
-        if (GetExitCodeProcess(process.hProcess, &code))
-            result = static_cast<int>(code);
+        if (GetExitCodeProcess(process.hProcess, &code)) result = static_cast<int>(code);
     } else {
         TerminateProcess(process.hProcess, 1);
         WaitForSingleObject(process.hProcess, kScaleHelperTimeoutMs);
@@ -120,26 +111,20 @@ int RunScaleHelper(const MonitorRecord& record, ScaleHelperMode mode)
 
 float BelievedScale(float ratio, int scaleExitCode)
 {
-    if (scaleExitCode < 0)
-        return ratio;
+    if (scaleExitCode < 0) return ratio;
     const float reported = static_cast<float>(scaleExitCode / 100.0);
     return reported == 0.0f ? ratio : reported;
 }
 
-bool NeedsSizeQuery(float ratio, float believed)
-{
-    return std::fabs(ratio - believed) > 0.1f;
-}
+bool NeedsSizeQuery(float ratio, float believed) { return std::fabs(ratio - believed) > 0.1f; }
 
 bool LogicalRectFromSizeCode(const RECT& logical, int sizeExitCode, RECT* out)
 {
-    if (sizeExitCode < 0)
-        return false;
+    if (sizeExitCode < 0) return false;
     const int width = static_cast<int16_t>((static_cast<uint32_t>(sizeExitCode) >> 16) & 0xFFFF);
     const int height = static_cast<int16_t>(static_cast<uint32_t>(sizeExitCode) & 0xFFFF);
     // A size without area would leave the monitor with no scale at all: keep the old one.
-    if (width <= 0 || height <= 0)
-        return false;
+    if (width <= 0 || height <= 0) return false;
     *out = RECT{logical.left, logical.top, logical.left + width, logical.top + height};
     return true;
 }
@@ -149,10 +134,10 @@ void RunScaleCheck()
     for (MonitorRecord* record : Monitors()) {
         const RECT logical = record->LogicalRect();
         const float ratio = Width(logical) == 0 ? 0.0f
-                          : static_cast<float>(Width(record->PhysicalRect())) / static_cast<float>(Width(logical));
+                                                : static_cast<float>(Width(record->PhysicalRect())) /
+                                                      static_cast<float>(Width(logical));
         const float believed = BelievedScale(ratio, RunScaleHelper(*record, ScaleHelperMode::Scale));
-        if (!NeedsSizeQuery(ratio, believed))
-            continue;
+        if (!NeedsSizeQuery(ratio, believed)) continue;
         RECT updated{};
         if (LogicalRectFromSizeCode(logical, RunScaleHelper(*record, ScaleHelperMode::Size), &updated))
             record->SetLogicalRect(updated);

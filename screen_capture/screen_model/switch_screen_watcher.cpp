@@ -27,7 +27,7 @@ void NameThisThread(const wchar_t* name)
         set(GetCurrentThread(), name);
 }
 
-} // namespace
+}  // namespace
 
 PointerOffset OffsetFromRect(const RECT& r, POINT p)
 {
@@ -47,8 +47,7 @@ PointerOffset OffsetFromRect(const RECT& r, POINT p)
 SwitchScreenWatcher* SwitchScreenWatcher::Instance()
 {
     std::lock_guard<std::mutex> lock(g_instanceMutex);
-    if (!g_instance)
-        g_instance = new SwitchScreenWatcher();
+    if (!g_instance) g_instance = new SwitchScreenWatcher();
     return g_instance;
 }
 
@@ -60,12 +59,10 @@ void SwitchScreenWatcher::AddObserver(SwitchScreenObserver* observer)
 
 void SwitchScreenWatcher::RemoveObserver(SwitchScreenObserver* observer)
 {
-    if (!observer)
-        return;
+    if (!observer) return;
     std::unique_lock<std::mutex> lock(lock_);
     auto it = std::find(observers_.begin(), observers_.end(), observer);
-    if (it != observers_.end())
-        observers_.erase(it);
+    if (it != observers_.end()) observers_.erase(it);
     // An observer being destroyed must not be called any more: wait out a call in progress
     // on the watcher's thread (not when the observer removes itself from inside that call).
     while (calling_ == observer && callingThread_ != std::this_thread::get_id()) {
@@ -84,8 +81,7 @@ void SwitchScreenWatcher::CallObservers(const std::vector<SwitchScreenObserver*>
     for (SwitchScreenObserver* observer : observers) {
         {
             std::lock_guard<std::mutex> lock(lock_);
-            if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
-                continue;
+            if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) continue;
             calling_ = observer;
             callingThread_ = std::this_thread::get_id();
         }
@@ -129,7 +125,7 @@ bool SwitchScreenWatcher::Start()
     pausedIntervalMs_ = 128;
     pausedPolls = 0;
     beyondPolls_ = 0;
-    exited_ = false; // set before the thread runs, so that a stop right now waits for it
+    exited_ = false;  // set before the thread runs, so that a stop right now waits for it
     try {
         std::thread(&SwitchScreenWatcher::Run, this).detach();
     } catch (const std::system_error&) {
@@ -173,8 +169,7 @@ void SwitchScreenWatcher::PollOnce()
     // No position is no move: the read fails while another desktop (a lock screen, an
     // elevation prompt) takes the input, and (0, 0) would read as a move to the primary.
     if (!readPointer_.load()(&pointer)) {
-        if (pollIntervalMs_ != 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(pollIntervalMs_));
+        if (pollIntervalMs_ != 0) std::this_thread::sleep_for(std::chrono::milliseconds(pollIntervalMs_));
         return;
     }
     const PointerOffset offset = OffsetFromRect(CurrentMonitor(), pointer);
@@ -186,26 +181,22 @@ void SwitchScreenWatcher::PollOnce()
         CallObservers(ObserverSnapshot(), [&](SwitchScreenObserver* observer) {
             int needX = 0, needY = 0;
             observer->GetSwitchDistance(needX, needY);
-            if (offset.x >= needX || offset.y >= needY)
-                due.push_back(observer);
+            if (offset.x >= needX || offset.y >= needY) due.push_back(observer);
         });
         beyondPolls_ = due.empty() ? 0 : beyondPolls_ + 1;
         if (beyondPolls_ >= confirmPolls_ && !due.empty()) {
             // One refresh and sweep of the window tree per switch, however many observers
             // hear of it (the capture dialog moves, the magnifier follows).
             PrepareSwitch(pointer);
-            CallObservers(due, [&](SwitchScreenObserver* observer) {
-                observer->OnSwitchScreen(offset.x, offset.y, pointer);
-            });
+            CallObservers(
+                due, [&](SwitchScreenObserver* observer) { observer->OnSwitchScreen(offset.x, offset.y, pointer); });
         }
     } else {
         beyondPolls_ = 0;
     }
 
-    if (pollIntervalMs_ != 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(pollIntervalMs_));
-    if (stop)
-        return;
+    if (pollIntervalMs_ != 0) std::this_thread::sleep_for(std::chrono::milliseconds(pollIntervalMs_));
+    if (stop) return;
     CallObservers(ObserverSnapshot(), [&](SwitchScreenObserver* observer) {
         if (offset.inside) {
             observer->OnInsideTick();
@@ -231,13 +222,10 @@ void StopWatcher()
         watcher = g_instance;
         g_instance = nullptr;
     }
-    if (!watcher)
-        return;
+    if (!watcher) return;
     watcher->stop = true;
-    while (!watcher->exited_.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (watcher->pendingSweep_.valid())
-        watcher->pendingSweep_.wait();
+    while (!watcher->exited_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (watcher->pendingSweep_.valid()) watcher->pendingSweep_.wait();
     watcher->ClearObservers();
     delete watcher;
 }
@@ -245,11 +233,8 @@ void StopWatcher()
 bool StartWatcherForMonitors()
 {
     SwitchScreenWatcher* watcher = SwitchScreenWatcher::Instance();
-    if (!watcher->Exited())
-        return true;
-    if (Monitors().size() < 2)
-        return false;
-    if (RunningUnderWine())
-        watcher->SetSwitchConfirmPolls(kWineSwitchConfirmPolls);
+    if (!watcher->Exited()) return true;
+    if (Monitors().size() < 2) return false;
+    if (RunningUnderWine()) watcher->SetSwitchConfirmPolls(kWineSwitchConfirmPolls);
     return watcher->Start();
 }

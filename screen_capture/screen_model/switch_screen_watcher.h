@@ -22,7 +22,11 @@ public:
     virtual void OnOutsideTick() {}
     virtual void OnInsideTick() {}
     // How far beyond the monitor's edge the pointer must be before a switch.
-    virtual void GetSwitchDistance(int& x, int& y) { x = 0; y = 0; }
+    virtual void GetSwitchDistance(int& x, int& y)
+    {
+        x = 0;
+        y = 0;
+    }
     virtual void OnSwitchScreen(int distanceX, int distanceY, POINT pointer) {}
 };
 
@@ -84,11 +88,11 @@ private:
     template <class F>
     void CallObservers(const std::vector<SwitchScreenObserver*>& observers, F f);
 
-    mutable std::mutex lock_;              // the observer list
+    mutable std::mutex lock_;  // the observer list
     std::list<SwitchScreenObserver*> observers_;
     SwitchScreenObserver* calling_ = nullptr;  // the observer being called on the thread
     std::thread::id callingThread_;
-    mutable std::mutex monitorLock_;       // the current monitor rectangle
+    mutable std::mutex monitorLock_;  // the current monitor rectangle
     RECT current_{};
     bool inside_ = false;
     std::atomic<bool> exited_{true};
@@ -97,7 +101,7 @@ private:
     std::future<void> pendingSweep_;
     std::atomic<PointerReader> readPointer_{&::GetCursorPos};
     std::atomic<int> confirmPolls_{1};
-    int beyondPolls_ = 0;                  // polls in a row beyond some observer's distance
+    int beyondPolls_ = 0;  // polls in a row beyond some observer's distance
 };
 
 // Wine answers GetCursorPos from its server's record of the pointer while that record is

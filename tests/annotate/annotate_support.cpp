@@ -14,8 +14,7 @@ LogLines::~LogLines() { SOUI::SLogSetObserver(nullptr); }
 bool LogLines::Contains(const std::wstring& text) const
 {
     for (const std::wstring& line : lines)
-        if (line.find(text) != std::wstring::npos)
-            return true;
+        if (line.find(text) != std::wstring::npos) return true;
     return false;
 }
 
@@ -28,8 +27,7 @@ uint32_t PixelAt(SOUI::IBitmapS* bitmap, int x, int y)
 SOUI::SAutoRefPtr<SOUI::IRenderTarget> MakeTarget(int width, int height)
 {
     static SOUI::SAutoRefPtr<SOUI::IRenderFactory> factory;
-    if (!factory)
-        factory.Attach(new SOUI::SRenderFactory_GDI());
+    if (!factory) factory.Attach(new SOUI::SRenderFactory_GDI());
     SOUI::SAutoRefPtr<SOUI::IRenderTarget> rt;
     factory->CreateRenderTarget(&rt, width, height);
     return rt;
@@ -45,14 +43,11 @@ Snapshot TakeSnapshot(const GraphicCollection& c, const FakeEditors* editors)
     Snapshot s;
     for (const auto& a : c.Annotations())
         s.shapes.push_back(Snapshot::Shape{a->kind, a->first, a->second, a->points, a->size, a->colour, a->visible});
-    for (const auto& m : c.Mosaics())
-        s.mosaics.push_back(Snapshot::Mosaic{m->points, m->size, m->level});
+    for (const auto& m : c.Mosaics()) s.mosaics.push_back(Snapshot::Mosaic{m->points, m->size, m->level});
     // What shows: a hidden editor counts as none (a text box undone is hidden, not destroyed).
     if (editors) {
-        for (const auto& e : editors->slots)
-            s.editors.push_back(e && e->visible ? e : std::nullopt);
-        while (!s.editors.empty() && !s.editors.back())
-            s.editors.pop_back();
+        for (const auto& e : editors->slots) s.editors.push_back(e && e->visible ? e : std::nullopt);
+        while (!s.editors.empty() && !s.editors.back()) s.editors.pop_back();
     }
     return s;
 }
@@ -61,15 +56,13 @@ namespace {
 
 bool SamePoints(const PointList& a, const PointList& b)
 {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (!(a[i] == b[i]))
-            return false;
+        if (!(a[i] == b[i])) return false;
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool operator==(const Snapshot& a, const Snapshot& b)
 {
@@ -84,15 +77,12 @@ bool operator==(const Snapshot& a, const Snapshot& b)
     }
     for (size_t i = 0; i < a.mosaics.size(); ++i) {
         const auto &x = a.mosaics[i], &y = b.mosaics[i];
-        if (!SamePoints(x.points, y.points) || x.size != y.size || x.level != y.level)
-            return false;
+        if (!SamePoints(x.points, y.points) || x.size != y.size || x.level != y.level) return false;
     }
     for (size_t i = 0; i < a.editors.size(); ++i) {
         const auto &x = a.editors[i], &y = b.editors[i];
-        if (x.has_value() != y.has_value())
-            return false;
-        if (x && (x->visible != y->visible || !(x->position == y->position)))
-            return false;
+        if (x.has_value() != y.has_value()) return false;
+        if (x && (x->visible != y->visible || !(x->position == y->position))) return false;
     }
     return true;
 }
@@ -102,12 +92,10 @@ std::ostream& operator<<(std::ostream& os, const Snapshot& s)
     os << "{";
     for (const auto& a : s.shapes) {
         os << " kind " << a.kind << " " << a.first << "-" << a.second;
-        if (!a.points.empty())
-            os << " " << a.points.size() << " points from " << a.points.front();
+        if (!a.points.empty()) os << " " << a.points.size() << " points from " << a.points.front();
         os << (a.visible ? "" : " hidden") << ";";
     }
-    for (const auto& m : s.mosaics)
-        os << " mosaic " << m.points.size() << " points level " << m.level << ";";
+    for (const auto& m : s.mosaics) os << " mosaic " << m.points.size() << " points level " << m.level << ";";
     for (const auto& e : s.editors) {
         if (e)
             os << " text at " << e->position << ";";

@@ -43,7 +43,11 @@ public:
     }
     void RepaintArea(const RECT& area) override { repainted.push_back(area); }
     void RepaintAnnotations() override { ++annotationsRepainted; }
-    void HistoryChanged(bool empty) override { historyEmpty = empty; ++historyEvents; }
+    void HistoryChanged(bool empty) override
+    {
+        historyEmpty = empty;
+        ++historyEvents;
+    }
     void DiscardTextEditorsAtNextPress() override { discardEditors = true; }
 
     bool editInProgress = false;

@@ -53,13 +53,12 @@ TEST_P(CollectionStores, RectanglesNormalisedOthersAsDrawn)
     EXPECT_TRUE(a->visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, CollectionStores,
-    testing::Values(StoreCase{kKindRectangle, {300, 200}, {100, 100}, {100, 100}, {300, 200}},
-                    StoreCase{kKindEllipse, {300, 100}, {100, 200}, {100, 100}, {300, 200}},
-                    StoreCase{kKindLine, {300, 200}, {100, 100}, {300, 200}, {100, 100}},
-                    StoreCase{kKindArrow, {300, 200}, {100, 100}, {300, 200}, {100, 100}},
-                    StoreCase{kKindHighlighter, {300, 200}, {100, 100}, {300, 200}, {100, 100}}));
+INSTANTIATE_TEST_SUITE_P(Kinds, CollectionStores,
+                         testing::Values(StoreCase{kKindRectangle, {300, 200}, {100, 100}, {100, 100}, {300, 200}},
+                                         StoreCase{kKindEllipse, {300, 100}, {100, 200}, {100, 100}, {300, 200}},
+                                         StoreCase{kKindLine, {300, 200}, {100, 100}, {300, 200}, {100, 100}},
+                                         StoreCase{kKindArrow, {300, 200}, {100, 100}, {300, 200}, {100, 100}},
+                                         StoreCase{kKindHighlighter, {300, 200}, {100, 100}, {300, 200}, {100, 100}}));
 
 TEST_F(Collection, TakesOnlyShapeKindsAsShapes)
 {
@@ -201,8 +200,7 @@ TEST_F(Collection, LayersDrawnInPartsEqualLayersDrawnWhole)
     Add(kKindEllipse, {468, 517}, {581, 522}, 5);
     Add(kKindRectangle, {500, 600}, {700, 600}, 5);
     EXPECT_TRUE(drawnWhole(idMap)) << "after adding far-reaching drawings";
-    for (int i : {6, 7, 8})
-        c.MoveAnnotation(i, 30, 25);
+    for (int i : {6, 7, 8}) c.MoveAnnotation(i, 30, 25);
     EXPECT_TRUE(drawnWhole(idMap)) << "after moving far-reaching drawings";
     EXPECT_TRUE(drawnWhole(shapes)) << "after moving far-reaching drawings";
 
@@ -307,11 +305,9 @@ TEST_F(Collection, RefusesAddsBeyond3801Entries)
 {
     // Mostly mosaic strokes (quick to add); shapes on top reach the limit, inside the area of
     // the first one, so that each is drawn alone into the id map.
-    for (int i = 0; i < 3000; ++i)
-        ASSERT_TRUE(c.AddMosaic({{i % 1900, 10}, {i % 1900 + 5, 20}}, 1, 10));
+    for (int i = 0; i < 3000; ++i) ASSERT_TRUE(c.AddMosaic({{i % 1900, 10}, {i % 1900 + 5, 20}}, 1, 10));
     ASSERT_TRUE(c.AddShape(kKindRectangle, {5, 5}, {1915, 1075}, 1, kRed));
-    for (int i = 1; i < 800; ++i)
-        ASSERT_TRUE(c.AddShape(kKindLine, {10, 100 + i}, {200, 100 + i}, 1, kRed));
+    for (int i = 1; i < 800; ++i) ASSERT_TRUE(c.AddShape(kKindLine, {10, 100 + i}, {200, 100 + i}, 1, kRed));
     ASSERT_EQ(c.EntryCount(), 3800u);
     ASSERT_TRUE(c.AddShape(kKindRectangle, {500, 500}, {600, 600}, 1, kRed));  // the 3801st
     EXPECT_EQ(c.HitTest({500, 550}), 800);
@@ -324,4 +320,4 @@ TEST_F(Collection, RefusesAddsBeyond3801Entries)
     EXPECT_EQ(c.HitTest({700, 550}), -1);
 }
 
-} // namespace
+}  // namespace

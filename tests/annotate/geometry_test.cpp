@@ -19,8 +19,7 @@ TEST(ShapeGeometry, ArrowPolygonTapersFromTheBarbsToTheTail)
     // taken as 3.1415926, so a barb 20 * sin 30 degrees off the shaft lands at 9, not 10.
     const auto p = ArrowPolygon(POINT{0, 0}, POINT{100, 0}, 1);
     const POINT expected[6] = {{0, 0}, {82, -4}, {82, -9}, {100, 0}, {82, 9}, {82, 4}};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(p[static_cast<size_t>(i)], expected[i]) << "vertex " << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(p[static_cast<size_t>(i)], expected[i]) << "vertex " << i;
 
     // The head's size: 28 for size 3; 40 for 5 and for the id map's widths 4 and 6.
     EXPECT_EQ(ArrowPolygon(POINT{0, 0}, POINT{0, 100}, 3)[2], (POINT{13, 75}));
@@ -69,9 +68,9 @@ TEST(IdMapEncoding, HighlightersAndStrangersAreToldApart)
         const Colour c = IdMapColour(id, true);
         EXPECT_EQ(DecodeIdPixel(RedOf(c), GreenOf(c), BlueOf(c)).meaning, IdPixel::kHighlighters) << id;
     }
-    EXPECT_EQ(DecodeIdPixel(0, 0, 0).meaning, IdPixel::kNothing);        // blank
-    EXPECT_EQ(DecodeIdPixel(8, 100, 7).meaning, IdPixel::kNothing);      // a smoothed edge
-    EXPECT_EQ(DecodeIdPixel(9, 0, 3).meaning, IdPixel::kNothing);        // no green tag
+    EXPECT_EQ(DecodeIdPixel(0, 0, 0).meaning, IdPixel::kNothing);    // blank
+    EXPECT_EQ(DecodeIdPixel(8, 100, 7).meaning, IdPixel::kNothing);  // a smoothed edge
+    EXPECT_EQ(DecodeIdPixel(9, 0, 3).meaning, IdPixel::kNothing);    // no green tag
     // Widths in the id map: a little wider than the pen, so thin strokes are easy to pick.
     EXPECT_EQ(IdMapStrokeWidth(1), 4.0f);
     EXPECT_EQ(IdMapStrokeWidth(3), 4.0f);
@@ -99,26 +98,25 @@ TEST_P(HighlighterHit, WithinTheToleranceOfTheSegmentOnly)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HighlighterHit,
-    testing::Values(
-        PredCase{"on the centre line", {100, 100}, {200, 100}, 3, {150, 100}, true},
-        PredCase{"size 3 at 10 pixels", {100, 100}, {200, 100}, 3, {150, 110}, true},
-        PredCase{"size 3 at 11 pixels", {100, 100}, {200, 100}, 3, {150, 111}, false},
-        PredCase{"size 1 at 5 pixels", {100, 100}, {200, 100}, 1, {150, 95}, true},
-        PredCase{"size 1 at 6 pixels", {100, 100}, {200, 100}, 1, {150, 94}, false},
-        PredCase{"size 5 at 20 pixels", {100, 100}, {200, 100}, 5, {150, 120}, true},
-        PredCase{"size 5 at 21 pixels", {100, 100}, {200, 100}, 5, {150, 121}, false},
-        PredCase{"just beyond the first end", {100, 100}, {200, 100}, 3, {95, 100}, true},
-        PredCase{"on the extension beyond the first end", {100, 100}, {200, 100}, 3, {89, 100}, false},
-        PredCase{"just beyond the second end", {100, 100}, {200, 100}, 3, {205, 100}, true},
-        PredCase{"on the extension beyond the second end", {100, 100}, {200, 100}, 3, {211, 100}, false},
-        PredCase{"beside the first end, off the line", {100, 100}, {200, 100}, 3, {96, 97}, true},
-        PredCase{"on an end point", {100, 100}, {200, 100}, 3, {200, 100}, true},
-        PredCase{"vertical, within the tolerance of x", {100, 100}, {100, 200}, 3, {110, 150}, true},
-        PredCase{"vertical, beyond the tolerance of x", {100, 100}, {100, 200}, 3, {111, 150}, false},
-        PredCase{"vertical, beyond the lower end", {100, 100}, {100, 200}, 3, {100, 211}, false},
-        PredCase{"diagonal, near", {0, 0}, {100, 100}, 1, {50, 55}, true},
-        PredCase{"diagonal, far", {0, 0}, {100, 100}, 1, {50, 58}, false},
-        PredCase{"no length", {100, 100}, {100, 100}, 3, {100, 100}, false}));
+    testing::Values(PredCase{"on the centre line", {100, 100}, {200, 100}, 3, {150, 100}, true},
+                    PredCase{"size 3 at 10 pixels", {100, 100}, {200, 100}, 3, {150, 110}, true},
+                    PredCase{"size 3 at 11 pixels", {100, 100}, {200, 100}, 3, {150, 111}, false},
+                    PredCase{"size 1 at 5 pixels", {100, 100}, {200, 100}, 1, {150, 95}, true},
+                    PredCase{"size 1 at 6 pixels", {100, 100}, {200, 100}, 1, {150, 94}, false},
+                    PredCase{"size 5 at 20 pixels", {100, 100}, {200, 100}, 5, {150, 120}, true},
+                    PredCase{"size 5 at 21 pixels", {100, 100}, {200, 100}, 5, {150, 121}, false},
+                    PredCase{"just beyond the first end", {100, 100}, {200, 100}, 3, {95, 100}, true},
+                    PredCase{"on the extension beyond the first end", {100, 100}, {200, 100}, 3, {89, 100}, false},
+                    PredCase{"just beyond the second end", {100, 100}, {200, 100}, 3, {205, 100}, true},
+                    PredCase{"on the extension beyond the second end", {100, 100}, {200, 100}, 3, {211, 100}, false},
+                    PredCase{"beside the first end, off the line", {100, 100}, {200, 100}, 3, {96, 97}, true},
+                    PredCase{"on an end point", {100, 100}, {200, 100}, 3, {200, 100}, true},
+                    PredCase{"vertical, within the tolerance of x", {100, 100}, {100, 200}, 3, {110, 150}, true},
+                    PredCase{"vertical, beyond the tolerance of x", {100, 100}, {100, 200}, 3, {111, 150}, false},
+                    PredCase{"vertical, beyond the lower end", {100, 100}, {100, 200}, 3, {100, 211}, false},
+                    PredCase{"diagonal, near", {0, 0}, {100, 100}, 1, {50, 55}, true},
+                    PredCase{"diagonal, far", {0, 0}, {100, 100}, 1, {50, 58}, false},
+                    PredCase{"no length", {100, 100}, {100, 100}, 3, {100, 100}, false}));
 
 TEST(HighlighterHit, TheOriginMovesAPointOfTheLayerOntoTheCanvas)
 {
@@ -144,16 +142,15 @@ TEST_P(ShiftConstraint, StaysWithinThePointersBox)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShiftConstraint,
-    testing::Values(
-        ConstraintCase{"square, wide drag", ConstrainToSquare, {10, 10}, {50, 30}, {30, 30}},
-        ConstraintCase{"square, up and left", ConstrainToSquare, {100, 100}, {90, 20}, {90, 90}},
-        ConstraintCase{"square, down and left", ConstrainToSquare, {10, 10}, {0, 50}, {0, 20}},
-        ConstraintCase{"45, nearly horizontal", ConstrainTo45Degrees, {0, 0}, {100, 10}, {100, 0}},
-        ConstraintCase{"45, nearly vertical", ConstrainTo45Degrees, {0, 0}, {-10, 100}, {0, 100}},
-        ConstraintCase{"45, nearly diagonal", ConstrainTo45Degrees, {0, 0}, {100, 90}, {90, 90}},
-        ConstraintCase{"45, diagonal up and left", ConstrainTo45Degrees, {0, 0}, {-100, -80}, {-80, -80}},
-        ConstraintCase{"45, below 22.5 degrees", ConstrainTo45Degrees, {0, 0}, {100, -41}, {100, 0}},
-        ConstraintCase{"45, above 22.5 degrees", ConstrainTo45Degrees, {0, 0}, {100, -42}, {42, -42}}));
+    testing::Values(ConstraintCase{"square, wide drag", ConstrainToSquare, {10, 10}, {50, 30}, {30, 30}},
+                    ConstraintCase{"square, up and left", ConstrainToSquare, {100, 100}, {90, 20}, {90, 90}},
+                    ConstraintCase{"square, down and left", ConstrainToSquare, {10, 10}, {0, 50}, {0, 20}},
+                    ConstraintCase{"45, nearly horizontal", ConstrainTo45Degrees, {0, 0}, {100, 10}, {100, 0}},
+                    ConstraintCase{"45, nearly vertical", ConstrainTo45Degrees, {0, 0}, {-10, 100}, {0, 100}},
+                    ConstraintCase{"45, nearly diagonal", ConstrainTo45Degrees, {0, 0}, {100, 90}, {90, 90}},
+                    ConstraintCase{"45, diagonal up and left", ConstrainTo45Degrees, {0, 0}, {-100, -80}, {-80, -80}},
+                    ConstraintCase{"45, below 22.5 degrees", ConstrainTo45Degrees, {0, 0}, {100, -41}, {100, 0}},
+                    ConstraintCase{"45, above 22.5 degrees", ConstrainTo45Degrees, {0, 0}, {100, -42}, {42, -42}}));
 
 const RECT kCanvas{0, 0, 1920, 1080};
 const RECT kSelection{50, 50, 800, 600};
@@ -292,4 +289,4 @@ TEST(StrokeInProgress, ShiftSquaresRectanglesAndTurnsLinesIn45DegreeSteps)
     EXPECT_FALSE(rect.Release(POINT{200, 100}, true));
 }
 
-} // namespace
+}  // namespace

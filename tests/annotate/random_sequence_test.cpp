@@ -30,10 +30,8 @@ public:
     void RefreshLayers(bool shapes, bool mosaics) override
     {
         FakeHost::RefreshLayers(shapes, mosaics);
-        if (shapes)
-            c_.RenderShapes(edited);
-        if (mosaics)
-            c_.RenderMosaics();
+        if (shapes) c_.RenderShapes(edited);
+        if (mosaics) c_.RenderMosaics();
     }
     bool EditInProgress() const override
     {
@@ -42,8 +40,7 @@ public:
     void FinishSelectorEdit() override
     {
         FakeHost::FinishSelectorEdit();
-        if (selector)
-            selector->FinishEdit();
+        if (selector) selector->FinishEdit();
     }
     void SetHoverCodes(bool, int, int, int) override {}
     void SetEditedAnnotation(int index) override
@@ -72,12 +69,12 @@ struct Model {
     enum class Type { Stroke, Mosaic, Move, Delete, Reshape, Restyle, TextCreate, TextMove };
     struct Step {
         Type type;
-        Snapshot::Shape shape{};        // Stroke
-        Snapshot::Mosaic mosaic{};      // Mosaic
-        int index = 0;                  // annotation or editor
-        int dx = 0, dy = 0;             // Move
-        Snapshot::Shape other{};        // Reshape: the geometry to swap in; Restyle: colour and size
-        POINT otherPosition{};          // TextMove: the position to swap in
+        Snapshot::Shape shape{};    // Stroke
+        Snapshot::Mosaic mosaic{};  // Mosaic
+        int index = 0;              // annotation or editor
+        int dx = 0, dy = 0;         // Move
+        Snapshot::Shape other{};    // Reshape: the geometry to swap in; Restyle: colour and size
+        POINT otherPosition{};      // TextMove: the position to swap in
         bool Text() const { return type == Type::TextCreate || type == Type::TextMove; }
     };
 
@@ -135,8 +132,7 @@ struct Model {
             a.first = POINT{a.first.x + dx, a.first.y + dy};
             a.second = POINT{a.second.x + dx, a.second.y + dy};
         }
-        for (POINT& p : a.points)
-            p = POINT{p.x + dx, p.y + dy};
+        for (POINT& p : a.points) p = POINT{p.x + dx, p.y + dy};
     }
 
     // A new step: done, recorded; a new drawing or text box empties the redo stack.
@@ -144,42 +140,36 @@ struct Model {
     {
         Apply(s);
         undo.push_back(std::move(s));
-        if (clearsRedo)
-            redo.clear();
+        if (clearsRedo) redo.clear();
     }
     // Steps of a text editor that is gone cannot be applied: they are dropped.
     void UndoOne(bool sameBatch)
     {
         Step s = std::move(undo.back());
         undo.pop_back();
-        if (s.Text() && !Alive(s.index))
-            return;
+        if (s.Text() && !Alive(s.index)) return;
         Reverse(s);
         redo.emplace_back(sameBatch ? batch : ++batch, std::move(s));
     }
     void Undo()
     {
-        if (!undo.empty())
-            UndoOne(false);
+        if (!undo.empty()) UndoOne(false);
     }
     void UndoAll()
     {
         ++batch;
-        while (!undo.empty())
-            UndoOne(true);
+        while (!undo.empty()) UndoOne(true);
         shapes.clear();
         mosaics.clear();
     }
     void Redo()
     {
-        if (redo.empty())
-            return;
+        if (redo.empty()) return;
         const int b = redo.back().first;
         while (!redo.empty() && redo.back().first == b) {
             Step s = std::move(redo.back().second);
             redo.pop_back();
-            if (s.Text() && !Alive(s.index))
-                continue;
+            if (s.Text() && !Alive(s.index)) continue;
             Apply(s);
             undo.push_back(std::move(s));
         }
@@ -199,10 +189,10 @@ struct Model {
         s.shapes = shapes;
         s.mosaics = mosaics;
         for (const auto& e : editors)
-            s.editors.push_back(e && e->visible ? std::optional<FakeEditors::Editor>(FakeEditors::Editor{true, e->position})
-                                                : std::nullopt);
-        while (!s.editors.empty() && !s.editors.back())
-            s.editors.pop_back();
+            s.editors.push_back(e && e->visible
+                                    ? std::optional<FakeEditors::Editor>(FakeEditors::Editor{true, e->position})
+                                    : std::nullopt);
+        while (!s.editors.empty() && !s.editors.back()) s.editors.pop_back();
         return s;
     }
 };
@@ -240,15 +230,13 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
     auto visibleShape = [&]() -> int {
         std::vector<int> visible;
         for (size_t i = 0; i < model.shapes.size(); ++i)
-            if (model.shapes[i].visible)
-                visible.push_back(static_cast<int>(i));
+            if (model.shapes[i].visible) visible.push_back(static_cast<int>(i));
         return visible.empty() ? -1 : visible[static_cast<size_t>(pick(static_cast<int>(visible.size())))];
     };
     auto liveEditor = [&](bool mustBeVisible) -> int {
         std::vector<int> live;
         for (size_t i = 0; i < model.editors.size(); ++i)
-            if (model.editors[i] && (!mustBeVisible || model.editors[i]->visible))
-                live.push_back(static_cast<int>(i));
+            if (model.editors[i] && (!mustBeVisible || model.editors[i]->visible)) live.push_back(static_cast<int>(i));
         return live.empty() ? -1 : live[static_cast<size_t>(pick(static_cast<int>(live.size())))];
     };
 
@@ -258,8 +246,7 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
     // taken from the collection as it is now.
     int selectorRecords[6] = {};  // by command kind
     auto followSelector = [&](size_t before, int index, const Snapshot::Shape& was) -> std::string {
-        if (history.Count() == before)
-            return "";
+        if (history.Count() == before) return "";
         ++selectorRecords[history.Commands().back().kind % 6];
         EXPECT_EQ(history.Count(), before + 1) << "one record a step";
         const History::CommandPack& last = history.Commands().back();
@@ -289,10 +276,8 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
     // two-point stroke, the first point of a pen stroke.
     auto pointOn = [&](int i) {
         const Snapshot::Shape& s = model.shapes[static_cast<size_t>(i)];
-        if (s.kind == kKindPen)
-            return s.points.front();
-        if (s.kind == kKindRectangle || s.kind == kKindEllipse)
-            return POINT{s.first.x, (s.first.y + s.second.y) / 2};
+        if (s.kind == kKindPen) return s.points.front();
+        if (s.kind == kKindRectangle || s.kind == kKindEllipse) return POINT{s.first.x, (s.first.y + s.second.y) / 2};
         return POINT{(s.first.x + s.second.x) / 2, (s.first.y + s.second.y) / 2};
     };
 
@@ -302,14 +287,14 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
         if (roll < 28) {
             what = "stroke";
             const int kind = 1 + pick(7);
-            const ToolAttributes tool{1 + 2 * pick(3), MakeColour(static_cast<uint8_t>(pick(256)), 0, 255, 255), 5 + pick(20)};
+            const ToolAttributes tool{1 + 2 * pick(3), MakeColour(static_cast<uint8_t>(pick(256)), 0, 255, 255),
+                                      5 + pick(20)};
             GraphicMetaData s;
             s.kind = static_cast<uint32_t>(kind);
             s.first = point();
             s.second = point();
             if (kind == kKindPen || kind == kKindMosaic)
-                for (int i = 0, n = 2 + pick(6); i < n; ++i)
-                    s.points.push_back(point());
+                for (int i = 0, n = 2 + pick(6); i < n; ++i) s.points.push_back(point());
             Model::Step m{kind == kKindMosaic ? Model::Type::Mosaic : Model::Type::Stroke};
             if (kind == kKindMosaic) {
                 m.mosaic = Snapshot::Mosaic{s.points, tool.penSize, tool.mosaicLevel};
@@ -319,8 +304,7 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
                     a = POINT{std::min(s.first.x, s.second.x), std::min(s.first.y, s.second.y)};
                     b = POINT{std::max(s.first.x, s.second.x), std::max(s.first.y, s.second.y)};
                 }
-                if (kind == kKindPen)
-                    a = b = POINT{};
+                if (kind == kKindPen) a = b = POINT{};
                 m.shape = Snapshot::Shape{static_cast<uint32_t>(kind), a, b, s.points, tool.penSize, tool.colour, true};
             }
             ASSERT_TRUE(actions.Commit(std::move(s), tool));
@@ -347,8 +331,7 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
             }
         } else if (roll < 68) {
             const int i = visibleShape();
-            if (i < 0)
-                continue;
+            if (i < 0) continue;
             what = "selector move";
             const int dx = pick(41) - 20, dy = pick(41) - 20;
             actions.RecordMove(dx, dy, i);
@@ -362,8 +345,7 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
             model.Record(m, false);
         } else if (roll < 72) {
             const int i = visibleShape();
-            if (i < 0)
-                continue;
+            if (i < 0) continue;
             what = "selector delete";
             actions.RecordDelete(i);
             c.SetVisible(i, false);
@@ -373,8 +355,7 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
             model.Record(m, false);
         } else if (roll < 79) {
             const int i = visibleShape();
-            if (i < 0)
-                continue;
+            if (i < 0) continue;
             what = "selector reshape";
             actions.RecordReshape(i);
             GraphicMetaData& a = *c.Annotation(i);
@@ -399,8 +380,7 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
             model.Record(m, true);
         } else if (roll < 92) {
             const int e = liveEditor(true);
-            if (e < 0)
-                continue;
+            if (e < 0) continue;
             what = "text move";
             const POINT from = editors.EditorPosition(e);
             const POINT to = point();
@@ -413,8 +393,7 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
             model.Record(m, false);
         } else if (roll < 94) {
             const int e = liveEditor(false);
-            if (e < 0)
-                continue;
+            if (e < 0) continue;
             what = "empty text box removed";
             actions.RemoveTextEditor(e);
             editors.Destroy(e);
@@ -433,8 +412,9 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
             SOUI::SAutoRefPtr<SOUI::IBitmapS> shapes = c.RenderShapes(-1);
             std::vector<uint32_t> shapesInParts;
             if (shapes)
-                shapesInParts.assign(static_cast<const uint32_t*>(shapes->GetPixelBits()),
-                                     static_cast<const uint32_t*>(shapes->GetPixelBits()) + shapes->Width() * shapes->Height());
+                shapesInParts.assign(
+                    static_cast<const uint32_t*>(shapes->GetPixelBits()),
+                    static_cast<const uint32_t*>(shapes->GetPixelBits()) + shapes->Width() * shapes->Height());
             c.InvalidateLayers();
             c.RedrawIdMap(-1);
             ASSERT_TRUE(CopyIdMap(c) == inParts) << "step " << step << ": the id map drawn in parts differs";
@@ -450,7 +430,9 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
             POINT from{};
             if (selector.HasSelection() && pick(2)) {
                 const RECT f = selector.CurrentFrame();
-                const POINT spots[] = {{f.left, f.top}, {f.right, f.bottom}, {f.right, (f.top + f.bottom) / 2},
+                const POINT spots[] = {{f.left, f.top},
+                                       {f.right, f.bottom},
+                                       {f.right, (f.top + f.bottom) / 2},
                                        pointOn(selector.SelectedIndex())};
                 from = spots[pick(4)];
             } else if (i >= 0) {
@@ -474,8 +456,7 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
             }
         } else if (roll < 120) {
             const int i = selector.SelectedIndex();
-            if (i < 0)
-                continue;
+            if (i < 0) continue;
             const int keys[] = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_DELETE, VK_DELETE};
             const int key = keys[pick(6)];
             const size_t before = history.Count();
@@ -485,8 +466,7 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
             ASSERT_EQ(history.Count(), before + 1);
         } else if (roll < 126) {
             const int i = selector.SelectedIndex();
-            if (i < 0)
-                continue;
+            if (i < 0) continue;
             const size_t before = history.Count();
             const Snapshot::Shape was = TakeSnapshot(c).shapes[static_cast<size_t>(i)];
             if (pick(2))
@@ -521,4 +501,4 @@ TEST_P(RandomSequence, CollectionHistoryAndActionListFollowTheModel)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomSequence, testing::Values(20240611u, 7u, 31337u));
 
-} // namespace
+}  // namespace

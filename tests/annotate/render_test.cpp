@@ -31,8 +31,7 @@ template <class Paint>
 void WithSurface(SOUI::IRenderTarget* rt, const RenderOptions& o, Paint paint)
 {
     PaintSurface surface(rt, o);
-    if (Gdiplus::Graphics* g = surface.Graphics())
-        paint(*g);
+    if (Gdiplus::Graphics* g = surface.Graphics()) paint(*g);
 }
 
 void DrawRectangle(SOUI::IRenderTarget* rt, const RECT& r, float width, Colour colour, const RenderOptions& o = {})
@@ -49,32 +48,28 @@ void DrawEllipse(SOUI::IRenderTarget* rt, const RECT& r, float width, Colour col
 
 void DrawLine(SOUI::IRenderTarget* rt, POINT a, POINT b, float width, Colour colour, const RenderOptions& o = {})
 {
-    if (a.x == b.x && a.y == b.y)
-        return;
+    if (a.x == b.x && a.y == b.y) return;
     const float s = AnnotationScale();
     WithSurface(rt, o, [&](Gdiplus::Graphics& g) { PaintLine(g, a, b, width, colour, s); });
 }
 
 void DrawArrow(SOUI::IRenderTarget* rt, POINT tail, POINT head, float size, Colour colour, const RenderOptions& o = {})
 {
-    if (tail.x == head.x && tail.y == head.y)
-        return;
+    if (tail.x == head.x && tail.y == head.y) return;
     WithSurface(rt, o, [&](Gdiplus::Graphics& g) { PaintArrow(g, tail, head, size, colour); });
 }
 
 void DrawStroke(SOUI::IRenderTarget* rt, const PointList& points, float width, Colour colour,
                 const RenderOptions& o = {})
 {
-    if (points.empty())
-        return;
+    if (points.empty()) return;
     const float s = AnnotationScale();
     WithSurface(rt, o, [&](Gdiplus::Graphics& g) { PaintStroke(g, points, width, colour, s); });
 }
 
 void DrawHighlight(SOUI::IRenderTarget* rt, POINT a, POINT b, float size, Colour colour, const RenderOptions& o = {})
 {
-    if (a.x == b.x && a.y == b.y)
-        return;
+    if (a.x == b.x && a.y == b.y) return;
     const float s = AnnotationScale();
     WithSurface(rt, o, [&](Gdiplus::Graphics& g) {
         PaintHighlight(g, a, b, static_cast<int>(size), colour, HighlightAlpha(colour), s);
@@ -98,8 +93,7 @@ protected:
     int RowsPainted(int x, int y0, int y1)
     {
         int n = 0;
-        for (int y = y0; y < y1; ++y)
-            n += At(x, y) != 0;
+        for (int y = y0; y < y1; ++y) n += At(x, y) != 0;
         return n;
     }
 };
@@ -110,8 +104,7 @@ public:
     explicit ScaleOfCaptureMonitor(float scale)
     {
         MonitorRecord* m = MonitorAt(CapturePoint());
-        if (!m)
-            return;
+        if (!m) return;
         monitor_ = m;
         saved_ = m->LogicalRect();
         const RECT p = m->PhysicalRect();
@@ -120,8 +113,7 @@ public:
     }
     ~ScaleOfCaptureMonitor()
     {
-        if (monitor_)
-            monitor_->SetLogicalRect(saved_);
+        if (monitor_) monitor_->SetLogicalRect(saved_);
     }
 
 private:
@@ -193,12 +185,30 @@ TEST_F(Renderers, TheHighlighterHasRoundEndsOnTheOuterSides)
 TEST_F(Renderers, ClippedToTheAnnotationRectangleUnlessNoClip)
 {
     const std::vector<std::pair<const char*, std::function<void(const RenderOptions&)>>> draws = {
-        {"rectangle", [&](const RenderOptions& o) { DrawRectangle(rt, RECT{20, 20, 180, 60}, 3, kRed, o); }},
-        {"ellipse", [&](const RenderOptions& o) { DrawEllipse(rt, RECT{20, 20, 180, 60}, 3, kRed, o); }},
-        {"line", [&](const RenderOptions& o) { DrawLine(rt, POINT{20, 40}, POINT{180, 40}, 3, kRed, o); }},
-        {"arrow", [&](const RenderOptions& o) { DrawArrow(rt, POINT{20, 40}, POINT{180, 40}, 3, kRed, o); }},
-        {"stroke", [&](const RenderOptions& o) { DrawStroke(rt, {{20, 40}, {100, 30}, {180, 40}}, 3, kRed, o); }},
-        {"highlighter", [&](const RenderOptions& o) { DrawHighlight(rt, POINT{20, 40}, POINT{180, 40}, 3, kRed, o); }},
+        {"rectangle",
+         [&](const RenderOptions& o) {
+             DrawRectangle(rt, RECT{20, 20, 180, 60}, 3, kRed, o);
+         }},
+        {"ellipse",
+         [&](const RenderOptions& o) {
+             DrawEllipse(rt, RECT{20, 20, 180, 60}, 3, kRed, o);
+         }},
+        {"line",
+         [&](const RenderOptions& o) {
+             DrawLine(rt, POINT{20, 40}, POINT{180, 40}, 3, kRed, o);
+         }},
+        {"arrow",
+         [&](const RenderOptions& o) {
+             DrawArrow(rt, POINT{20, 40}, POINT{180, 40}, 3, kRed, o);
+         }},
+        {"stroke",
+         [&](const RenderOptions& o) {
+             DrawStroke(rt, {{20, 40}, {100, 30}, {180, 40}}, 3, kRed, o);
+         }},
+        {"highlighter",
+         [&](const RenderOptions& o) {
+             DrawHighlight(rt, POINT{20, 40}, POINT{180, 40}, 3, kRed, o);
+         }},
     };
     for (const auto& [what, draw] : draws) {
         SOUI::CRect all(0, 0, 400, 400);
@@ -207,10 +217,8 @@ TEST_F(Renderers, ClippedToTheAnnotationRectangleUnlessNoClip)
         draw(RenderOptions{});
         int left = 0, right = 0;
         for (int y = 0; y < 100; ++y) {
-            for (int x = 0; x < 100; ++x)
-                left += At(x, y) != 0;
-            for (int x = 100; x < 400; ++x)
-                right += At(x, y) != 0;
+            for (int x = 0; x < 100; ++x) left += At(x, y) != 0;
+            for (int x = 100; x < 400; ++x) right += At(x, y) != 0;
         }
         EXPECT_GT(left, 0) << what;
         EXPECT_EQ(right, 0) << what << " drawn beyond the region";
@@ -220,8 +228,7 @@ TEST_F(Renderers, ClippedToTheAnnotationRectangleUnlessNoClip)
         draw(noClip);
         int beyond = 0;
         for (int y = 0; y < 100; ++y)
-            for (int x = 100; x < 400; ++x)
-                beyond += At(x, y) != 0;
+            for (int x = 100; x < 400; ++x) beyond += At(x, y) != 0;
         EXPECT_GT(beyond, 0) << what << " with no-clip";
     }
 }
@@ -234,8 +241,7 @@ TEST_F(Renderers, DegenerateShapesDrawNothing)
     DrawStroke(rt, {}, 5, kRed);
     DrawStroke(rt, {{50, 50}}, 5, kRed);
     for (int y = 30; y < 70; ++y)
-        for (int x = 30; x < 70; ++x)
-            ASSERT_EQ(At(x, y), 0u) << x << "," << y;
+        for (int x = 30; x < 70; ++x) ASSERT_EQ(At(x, y), 0u) << x << "," << y;
 }
 
 TEST_F(Renderers, ADotIsFilledOverItsOutline)
@@ -245,8 +251,7 @@ TEST_F(Renderers, ADotIsFilledOverItsOutline)
     // Above the centre: red, then the outline's outer half in white, then nothing.
     std::vector<uint32_t> column;
     for (int y = 100; y >= 90; --y)
-        if (column.empty() || column.back() != At(100, y))
-            column.push_back(At(100, y));
+        if (column.empty() || column.back() != At(100, y)) column.push_back(At(100, y));
     EXPECT_EQ(column, (std::vector<uint32_t>{kOpaqueRed, 0xFFFFFFFFu, 0u}));
     EXPECT_EQ(At(100, 110), 0u);
 }
@@ -261,12 +266,26 @@ struct ScaledWidth {
 TEST_F(Renderers, WidthsFollowTheScaleStepOfTheCaptureMonitor)
 {
     const ScaledWidth cases[] = {
-        {"line of size 3 at scale 1", 1.0f, [](SOUI::IRenderTarget* t) { DrawLine(t, {50, 100}, {350, 100}, 3, kRed); }, 3},
-        {"line of size 3 at scale 1.5", 1.5f, [](SOUI::IRenderTarget* t) { DrawLine(t, {50, 100}, {350, 100}, 3, kRed); }, 6},
+        {"line of size 3 at scale 1", 1.0f,
+         [](SOUI::IRenderTarget* t) {
+             DrawLine(t, {50, 100}, {350, 100}, 3, kRed);
+         },
+         3},
+        {"line of size 3 at scale 1.5", 1.5f,
+         [](SOUI::IRenderTarget* t) {
+             DrawLine(t, {50, 100}, {350, 100}, 3, kRed);
+         },
+         6},
         {"highlighter of size 1 at scale 1.25", 1.25f,
-         [](SOUI::IRenderTarget* t) { DrawHighlight(t, {50, 100}, {350, 100}, 1, kRed); }, 12},
+         [](SOUI::IRenderTarget* t) {
+             DrawHighlight(t, {50, 100}, {350, 100}, 1, kRed);
+         },
+         12},
         {"highlighter of size 3 at scale 1.5", 1.5f,
-         [](SOUI::IRenderTarget* t) { DrawHighlight(t, {50, 100}, {350, 100}, 3, kRed); }, 40},
+         [](SOUI::IRenderTarget* t) {
+             DrawHighlight(t, {50, 100}, {350, 100}, 3, kRed);
+         },
+         40},
     };
     for (const ScaledWidth& c : cases) {
         SOUI::SAutoRefPtr<SOUI::IRenderTarget> target = MakeTarget(400, 400);
@@ -275,8 +294,7 @@ TEST_F(Renderers, WidthsFollowTheScaleStepOfTheCaptureMonitor)
             c.draw(target);
         }
         int rows = 0;
-        for (int y = 0; y < 400; ++y)
-            rows += PixelAt(TargetBitmap(target), 200, y) != 0;
+        for (int y = 0; y < 400; ++y) rows += PixelAt(TargetBitmap(target), 200, y) != 0;
         EXPECT_EQ(rows, c.rows) << c.what;
     }
     EXPECT_EQ(AnnotationScale(), 1.0f);
@@ -303,9 +321,9 @@ std::vector<uint32_t> Pattern(int w, int h)
     std::vector<uint32_t> px(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            px[static_cast<size_t>(y) * w + x] =
-                static_cast<uint32_t>((x * 7 + y) & 0xFF) | static_cast<uint32_t>((y * 5) & 0xFF) << 8 |
-                static_cast<uint32_t>((x ^ y) & 0xFF) << 16;
+            px[static_cast<size_t>(y) * w + x] = static_cast<uint32_t>((x * 7 + y) & 0xFF) |
+                                                 static_cast<uint32_t>((y * 5) & 0xFF) << 8 |
+                                                 static_cast<uint32_t>((x ^ y) & 0xFF) << 16;
     return px;
 }
 
@@ -324,8 +342,7 @@ TEST(Pixelate, A1920x1080PictureAtLevel50Gives39By22BlocksAveragedOverWhatTheyHo
             uint32_t sum[3] = {0, 0, 0};
             for (int y = y0; y < y1; ++y)
                 for (int x = x0; x < x1; ++x)
-                    for (int ch = 0; ch < 3; ++ch)
-                        sum[ch] += source[static_cast<size_t>(y) * w + x] >> (8 * ch) & 0xFF;
+                    for (int ch = 0; ch < 3; ++ch) sum[ch] += source[static_cast<size_t>(y) * w + x] >> (8 * ch) & 0xFF;
             const uint32_t n = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
             const uint32_t expected = 0xFF000000u | (sum[2] / n) << 16 | (sum[1] / n) << 8 | sum[0] / n;
             for (int y = y0; y < y1; ++y)
@@ -346,9 +363,9 @@ TEST(Pixelate, AFlatColourStaysAsItIs)
 {
     const int w = 1920, h = 1080;
     std::vector<uint32_t> px(static_cast<size_t>(w) * h, 0xFF123456u);
-    PixelatePixels(reinterpret_cast<uint8_t*>(px.data()), w * 4, reinterpret_cast<uint8_t*>(px.data()), w * 4, w, h, 10);
-    for (uint32_t p : px)
-        ASSERT_EQ(p, 0xFF123456u);
+    PixelatePixels(reinterpret_cast<uint8_t*>(px.data()), w * 4, reinterpret_cast<uint8_t*>(px.data()), w * 4, w, h,
+                   10);
+    for (uint32_t p : px) ASSERT_EQ(p, 0xFF123456u);
 }
 
 TEST(Pixelate, GdiplusBitmapsAndToolkitPicturesGiveTheSamePixels)
@@ -374,8 +391,7 @@ TEST(Pixelate, GdiplusBitmapsAndToolkitPicturesGiveTheSamePixels)
     factory->CreateBitmap(&picture);
     const std::vector<uint32_t> opaque = [&] {
         std::vector<uint32_t> p = Pattern(w, h);
-        for (uint32_t& v : p)
-            v |= 0xFF000000u;
+        for (uint32_t& v : p) v |= 0xFF000000u;
         return p;
     }();
     picture->Init(w, h, opaque.data());
@@ -409,8 +425,7 @@ protected:
     {
         factory_.Attach(new SOUI::SRenderFactory_GDI());
         std::vector<uint32_t> px = Pattern(kW, kH);
-        for (uint32_t& v : px)
-            v |= 0xFF000000u;
+        for (uint32_t& v : px) v |= 0xFF000000u;
         factory_->CreateBitmap(&canvas.frozen);
         canvas.frozen->Init(kW, kH, px.data());
         canvas.penSize = 5;
@@ -474,8 +489,7 @@ TEST_F(MosaicLayer, TheBrushIsWiderAtAHigherScaleStep)
     ASSERT_TRUE(layer);
     const RECT area = c.MosaicArea();
     int rows = 0;
-    for (int y = 0; y < layer->Height(); ++y)
-        rows += PixelAt(layer, 450 - area.left, y) != 0;
+    for (int y = 0; y < layer->Height(); ++y) rows += PixelAt(layer, 450 - area.left, y) != 0;
     EXPECT_EQ(rows, 37);  // 30 * 1.25, truncated
 }
 
@@ -506,4 +520,4 @@ TEST_F(Renderers, ThePreviewShowsTheStrokeInProgressInsideTheRegion)
     EXPECT_EQ(At(100, 320), 0u);
 }
 
-} // namespace
+}  // namespace

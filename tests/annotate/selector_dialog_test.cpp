@@ -50,7 +50,6 @@ protected:
         const auto* px = static_cast<const DWORD*>(image->GetPixelBits());
         return px[(size_t)p.y * image->Width() + p.x] & 0xFFFFFF;
     }
-
 };
 }  // namespace
 
@@ -153,12 +152,13 @@ TEST_F(SelectorInDialog, EndingRightAfterAReleaseEndsCleanlyAHundredTimes)
                 ASSERT_TRUE(pin.Valid());
                 const RECT& monitor = dialog_->WindowRect();
                 EXPECT_EQ(pin.capture, (RECT{kRegion.left + monitor.left, kRegion.top + monitor.top,
-                                            kRegion.right + monitor.left, kRegion.bottom + monitor.top}));
+                                             kRegion.right + monitor.left, kRegion.bottom + monitor.top}));
             }
             const Pixels result = ReadPixels(key == VK_SPACE ? pin.picture.get() : canvas_->Result());
             ASSERT_EQ(result.width, kRegion.right - kRegion.left);
             const int x = Shape(0).first.x;
-            EXPECT_EQ(result.At(x - kRegion.left, 475 - kRegion.top), Rgb(canvas_->Collection().Annotation(0)->colour & 0xFFFFFF));
+            EXPECT_EQ(result.At(x - kRegion.left, 475 - kRegion.top),
+                      Rgb(canvas_->Collection().Annotation(0)->colour & 0xFFFFFF));
         }
     }
 }

@@ -34,9 +34,9 @@ TEST(SelectorKinds, EveryDrawnKindIsEditedByItsFamilyAndTheMosaicIsNot)
         float hitWidthForSize3;
     };
     const Row rows[] = {
-        {kKindRectangle, &kFourPointEdit, 0xFFC8C8C8u, 4},  {kKindEllipse, &kFourPointEdit, 0xFFC8C8C8u, 4},
-        {kKindLine, &kTwoPointEdit, 0xFFC8C8C8u, 4},        {kKindArrow, &kTwoPointEdit, 0xFFC8C8C8u, 4},
-        {kKindPen, &kMultiPointEdit, 0xFFC8C8C8u, 3},       {kKindHighlighter, &kTwoPointEdit, 0xF1C8FFC8u, 3},
+        {kKindRectangle, &kFourPointEdit, 0xFFC8C8C8u, 4}, {kKindEllipse, &kFourPointEdit, 0xFFC8C8C8u, 4},
+        {kKindLine, &kTwoPointEdit, 0xFFC8C8C8u, 4},       {kKindArrow, &kTwoPointEdit, 0xFFC8C8C8u, 4},
+        {kKindPen, &kMultiPointEdit, 0xFFC8C8C8u, 3},      {kKindHighlighter, &kTwoPointEdit, 0xF1C8FFC8u, 3},
     };
     for (const Row& r : rows) {
         const KindTraits* t = FindKind(r.kind);
@@ -69,8 +69,8 @@ TEST(SelectorHitCodes, PackedAsRedKindWhichAndReadBack)
         {HitCodeColour(kPartEdge, kEdgeRight), 0xCACAC8u, kPartEdge, kEdgeRight},
         {HitCodeColour(kPartEdge, kEdgeBottom), 0xCBCAC8u, kPartEdge, kEdgeBottom},
         {HitCodeColour(kPartEdge, kEdgeLeft), 0xCCCAC8u, kPartEdge, kEdgeLeft},
-        {0x0F000000u, 0, kPartNone, 0},                        // a wiped pixel
-        {MakeColour(199, 200, 200, 255), 0, kPartNone, 0},    // red must be exactly 200
+        {0x0F000000u, 0, kPartNone, 0},                             // a wiped pixel
+        {MakeColour(199, 200, 200, 255), 0, kPartNone, 0},          // red must be exactly 200
         {MakeColour(200, 100, 200, 255), 0xC864C8u, kPartNone, 0},  // no part of that kind
     };
     for (const Row& r : rows) {
@@ -100,10 +100,14 @@ TEST(SelectorHandles, LayoutsOfTheFamilies)
         int part, which;
     };
     const Dot expected[8] = {
-        {{10, 20}, kPartCorner, kCornerTopLeft},    {{111, 20}, kPartCorner, kCornerTopRight},
-        {{111, 75}, kPartCorner, kCornerBottomRight}, {{10, 75}, kPartCorner, kCornerBottomLeft},
-        {{60, 20}, kPartEdge, kEdgeTop},            {{111, 47}, kPartEdge, kEdgeRight},
-        {{60, 75}, kPartEdge, kEdgeBottom},         {{10, 47}, kPartEdge, kEdgeLeft},
+        {{10, 20}, kPartCorner, kCornerTopLeft},
+        {{111, 20}, kPartCorner, kCornerTopRight},
+        {{111, 75}, kPartCorner, kCornerBottomRight},
+        {{10, 75}, kPartCorner, kCornerBottomLeft},
+        {{60, 20}, kPartEdge, kEdgeTop},
+        {{111, 47}, kPartEdge, kEdgeRight},
+        {{60, 75}, kPartEdge, kEdgeBottom},
+        {{10, 47}, kPartEdge, kEdgeLeft},
     };
     for (const EditFamily* family : {&kFourPointEdit, &kMultiPointEdit}) {
         const HandleLayout h = family->handles(Corners{POINT{10, 20}, POINT{111, 75}});
@@ -134,8 +138,8 @@ TEST(SelectorHandles, SizesAtEachScaleStep)
         int radius;
         float outline, line;
     };
-    const Row rows[] = {{1, false, 6, 1, 1},  {1.25f, false, 7, 1, 1},  {2, false, 12, 2, 2},
-                        {1, true, 9, 8, 8},   {1.25f, true, 11, 10, 10}, {2, true, 18, 16, 16}};
+    const Row rows[] = {{1, false, 6, 1, 1}, {1.25f, false, 7, 1, 1},   {2, false, 12, 2, 2},
+                        {1, true, 9, 8, 8},  {1.25f, true, 11, 10, 10}, {2, true, 18, 16, 16}};
     for (const Row& r : rows) {
         const HandleStyle s = HandleStyleFor(r.scale, r.hit);
         EXPECT_EQ(s.radius, r.radius) << r.scale << " " << r.hit;
@@ -201,8 +205,10 @@ TEST(SelectorDrag, CornersFollowTheDraggedPart)
         s.press = POINT{150, 150};
         s.delta = POINT{10, 20};
         const Corners c = DragCorners(s, true);
-        EXPECT_EQ(c.first, r.first) << static_cast<int>(r.mode) << " part " << r.part << " " << r.corner << " " << r.edge;
-        EXPECT_EQ(c.second, r.second) << static_cast<int>(r.mode) << " part " << r.part << " " << r.corner << " " << r.edge;
+        EXPECT_EQ(c.first, r.first) << static_cast<int>(r.mode) << " part " << r.part << " " << r.corner << " "
+                                    << r.edge;
+        EXPECT_EQ(c.second, r.second) << static_cast<int>(r.mode) << " part " << r.part << " " << r.corner << " "
+                                      << r.edge;
     }
     // The corners of a rectangle itself lie a pen size inside its frame, and may cross.
     EditState s = Frame(DrawMode::kFourPoint, {100, 100}, {200, 180}, 3);
@@ -221,12 +227,12 @@ TEST(SelectorShift, BodyMovesOnlyAcrossOrOnlyUpAndDown)
         POINT moved;    // what the frame moves by
     };
     const Row rows[] = {
-        {{140, 110}, {40, 0}},    // mostly sideways
-        {{110, 160}, {0, 60}},    // mostly down
-        {{150, 150}, {50, 0}},    // exactly 45 degrees: across
-        {{60, 140}, {0, 40}},     // 135 degrees: up and down
-        {{40, 90}, {-60, 0}},     // back, mostly sideways
-        {{100, 100}, {0, 0}},     // not moved
+        {{140, 110}, {40, 0}},  // mostly sideways
+        {{110, 160}, {0, 60}},  // mostly down
+        {{150, 150}, {50, 0}},  // exactly 45 degrees: across
+        {{60, 140}, {0, 40}},   // 135 degrees: up and down
+        {{40, 90}, {-60, 0}},   // back, mostly sideways
+        {{100, 100}, {0, 0}},   // not moved
     };
     for (const Row& r : rows) {
         EditState s = Frame(DrawMode::kFourPoint, {50, 50}, {200, 180}, 1);
@@ -266,8 +272,7 @@ TEST(SelectorShift, AnEndSnapsToEightDirections)
         {{30, 60}, {30, 30}},      // backwards, 30 degrees above: diagonal
         {{100, 100}, {300, 120}},  // on the fixed point: the end stays where it was
     };
-    for (const Row& r : rows)
-        EXPECT_EQ(ShiftEndPoint(fixed, POINT{300, 120}, r.pointer), r.end) << Describe(r.pointer);
+    for (const Row& r : rows) EXPECT_EQ(ShiftEndPoint(fixed, POINT{300, 120}, r.pointer), r.end) << Describe(r.pointer);
 
     // Through a drag of the second end of a line: the first end stays.
     EditState s = Frame(DrawMode::kTwoPoint, fixed, {300, 120}, 3);
@@ -448,4 +453,4 @@ TEST(SelectorPicture, TheHitPictureIsInCodesTheScreenPictureInTheAnnotationsColo
     EXPECT_EQ(HitArea(Corners{POINT{97, 97}, POINT{203, 183}}, RECT{0, 0, 250, 1000}), (RECT{0, 0, 250, 283}));
 }
 
-} // namespace
+}  // namespace

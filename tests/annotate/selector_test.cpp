@@ -22,13 +22,11 @@ public:
     bool EditInProgress() const override { return selector && selector->EditInProgress(); }
     void FinishSelectorEdit() override
     {
-        if (selector)
-            selector->FinishEdit();
+        if (selector) selector->FinishEdit();
     }
     void RefreshLayers(bool shapes, bool) override
     {
-        if (shapes)
-            c_.RenderShapes(edited);
+        if (shapes) c_.RenderShapes(edited);
     }
     void RepaintArea(const RECT&) override {}
     void RepaintAnnotations() override {}
@@ -78,8 +76,7 @@ public:  // the table's cases drive the fixture
     void Draw(int kind, POINT a, POINT b, int size = 3, Colour colour = 0xFF0000FFu)
     {
         GraphicMetaData s = Stroke(kind, a, b);
-        if (kind == kKindPen)
-            s.points = {a, POINT{(a.x + b.x) / 2, b.y}, b};
+        if (kind == kKindPen) s.points = {a, POINT{(a.x + b.x) / 2, b.y}, b};
         ASSERT_TRUE(actions.Commit(std::move(s), ToolAttributes{size, colour, 10}));
     }
     // Press, move in steps, release; whether the selector took each.
@@ -141,7 +138,10 @@ TEST_F(Selector, EachEditIsOneUndoStepBothWays)
         void (*check)(Selector& t);  // after the edit (and after its redo)
     };
     const Case cases[] = {
-        {"rectangle by its bottom-right corner", kKindRectangle, {100, 100}, {200, 180},
+        {"rectangle by its bottom-right corner",
+         kKindRectangle,
+         {100, 100},
+         {200, 180},
          [](Selector& t) {
              ASSERT_TRUE(t.Drag({100, 140}, {100, 140 + 1}));  // picked (a 1-pixel move)
              ASSERT_TRUE(t.Drag({204, 184}, {254, 204}));
@@ -150,7 +150,10 @@ TEST_F(Selector, EachEditIsOneUndoStepBothWays)
              EXPECT_EQ(t.At(0).first, (POINT{100, 101}));
              EXPECT_EQ(t.At(0).second, (POINT{250, 201}));
          }},
-        {"rectangle by its top edge", kKindRectangle, {100, 100}, {200, 180},
+        {"rectangle by its top edge",
+         kKindRectangle,
+         {100, 100},
+         {200, 180},
          [](Selector& t) {
              ASSERT_TRUE(t.Drag({100, 140}, {99, 140}));
              ASSERT_TRUE(t.Drag({148, 97}, {148, 57}));
@@ -159,13 +162,21 @@ TEST_F(Selector, EachEditIsOneUndoStepBothWays)
              EXPECT_EQ(t.At(0).first, (POINT{99, 60}));
              EXPECT_EQ(t.At(0).second, (POINT{199, 180}));
          }},
-        {"ellipse moved", kKindEllipse, {100, 100}, {300, 200},
-         [](Selector& t) { ASSERT_TRUE(t.Drag({100, 150}, {120, 170})); },
+        {"ellipse moved",
+         kKindEllipse,
+         {100, 100},
+         {300, 200},
+         [](Selector& t) {
+             ASSERT_TRUE(t.Drag({100, 150}, {120, 170}));
+         },
          [](Selector& t) {
              EXPECT_EQ(t.At(0).first, (POINT{120, 120}));
              EXPECT_EQ(t.At(0).second, (POINT{320, 220}));
          }},
-        {"line by its second end", kKindLine, {300, 300}, {500, 400},
+        {"line by its second end",
+         kKindLine,
+         {300, 300},
+         {500, 400},
          [](Selector& t) {
              ASSERT_TRUE(t.Drag({400, 350}, {401, 350}));
              ASSERT_TRUE(t.Drag({501, 400}, {601, 300}));
@@ -174,17 +185,26 @@ TEST_F(Selector, EachEditIsOneUndoStepBothWays)
              EXPECT_EQ(t.At(0).first, (POINT{301, 300}));
              EXPECT_EQ(t.At(0).second, (POINT{601, 300}));
          }},
-        {"highlighter moved", kKindHighlighter, {300, 300}, {500, 300},
-         [](Selector& t) { ASSERT_TRUE(t.Drag({400, 300}, {400, 250})); },
+        {"highlighter moved",
+         kKindHighlighter,
+         {300, 300},
+         {500, 300},
+         [](Selector& t) {
+             ASSERT_TRUE(t.Drag({400, 300}, {400, 250}));
+         },
          [](Selector& t) {
              EXPECT_EQ(t.At(0).first, (POINT{300, 250}));
              EXPECT_EQ(t.At(0).second, (POINT{500, 250}));
          }},
-        {"pen stroke by its right edge", kKindPen, {100, 100}, {300, 200},
+        {"pen stroke by its right edge",
+         kKindPen,
+         {100, 100},
+         {300, 200},
          [](Selector& t) {
              ASSERT_TRUE(t.Drag({100, 100}, {100, 101}));
              const RECT f = t.selector.CurrentFrame();
-             ASSERT_TRUE(t.Drag({f.right, (f.top + f.bottom) / 2}, {f.right + (f.right - f.left), (f.top + f.bottom) / 2}));
+             ASSERT_TRUE(
+                 t.Drag({f.right, (f.top + f.bottom) / 2}, {f.right + (f.right - f.left), (f.top + f.bottom) / 2}));
          },
          [](Selector& t) {
              // Twice as far from the frame's left edge (a pen size left of the stroke).
@@ -214,8 +234,7 @@ TEST_F(Selector, EachEditIsOneUndoStepBothWays)
         EXPECT_EQ(TakeSnapshot(c), edited);
         k.check(*this);
         // Every step undone: as drawn.
-        while (history.Count() > 2)
-            ASSERT_TRUE(actions.Revoke());
+        while (history.Count() > 2) ASSERT_TRUE(actions.Revoke());
         EXPECT_EQ(TakeSnapshot(c), drawn);
         EXPECT_EQ(actions.ActionCount(), history.Count());
     }
@@ -229,7 +248,10 @@ TEST_F(Selector, ArrowKeysNudgeOnePixelAStepAndDeleteUndoes)
     const struct {
         int vk;
         POINT first;
-    } keys[] = {{VK_RIGHT, {101, 100}}, {VK_RIGHT, {102, 100}}, {VK_DOWN, {102, 101}}, {VK_LEFT, {101, 101}},
+    } keys[] = {{VK_RIGHT, {101, 100}},
+                {VK_RIGHT, {102, 100}},
+                {VK_DOWN, {102, 101}},
+                {VK_LEFT, {101, 101}},
                 {VK_UP, {101, 100}}};
     for (const auto& k : keys) {
         EXPECT_TRUE(selector.OnEditKey(k.vk, POINT{}));
@@ -376,9 +398,10 @@ TEST_F(Selector, TheHitMapRedrawnOnTheWorkerIsTheOneTheNextPressReads)
         const RECT f = selector.HasSelection() ? selector.CurrentFrame() : RECT{97, 97, 203, 183};
         const POINT grab = selector.HasSelection() ? POINT{f.right, f.bottom} : POINT{100, 140};
         ASSERT_TRUE(Drag(grab, POINT{grab.x + 3, grab.y + 2})) << i;
-        ASSERT_EQ(DecodeHit(selector.HitMap().HitTest(POINT{selector.CurrentFrame().right, selector.CurrentFrame().bottom}))
-                      .which,
-                  kCornerBottomRight)
+        ASSERT_EQ(
+            DecodeHit(selector.HitMap().HitTest(POINT{selector.CurrentFrame().right, selector.CurrentFrame().bottom}))
+                .which,
+            kCornerBottomRight)
             << i;
     }
     EXPECT_GT(selector.HitMap().WorkerRedraws(), 0);
@@ -407,9 +430,8 @@ TEST(SelectorHitMap, StoppingWhileRedrawsAreQueuedEndsCleanly)
         SelectorHitMap map;
         map.RebuildLater(picture, RECT{0, 0, 1000, 800});
         map.RebuildLater(picture, RECT{0, 0, 1000, 800});
-        if (i % 2)
-            map.Stop();
+        if (i % 2) map.Stop();
     }
 }
 
-} // namespace
+}  // namespace

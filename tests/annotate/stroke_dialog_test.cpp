@@ -48,8 +48,7 @@ protected:
     std::vector<POINT> Recorded(int kind) const
     {
         GraphicCollection& c = canvas_->Collection();
-        if (kind == kKindMosaic)
-            return c.MosaicCount() == 1 ? c.Mosaics()[0]->points : std::vector<POINT>{};
+        if (kind == kKindMosaic) return c.MosaicCount() == 1 ? c.Mosaics()[0]->points : std::vector<POINT>{};
         const auto shape = c.Annotation(0);
         if (!shape) return {};
         if (kind == kKindPen) return std::vector<POINT>(shape->points.begin(), shape->points.end());

@@ -37,9 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, FontHeights,
                                          // 1.25 is still the first step; 1.49 too.
                                          FontCase{16, 1.25f, 24}, FontCase{16, 1.4899f, 24},
                                          // 1.5 doubles: 16 becomes a 48-pixel font.
-                                         FontCase{16, 1.5f, 48}, FontCase{20, 1.75f, 72},
-                                         FontCase{16, 1.9899f, 48}, FontCase{16, 2.0f, 72},
-                                         FontCase{12, 2.5f, 36},
+                                         FontCase{16, 1.5f, 48}, FontCase{20, 1.75f, 72}, FontCase{16, 1.9899f, 48},
+                                         FontCase{16, 2.0f, 72}, FontCase{12, 2.5f, 36},
                                          // Sizes the drop-down does not offer stay as they are.
                                          FontCase{11, 1.0f, 11}, FontCase{11, 2.0f, 33}));
 
@@ -50,12 +49,13 @@ TEST(TextBoxLines, HavePaddingByTheMonitorsWidth)
         float widthScale;
         int line;
     } cases[] = {
-        {24, 1.0f, 36},        // 1920 wide: 6 above and below
+        {24, 1.0f, 36},            // 1920 wide: 6 above and below
         {24, 1280 / 1920.0f, 32},  // 1280 wide: 6 * 0.667 = 4
-        {48, 2.0f, 72},        // 3840 wide: 12
+        {48, 2.0f, 72},            // 3840 wide: 12
         {12, 0.5f, 18},
     };
-    for (const Case& c : cases) EXPECT_EQ(tb::LineHeight(c.font, c.widthScale), c.line) << c.font << " " << c.widthScale;
+    for (const Case& c : cases)
+        EXPECT_EQ(tb::LineHeight(c.font, c.widthScale), c.line) << c.font << " " << c.widthScale;
 }
 
 // ---- sizes --------------------------------------------------------------------------------------
@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GrowCase{"cut at the right edge", {700, 36}, {500, 400}, {500, 36}},
                     GrowCase{"cut at the bottom edge", {100, 500}, {500, 400}, {100, 300}},
                     GrowCase{"at the corner", {100, 100}, {990, 690}, {10, 10}},
-                    GrowCase{"a box left outside by a smaller region keeps a pixel", {100, 100}, {1005, 400},
-                             {1, 100}}));
+                    GrowCase{
+                        "a box left outside by a smaller region keeps a pixel", {100, 100}, {1005, 400}, {1, 100}}));
 
 TEST(TextBoxSizes, AreReadFromTheTextServicesRequestOnWindowsAndOnWine)
 {
@@ -129,24 +129,23 @@ TEST_P(Placement, PutsTheFirstLineAtTheClickInsideTheRegion)
     EXPECT_EQ(tb::PlaceNewBox(c.click, kRegion, c.lineHeight, c.step), c.expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Placement,
-    testing::Values(
-        // The click 8 pixels into the box, in the middle of its first line.
-        PlaceCase{"in the middle", {600, 450}, 36, 1.0f, {592, 432}},
-        PlaceCase{"near the left edge", {402, 450}, 36, 1.0f, {400, 432}},
-        // Within 40 + 8 of the right edge, the box starts 40 before it (50 at step 1.25, 80 at 2).
-        PlaceCase{"near the right edge", {960, 450}, 36, 1.0f, {960, 432}},
-        PlaceCase{"just clear of the right edge", {952, 450}, 36, 1.0f, {944, 432}},
-        PlaceCase{"near the right edge at step 1.25", {960, 450}, 36, 1.25f, {950, 432}},
-        PlaceCase{"near the right edge at step 2", {990, 450}, 72, 2.0f, {920, 414}},
-        // Near the top, the first line's middle at least 15 below the edge.
-        PlaceCase{"at the top edge", {600, 300}, 30, 1.0f, {592, 300}},
-        PlaceCase{"near the bottom edge", {600, 699}, 30, 1.0f, {592, 670}},
-        // A line taller than 30 pixels would begin above the region: it begins at its edge.
-        PlaceCase{"a large font at the top edge", {600, 301}, 60, 1.0f, {592, 300}},
-        PlaceCase{"a large font at the bottom edge", {600, 699}, 60, 1.0f, {592, 640}},
-        PlaceCase{"a large font just below the top edge", {600, 310}, 60, 1.0f, {592, 300}}));
+INSTANTIATE_TEST_SUITE_P(Cases, Placement,
+                         testing::Values(
+                             // The click 8 pixels into the box, in the middle of its first line.
+                             PlaceCase{"in the middle", {600, 450}, 36, 1.0f, {592, 432}},
+                             PlaceCase{"near the left edge", {402, 450}, 36, 1.0f, {400, 432}},
+                             // Within 40 + 8 of the right edge, the box starts 40 before it (50 at step 1.25, 80 at 2).
+                             PlaceCase{"near the right edge", {960, 450}, 36, 1.0f, {960, 432}},
+                             PlaceCase{"just clear of the right edge", {952, 450}, 36, 1.0f, {944, 432}},
+                             PlaceCase{"near the right edge at step 1.25", {960, 450}, 36, 1.25f, {950, 432}},
+                             PlaceCase{"near the right edge at step 2", {990, 450}, 72, 2.0f, {920, 414}},
+                             // Near the top, the first line's middle at least 15 below the edge.
+                             PlaceCase{"at the top edge", {600, 300}, 30, 1.0f, {592, 300}},
+                             PlaceCase{"near the bottom edge", {600, 699}, 30, 1.0f, {592, 670}},
+                             // A line taller than 30 pixels would begin above the region: it begins at its edge.
+                             PlaceCase{"a large font at the top edge", {600, 301}, 60, 1.0f, {592, 300}},
+                             PlaceCase{"a large font at the bottom edge", {600, 699}, 60, 1.0f, {592, 640}},
+                             PlaceCase{"a large font just below the top edge", {600, 310}, 60, 1.0f, {592, 300}}));
 
 TEST(TextBoxPlacement, InARegionLowerThanALineStartsAtItsTop)
 {
@@ -165,10 +164,9 @@ TEST(TextBoxFrame, IsTheSevenPixelBandInsideTheEdges)
         POINT p;
         bool onFrame;
     } cases[] = {
-        {{500, 420}, true},  {{506, 420}, true},  {{507, 420}, false}, {{593, 420}, true},
-        {{592, 420}, false}, {{550, 400}, true},  {{550, 406}, true},  {{550, 407}, false},
-        {{550, 443}, true},  {{550, 442}, false}, {{550, 425}, false}, {{600, 420}, false},
-        {{499, 420}, false}, {{550, 450}, false},
+        {{500, 420}, true},  {{506, 420}, true},  {{507, 420}, false}, {{593, 420}, true},  {{592, 420}, false},
+        {{550, 400}, true},  {{550, 406}, true},  {{550, 407}, false}, {{550, 443}, true},  {{550, 442}, false},
+        {{550, 425}, false}, {{600, 420}, false}, {{499, 420}, false}, {{550, 450}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(tb::OnFrame(c.p, box), c.onFrame) << c.p;
 }

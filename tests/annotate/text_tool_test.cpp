@@ -563,7 +563,9 @@ TEST_F(TextToolIme, ACompositionShowsAtTheCaretAndWhatItCommitsEntersTheTextTher
     Commit();
     EXPECT_FALSE(box->Composing());
     EXPECT_TRUE(box->CompositionRect().IsRectEmpty());
-    EXPECT_EQ(box->GetWindowText(), L"a\x4F60\x597D" L"b");
+    EXPECT_EQ(box->GetWindowText(),
+              L"a\x4F60\x597D"
+              L"b");
     // The next composition shows after the phrase, where the caret now is.
     Compose(L"x");
     EXPECT_GE(box->CompositionRect().left, shown.left + box->FontHeight()) << "the caret stayed before the phrase";
@@ -575,11 +577,15 @@ TEST_F(TextToolIme, ACompositionShowsAtTheCaretAndWhatItCommitsEntersTheTextTher
 
     // Undo takes the typing, then the phrase, nothing of the composing; redo brings them back.
     CtrlKey('Z');
-    EXPECT_EQ(box->GetWindowText(), L"a\x4F60\x597D" L"b");
+    EXPECT_EQ(box->GetWindowText(),
+              L"a\x4F60\x597D"
+              L"b");
     CtrlKey('Z');
     EXPECT_EQ(box->GetWindowText(), L"ab");
     CtrlKey('Y');
-    EXPECT_EQ(box->GetWindowText(), L"a\x4F60\x597D" L"b");
+    EXPECT_EQ(box->GetWindowText(),
+              L"a\x4F60\x597D"
+              L"b");
     EXPECT_EQ(canvas_->HistoryCount(), records) << "the capture's history changed";
 }
 

@@ -100,35 +100,82 @@ struct PairCase {
 TEST(UndoRedoPairs, EachRecordKindUndoesAndRedoesToTheSameState)
 {
     const PairCase cases[] = {
-        {"draw a rectangle", [](Capture&) {}, [](Capture& k) { k.DrawRect({100, 100, 300, 200}); }},
-        {"draw an arrow over a rectangle", [](Capture& k) { k.DrawRect({100, 100, 300, 200}); },
-         [](Capture& k) { k.Draw(Stroke(kKindArrow, {50, 50}, {250, 150})); }},
+        {"draw a rectangle", [](Capture&) {},
+         [](Capture& k) {
+             k.DrawRect({100, 100, 300, 200});
+         }},
+        {"draw an arrow over a rectangle",
+         [](Capture& k) {
+             k.DrawRect({100, 100, 300, 200});
+         },
+         [](Capture& k) {
+             k.Draw(Stroke(kKindArrow, {50, 50}, {250, 150}));
+         }},
         {"draw a pen stroke", [](Capture&) {},
-         [](Capture& k) { k.Draw(PenStroke({{10, 10}, {40, 60}, {90, 20}}), 5, kGreen); }},
+         [](Capture& k) {
+             k.Draw(PenStroke({{10, 10}, {40, 60}, {90, 20}}), 5, kGreen);
+         }},
         {"draw a highlighter", [](Capture&) {},
-         [](Capture& k) { k.Draw(Stroke(kKindHighlighter, {300, 300}, {100, 250}), 1); }},
-        {"draw a mosaic stroke", [](Capture& k) { k.DrawRect({100, 100, 300, 200}); },
-         [](Capture& k) { k.DrawMosaic({{500, 500}, {600, 520}, {650, 600}}, 20); }},
-        {"move a rectangle", [](Capture& k) { k.DrawRect({100, 100, 300, 200}); },
+         [](Capture& k) {
+             k.Draw(Stroke(kKindHighlighter, {300, 300}, {100, 250}), 1);
+         }},
+        {"draw a mosaic stroke",
+         [](Capture& k) {
+             k.DrawRect({100, 100, 300, 200});
+         },
+         [](Capture& k) {
+             k.DrawMosaic({{500, 500}, {600, 520}, {650, 600}}, 20);
+         }},
+        {"move a rectangle",
+         [](Capture& k) {
+             k.DrawRect({100, 100, 300, 200});
+         },
          [](Capture& k) { k.SelectorMove(0, 40, -30); }},
-        {"move a pen stroke", [](Capture& k) { k.Draw(PenStroke({{10, 10}, {40, 60}})); },
+        {"move a pen stroke",
+         [](Capture& k) {
+             k.Draw(PenStroke({{10, 10}, {40, 60}}));
+         },
          [](Capture& k) { k.SelectorMove(0, 500, 400); }},
-        {"delete an ellipse", [](Capture& k) { k.Draw(Stroke(kKindEllipse, {100, 100}, {300, 200})); },
+        {"delete an ellipse",
+         [](Capture& k) {
+             k.Draw(Stroke(kKindEllipse, {100, 100}, {300, 200}));
+         },
          [](Capture& k) { k.SelectorDelete(0); }},
-        {"resize a rectangle", [](Capture& k) { k.DrawRect({100, 100, 300, 200}); },
+        {"resize a rectangle",
          [](Capture& k) {
-             k.SelectorReshape(0, [](GraphicMetaData& a) { a.second = POINT{500, 450}; });
-         }},
-        {"turn a line", [](Capture& k) { k.Draw(Stroke(kKindLine, {100, 100}, {300, 200})); },
-         [](Capture& k) { k.SelectorReshape(0, [](GraphicMetaData& a) { a.first = POINT{400, 50}; }); }},
-        {"reshape a pen stroke", [](Capture& k) { k.Draw(PenStroke({{10, 10}, {40, 60}, {90, 20}})); },
+             k.DrawRect({100, 100, 300, 200});
+         },
+         [](Capture& k) { k.SelectorReshape(0, [](GraphicMetaData& a) {
+                              a.second = POINT{500, 450};
+                          }); }},
+        {"turn a line",
          [](Capture& k) {
-             k.SelectorReshape(0, [](GraphicMetaData& a) { a.points = {{10, 10}, {200, 300}}; });
+             k.Draw(Stroke(kKindLine, {100, 100}, {300, 200}));
+         },
+         [](Capture& k) { k.SelectorReshape(0, [](GraphicMetaData& a) {
+                              a.first = POINT{400, 50};
+                          }); }},
+        {"reshape a pen stroke",
+         [](Capture& k) {
+             k.Draw(PenStroke({{10, 10}, {40, 60}, {90, 20}}));
+         },
+         [](Capture& k) { k.SelectorReshape(0, [](GraphicMetaData& a) {
+                              a.points = {{10, 10}, {200, 300}};
+                          }); }},
+        {"create a text box",
+         [](Capture& k) {
+             k.DrawRect({100, 100, 300, 200});
+         },
+         [](Capture& k) {
+             k.Text({400, 400});
          }},
-        {"create a text box", [](Capture& k) { k.DrawRect({100, 100, 300, 200}); },
-         [](Capture& k) { k.Text({400, 400}); }},
-        {"move a text box", [](Capture& k) { k.Text({400, 400}); },
-         [](Capture& k) { k.MoveText(0, {600, 120}); }},
+        {"move a text box",
+         [](Capture& k) {
+             k.Text({400, 400});
+         },
+         [](Capture& k) {
+             k.MoveText(0, {600, 120});
+         }},
     };
     for (const PairCase& pc : cases) {
         SCOPED_TRACE(pc.what);
@@ -276,10 +323,8 @@ TEST(UndoRedo, ARefusedAddRecordsNothingAndUndoRemovesTheLastOneTaken)
 {
     Capture k;
     k.DrawRect({5, 5, 1915, 1075});
-    for (int i = 0; i < 3790; ++i)
-        ASSERT_TRUE(k.DrawMosaic({{i % 1800, 100}, {i % 1800 + 5, 110}}, 10));
-    for (int i = 0; i < 9; ++i)
-        ASSERT_TRUE(k.Draw(Stroke(kKindLine, {100, 300 + 10 * i}, {400, 300 + 10 * i})));
+    for (int i = 0; i < 3790; ++i) ASSERT_TRUE(k.DrawMosaic({{i % 1800, 100}, {i % 1800 + 5, 110}}, 10));
+    for (int i = 0; i < 9; ++i) ASSERT_TRUE(k.Draw(Stroke(kKindLine, {100, 300 + 10 * i}, {400, 300 + 10 * i})));
     ASSERT_TRUE(k.Draw(Stroke(kKindEllipse, {600, 600}, {700, 700})));  // the 3801st
     ASSERT_EQ(k.c.EntryCount(), 3801u);
     k.SelectorMove(3, 0, 5);
@@ -359,8 +404,7 @@ TEST(UndoRedo, RecordsOfTextEditorsThatAreGoneAreReportedAndSkipped)
     // An index beyond the editor list.
     {
         Capture k;
-        for (int i = 0; i < 4; ++i)
-            k.Text({100 * i, 50});
+        for (int i = 0; i < 4; ++i) k.Text({100 * i, 50});
         k.actions.RevokeAll();
         k.editors.slots.resize(1);
         LogLines log;
@@ -417,4 +461,4 @@ TEST(UndoRedo, RemovingAnEmptyTextEditorDropsItsEntriesAndRecords)
     EXPECT_EQ(k.history.Count(), 1u);
 }
 
-} // namespace
+}  // namespace

@@ -64,8 +64,7 @@ TEST(StepPointer, StaysOnTheMonitorsPixels)
         {"up from the top row stays", {2500, 0}, VK_UP, false, {2500, 0}},
         {"beyond the left edge comes back onto the monitor", {1890, 300}, VK_DOWN, false, {1920, 301}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(StepPointer(c.from, ArrowStep(c.vk, c.shift), kMonitor), c.to) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(StepPointer(c.from, ArrowStep(c.vk, c.shift), kMonitor), c.to) << c.what;
 }
 
 TEST(StepRegion, MovesWholeOrByItsRightAndBottomEdgesInsideTheMonitor)
@@ -90,7 +89,11 @@ TEST(StepRegion, MovesWholeOrByItsRightAndBottomEdgesInsideTheMonitor)
         {"Ctrl Shift up makes it ten shorter", r, VK_UP, true, true, {100, 200, 300, 250}},
         {"Ctrl Shift left keeps one pixel", {100, 200, 105, 260}, VK_LEFT, true, true, {100, 200, 101, 260}},
         {"Ctrl up at one pixel tall stays", {100, 200, 300, 201}, VK_UP, false, true, {100, 200, 300, 201}},
-        {"Ctrl Shift right stops at the right edge", {100, 200, 1275, 260}, VK_RIGHT, true, true,
+        {"Ctrl Shift right stops at the right edge",
+         {100, 200, 1275, 260},
+         VK_RIGHT,
+         true,
+         true,
          {100, 200, 1280, 260}},
         {"Ctrl down at the bottom edge stays", {100, 200, 300, 1024}, VK_DOWN, false, true, {100, 200, 300, 1024}},
     };

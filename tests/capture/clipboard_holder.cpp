@@ -10,8 +10,7 @@ int wmain(int argc, wchar_t** argv)
     // Opened with a window, as programs do. (Wine lets a second opener in while the
     // clipboard is open without a window; Windows does not.)
     HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    if (argc < 2 || !OpenClipboard(window))
-        return 1;
+    if (argc < 2 || !OpenClipboard(window)) return 1;
     EmptyClipboard();
     HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 6 * sizeof(wchar_t));
     memcpy(GlobalLock(text), L"hello", 6 * sizeof(wchar_t));

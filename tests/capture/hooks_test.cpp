@@ -41,10 +41,8 @@ private:
     static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     {
         auto* self = reinterpret_cast<InputWindow*>(GetWindowLongPtrW(w, GWLP_USERDATA));
-        if (self && (m == WM_KEYDOWN || m == WM_SYSKEYDOWN))
-            self->keysDown.push_back(wp);
-        if (self && m == WM_LBUTTONDOWN)
-            ++self->clicks;
+        if (self && (m == WM_KEYDOWN || m == WM_SYSKEYDOWN)) self->keysDown.push_back(wp);
+        if (self && m == WM_LBUTTONDOWN) ++self->clicks;
         return DefWindowProcW(w, m, wp, lp);
     }
     HWND window_;
@@ -54,7 +52,11 @@ class Recorder : public GlobalHookObserver {
 public:
     int keyboard = 0, mouse = 0;
     bool swallowMouse = false;
-    int OnKeyboardEvent(int, WPARAM, LPARAM) override { ++keyboard; return kHookPass; }
+    int OnKeyboardEvent(int, WPARAM, LPARAM) override
+    {
+        ++keyboard;
+        return kHookPass;
+    }
     int OnMouseEvent(int, WPARAM wParam, LPARAM) override
     {
         ++mouse;
@@ -67,19 +69,22 @@ bool Received(const std::vector<WPARAM>& keys, WPARAM key)
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-} // namespace
+}  // namespace
 
 TEST(WindowAndDirectionKeyPrevent, Decisions)
 {
-    struct Case { DWORD key; std::set<int> down; bool swallowed; } cases[] = {
-        {VK_LWIN, {VK_LEFT}, true},  {VK_RWIN, {VK_DOWN}, true},  {VK_LWIN, {}, false},
-        {VK_LEFT, {VK_LWIN}, true},  {VK_UP, {VK_RWIN}, true},    {VK_RIGHT, {}, false},
+    struct Case {
+        DWORD key;
+        std::set<int> down;
+        bool swallowed;
+    } cases[] = {
+        {VK_LWIN, {VK_LEFT}, true},   {VK_RWIN, {VK_DOWN}, true}, {VK_LWIN, {}, false},
+        {VK_LEFT, {VK_LWIN}, true},   {VK_UP, {VK_RWIN}, true},   {VK_RIGHT, {}, false},
         {VK_DOWN, {VK_SHIFT}, false}, {'A', {VK_LWIN}, false},    {VK_LWIN, {VK_RWIN}, false},
     };
     for (const Case& c : cases) {
         std::fill(std::begin(g_down), std::end(g_down), false);
-        for (int k : c.down)
-            g_down[k] = true;
+        for (int k : c.down) g_down[k] = true;
         EXPECT_EQ(WindowAndDirectionKeyPrevent::Swallows(c.key, IsDownInTable), c.swallowed) << c.key;
     }
 }
@@ -96,7 +101,7 @@ TEST(GlobalHookManager, HooksLiveWhileAListHasEntries)
     manager->RemoveHookObserver(&dialog);
     EXPECT_TRUE(manager->Hooked());
     manager->RemoveKeyPreventer(WindowAndDirectionKeyPrevent::Instance());
-    EXPECT_FALSE(manager->Hooked());   // added twice, held once
+    EXPECT_FALSE(manager->Hooked());  // added twice, held once
     manager->RemoveKeyPreventer(WindowAndDirectionKeyPrevent::Instance());
     manager->AddHookObserver(&dialog);
     GlobalHookManager::Release();

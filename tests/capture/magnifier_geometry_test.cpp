@@ -17,8 +17,8 @@ const std::wstring kLayout[7] = {L"130", L"130", L"15", L"15", L"30", L"30", L"5
 LoupeSizes SizesAt(float step)
 {
     LoupeSizes s;
-    int* fields[7] = {&s.zoomWidth, &s.zoomHeight, &s.offsetX, &s.offsetY, &s.sampleWidth, &s.sampleHeight,
-                      &s.infoHeight};
+    int* fields[7] = {&s.zoomWidth,   &s.zoomHeight,   &s.offsetX,   &s.offsetY,
+                      &s.sampleWidth, &s.sampleHeight, &s.infoHeight};
     for (int i = 0; i < 7; ++i) *fields[i] = ScaledLoupeAttribute(kLayout[i], step);
     return s;
 }
@@ -70,7 +70,7 @@ struct PlaceCase {
     POINT pointer;
     int width, height;  // the monitor
     float step;
-    POINT expected;     // the view's top-left corner
+    POINT expected;  // the view's top-left corner
 };
 
 class Placement : public testing::TestWithParam<PlaceCase> {};
@@ -94,22 +94,21 @@ TEST_P(Placement, BesideThePointerAndOnTheMonitor)
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, Placement,
-    testing::Values(
-        PlaceCase{"middle: right of and below the pointer", {500, 400}, 1920, 1080, 1.0f, {515, 415}},
-        PlaceCase{"1880 on 1920: turned to the left", {1880, 400}, 1920, 1080, 1.0f, {1735, 415}},
-        PlaceCase{"the view just fits on the right", {1775, 400}, 1920, 1080, 1.0f, {1790, 415}},
-        PlaceCase{"one pixel further it turns", {1776, 400}, 1920, 1080, 1.0f, {1631, 415}},
-        PlaceCase{"view and panel just fit below", {500, 881}, 1920, 1080, 1.0f, {515, 896}},
-        PlaceCase{"one pixel further they go above", {500, 882}, 1920, 1080, 1.0f, {515, 683}},
-        PlaceCase{"top-left corner", {0, 0}, 1920, 1080, 1.0f, {15, 15}},
-        PlaceCase{"top-right corner", {1919, 0}, 1920, 1080, 1.0f, {1774, 15}},
-        PlaceCase{"bottom-left corner", {0, 1079}, 1920, 1080, 1.0f, {15, 880}},
-        PlaceCase{"bottom-right corner", {1919, 1079}, 1920, 1080, 1.0f, {1774, 880}},
-        PlaceCase{"second monitor's bottom-right at 2", {1279, 1023}, 1280, 1024, 2.0f, {989, 625}},
-        PlaceCase{"second monitor's top-left at 2", {0, 0}, 1280, 1024, 2.0f, {30, 30}},
-        PlaceCase{"at 1.25 near the right", {1200, 100}, 1280, 1024, 1.25f, {1020, 118}},
-        PlaceCase{"a monitor too narrow for either side", {140, 100}, 260, 1024, 1.0f, {0, 115}},
-        PlaceCase{"a monitor too low for either side", {100, 150}, 1280, 300, 1.0f, {115, 0}}));
+    testing::Values(PlaceCase{"middle: right of and below the pointer", {500, 400}, 1920, 1080, 1.0f, {515, 415}},
+                    PlaceCase{"1880 on 1920: turned to the left", {1880, 400}, 1920, 1080, 1.0f, {1735, 415}},
+                    PlaceCase{"the view just fits on the right", {1775, 400}, 1920, 1080, 1.0f, {1790, 415}},
+                    PlaceCase{"one pixel further it turns", {1776, 400}, 1920, 1080, 1.0f, {1631, 415}},
+                    PlaceCase{"view and panel just fit below", {500, 881}, 1920, 1080, 1.0f, {515, 896}},
+                    PlaceCase{"one pixel further they go above", {500, 882}, 1920, 1080, 1.0f, {515, 683}},
+                    PlaceCase{"top-left corner", {0, 0}, 1920, 1080, 1.0f, {15, 15}},
+                    PlaceCase{"top-right corner", {1919, 0}, 1920, 1080, 1.0f, {1774, 15}},
+                    PlaceCase{"bottom-left corner", {0, 1079}, 1920, 1080, 1.0f, {15, 880}},
+                    PlaceCase{"bottom-right corner", {1919, 1079}, 1920, 1080, 1.0f, {1774, 880}},
+                    PlaceCase{"second monitor's bottom-right at 2", {1279, 1023}, 1280, 1024, 2.0f, {989, 625}},
+                    PlaceCase{"second monitor's top-left at 2", {0, 0}, 1280, 1024, 2.0f, {30, 30}},
+                    PlaceCase{"at 1.25 near the right", {1200, 100}, 1280, 1024, 1.25f, {1020, 118}},
+                    PlaceCase{"a monitor too narrow for either side", {140, 100}, 260, 1024, 1.0f, {0, 115}},
+                    PlaceCase{"a monitor too low for either side", {100, 150}, 1280, 300, 1.0f, {115, 0}}));
 
 TEST(PointerOnMonitor, IsRelativeToTheMonitorAndClampedToItsPixels)
 {

@@ -81,12 +81,13 @@ protected:
             for (int x = 0; x < kWidth; ++x) bits[(size_t)y * kWidth + x] = PatternAt(x, y);
         factory_->CreateBitmap(&frozen_);
         frozen_->Init(kWidth, kHeight, bits.data());
-        host_.SetLayoutXml(L"<SOUI name=\"test\" width=\"1920\" height=\"1080\"><root>"
-                           L"<SnapshotCtrl name=\"snapshot\" pos=\"0,0,-0,-0\">"
-                           L"<magnifier name=\"magnifier\" pos=\"0,0,-0,-0\" msgTransparent=\"true\" width_=\"130\""
-                           L" height_=\"130\" offset_x_=\"15\" offset_y_=\"15\" target_width_=\"30\""
-                           L" target_height_=\"30\" info_height_=\"54\"/>"
-                           L"</SnapshotCtrl></root></SOUI>");
+        host_.SetLayoutXml(
+            L"<SOUI name=\"test\" width=\"1920\" height=\"1080\"><root>"
+            L"<SnapshotCtrl name=\"snapshot\" pos=\"0,0,-0,-0\">"
+            L"<magnifier name=\"magnifier\" pos=\"0,0,-0,-0\" msgTransparent=\"true\" width_=\"130\""
+            L" height_=\"130\" offset_x_=\"15\" offset_y_=\"15\" target_width_=\"30\""
+            L" target_height_=\"30\" info_height_=\"54\"/>"
+            L"</SnapshotCtrl></root></SOUI>");
         host_.Create(nullptr, WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight);
         canvas_ = host_.FindChildByName2<SSnapshotCtrl>(L"snapshot");
         ASSERT_NE(canvas_, nullptr);
@@ -184,7 +185,8 @@ TEST_F(MagnifierWidget, PaintsTheEnlargedPixelsAndTheCrosshair)
     for (int y = l.top; y < l.bottom; ++y)
         for (int x = l.left; x < l.right; ++x) {
             const bool onLine = (x >= v.left && x < v.right) || (y >= h.top && y < h.bottom);
-            const DWORD want = onLine ? 0xFFFFB00Cu : PatternAt(columns[(size_t)(x - l.left)], rows[(size_t)(y - l.top)]);
+            const DWORD want =
+                onLine ? 0xFFFFB00Cu : PatternAt(columns[(size_t)(x - l.left)], rows[(size_t)(y - l.top)]);
             // The back buffer holds blue, green, red; the crosshair is red 12, green 176, blue 255.
             const DWORD got = onLine ? (at(x, y) & 0xFF000000u) | ((at(x, y) & 0xFF) << 16) | (at(x, y) & 0xFF00) |
                                            ((at(x, y) >> 16) & 0xFF)

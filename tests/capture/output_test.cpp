@@ -16,13 +16,10 @@
 
 namespace {
 
-constexpr int kWidth = 37, kHeight = 23;   // odd sizes catch row padding mistakes
+constexpr int kWidth = 37, kHeight = 23;  // odd sizes catch row padding mistakes
 
 // The colour of pixel (x, y) of the test image.
-COLORREF TestColour(int x, int y)
-{
-    return RGB((x * 7) & 0xFF, (y * 11) & 0xFF, ((x + y) * 5) & 0xFF);
-}
+COLORREF TestColour(int x, int y) { return RGB((x * 7) & 0xFF, (y * 11) & 0xFF, ((x + y) * 5) & 0xFF); }
 
 // A 32-bit top-down DIB section holding the test image, opaque.
 HBITMAP MakeTestBitmap()
@@ -66,29 +63,29 @@ std::string Utf8(const std::wstring& s)
 std::vector<uint8_t> Decode(const std::wstring& path, int* w, int* h)
 {
     FILE* f = _wfopen(path.c_str(), L"rb");
-    if (!f)
-        return {};
+    if (!f) return {};
     int channels = 0;
     stbi_uc* data = stbi_load_from_file(f, w, h, &channels, 4);
     std::fclose(f);
-    if (!data)
-        return {};
+    if (!data) return {};
     std::vector<uint8_t> out(data, data + static_cast<size_t>(*w) * *h * 4);
     stbi_image_free(data);
     return out;
 }
 
-bool FileExists(const std::wstring& path)
-{
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-} // namespace
+}  // namespace
 
 TEST(DefaultFileName, FromLocalTime)
 {
     SYSTEMTIME t{};
-    t.wYear = 2024; t.wMonth = 3; t.wDay = 5; t.wHour = 9; t.wMinute = 7; t.wSecond = 3;
+    t.wYear = 2024;
+    t.wMonth = 3;
+    t.wDay = 5;
+    t.wHour = 9;
+    t.wMinute = 7;
+    t.wSecond = 3;
     EXPECT_EQ(DefaultFileNameFor(t), L"截图_20240305090703.png");
     const std::wstring now = MakeDefaultFileName();
     EXPECT_EQ(now.size(), DefaultFileNameFor(t).size());
@@ -99,12 +96,21 @@ TEST(SaveBitmapToFile, WritesByExtensionAndDecodesToTheImage)
 {
     HBITMAP bitmap = MakeTestBitmap();
     // Lossless formats give every pixel back; JPEG (quality 90) comes close on average.
-    struct Case { const wchar_t* name; double meanError; } cases[] = {
-        {L"shot.png", 0}, {L"shot.Png", 0}, {L"shot.bmp", 0}, {L"shot.tga", 0},
-        {L"shot.jpg", 6}, {L"shot.jpeg", 6}, {L"截图 测试.png", 0},
+    struct Case {
+        const wchar_t* name;
+        double meanError;
+    } cases[] = {
+        {L"shot.png", 0},
+        {L"shot.Png", 0},
+        {L"shot.bmp", 0},
+        {L"shot.tga", 0},
+        {L"shot.jpg", 6},
+        {L"shot.jpeg", 6},
+        {L"截图 测试.png", 0},
         // Over 260 bytes as UTF-8, well within the file system's name length.
         {L"截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图"
-         L"截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图.png", 0},
+         L"截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图截图.png",
+         0},
     };
     for (const Case& c : cases) {
         const std::wstring path = TempPath(c.name);
@@ -130,7 +136,11 @@ TEST(SaveBitmapToFile, WritesByExtensionAndDecodesToTheImage)
 
 TEST(PathAsTyped, KeepsAnExtensionOfOursThatThePersonTyped)
 {
-    struct Case { const wchar_t* result; const wchar_t* typed; const wchar_t* expected; } cases[] = {
+    struct Case {
+        const wchar_t* result;
+        const wchar_t* typed;
+        const wchar_t* expected;
+    } cases[] = {
         // The selected type's extension appended to a name that already had one of ours.
         {L"C:\\pics\\shot.jpg.png", L"shot.jpg", L"C:\\pics\\shot.jpg"},
         {L"C:\\pics\\shot.BMP.png", L"shot.BMP", L"C:\\pics\\shot.BMP"},
@@ -154,7 +164,11 @@ TEST(PathAsTyped, KeepsAnExtensionOfOursThatThePersonTyped)
 TEST(NamesFitFileSystem, EachNameAtMost255UnitsAndUnderWine255Bytes)
 {
     const std::wstring c85(85, L'长'), c86(86, L'长');  // 255 and 258 bytes as UTF-8
-    struct Case { std::wstring path; bool windows; bool wine; } cases[] = {
+    struct Case {
+        std::wstring path;
+        bool windows;
+        bool wine;
+    } cases[] = {
         {L"C:\\pics\\shot.png", true, true},
         {L"C:\\" + c85 + L"\\shot.png", true, true},
         {L"C:\\pics\\" + c86 + L".png", true, false},
@@ -198,7 +212,7 @@ TEST(CopyBitmapToClipboard, Gives24BitBottomUpDib)
     const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(data));
     EXPECT_EQ(header->biSize, 40u);
     EXPECT_EQ(header->biWidth, kWidth);
-    EXPECT_EQ(header->biHeight, kHeight);   // positive: bottom-up rows
+    EXPECT_EQ(header->biHeight, kHeight);  // positive: bottom-up rows
     EXPECT_EQ(header->biBitCount, 24);
     EXPECT_EQ(header->biCompression, static_cast<DWORD>(BI_RGB));
     const int stride = (kWidth * 3 + 3) & ~3;
@@ -227,8 +241,8 @@ TEST(CopyBitmapToClipboard, ClipboardHeldByAnotherProgramIsLeftAlone)
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION holder{};
-    ASSERT_TRUE(CreateProcessW(holderPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &holder));
+    ASSERT_TRUE(CreateProcessW(holderPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &holder));
     ASSERT_EQ(WaitForSingleObject(opened, 10000), WAIT_OBJECT_0);
 
     HBITMAP bitmap = MakeTestBitmap();

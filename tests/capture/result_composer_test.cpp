@@ -89,8 +89,7 @@ TEST_F(Compose, TheSelectionsPartWithItsLayersInOrder)
         {"blue alone", {25, 20}, kBlue},
         {"the frozen picture right of the blue layer", {31, 20}, FrozenPixel(31, 20)},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PixelOf(rt, c.canvas.x - 10, c.canvas.y - 5), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(PixelOf(rt, c.canvas.x - 10, c.canvas.y - 5), c.expected) << c.what;
 }
 
 TEST_F(Compose, NothingWithoutASelectionOrAPicture)

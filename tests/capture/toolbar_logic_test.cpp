@@ -36,27 +36,27 @@ TEST_P(ScaleArithmetic, GivesTheToolkitValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Members, ScaleArithmetic,
-    testing::Values(
-        ScaleCase{"image button size at 1.75", &sa::SizeKeepingWrap, L"11,11", 1.75f, L"22,22"},
-        ScaleCase{"button skin at 1.75", &sa::SkinForStep, L"skin_rect", 1.75f, L"skin_rect200"},
-        ScaleCase{"button skin at 1.3", &sa::SkinForStep, L"skin_rect", 1.3f, L"skin_rect150"},
-        ScaleCase{"button skin at 1", &sa::SkinForStep, L"skin_rect", 1.0f, L"skin_rect100"},
-        ScaleCase{"exactly 1.5 is the 2x step", &sa::SkinForStep, L"skin_rect", 1.5f, L"skin_rect200"},
-        ScaleCase{"just under 1.5 is the 1.25 step", &sa::SkinForStep, L"skin_rect", 1.4999f, L"skin_rect150"},
-        ScaleCase{"box position at 1.25", &Pos4Box, L"[5,0,@105,@32", 1.25f, L"[5,0,@131,@40"},
-        ScaleCase{"box position scales y", &Pos4Box, L"15,15,@105,@20", 2.0f, L"15,30,@210,@40"},
-        ScaleCase{"text position keeps y", &Pos4Text, L"15,15,@105,@20", 2.0f, L"15,15,@210,@40"},
-        ScaleCase{"text position with three parts applies nothing", &Pos4Text, L"15,15,@105", 2.0f, L""},
-        ScaleCase{"space 1,-1 keeps wrap content", &sa::SizeKeepingWrap, L"1,-1", 2.0f, L"2,-1"},
-        ScaleCase{"space 1,-1 at 1.25", &sa::SizeKeepingWrap, L"1,-1", 1.25f, L"1,-1"},
-        ScaleCase{"font with face at 2", &sa::Font, L"face:\u5FAE\u8F6F\u96C5\u9ED1,size:11", 2.0f,
-                  L"face:\u5FAE\u8F6F\u96C5\u9ED1,size:22"},
-        ScaleCase{"font size only at 2", &sa::Font, L"size:12", 2.0f, L"size:24"},
-        ScaleCase{"combo font at 1.25", &sa::FontOfTwoParts, L"size:20", 1.25f, L"size:25"},
-        ScaleCase{"drop height at 1.25", &sa::Number, L"125", 1.25f, L"156"},
-        ScaleCase{"separator size keeps the width text", &sa::TextAndScaled, L"1,20", 2.0f, L"1,40"},
-        ScaleCase{"slider size scales both", &sa::Size, L"95,30", 1.25f, L"118,37"},
-        ScaleCase{"non-numbers read as 0", &sa::Size, L"ab,7x", 2.0f, L"0,14"}));
+    testing::Values(ScaleCase{"image button size at 1.75", &sa::SizeKeepingWrap, L"11,11", 1.75f, L"22,22"},
+                    ScaleCase{"button skin at 1.75", &sa::SkinForStep, L"skin_rect", 1.75f, L"skin_rect200"},
+                    ScaleCase{"button skin at 1.3", &sa::SkinForStep, L"skin_rect", 1.3f, L"skin_rect150"},
+                    ScaleCase{"button skin at 1", &sa::SkinForStep, L"skin_rect", 1.0f, L"skin_rect100"},
+                    ScaleCase{"exactly 1.5 is the 2x step", &sa::SkinForStep, L"skin_rect", 1.5f, L"skin_rect200"},
+                    ScaleCase{"just under 1.5 is the 1.25 step", &sa::SkinForStep, L"skin_rect", 1.4999f,
+                              L"skin_rect150"},
+                    ScaleCase{"box position at 1.25", &Pos4Box, L"[5,0,@105,@32", 1.25f, L"[5,0,@131,@40"},
+                    ScaleCase{"box position scales y", &Pos4Box, L"15,15,@105,@20", 2.0f, L"15,30,@210,@40"},
+                    ScaleCase{"text position keeps y", &Pos4Text, L"15,15,@105,@20", 2.0f, L"15,15,@210,@40"},
+                    ScaleCase{"text position with three parts applies nothing", &Pos4Text, L"15,15,@105", 2.0f, L""},
+                    ScaleCase{"space 1,-1 keeps wrap content", &sa::SizeKeepingWrap, L"1,-1", 2.0f, L"2,-1"},
+                    ScaleCase{"space 1,-1 at 1.25", &sa::SizeKeepingWrap, L"1,-1", 1.25f, L"1,-1"},
+                    ScaleCase{"font with face at 2", &sa::Font, L"face:\u5FAE\u8F6F\u96C5\u9ED1,size:11", 2.0f,
+                              L"face:\u5FAE\u8F6F\u96C5\u9ED1,size:22"},
+                    ScaleCase{"font size only at 2", &sa::Font, L"size:12", 2.0f, L"size:24"},
+                    ScaleCase{"combo font at 1.25", &sa::FontOfTwoParts, L"size:20", 1.25f, L"size:25"},
+                    ScaleCase{"drop height at 1.25", &sa::Number, L"125", 1.25f, L"156"},
+                    ScaleCase{"separator size keeps the width text", &sa::TextAndScaled, L"1,20", 2.0f, L"1,40"},
+                    ScaleCase{"slider size scales both", &sa::Size, L"95,30", 1.25f, L"118,37"},
+                    ScaleCase{"non-numbers read as 0", &sa::Size, L"ab,7x", 2.0f, L"0,14"}));
 
 // ---- the operate bar ---------------------------------------------------------------------------
 
@@ -86,17 +86,16 @@ TEST_P(OperateBar, SitsRightAlignedBelowAboveOrInside)
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, OperateBar,
-    testing::Values(
-        OperateCase{"room below", {500, 300, 900, 600}, {510, 610}},
-        // 44 pixels below: the bar (30) and the 10-pixel gap fit with 4 to spare.
-        OperateCase{"just room below", {500, 300, 900, 1035}, {510, 1045}},
-        // 40 pixels below would put the bar's bottom past the edge: it goes above.
-        OperateCase{"touching the bottom goes above", {100, 300, 900, 1040}, {510, 266}},
-        OperateCase{"bottom edge, label beside the bar", {100, 300, 900, 1080}, {510, 266}},
-        OperateCase{"bottom edge, bar over the label: above the label", {500, 300, 900, 1080}, {510, 246}},
-        OperateCase{"no room above or below: inside", {500, 20, 900, 1080}, {510, 1046}},
-        OperateCase{"narrow region at the left edge", {0, 300, 100, 1080}, {0, 246}},
-        OperateCase{"whole monitor: inside", {0, 0, 1920, 1080}, {1530, 1046}}));
+    testing::Values(OperateCase{"room below", {500, 300, 900, 600}, {510, 610}},
+                    // 44 pixels below: the bar (30) and the 10-pixel gap fit with 4 to spare.
+                    OperateCase{"just room below", {500, 300, 900, 1035}, {510, 1045}},
+                    // 40 pixels below would put the bar's bottom past the edge: it goes above.
+                    OperateCase{"touching the bottom goes above", {100, 300, 900, 1040}, {510, 266}},
+                    OperateCase{"bottom edge, label beside the bar", {100, 300, 900, 1080}, {510, 266}},
+                    OperateCase{"bottom edge, bar over the label: above the label", {500, 300, 900, 1080}, {510, 246}},
+                    OperateCase{"no room above or below: inside", {500, 20, 900, 1080}, {510, 1046}},
+                    OperateCase{"narrow region at the left edge", {0, 300, 100, 1080}, {0, 246}},
+                    OperateCase{"whole monitor: inside", {0, 0, 1920, 1080}, {1530, 1046}}));
 
 TEST(OperateBar, GoesAboveTheLabelWhenTheLabelWouldOverlapIt)
 {
@@ -133,13 +132,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AttrBar,
     testing::Values(
         AttrCase{"below the bar below the region", {510, 610, 900, 640}, {500, 300, 900, 600}, 300, {510, 642}},
-        AttrCase{"no room under the bar: above it", {510, 1045, 900, 1075}, {500, 300, 900, 1035}, 300,
-                 {510, 1045 - 34}},
+        AttrCase{
+            "no room under the bar: above it", {510, 1045, 900, 1075}, {500, 300, 900, 1035}, 300, {510, 1045 - 34}},
         AttrCase{"bar above the region: above it", {510, 266, 900, 296}, {500, 300, 900, 1080}, 300, {510, 232}},
-        AttrCase{"bar inside the region: above it", {510, 1046, 900, 1076}, {500, 20, 900, 1080}, 300,
-                 {510, 1012}},
-        AttrCase{"wider than the room to the right: pulled left", {1530, 610, 1920, 640}, {1500, 300, 1920, 600},
-                 430, {1490, 642}}));
+        AttrCase{"bar inside the region: above it", {510, 1046, 900, 1076}, {500, 20, 900, 1080}, 300, {510, 1012}},
+        AttrCase{"wider than the room to the right: pulled left",
+                 {1530, 610, 1920, 640},
+                 {1500, 300, 1920, 600},
+                 430,
+                 {1490, 642}}));
 
 TEST(AttrBar, AboveTheLabelGoesBelowTheOperateBarWhenTheTopIsNear)
 {
@@ -182,15 +183,14 @@ TEST_P(TypedPosition, BecomesTheRegionOrChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, TypedPosition,
-    testing::Values(
-        TypedCase{"inside", 10, 20, 300, 200, true, {10, 20, 310, 220}},
-        TypedCase{"zero width", 10, 20, 0, 200, false, {}},
-        TypedCase{"zero height", 10, 20, 300, 0, false, {}},
-        TypedCase{"past the right and bottom: cut", 1200, 1000, 300, 300, true, {1200, 1000, 1280, 1024}},
-        TypedCase{"negative origin: cut", -50, -60, 100, 100, true, {0, 0, 50, 40}},
-        TypedCase{"negative size counts backwards", 300, 300, -100, -50, true, {200, 250, 300, 300}},
-        TypedCase{"wholly outside: nothing", 2000, 10, 100, 100, false, {}},
-        TypedCase{"huge numbers do not overflow", 2147483000, 5, 2147483000, 5, false, {}}));
+    testing::Values(TypedCase{"inside", 10, 20, 300, 200, true, {10, 20, 310, 220}},
+                    TypedCase{"zero width", 10, 20, 0, 200, false, {}},
+                    TypedCase{"zero height", 10, 20, 300, 0, false, {}},
+                    TypedCase{"past the right and bottom: cut", 1200, 1000, 300, 300, true, {1200, 1000, 1280, 1024}},
+                    TypedCase{"negative origin: cut", -50, -60, 100, 100, true, {0, 0, 50, 40}},
+                    TypedCase{"negative size counts backwards", 300, 300, -100, -50, true, {200, 250, 300, 300}},
+                    TypedCase{"wholly outside: nothing", 2000, 10, 100, 100, false, {}},
+                    TypedCase{"huge numbers do not overflow", 2147483000, 5, 2147483000, 5, false, {}}));
 
 // ---- tables ------------------------------------------------------------------------------------
 
@@ -218,8 +218,8 @@ TEST(ToolbarTables, TextSizesMapToFontRowsAtEachScale)
         int size;
         float scale;
         int row;
-    } cases[] = {{12, 1.0f, 0}, {18, 1.0f, 1}, {24, 1.0f, 2}, {30, 1.0f, 3}, {36, 1.0f, 4},
-                 {14, 1.0f, 1}, {48, 1.5f, 2}, {72, 1.5f, 4}, {72, 2.0f, 2}, {72, 1.0f, -1}, {13, 1.0f, -1}};
+    } cases[] = {{12, 1.0f, 0}, {18, 1.0f, 1}, {24, 1.0f, 2}, {30, 1.0f, 3},  {36, 1.0f, 4}, {14, 1.0f, 1},
+                 {48, 1.5f, 2}, {72, 1.5f, 4}, {72, 2.0f, 2}, {72, 1.0f, -1}, {13, 1.0f, -1}};
     for (const Case& c : cases) EXPECT_EQ(FontRowForTextSize(c.size, c.scale), c.row) << c.size << " at " << c.scale;
 }
 

@@ -139,8 +139,8 @@ int ShowWindows(int argc, wchar_t** argv, bool topmost)
         const int x = _wtoi(argv[i]), y = _wtoi(argv[i + 1]), w = _wtoi(argv[i + 2]), h = _wtoi(argv[i + 3]);
         const DWORD kind = desktop ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
         HWND hwnd = CreateWindowExW((topmost ? WS_EX_TOPMOST : 0) | kind, wc.lpszClassName, L"sample",
-                                    WS_POPUP | (topmost ? 0 : WS_DISABLED), x, y, w, h, nullptr, nullptr,
-                                    wc.hInstance, nullptr);
+                                    WS_POPUP | (topmost ? 0 : WS_DISABLED), x, y, w, h, nullptr, nullptr, wc.hInstance,
+                                    nullptr);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, _wtoi(argv[i + 4]));
         ShowWindow(hwnd, SW_SHOWNOACTIVATE);
         UpdateWindow(hwnd);
@@ -161,8 +161,8 @@ int ShowFront(int argc, wchar_t** argv)
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"capture_e2e_front";
     RegisterClassW(&wc);
-    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"front", WS_POPUP, _wtoi(argv[3]), _wtoi(argv[4]),
-                                _wtoi(argv[5]), _wtoi(argv[6]), nullptr, nullptr, wc.hInstance, nullptr);
+    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"front", WS_POPUP, _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]),
+                                _wtoi(argv[6]), nullptr, nullptr, wc.hInstance, nullptr);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, _wtoi(argv[7]));
     ShowWindow(hwnd, SW_SHOW);
     SetForegroundWindow(hwnd);
@@ -239,8 +239,8 @@ int ReadLayered(const wchar_t* title, int x, int y, const wchar_t* out)
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"capture_e2e_layered";
     RegisterClassW(&wc);
-    HWND receiver = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance,
-                                    nullptr);
+    HWND receiver =
+        CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
     DWORD_PTR answer = 0;
     // The window answers by sending WM_COPYDATA back while this call waits.
     SendMessageTimeoutW(search.found, RegisterWindowMessageW(L"screenshot.layered_buffer"), (WPARAM)receiver, 0,
@@ -463,7 +463,8 @@ int SendDisplayChange(const wchar_t* title)
     HWND window = FindWindowW(nullptr, title);
     if (!window) return 2;
     // Sent, not posted: when this returns the window has handled it.
-    SendMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+    SendMessageW(window, WM_DISPLAYCHANGE, 32,
+                 MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
     return 0;
 }
 
@@ -558,10 +559,13 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"move-held" && argc >= 5) return SendHeldMove(argv[2], _wtoi(argv[3]), _wtoi(argv[4]));
     if (command == L"display-change" && argc >= 3) return SendDisplayChange(argv[2]);
     if (command == L"display-monitors") {
-        EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR, HDC, LPRECT r, LPARAM) -> BOOL {
-            std::printf("%ld %ld %ld %ld\n", r->left, r->top, r->right, r->bottom);
-            return TRUE;
-        }, 0);
+        EnumDisplayMonitors(
+            nullptr, nullptr,
+            [](HMONITOR, HDC, LPRECT r, LPARAM) -> BOOL {
+                std::printf("%ld %ld %ld %ld\n", r->left, r->top, r->right, r->bottom);
+                return TRUE;
+            },
+            0);
         return 0;
     }
     return 1;

@@ -20,98 +20,100 @@
 
 namespace {
 
-void Print(const char* key, const std::wstring& value) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, value.c_str(), static_cast<int>(value.size()), nullptr,
-                              0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(n), '\0');
-  if (n > 0) {
-    WideCharToMultiByte(CP_UTF8, 0, value.c_str(), static_cast<int>(value.size()), &utf8[0], n,
-                        nullptr, nullptr);
-  }
-  std::printf("%s=%s\n", key, utf8.c_str());
+void Print(const char* key, const std::wstring& value)
+{
+    int n =
+        WideCharToMultiByte(CP_UTF8, 0, value.c_str(), static_cast<int>(value.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(n), '\0');
+    if (n > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, value.c_str(), static_cast<int>(value.size()), &utf8[0], n, nullptr, nullptr);
+    }
+    std::printf("%s=%s\n", key, utf8.c_str());
 }
 
 // Wine's own export: the Unix path of a Windows path (empty elsewhere).
-std::wstring UnixPath(const std::wstring& path) {
-  using Fn = char*(CDECL*)(const wchar_t*);
-  auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (fn == nullptr) return L"";
-  char* unix_path = fn(path.c_str());
-  if (unix_path == nullptr) return L"";
-  std::wstring out;
-  int n = MultiByteToWideChar(CP_UTF8, 0, unix_path, -1, nullptr, 0);
-  if (n > 1) {
-    out.resize(static_cast<size_t>(n - 1));
-    MultiByteToWideChar(CP_UTF8, 0, unix_path, -1, &out[0], n);
-  }
-  HeapFree(GetProcessHeap(), 0, unix_path);
-  return out;
+std::wstring UnixPath(const std::wstring& path)
+{
+    using Fn = char*(CDECL*)(const wchar_t*);
+    auto fn = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (fn == nullptr) return L"";
+    char* unix_path = fn(path.c_str());
+    if (unix_path == nullptr) return L"";
+    std::wstring out;
+    int n = MultiByteToWideChar(CP_UTF8, 0, unix_path, -1, nullptr, 0);
+    if (n > 1) {
+        out.resize(static_cast<size_t>(n - 1));
+        MultiByteToWideChar(CP_UTF8, 0, unix_path, -1, &out[0], n);
+    }
+    HeapFree(GetProcessHeap(), 0, unix_path);
+    return out;
 }
 
-int Folders() {
-  const struct {
-    const char* key;
-    int csidl;
-  } folders[] = {{"appdata", CSIDL_APPDATA},
-                 {"localappdata", CSIDL_LOCAL_APPDATA},
-                 {"programs", CSIDL_PROGRAMS}};
-  for (const auto& f : folders) {
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, f.csidl, nullptr, 0, path))) return 1;
-    Print(f.key, std::wstring(path) + L"\t" + UnixPath(path));
-  }
-  return 0;
+int Folders()
+{
+    const struct {
+        const char* key;
+        int csidl;
+    } folders[] = {{"appdata", CSIDL_APPDATA}, {"localappdata", CSIDL_LOCAL_APPDATA}, {"programs", CSIDL_PROGRAMS}};
+    for (const auto& f : folders) {
+        wchar_t path[MAX_PATH] = {};
+        if (FAILED(SHGetFolderPathW(nullptr, f.csidl, nullptr, 0, path))) return 1;
+        Print(f.key, std::wstring(path) + L"\t" + UnixPath(path));
+    }
+    return 0;
 }
 
-int Link(const wchar_t* path) {
-  CoInitialize(nullptr);
-  IShellLinkW* link = nullptr;
-  const HRESULT created = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_ALL, IID_IShellLinkW,
-                                           reinterpret_cast<void**>(&link));
-  if (FAILED(created)) {
-    std::printf("create_hr=0x%08lx\n", static_cast<unsigned long>(created));
-    return 1;
-  }
-  IPersistFile* file = nullptr;
-  HRESULT hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-  if (SUCCEEDED(hr)) hr = file->Load(path, STGM_READ);
-  if (FAILED(hr)) {
-    std::printf("load_hr=0x%08lx\n", static_cast<unsigned long>(hr));
-    return 1;
-  }
-  wchar_t buffer[MAX_PATH] = {};
-  if (SUCCEEDED(link->GetPath(buffer, MAX_PATH, nullptr, SLGP_RAWPATH))) Print("target", buffer);
-  buffer[0] = L'\0';
-  if (SUCCEEDED(link->GetWorkingDirectory(buffer, MAX_PATH))) Print("workdir", buffer);
-  file->Release();
-  link->Release();
+int Link(const wchar_t* path)
+{
+    CoInitialize(nullptr);
+    IShellLinkW* link = nullptr;
+    const HRESULT created =
+        CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_ALL, IID_IShellLinkW, reinterpret_cast<void**>(&link));
+    if (FAILED(created)) {
+        std::printf("create_hr=0x%08lx\n", static_cast<unsigned long>(created));
+        return 1;
+    }
+    IPersistFile* file = nullptr;
+    HRESULT hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    if (SUCCEEDED(hr)) hr = file->Load(path, STGM_READ);
+    if (FAILED(hr)) {
+        std::printf("load_hr=0x%08lx\n", static_cast<unsigned long>(hr));
+        return 1;
+    }
+    wchar_t buffer[MAX_PATH] = {};
+    if (SUCCEEDED(link->GetPath(buffer, MAX_PATH, nullptr, SLGP_RAWPATH))) Print("target", buffer);
+    buffer[0] = L'\0';
+    if (SUCCEEDED(link->GetWorkingDirectory(buffer, MAX_PATH))) Print("workdir", buffer);
+    file->Release();
+    link->Release();
 
-  IPropertyStore* store = nullptr;
-  hr = SHGetPropertyStoreFromParsingName(path, nullptr, GPS_DEFAULT, IID_IPropertyStore,
-                                         reinterpret_cast<void**>(&store));
-  if (SUCCEEDED(hr)) {
-    PROPVARIANT value;
-    PropVariantInit(&value);
-    hr = store->GetValue(PKEY_AppUserModel_ID, &value);
-    if (SUCCEEDED(hr) && value.vt == VT_LPWSTR) Print("aumid", value.pwszVal);
-    PropVariantClear(&value);
-    store->Release();
-  }
-  if (FAILED(hr)) std::printf("aumid_hr=0x%08lx\n", static_cast<unsigned long>(hr));
-  return 0;
+    IPropertyStore* store = nullptr;
+    hr = SHGetPropertyStoreFromParsingName(path, nullptr, GPS_DEFAULT, IID_IPropertyStore,
+                                           reinterpret_cast<void**>(&store));
+    if (SUCCEEDED(hr)) {
+        PROPVARIANT value;
+        PropVariantInit(&value);
+        hr = store->GetValue(PKEY_AppUserModel_ID, &value);
+        if (SUCCEEDED(hr) && value.vt == VT_LPWSTR) Print("aumid", value.pwszVal);
+        PropVariantClear(&value);
+        store->Release();
+    }
+    if (FAILED(hr)) std::printf("aumid_hr=0x%08lx\n", static_cast<unsigned long>(hr));
+    return 0;
 }
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
-  if (argc >= 3 && std::wcscmp(argv[1], L"lnk") == 0) return Link(argv[2]);
-  if (argc >= 2 && std::wcscmp(argv[1], L"folders") == 0) return Folders();
-  if (argc >= 2 && std::wcscmp(argv[1], L"version") == 0) {
-    velloc::NtVersion v = velloc::QueryNtVersion();
-    std::printf("version=%lu.%lu.%lu\n", v.major, v.minor, v.build);
-    return 0;
-  }
-  std::fprintf(stderr, "usage: velloc_probe lnk PATH | folders | version\n");
-  return 2;
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc >= 3 && std::wcscmp(argv[1], L"lnk") == 0) return Link(argv[2]);
+    if (argc >= 2 && std::wcscmp(argv[1], L"folders") == 0) return Folders();
+    if (argc >= 2 && std::wcscmp(argv[1], L"version") == 0) {
+        velloc::NtVersion v = velloc::QueryNtVersion();
+        std::printf("version=%lu.%lu.%lu\n", v.major, v.minor, v.build);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: velloc_probe lnk PATH | folders | version\n");
+    return 2;
 }

@@ -12,7 +12,7 @@ namespace {
 
 struct Frames {
     std::vector<int> alphas;
-    std::vector<int> ys;       // -1: the tick did not move the tip
+    std::vector<int> ys;  // -1: the tick did not move the tip
     int finishedAt = -1;
 };
 

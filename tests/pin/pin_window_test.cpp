@@ -174,10 +174,7 @@ protected:
         GetWindowRect(hwnd_, &r);
         return r;
     }
-    LRESULT Wheel(int delta)
-    {
-        return SendMessageW(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(500, 350));
-    }
+    LRESULT Wheel(int delta) { return SendMessageW(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(500, 350)); }
     void Key(int vk, bool ctrl)
     {
         HoldKey(VK_CONTROL, ctrl);
@@ -242,7 +239,8 @@ TEST_F(PinWindow, AnswersTheLayeredBufferRequestOnlyInATestBuild)
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"pin_test_layered_receiver";
     RegisterClassW(&wc);
-    HWND receiver = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    HWND receiver =
+        CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(receiver, nullptr);
     const LRESULT answer =
         SendMessageW(hwnd_, RegisterWindowMessageW(L"screenshot.layered_buffer"), (WPARAM)receiver, 0);
@@ -521,7 +519,8 @@ TEST_F(PinWindow, TheAboutItemIsLeftOutWithoutAPage)
 {
     auto ids = [](SMenu& menu) {
         std::vector<int> out;
-        for (int i = 0; i < GetMenuItemCount(menu.GetHMenu()); ++i) out.push_back((int)GetMenuItemID(menu.GetHMenu(), i));
+        for (int i = 0; i < GetMenuItemCount(menu.GetHMenu()); ++i)
+            out.push_back((int)GetMenuItemID(menu.GetHMenu(), i));
         return out;
     };
     const int sep = 0;  // a separator's id
@@ -589,9 +588,8 @@ TEST_F(PinWindow, NoTimerIsLeftOnceIdle)
 {
     Wheel(WHEEL_DELTA);
     Key('C', true);
-    ASSERT_TRUE(WaitFor([&] {
-        return !pin_->View()->FlashRunning() && !pin_->LabelTimerRunning() && !pin_->TipTimerRunning();
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return !pin_->View()->FlashRunning() && !pin_->LabelTimerRunning() && !pin_->TipTimerRunning(); }));
     // Nothing more arrives for the window: a timer message would be handled by now.
     Pump();
     MSG msg;

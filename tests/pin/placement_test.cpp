@@ -44,46 +44,75 @@ TEST_P(PinAfterDisplayChange, MovesOnlyAPinTheChangeTookOffTheScreen)
     EXPECT_EQ(AfterDisplayChange(c.window, c.before, c.after), c.expected) << c.what;
 }
 
-const RECT kOnSecond = Around(RECT{2150, 150, 2550, 450});        // 417 x 319
-const RECT kMostlyFirst = Around(RECT{1700, 600, 2000, 800});     // 220 of 300 columns on the first
-const RECT kHalfFirst = Around(RECT{1770, 600, 2070, 800});       // 150 of 300
-const RECT kMostlySecond = Around(RECT{1800, 600, 2100, 800});    // 120 of 300
-const RECT kLowOnSecond = Around(RECT{2300, 700, 2700, 1000});    // below a smaller mode's bottom
-const RECT kTucked = Around(RECT{500, 1000, 900, 1300});          // 80 of 300 rows on the first
-const RECT kHuge = At(2000, 50, RECT{0, 0, 2000, 1200});          // larger than the first monitor
-const RECT kWide = At(2000, 300, RECT{0, 0, 2000, 500});          // only wider than it
+const RECT kOnSecond = Around(RECT{2150, 150, 2550, 450});      // 417 x 319
+const RECT kMostlyFirst = Around(RECT{1700, 600, 2000, 800});   // 220 of 300 columns on the first
+const RECT kHalfFirst = Around(RECT{1770, 600, 2070, 800});     // 150 of 300
+const RECT kMostlySecond = Around(RECT{1800, 600, 2100, 800});  // 120 of 300
+const RECT kLowOnSecond = Around(RECT{2300, 700, 2700, 1000});  // below a smaller mode's bottom
+const RECT kTucked = Around(RECT{500, 1000, 900, 1300});        // 80 of 300 rows on the first
+const RECT kHuge = At(2000, 50, RECT{0, 0, 2000, 1200});        // larger than the first monitor
+const RECT kWide = At(2000, 300, RECT{0, 0, 2000, 500});        // only wider than it
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, PinAfterDisplayChange,
     testing::Values(
         ChangeCase{"on the second monitor, which goes: to the first's right edge, at the same height",
-                   kOnSecond, {kFirst, kSecond}, {kFirst}, At(1920 - 417, 141, kOnSecond)},
-        ChangeCase{"on the first monitor when the second goes", Around(RECT{300, 200, 700, 500}),
-                   {kFirst, kSecond}, {kFirst}, Around(RECT{300, 200, 700, 500})},
-        ChangeCase{"across the seam, most of it on the first", kMostlyFirst, {kFirst, kSecond}, {kFirst},
-                   kMostlyFirst},
+                   kOnSecond,
+                   {kFirst, kSecond},
+                   {kFirst},
+                   At(1920 - 417, 141, kOnSecond)},
+        ChangeCase{"on the first monitor when the second goes",
+                   Around(RECT{300, 200, 700, 500}),
+                   {kFirst, kSecond},
+                   {kFirst},
+                   Around(RECT{300, 200, 700, 500})},
+        ChangeCase{"across the seam, most of it on the first", kMostlyFirst, {kFirst, kSecond}, {kFirst}, kMostlyFirst},
         ChangeCase{"across the seam, half on the first", kHalfFirst, {kFirst, kSecond}, {kFirst}, kHalfFirst},
-        ChangeCase{"across the seam, most of it on the second", kMostlySecond, {kFirst, kSecond}, {kFirst},
+        ChangeCase{"across the seam, most of it on the second",
+                   kMostlySecond,
+                   {kFirst, kSecond},
+                   {kFirst},
                    At(1920 - 317, 591, kMostlySecond)},
-        ChangeCase{"the second monitor set to 800 x 600: onto it, up to its bottom", kLowOnSecond,
-                   {kFirst, kSecond}, {kFirst, RECT{1920, 0, 2720, 600}}, At(2291, 600 - 319, kLowOnSecond)},
-        ChangeCase{"larger than the monitor: its top-left corner on it", kHuge, {kFirst, kSecond}, {kFirst},
-                   At(0, 0, kHuge)},
+        ChangeCase{"the second monitor set to 800 x 600: onto it, up to its bottom",
+                   kLowOnSecond,
+                   {kFirst, kSecond},
+                   {kFirst, RECT{1920, 0, 2720, 600}},
+                   At(2291, 600 - 319, kLowOnSecond)},
+        ChangeCase{
+            "larger than the monitor: its top-left corner on it", kHuge, {kFirst, kSecond}, {kFirst}, At(0, 0, kHuge)},
         ChangeCase{"wider than the monitor only", kWide, {kFirst, kSecond}, {kFirst}, At(0, 300, kWide)},
-        ChangeCase{"tucked below the first monitor while the third goes", kTucked, {kFirst, kSecond, kThird},
-                   {kFirst, kSecond}, kTucked},
-        ChangeCase{"tucked below the first monitor, which shrinks under it", kTucked, {kFirst, kSecond},
-                   {RECT{0, 0, 1920, 1050}, kSecond}, At(491, 1050 - 319, kTucked)},
-        ChangeCase{"the middle monitor goes: a pin on its left side to the first", Around(RECT{2000, 100, 2400, 400}),
-                   {kFirst, kSecond, kThird}, {kFirst, kThird}, At(1920 - 417, 91, kOnSecond)},
-        ChangeCase{"the middle monitor goes: a pin on its right side to the third", Around(RECT{2700, 100, 3100, 400}),
-                   {kFirst, kSecond, kThird}, {kFirst, kThird}, At(3200, 91, kOnSecond)},
+        ChangeCase{"tucked below the first monitor while the third goes",
+                   kTucked,
+                   {kFirst, kSecond, kThird},
+                   {kFirst, kSecond},
+                   kTucked},
+        ChangeCase{"tucked below the first monitor, which shrinks under it",
+                   kTucked,
+                   {kFirst, kSecond},
+                   {RECT{0, 0, 1920, 1050}, kSecond},
+                   At(491, 1050 - 319, kTucked)},
+        ChangeCase{"the middle monitor goes: a pin on its left side to the first",
+                   Around(RECT{2000, 100, 2400, 400}),
+                   {kFirst, kSecond, kThird},
+                   {kFirst, kThird},
+                   At(1920 - 417, 91, kOnSecond)},
+        ChangeCase{"the middle monitor goes: a pin on its right side to the third",
+                   Around(RECT{2700, 100, 3100, 400}),
+                   {kFirst, kSecond, kThird},
+                   {kFirst, kThird},
+                   At(3200, 91, kOnSecond)},
         ChangeCase{"the second monitor comes back", kOnSecond, {kFirst}, {kFirst, kSecond}, kOnSecond},
-        ChangeCase{"the second monitor moves to the first's left", kOnSecond, {kFirst, kSecond},
-                   {kFirst, RECT{-1280, 0, 0, 1024}}, At(1920 - 417, 141, kOnSecond)},
+        ChangeCase{"the second monitor moves to the first's left",
+                   kOnSecond,
+                   {kFirst, kSecond},
+                   {kFirst, RECT{-1280, 0, 0, 1024}},
+                   At(1920 - 417, 141, kOnSecond)},
         // Mirrored outputs show the same pixels: counted twice, 40 % would pass for 80 %.
-        ChangeCase{"across the seam when the second mirrors the first", kMostlySecond, {kFirst, kSecond},
-                   {kFirst, kFirst}, At(1920 - 317, 591, kMostlySecond)},
+        ChangeCase{"across the seam when the second mirrors the first",
+                   kMostlySecond,
+                   {kFirst, kSecond},
+                   {kFirst, kFirst},
+                   At(1920 - 317, 591, kMostlySecond)},
         ChangeCase{"no monitors while the layout changes", kOnSecond, {kFirst, kSecond}, {}, kOnSecond},
         ChangeCase{"no earlier layout known", kOnSecond, {}, {kFirst}, At(1920 - 417, 141, kOnSecond)}));
 
@@ -106,9 +135,9 @@ TEST(PinDisplayChange, VisibleAreaCountsEachShownPixelOnce)
 
 TEST(PinDisplayChange, TheNearestMonitorShowsMostOrIsClosestToTheCentre)
 {
-    EXPECT_EQ(NearestMonitor(RECT{1800, 100, 2100, 200}, {kFirst, kSecond}), 1);   // 180 of 300 on the second
-    EXPECT_EQ(NearestMonitor(RECT{1770, 100, 2070, 200}, {kFirst, kSecond}), 0);   // a tie: the earlier
-    EXPECT_EQ(NearestMonitor(RECT{3300, 1100, 3500, 1200}, {kFirst, kSecond}), 1); // below, off to the right
+    EXPECT_EQ(NearestMonitor(RECT{1800, 100, 2100, 200}, {kFirst, kSecond}), 1);    // 180 of 300 on the second
+    EXPECT_EQ(NearestMonitor(RECT{1770, 100, 2070, 200}, {kFirst, kSecond}), 0);    // a tie: the earlier
+    EXPECT_EQ(NearestMonitor(RECT{3300, 1100, 3500, 1200}, {kFirst, kSecond}), 1);  // below, off to the right
     EXPECT_EQ(NearestMonitor(RECT{-500, 2000, -400, 2100}, {kSecond, kFirst}), 1);
     EXPECT_EQ(NearestMonitor(RECT{0, 0, 10, 10}, {}), -1);
 }

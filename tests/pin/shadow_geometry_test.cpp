@@ -48,7 +48,9 @@ TEST(ShadowPixels, CutsOnlyInsideTheImage)
     ASSERT_EQ(corner.width, 9);
     EXPECT_EQ(corner.At(8, 8), 8008u);
     EXPECT_EQ(Crop(p, 13, 0, 113, 13).At(0, 12), 12013u);
-    struct { int l, t, r, b; } outside[] = {{-1, 0, 9, 9}, {0, -1, 9, 9}, {105, 0, 114, 13}, {0, 5, 9, 14}};
+    struct {
+        int l, t, r, b;
+    } outside[] = {{-1, 0, 9, 9}, {0, -1, 9, 9}, {105, 0, 114, 13}, {0, 5, 9, 14}};
     for (const auto& o : outside) EXPECT_TRUE(Crop(p, o.l, o.t, o.r, o.b).Empty()) << o.l << "," << o.t;
 }
 
@@ -60,7 +62,7 @@ TEST(ShadowPixels, PiecesTurnTheOuterSideOutwards)
     const PixelImage& top = pieces[TopEdge];
     ASSERT_EQ(top.width, 100);
     ASSERT_EQ(top.height, 13);
-    EXPECT_EQ(top.At(0, 0), 13u);  // outer row at the top
+    EXPECT_EQ(top.At(0, 0), 13u);                  // outer row at the top
     EXPECT_EQ(pieces[BottomEdge].At(0, 12), 13u);  // outer row at the bottom
     const PixelImage& left = pieces[LeftEdge];
     ASSERT_EQ(left.width, 13);
@@ -118,10 +120,13 @@ TEST(ShadowPlan, CornersAtTheirSizeAndEdgesTiledWithTheLastCopyCut)
     const auto right = Of(plan, RightEdge);
     ASSERT_EQ(right.size(), 1u);
     EXPECT_EQ(right[0].dest, (RECT{188, 10, 201, 92}));
-    const struct { Piece piece; RECT dest; } corners[] = {{TopLeft, {1, 1, 10, 10}},
-                                                         {TopRight, {192, 1, 201, 10}},
-                                                         {BottomLeft, {1, 92, 10, 101}},
-                                                         {BottomRight, {192, 92, 201, 101}}};
+    const struct {
+        Piece piece;
+        RECT dest;
+    } corners[] = {{TopLeft, {1, 1, 10, 10}},
+                   {TopRight, {192, 1, 201, 10}},
+                   {BottomLeft, {1, 92, 10, 101}},
+                   {BottomRight, {192, 92, 201, 101}}};
     for (const auto& c : corners) {
         const auto d = Of(plan, c.piece);
         ASSERT_EQ(d.size(), 1u);
@@ -146,9 +151,11 @@ TEST(ShadowPlan, LongSidesRepeatThePieceAndTinyWindowsKeepTheirCorners)
 
 TEST(ShadowAttributes, PairsAsTheLayoutWritesThem)
 {
-    const struct { const wchar_t* value; SIZE expected; } cases[] = {
-        {L"9,9", {9, 9}}, {L"9", {9, 9}}, {L"100,13", {100, 13}}, {L" 13, 0", {13, 0}},
-        {L"1,2,3", {0, 0}}, {L"x,5", {0, 5}}, {L"", {0, 0}}};
+    const struct {
+        const wchar_t* value;
+        SIZE expected;
+    } cases[] = {{L"9,9", {9, 9}},   {L"9", {9, 9}},   {L"100,13", {100, 13}}, {L" 13, 0", {13, 0}},
+                 {L"1,2,3", {0, 0}}, {L"x,5", {0, 5}}, {L"", {0, 0}}};
     for (const auto& c : cases) {
         const SIZE s = ParsePair(c.value);
         EXPECT_EQ(s.cx, c.expected.cx) << "[" << std::string(c.value, c.value + wcslen(c.value)) << "]";

@@ -60,10 +60,7 @@ struct PlaceCase {
 
 class PinPlacement : public testing::TestWithParam<PlaceCase> {};
 
-TEST_P(PinPlacement, PutsTheImageOnTheRegion)
-{
-    EXPECT_EQ(PinWindowRect(GetParam().capture), GetParam().window);
-}
+TEST_P(PinPlacement, PutsTheImageOnTheRegion) { EXPECT_EQ(PinWindowRect(GetParam().capture), GetParam().window); }
 
 INSTANTIATE_TEST_SUITE_P(Regions, PinPlacement,
                          testing::Values(PlaceCase{{100, 200, 500, 500}, {91, 191, 508, 510}},
@@ -177,19 +174,18 @@ TEST_P(PinLabelPlace, KeepsTheLabelWhereItIsSeen)
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, PinLabelPlace,
-    testing::Values(
-        LabelCase{"inside the first monitor", {100, 100, 500, 400}, {5, 5}},
-        LabelCase{"inside the second monitor", {2000, 100, 2600, 500}, {5, 5}},
-        // 70 pixels left on the first monitor, too few for the label: it goes past the edge,
-        // onto the part of the window on the second monitor.
-        LabelCase{"across the monitors' seam", {1850, 100, 2250, 400}, {75, 5}},
-        // 14 pixels above the second monitor's bottom, fewer than the label's height.
-        LabelCase{"at the second monitor's bottom", {2000, 1010, 2400, 1300}, {5, 19}},
-        // The top-left corner is off the desktop: the top-right corner's monitor; the label
-        // goes 5 pixels inside what that monitor shows of the window.
-        LabelCase{"partly left of the desktop", {-100, 200, 300, 500}, {105, 5}},
-        LabelCase{"partly above the desktop", {300, -50, 700, 300}, {5, 55}},
-        LabelCase{"above and left of the desktop", {-40, -30, 400, 300}, {45, 35}},
-        LabelCase{"off the desktop", {5000, 5000, 5100, 5100}, {5, 5}}));
+    testing::Values(LabelCase{"inside the first monitor", {100, 100, 500, 400}, {5, 5}},
+                    LabelCase{"inside the second monitor", {2000, 100, 2600, 500}, {5, 5}},
+                    // 70 pixels left on the first monitor, too few for the label: it goes past the edge,
+                    // onto the part of the window on the second monitor.
+                    LabelCase{"across the monitors' seam", {1850, 100, 2250, 400}, {75, 5}},
+                    // 14 pixels above the second monitor's bottom, fewer than the label's height.
+                    LabelCase{"at the second monitor's bottom", {2000, 1010, 2400, 1300}, {5, 19}},
+                    // The top-left corner is off the desktop: the top-right corner's monitor; the label
+                    // goes 5 pixels inside what that monitor shows of the window.
+                    LabelCase{"partly left of the desktop", {-100, 200, 300, 500}, {105, 5}},
+                    LabelCase{"partly above the desktop", {300, -50, 700, 300}, {5, 55}},
+                    LabelCase{"above and left of the desktop", {-40, -30, 400, 300}, {45, 35}},
+                    LabelCase{"off the desktop", {5000, 5000, 5100, 5100}, {5, 5}}));
 
 }  // namespace

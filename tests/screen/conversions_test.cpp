@@ -42,7 +42,7 @@ COLORREF PixelOf(IBitmapS* b, int x, int y)
     return RGB(p[2], p[1], p[0]);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ConversionsTest, PendingCaptureBecomesTheMonitorsPicture)
 {
@@ -81,7 +81,10 @@ TEST_F(ConversionsTest, RoundTripKeepsThePixels)
     int doneCalls = 0;
     HBITMAP doneWith = nullptr;
     SAutoRefPtr<IBitmapS> bitmap;
-    bitmap.Attach(BitmapFromHbitmap(frozen, 300, 250, [&](HBITMAP h) { ++doneCalls; doneWith = h; }));
+    bitmap.Attach(BitmapFromHbitmap(frozen, 300, 250, [&](HBITMAP h) {
+        ++doneCalls;
+        doneWith = h;
+    }));
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(doneCalls, 1);
     EXPECT_EQ(doneWith, frozen);

@@ -19,7 +19,11 @@ TEST(DisplayLayout, SameLayout)
 {
     DisplayMonitor otherHandle = kSecond;
     otherHandle.handle = reinterpret_cast<HMONITOR>(0x1234);
-    struct Case { DisplayLayout a, b; bool same; const char* what; } cases[] = {
+    struct Case {
+        DisplayLayout a, b;
+        bool same;
+        const char* what;
+    } cases[] = {
         {{kFirst, kSecond}, {kFirst, kSecond}, true, "identical"},
         {{kFirst, kSecond}, {kFirst, otherHandle}, true, "another handle for the same monitor"},
         {{}, {}, true, "both empty"},
@@ -30,27 +34,25 @@ TEST(DisplayLayout, SameLayout)
         {{kFirst, kSecond}, {kFirst, Monitor(L"\\\\.\\DISPLAY2", RECT{0, 1080, 1280, 2104})}, false, "a position"},
         {{kFirst, kSecond}, {kFirst, Monitor(L"\\\\.\\DISPLAY3", kSecond.rect)}, false, "another device"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(SameLayout(c.a, c.b), c.same) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(SameLayout(c.a, c.b), c.same) << c.what;
 }
 
 TEST(DisplayLayout, MonitorNearest)
 {
     // The second monitor below the first's right half, leaving a corner free.
     const DisplayLayout layout{kFirst, Monitor(L"\\\\.\\DISPLAY2", RECT{960, 1080, 2240, 2104})};
-    struct Case { POINT p; int index; } cases[] = {
-        {{100, 100}, 0},
-        {{1919, 1079}, 0},
-        {{1500, 1080}, 0},     // the shared edge: the first in order
-        {{1500, 1500}, 1},
-        {{2500, 500}, 0},      // right of the first: nearest to it
-        {{2300, 1900}, 1},     // right of the second
-        {{400, 1300}, 0},      // the free corner: 220 below the first, 560 left of the second
-        {{800, 1700}, 1},      // 620 below the first, 160 left of the second
+    struct Case {
+        POINT p;
+        int index;
+    } cases[] = {
+        {{100, 100}, 0},     {{1919, 1079}, 0}, {{1500, 1080}, 0},  // the shared edge: the first in order
+        {{1500, 1500}, 1},   {{2500, 500}, 0},                      // right of the first: nearest to it
+        {{2300, 1900}, 1},                                          // right of the second
+        {{400, 1300}, 0},  // the free corner: 220 below the first, 560 left of the second
+        {{800, 1700}, 1},  // 620 below the first, 160 left of the second
         {{-5000, -5000}, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(MonitorNearest(layout, c.p), c.index) << c.p;
+    for (const Case& c : cases) EXPECT_EQ(MonitorNearest(layout, c.p), c.index) << c.p;
     EXPECT_EQ(MonitorNearest({}, POINT{0, 0}), -1);
 }
 
@@ -81,7 +83,11 @@ TEST(DisplayLayout, WhatTheCaptureDoes)
         {{kFirst, secondLarger}, kSecond, {3400, 1100}, A::Move, {3400, 1100}, "its resolution changed"},
         {{kFirst, secondBelow}, kSecond, {2500, 600}, A::Move, {1919, 600}, "moved away from under the pointer"},
         {{kFirst, secondBelow}, kSecond, {500, 1500}, A::Move, {500, 1500}, "moved, pointer on it"},
-        {{kFirst, Monitor(L"\\\\.\\DISPLAY3", kSecond.rect)}, kSecond, {2500, 600}, A::Move, {2500, 600},
+        {{kFirst, Monitor(L"\\\\.\\DISPLAY3", kSecond.rect)},
+         kSecond,
+         {2500, 600},
+         A::Move,
+         {2500, 600},
          "another device in its place"},
         // Nothing left to show the capture on.
         {{}, kSecond, {2500, 600}, A::End, {}, "no monitor"},

@@ -29,12 +29,9 @@ int wmain(int argc, wchar_t** argv)
             int m = 0;
             char word[64] = "", forDevice[64] = "";
             const int n = std::sscanf(line, "%d %63s %63s", &m, word, forDevice);
-            if (n < 2 || m != mode)
-                continue;
-            if (n == 3 && _stricmp(forDevice, device) != 0)
-                continue;
-            if (std::string(word) == "hang")
-                Sleep(INFINITE);
+            if (n < 2 || m != mode) continue;
+            if (n == 3 && _stricmp(forDevice, device) != 0) continue;
+            if (std::string(word) == "hang") Sleep(INFINITE);
             code = std::atoi(word);
         }
         std::fclose(answers);

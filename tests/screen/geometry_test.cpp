@@ -28,12 +28,14 @@ TEST(RectHelpers, IntersectAndUnion)
 TEST(RectHelpers, InclusiveTests)
 {
     const RECT r{10, 20, 30, 40};
-    struct Case { POINT p; bool in; } cases[] = {
-        {{10, 20}, true}, {{30, 40}, true}, {{30, 20}, true}, {{20, 30}, true},
+    struct Case {
+        POINT p;
+        bool in;
+    } cases[] = {
+        {{10, 20}, true}, {{30, 40}, true},  {{30, 20}, true},  {{20, 30}, true},
         {{9, 20}, false}, {{31, 40}, false}, {{20, 41}, false}, {{20, 19}, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PointInRectInclusive(c.p, r), c.in) << c.p;
+    for (const Case& c : cases) EXPECT_EQ(PointInRectInclusive(c.p, r), c.in) << c.p;
 
     EXPECT_TRUE(RectInsideRect(r, r));
     EXPECT_TRUE(RectInsideRect(RECT{10, 20, 10, 20}, r));
@@ -43,9 +45,9 @@ TEST(RectHelpers, InclusiveTests)
 TEST(RectHelpers, CornersOverlap)
 {
     const RECT a{0, 0, 100, 100};
-    EXPECT_TRUE(CornersOverlap(a, RECT{90, 90, 200, 200}));   // (right, bottom)
-    EXPECT_TRUE(CornersOverlap(a, RECT{100, -50, 150, 0}));   // (right, top), edges inclusive
-    EXPECT_TRUE(CornersOverlap(a, RECT{-10, 90, 10, 110}));   // (left, bottom)
+    EXPECT_TRUE(CornersOverlap(a, RECT{90, 90, 200, 200}));  // (right, bottom)
+    EXPECT_TRUE(CornersOverlap(a, RECT{100, -50, 150, 0}));  // (right, top), edges inclusive
+    EXPECT_TRUE(CornersOverlap(a, RECT{-10, 90, 10, 110}));  // (left, bottom)
     // B strictly inside A holds none of A's corners.
     EXPECT_FALSE(CornersOverlap(a, RECT{10, 10, 90, 90}));
     // A cross through B: they overlap, but no corner of A lies in B.
@@ -70,11 +72,12 @@ TEST(RectHelpers, PointsAndClamping)
 
 TEST(Scale, Steps)
 {
-    struct Case { float scale, step; } cases[] = {
+    struct Case {
+        float scale, step;
+    } cases[] = {
         {0.5f, 1.0f}, {1.0f, 1.0f}, {1.24f, 1.0f}, {1.25f, 1.25f}, {1.49f, 1.25f}, {1.5f, 2.0f}, {3.0f, 2.0f},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ScaleStep(c.scale), c.step) << c.scale;
+    for (const Case& c : cases) EXPECT_EQ(ScaleStep(c.scale), c.step) << c.scale;
 }
 
 TEST(Scale, HelperAnswers)
@@ -100,15 +103,15 @@ TEST(Scale, HelperAnswers)
 TEST(Watcher, PointerOffsets)
 {
     const RECT monitor{0, 0, 1920, 1080};
-    struct Case { POINT p; int x, y; bool inside; } cases[] = {
-        {{100, 100}, 0, 0, true},
-        {{0, 0}, 0, 0, true},
-        {{1919, 1079}, 0, 0, true},
-        {{1920, 500}, 0, 0, false},    // the right edge counts as outside, at distance 0
-        {{1969, 500}, 49, 0, false},
-        {{1970, 500}, 50, 0, false},
-        {{-30, -40}, 30, 40, false},
-        {{500, 1200}, 0, 120, false},
+    struct Case {
+        POINT p;
+        int x, y;
+        bool inside;
+    } cases[] = {
+        {{100, 100}, 0, 0, true},    {{0, 0}, 0, 0, true},
+        {{1919, 1079}, 0, 0, true},  {{1920, 500}, 0, 0, false},  // the right edge counts as outside, at distance 0
+        {{1969, 500}, 49, 0, false}, {{1970, 500}, 50, 0, false},
+        {{-30, -40}, 30, 40, false}, {{500, 1200}, 0, 120, false},
     };
     for (const Case& c : cases) {
         const PointerOffset o = OffsetFromRect(monitor, c.p);

@@ -43,7 +43,7 @@ protected:
     std::unique_ptr<SApplication> app_;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LayoutChange, TheSystemsLayoutAndTheRememberedOne)
 {
@@ -99,7 +99,7 @@ TEST_F(LayoutChange, TheListFollowsTheSecondMonitorGoingAndComing)
     EXPECT_NE(back, second);
     EXPECT_EQ(back->DeviceName(), kSecond.device);
     EXPECT_EQ(back->PhysicalRect(), kSecond.rect);
-    EXPECT_EQ(back->LogicalRect(), kSecond.rect);   // Wine reports 96 DPI everywhere
+    EXPECT_EQ(back->LogicalRect(), kSecond.rect);  // Wine reports 96 DPI everywhere
     EXPECT_NE(back->Monitor(), nullptr);
     EXPECT_FALSE(back->Image());
     EXPECT_EQ(MonitorAt(POINT{2500, 500}), back);

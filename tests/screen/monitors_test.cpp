@@ -35,7 +35,7 @@ COLORREF PixelAt(const uint8_t* pixels, int width, int x, int y)
     return RGB(p[2], p[1], p[0]);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Monitors2, BothMonitorsWithPhysicalRectangles)
 {
@@ -53,11 +53,13 @@ TEST_F(Monitors2, BothMonitorsWithPhysicalRectangles)
 
 TEST_F(Monitors2, PointLookupsWithInclusiveEdges)
 {
-    struct Case { POINT p; int index; } cases[] = {
-        {{0, 0}, 0}, {{1919, 1079}, 0}, {{1920, 1080}, 0},  // right and bottom edges belong too
-        {{1920, 500}, 0},                                    // the shared edge: the first monitor
-        {{1921, 500}, 1}, {{3200, 1024}, 1},
-        {{3201, 0}, -1}, {{2500, 1050}, -1}, {{-1, 0}, -1},
+    struct Case {
+        POINT p;
+        int index;
+    } cases[] = {
+        {{0, 0}, 0},      {{1919, 1079}, 0}, {{1920, 1080}, 0},  // right and bottom edges belong too
+        {{1920, 500}, 0},                                        // the shared edge: the first monitor
+        {{1921, 500}, 1}, {{3200, 1024}, 1}, {{3201, 0}, -1},   {{2500, 1050}, -1}, {{-1, 0}, -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MonitorIndexAt(c.p.x, c.p.y), c.index) << c.p;
@@ -161,8 +163,7 @@ TEST_F(Monitors2, FirstMonitorAndPendingSlot)
 TEST_F(Monitors2, LayeredWindowsAreInTheImage)
 {
     ColouredWindow layered(RECT{600, 600, 800, 800}, RGB(0, 0, 255));
-    SetWindowLongPtrW(layered.Handle(), GWL_EXSTYLE,
-                      GetWindowLongPtrW(layered.Handle(), GWL_EXSTYLE) | WS_EX_LAYERED);
+    SetWindowLongPtrW(layered.Handle(), GWL_EXSTYLE, GetWindowLongPtrW(layered.Handle(), GWL_EXSTYLE) | WS_EX_LAYERED);
     SetLayeredWindowAttributes(layered.Handle(), 0, 255, LWA_ALPHA);
     RedrawWindow(layered.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     ASSERT_TRUE(layered.WaitShown());

@@ -67,7 +67,7 @@ protected:
     std::wstring folder_, savedPath_, savedDirectory_;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ScaleHelperTest, FoundOnThePathAndToldTheMonitor)
 {

@@ -20,7 +20,11 @@ public:
     std::atomic<int> lastX{-1}, lastY{-1};
     std::atomic<LONG> pointerX{0};
 
-    void GetSwitchDistance(int& x, int& y) override { x = 50; y = 50; }
+    void GetSwitchDistance(int& x, int& y) override
+    {
+        x = 50;
+        y = 50;
+    }
     void OnSwitchScreen(int dx, int dy, POINT pointer) override
     {
         lastX = dx;
@@ -68,7 +72,7 @@ protected:
     RecordingObserver observer_;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(WatcherTest, SwitchesAtFiftyPixelsBeyondTheEdge)
 {
@@ -158,7 +162,7 @@ BOOL WINAPI ReadStandInPointer(LPPOINT p)
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 // While another desktop (a lock screen, an elevation prompt) takes the input the pointer
 // cannot be read; that must not count as a move to (0, 0), the primary monitor.

@@ -17,8 +17,7 @@ const RECT kDesktop{0, 0, 3200, 1080};
 const WindowNode* TopLevelNode(HWND w)
 {
     for (const WindowNode& node : DesktopNode().children)
-        if (node.window == w)
-            return &node;
+        if (node.window == w) return &node;
     return nullptr;
 }
 
@@ -37,7 +36,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(WindowTreeTest, PicksTheDeepestVisibleWindow)
 {
@@ -60,8 +59,8 @@ TEST_F(WindowTreeTest, PicksTheDeepestVisibleWindow)
     EXPECT_EQ(WindowRectAt(POINT{700, 200}), cover.Rect());
 
     EXPECT_EQ(WindowRectAt(POINT{120, 120}), plain.Rect());
-    EXPECT_EQ(WindowRectAt(POINT{200, 200}), child.Rect());       // the child window inside
-    EXPECT_EQ(WindowRectAt(POINT{1050, 110}), small.Rect());      // a thin window, probed along its length
+    EXPECT_EQ(WindowRectAt(POINT{200, 200}), child.Rect());   // the child window inside
+    EXPECT_EQ(WindowRectAt(POINT{1050, 110}), small.Rect());  // a thin window, probed along its length
     // Right and bottom edges are outside a window.
     EXPECT_EQ(WindowRectAt(POINT{500, 200}), kDesktop);
     // The wallpaper gives the whole desktop; a point off every monitor gives nothing.
@@ -126,8 +125,8 @@ TEST_F(WindowTreeTest, SweepAddsWindowsOpenedLater)
     const RECT second{1920, 0, 3200, 1024};
     SweepMonitor(second);
     EXPECT_EQ(WindowRectAt(POINT{2600, 500}), later.Rect());
-    EXPECT_EQ(WindowRectAt(POINT{2350, 350}), later.Rect());     // above the early window
-    EXPECT_EQ(WindowRectAt(POINT{2200, 380}), early.Rect());     // behind it stays behind
+    EXPECT_EQ(WindowRectAt(POINT{2350, 350}), later.Rect());  // above the early window
+    EXPECT_EQ(WindowRectAt(POINT{2200, 380}), early.Rect());  // behind it stays behind
     EXPECT_EQ(WindowRectAt(POINT{2200, 650}), behind.Rect());
     EXPECT_EQ(DesktopNode().children.size(), before + 2);
     // A second sweep adds nothing twice.

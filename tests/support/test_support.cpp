@@ -15,10 +15,8 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
@@ -42,8 +40,7 @@ LRESULT CALLBACK ColouredWindowProc(HWND window, UINT message, WPARAM wParam, LP
 void RegisterClassOnce(const wchar_t* className)
 {
     static std::set<std::wstring> registered;
-    if (!registered.insert(className).second)
-        return;
+    if (!registered.insert(className).second) return;
     WNDCLASSW wc{};
     wc.lpfnWndProc = ColouredWindowProc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -51,7 +48,7 @@ void RegisterClassOnce(const wchar_t* className)
     RegisterClassW(&wc);
 }
 
-} // namespace
+}  // namespace
 
 ColouredWindow::ColouredWindow(const RECT& rect, COLORREF colour, const wchar_t* className, bool show, HWND parent,
                                const wchar_t* title)
@@ -71,10 +68,7 @@ ColouredWindow::ColouredWindow(const RECT& rect, COLORREF colour, const wchar_t*
     UpdateWindow(window_);
 }
 
-ColouredWindow::~ColouredWindow()
-{
-    DestroyWindow(window_);
-}
+ColouredWindow::~ColouredWindow() { DestroyWindow(window_); }
 
 RECT ColouredWindow::Rect() const
 {
@@ -101,8 +95,7 @@ COLORREF ScreenPixel(POINT p)
 std::wstring WindowsPath(const std::string& path)
 {
     std::wstring out = L"Z:";
-    for (char c : path)
-        out += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    for (char c : path) out += c == '/' ? L'\\' : static_cast<wchar_t>(c);
     return out;
 }
 
@@ -114,8 +107,8 @@ bool Xdotool(const std::wstring& arguments)
     PROCESS_INFORMATION process{};
     // Wine runs a Unix program without giving back usable process handles: they must be
     // neither waited for nor closed. The caller waits for the input's effect instead.
-    return CreateProcessW(L"Z:\\usr\\bin\\xdotool", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &process) != FALSE;
+    return CreateProcessW(L"Z:\\usr\\bin\\xdotool", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &process) != FALSE;
 }
 
 std::wstring PathArgument(size_t index)

@@ -19,13 +19,19 @@ class ClassedText : public SStatic {
 
 class CascadeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         SApplication::getSingleton().RegisterWindowClass<TestBtn>();
         SApplication::getSingleton().RegisterWindowClass<ClassedText>();
         root.Attach(new SWindow());
     }
-    void TearDown() override { root->DestroyWindow(); root.Detach(); }
-    SWindow* Build(const wchar_t* xml) {
+    void TearDown() override
+    {
+        root->DestroyWindow();
+        root.Detach();
+    }
+    SWindow* Build(const wchar_t* xml)
+    {
         EXPECT_TRUE(root->CreateChildrenFromXml(xml));
         return root->GetChild(root->GetChildrenCount() - 1);
     }
@@ -34,13 +40,17 @@ protected:
 
 }  // namespace
 
-TEST_F(CascadeTest, TagDefaultsThenClassThenOwnAttributes) {
-    struct { const wchar_t* xml; bool focusable; } cases[] = {
-        {L"<button/>", true},                                         // the widget's own default
-        {L"<imgbtn/>", false},                                        // the tag's default attributes
-        {L"<imgbtn class='normalimgbtn'/>", true},                    // the class beats the tag defaults
-        {L"<imgbtn class='normalimgbtn' focusable='0'/>", false},     // own attributes beat the class
-        {L"<testbtn/>", false},                                       // a derived tag gets its base tag's defaults
+TEST_F(CascadeTest, TagDefaultsThenClassThenOwnAttributes)
+{
+    struct {
+        const wchar_t* xml;
+        bool focusable;
+    } cases[] = {
+        {L"<button/>", true},                                      // the widget's own default
+        {L"<imgbtn/>", false},                                     // the tag's default attributes
+        {L"<imgbtn class='normalimgbtn'/>", true},                 // the class beats the tag defaults
+        {L"<imgbtn class='normalimgbtn' focusable='0'/>", false},  // own attributes beat the class
+        {L"<testbtn/>", false},                                    // a derived tag gets its base tag's defaults
     };
     for (auto& c : cases) {
         SWindow* w = Build(c.xml);
@@ -49,7 +59,8 @@ TEST_F(CascadeTest, TagDefaultsThenClassThenOwnAttributes) {
     }
 }
 
-TEST_F(CascadeTest, DerivedTagDefaultsOverrideBaseAndClassFromDefaults) {
+TEST_F(CascadeTest, DerivedTagDefaultsOverrideBaseAndClassFromDefaults)
+{
     SWindow* b = Build(L"<testbtn/>");
     EXPECT_EQ(RGBA(0x10, 0x20, 0x30, 255), b->GetStyle().crText);
     // The tag's defaults name a class; the class's colours apply, then the tag's own font.
@@ -66,7 +77,8 @@ TEST_F(CascadeTest, DerivedTagDefaultsOverrideBaseAndClassFromDefaults) {
     EXPECT_EQ(L"hand", u->GetStyle().cursor);
 }
 
-TEST_F(CascadeTest, FontsResolveOverTheDefault) {
+TEST_F(CascadeTest, FontsResolveOverTheDefault)
+{
     SUiDef* def = GetUiDefPtr();
     FontDesc d = def->ResolveFontDesc(L"");
     EXPECT_EQ(L"宋体", d.face);
@@ -81,7 +93,8 @@ TEST_F(CascadeTest, FontsResolveOverTheDefault) {
     EXPECT_EQ(-18, def->GetFont(L"size:18")->GetLogFont().lfHeight);
 }
 
-TEST_F(CascadeTest, ValueReferencesAndRuntimeAttributes) {
+TEST_F(CascadeTest, ValueReferencesAndRuntimeAttributes)
+{
     SWindow* w = Build(L"<text name='t' text='@string/title' colorBkgnd='@color/red'/>");
     EXPECT_EQ(L"截图", w->GetWindowText());
     EXPECT_EQ(RGBA(255, 0, 0, 255), w->GetStyle().crBkgnd);
@@ -93,12 +106,13 @@ TEST_F(CascadeTest, ValueReferencesAndRuntimeAttributes) {
     EXPECT_EQ(E_FAIL, w->SetAttribute(L"colorBkgnd", L"nonsense"));
     EXPECT_EQ(S_FALSE, w->SetAttribute(L"base_size", L"11,11"));  // not ours: kept for GetAttribute
     EXPECT_EQ(L"11,11", w->GetAttribute(L"base_size"));
-    EXPECT_EQ(S_OK, w->SetAttribute(L"class", L"normalbtn"));       // a class applied at run time
+    EXPECT_EQ(S_OK, w->SetAttribute(L"class", L"normalbtn"));  // a class applied at run time
     EXPECT_EQ(RGBA(0x38, 0x5e, 0x8b, 255), w->GetStyle().crText);
     EXPECT_TRUE(w->GetAttribute(L"never_set").empty());
 }
 
-TEST_F(CascadeTest, UnknownTagsAndClassesAreLoggedAndSkipped) {
+TEST_F(CascadeTest, UnknownTagsAndClassesAreLoggedAndSkipped)
+{
     LogCapture log;
     root->CreateChildrenFromXml(
         L"<window name='a'/>"
@@ -116,7 +130,8 @@ TEST_F(CascadeTest, UnknownTagsAndClassesAreLoggedAndSkipped) {
     EXPECT_EQ(nullptr, root->FindChildByName(L"b")->GetSkin());
 }
 
-TEST_F(CascadeTest, LookupsAndTheClassTest) {
+TEST_F(CascadeTest, LookupsAndTheClassTest)
+{
     root->CreateChildrenFromXml(
         L"<window name='outer' id='5'><testbtn name='deep' id='31'/><text name='label' id='32'/></window>");
     SWindow* deep = root->FindChildByName(L"deep");
@@ -135,7 +150,8 @@ TEST_F(CascadeTest, LookupsAndTheClassTest) {
     EXPECT_NE(nullptr, root->FindChildByID2<TestBtn>(31));
 }
 
-TEST_F(CascadeTest, ResourcesThatAreMissingGiveNull) {
+TEST_F(CascadeTest, ResourcesThatAreMissingGiveNull)
+{
     LogCapture log;
     SApplication& app = SApplication::getSingleton();
     IBitmapS* img = app.LoadImage(L"PNG:IDB_NOT_THERE");

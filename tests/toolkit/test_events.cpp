@@ -26,9 +26,18 @@ struct Listener {
     std::vector<std::string> calls;
     bool answer = true;
     SEventSet* set = nullptr;
-    bool OnA(SEvtArgs* e) { calls.push_back("A" + std::to_string(static_cast<EventProbe*>(e)->x)); return answer; }
-    bool OnB(SEvtArgs*) { calls.push_back("B"); return false; }
-    bool OnRemovesB(SEvtArgs*) {
+    bool OnA(SEvtArgs* e)
+    {
+        calls.push_back("A" + std::to_string(static_cast<EventProbe*>(e)->x));
+        return answer;
+    }
+    bool OnB(SEvtArgs*)
+    {
+        calls.push_back("B");
+        return false;
+    }
+    bool OnRemovesB(SEvtArgs*)
+    {
         calls.push_back("R");
         set->UnsubscribeEvent(EventProbe::EventID, &Listener::OnB, this);
         return false;
@@ -41,7 +50,8 @@ class StopperWindow : public SWindow {
 public:
     bool stop = false;
     int seen = 0;
-    void OnRelayEvent(SEvtArgs& evt) override {
+    void OnRelayEvent(SEvtArgs& evt) override
+    {
         ++seen;
         if (stop) evt.bubbleUp = false;
     }
@@ -52,19 +62,23 @@ public:
     std::vector<std::string> log;
     void OnOk() { log.push_back("cmd ok"); }
     void OnTool(int id) { log.push_back("tool " + std::to_string(id)); }
-    void OnProbe(EventProbe* e) { log.push_back("probe " + std::to_string(e->x) + " from " + std::to_string(e->IdFrom())); }
+    void OnProbe(EventProbe* e)
+    {
+        log.push_back("probe " + std::to_string(e->x) + " from " + std::to_string(e->IdFrom()));
+    }
     void OnOther(EventOther*) { log.push_back("other"); }
     EVENT_MAP_BEGIN()
-        EVENT_NAME_COMMAND(L"btn_ok", OnOk)
-        EVENT_ID_COMMAND_RANGE(30, 38, OnTool)
-        EVENT_NAME_HANDLER(L"snapshot", EventProbe, OnProbe)
-        EVENT_ID_HANDLER(77, EventOther, OnOther)
+    EVENT_NAME_COMMAND(L"btn_ok", OnOk)
+    EVENT_ID_COMMAND_RANGE(30, 38, OnTool)
+    EVENT_NAME_HANDLER(L"snapshot", EventProbe, OnProbe)
+    EVENT_ID_HANDLER(77, EventOther, OnOther)
     EVENT_MAP_END()
 };
 
 }  // namespace
 
-TEST(EventSet, OnlyRegisteredEventsCanBeSubscribed) {
+TEST(EventSet, OnlyRegisteredEventsCanBeSubscribed)
+{
     SEventSet set;
     Listener l;
     EXPECT_FALSE(set.SubscribeEvent(EventProbe::EventID, &Listener::OnA, &l));
@@ -84,7 +98,8 @@ TEST(EventSet, OnlyRegisteredEventsCanBeSubscribed) {
     EXPECT_EQ(2u, l.calls.size());
 }
 
-TEST(EventSet, HandlersMayUnsubscribeOthersWhileFiring) {
+TEST(EventSet, HandlersMayUnsubscribeOthersWhileFiring)
+{
     SEventSet set;
     Listener l;
     l.set = &set;
@@ -97,7 +112,8 @@ TEST(EventSet, HandlersMayUnsubscribeOthersWhileFiring) {
     EXPECT_EQ(1u, set.SubscriberCount(EventProbe::EventID));
 }
 
-TEST(EventArgs, IdentityAndSender) {
+TEST(EventArgs, IdentityAndSender)
+{
     SAutoRefPtr<SWindow> w;
     w.Attach(new SWindow());
     w->SetName(L"snapshot");
@@ -123,7 +139,8 @@ TEST(EventArgs, IdentityAndSender) {
     w->Release();
 }
 
-TEST(EventBubbling, ThroughParentsToTheHostEventMap) {
+TEST(EventBubbling, ThroughParentsToTheHostEventMap)
+{
     SApplication::getSingleton().RegisterWindowClass<StopperWindow>();
     MapHost host;
     host.SetLayoutXml(
@@ -159,7 +176,8 @@ TEST(EventBubbling, ThroughParentsToTheHostEventMap) {
     host.DestroyWindow();
 }
 
-TEST(NotifyCenter, SyncAndQueuedFiring) {
+TEST(NotifyCenter, SyncAndQueuedFiring)
+{
     SNotifyCenter* nc = SNotifyCenter::getSingletonPtr();
     ASSERT_NE(nullptr, nc);
     Listener l;

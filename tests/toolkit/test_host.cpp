@@ -21,7 +21,8 @@ struct ProbeLog {
     int paints = 0, hovers = 0, leaves = 0, moves = 0, downs = 0, ups = 0, timers = 0, focus = 0;
     std::vector<UINT> keys;
 };
-std::map<std::wstring, ProbeLog>& Probes() {
+std::map<std::wstring, ProbeLog>& Probes()
+{
     static std::map<std::wstring, ProbeLog> logs;
     return logs;
 }
@@ -30,14 +31,39 @@ class ProbeWidget : public SWindow {
     SOUI_CLASS_NAME(ProbeWidget, SWindow, L"probe")
 public:
     ProbeLog& Log() { return Probes()[m_name]; }
+
 protected:
-    void OnPaint(IRenderTarget* rt) override { ++Log().paints; SWindow::OnPaint(rt); }
-    void OnMouseHover(UINT f, CPoint p) override { ++Log().hovers; SWindow::OnMouseHover(f, p); }
-    void OnMouseLeave() override { ++Log().leaves; SWindow::OnMouseLeave(); }
+    void OnPaint(IRenderTarget* rt) override
+    {
+        ++Log().paints;
+        SWindow::OnPaint(rt);
+    }
+    void OnMouseHover(UINT f, CPoint p) override
+    {
+        ++Log().hovers;
+        SWindow::OnMouseHover(f, p);
+    }
+    void OnMouseLeave() override
+    {
+        ++Log().leaves;
+        SWindow::OnMouseLeave();
+    }
     void OnMouseMove(UINT, CPoint) override { ++Log().moves; }
-    void OnLButtonDown(UINT, CPoint) override { ++Log().downs; SetCapture(); }
-    void OnLButtonUp(UINT, CPoint) override { ++Log().ups; ReleaseCapture(); }
-    BOOL OnKeyDown(UINT vk, UINT, UINT) override { Log().keys.push_back(vk); return TRUE; }
+    void OnLButtonDown(UINT, CPoint) override
+    {
+        ++Log().downs;
+        SetCapture();
+    }
+    void OnLButtonUp(UINT, CPoint) override
+    {
+        ++Log().ups;
+        ReleaseCapture();
+    }
+    BOOL OnKeyDown(UINT vk, UINT, UINT) override
+    {
+        Log().keys.push_back(vk);
+        return TRUE;
+    }
     void OnTimer(char) override { ++Log().timers; }
     void OnSetFocus(SWND) override { ++Log().focus; }
 };
@@ -48,13 +74,14 @@ public:
     int commands = 0;
     void OnBtn() { ++commands; }
     EVENT_MAP_BEGIN()
-        EVENT_NAME_COMMAND(L"btn", OnBtn)
+    EVENT_NAME_COMMAND(L"btn", OnBtn)
     EVENT_MAP_END()
 };
 
 class HostFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         SApplication::getSingleton().RegisterWindowClass<ProbeWidget>();
         Probes().clear();
     }
@@ -72,7 +99,8 @@ const wchar_t* kProbeLayout =
 
 }  // namespace
 
-TEST_F(HostLogic, HitTestingFollowsVisibilityAndTransparency) {
+TEST_F(HostLogic, HitTestingFollowsVisibilityAndTransparency)
+{
     SHostWnd host(L"LAYOUT:XML_HOST");
     ASSERT_NE(nullptr, host.Create(nullptr, WS_POPUP, 0, 0, 0, 0, 0));
     RECT rc;
@@ -80,17 +108,20 @@ TEST_F(HostLogic, HitTestingFollowsVisibilityAndTransparency) {
     EXPECT_EQ(400, rc.right);
     EXPECT_EQ(300, rc.bottom);
     host.GetRoot()->UpdateLayout();
-    struct { int x, y; const wchar_t* name; } cases[] = {
-        {25, 25, L"btn"},         {105, 25, L"panel"},  // msgTransparent lets the point through ...
-        {115, 35, L"ghost_child"},                      // ... but not its children
-        {210, 30, L"panel"},                            // hidden widgets are never hit
-        {30, 110, L"target"},     {210, 110, L"label"}, {350, 250, L"far"},
-        {299, 219, L"panel"},     {300, 220, L"far"},   {5, 290, L"panel"},
-        {-1, 5, nullptr},         {400, 10, nullptr},
+    struct {
+        int x, y;
+        const wchar_t* name;
+    } cases[] = {
+        {25, 25, L"btn"},          {105, 25, L"panel"},  // msgTransparent lets the point through ...
+        {115, 35, L"ghost_child"},                       // ... but not its children
+        {210, 30, L"panel"},                             // hidden widgets are never hit
+        {30, 110, L"target"},      {210, 110, L"label"}, {350, 250, L"far"}, {299, 219, L"panel"},
+        {300, 220, L"far"},        {5, 290, L"panel"},   {-1, 5, nullptr},   {400, 10, nullptr},
     };
     for (auto& c : cases) {
         SWindow* hit = host.GetRoot()->HitTest(CPoint(c.x, c.y));
-        if (!c.name) EXPECT_EQ(nullptr, hit) << c.x << "," << c.y;
+        if (!c.name)
+            EXPECT_EQ(nullptr, hit) << c.x << "," << c.y;
         else {
             ASSERT_NE(nullptr, hit) << c.x << "," << c.y;
             EXPECT_STREQ(c.name, hit->GetName()) << c.x << "," << c.y;
@@ -100,7 +131,8 @@ TEST_F(HostLogic, HitTestingFollowsVisibilityAndTransparency) {
     host.DestroyWindow();
 }
 
-TEST_F(HostLogic, AnInvalidatedRectangleRepaintsOnlyThatArea) {
+TEST_F(HostLogic, AnInvalidatedRectangleRepaintsOnlyThatArea)
+{
     SHostWnd host;
     host.SetLayoutXml(kProbeLayout);
     ASSERT_NE(nullptr, host.Create(nullptr, WS_POPUP, 0, 0, 0, 400, 300));
@@ -122,7 +154,8 @@ TEST_F(HostLogic, AnInvalidatedRectangleRepaintsOnlyThatArea) {
     host.DestroyWindow();
 }
 
-TEST_F(HostLogic, AHostBeyondAMonitorOf2560x1600PaintsTallAreasInBandsAndKeepsNoneOfIt) {
+TEST_F(HostLogic, AHostBeyondAMonitorOf2560x1600PaintsTallAreasInBandsAndKeepsNoneOfIt)
+{
     // 3000 x 1400: a whole paint goes in bands of rows, each let go once on the window. The
     // window shows every band and the buffer keeps none of them; a small repaint afterwards
     // is rendered anew, shown, and let go as well.
@@ -144,7 +177,10 @@ TEST_F(HostLogic, AHostBeyondAMonitorOf2560x1600PaintsTallAreasInBandsAndKeepsNo
     EXPECT_EQ(CRect(0, 0, 3000, painted.bottom), painted);
     EXPECT_GE(painted.bottom, 1080);
     // Across the band edges (every 128 rows), on the part of the window the screen shows.
-    struct { int x, y; COLORREF colour; } cases[] = {
+    struct {
+        int x, y;
+        COLORREF colour;
+    } cases[] = {
         {10, 10, RGB(0x20, 0x40, 0xC0)},   {1900, 127, RGB(0x20, 0x40, 0xC0)}, {1900, 128, RGB(0x20, 0x40, 0xC0)},
         {10, 299, RGB(0x20, 0x40, 0xC0)},  {10, 300, RGB(0xFF, 0xFF, 0xFF)},   {150, 500, RGB(0xC0, 0x40, 0x20)},
         {299, 767, RGB(0xC0, 0x40, 0x20)}, {300, 768, RGB(0xFF, 0xFF, 0xFF)},  {1000, 1000, RGB(0xFF, 0xFF, 0xFF)},
@@ -166,7 +202,8 @@ TEST_F(HostLogic, AHostBeyondAMonitorOf2560x1600PaintsTallAreasInBandsAndKeepsNo
     host.DestroyWindow();
 }
 
-TEST_F(HostLogic, TranslucentHostHandsPremultipliedAlphaToTheLayeredWindow) {
+TEST_F(HostLogic, TranslucentHostHandsPremultipliedAlphaToTheLayeredWindow)
+{
     SHostWnd host;
     host.SetLayoutXml(
         L"<SOUI width='100' height='60' translucent='1'><root>"
@@ -183,11 +220,11 @@ TEST_F(HostLogic, TranslucentHostHandsPremultipliedAlphaToTheLayeredWindow) {
     EXPECT_EQ(CSize(100, 60), buf->Size());
     EXPECT_EQ(Argb(128, 128, 0, 0), PixelAt(buf, 15, 15));
     EXPECT_EQ(Argb(255, 0, 0, 255), PixelAt(buf, 45, 15));
-    EXPECT_EQ(0u, PixelAt(buf, 5, 5));     // nothing drawn: fully transparent
+    EXPECT_EQ(0u, PixelAt(buf, 5, 5));  // nothing drawn: fully transparent
     EXPECT_EQ(0u, PixelAt(buf, 99, 59));
     DWORD glass = PixelAt(buf, 72, 12);
     EXPECT_EQ(64u, glass >> 24);
-    DWORD nested = PixelAt(buf, 80, 20);   // black at 128 over white at 64: 160 alpha, colour 32
+    DWORD nested = PixelAt(buf, 80, 20);  // black at 128 over white at 64: 160 alpha, colour 32
     EXPECT_NEAR(160, (int)(nested >> 24), 1);
     EXPECT_NEAR(32, (int)((nested >> 16) & 0xFF), 1);
     // A change at run time is drawn again with the new alpha.
@@ -196,7 +233,8 @@ TEST_F(HostLogic, TranslucentHostHandsPremultipliedAlphaToTheLayeredWindow) {
     host.DestroyWindow();
 }
 
-TEST_F(HostLogic, WidgetsGoneBeforeTheirCallbacksAreNeverCalled) {
+TEST_F(HostLogic, WidgetsGoneBeforeTheirCallbacksAreNeverCalled)
+{
     CmdHost host;
     host.SetLayoutXml(kProbeLayout);
     ASSERT_NE(nullptr, host.Create(nullptr, WS_POPUP, 0, 0, 0, 400, 300));
@@ -222,7 +260,11 @@ TEST_F(HostLogic, WidgetsGoneBeforeTheirCallbacksAreNeverCalled) {
     // A button whose click handler destroys it.
     struct Destroyer {
         SWindow* victim;
-        bool OnCmd(SEvtArgs*) { victim->DestroyWindow(); return true; }
+        bool OnCmd(SEvtArgs*)
+        {
+            victim->DestroyWindow();
+            return true;
+        }
     } destroyer{host.FindChildByName(L"btn")};
     ASSERT_TRUE(destroyer.victim->SubscribeEvent(EVT_CMD, &Destroyer::OnCmd, &destroyer));
     SendMessageW(host, WM_MOUSEMOVE, 0, MAKELPARAM(30, 30));
@@ -238,7 +280,8 @@ TEST_F(HostLogic, WidgetsGoneBeforeTheirCallbacksAreNeverCalled) {
 
 class HostInput : public HostFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         HostFixture::SetUp();
         host.SetLayoutXml(kProbeLayout);
         ASSERT_NE(nullptr, host.Create(nullptr, WS_POPUP, WS_EX_TOPMOST, 100, 100, 400, 300));
@@ -257,7 +300,8 @@ protected:
     CmdHost host;
 };
 
-TEST_F(HostInput, HoverPressCaptureAndClick) {
+TEST_F(HostInput, HoverPressCaptureAndClick)
+{
     SWindow* btn = W(L"btn");
     testsupport::MovePointer(100 + 40, 100 + 35);
     ASSERT_TRUE(PumpUntil([&] { return (btn->GetState() & WndState_Hover) != 0; }));
@@ -285,7 +329,7 @@ TEST_F(HostInput, HoverPressCaptureAndClick) {
     EXPECT_EQ(0, Probes()[L"left"].moves);
     testsupport::MouseButton(true, false);
     ASSERT_TRUE(PumpUntil([&] { return host.GetWidgetCapture() == 0; }));
-    EXPECT_EQ(0, host.commands);  // released outside: no click
+    EXPECT_EQ(0, host.commands);                                            // released outside: no click
     ASSERT_TRUE(PumpUntil([&] { return Probes()[L"left"].hovers == 1; }));  // hover comes back to what is under it
 
     testsupport::MovePointer(100 + 30, 100 + 30);
@@ -304,7 +348,8 @@ TEST_F(HostInput, HoverPressCaptureAndClick) {
     EXPECT_EQ(1, host.commands);
 }
 
-TEST_F(HostInput, FocusAndKeysGoToTheFocusedWidget) {
+TEST_F(HostInput, FocusAndKeysGoToTheFocusedWidget)
+{
     SWindow* left = W(L"left");
     testsupport::MovePointer(100 + 300, 100 + 130);  // "right": not focusable
     testsupport::MouseButton(true, true);
@@ -336,12 +381,18 @@ enum ModalEnding { QUIT_ONLY, END_AND_QUIT, END_ONLY };
 
 class TimedDialog : public SHostDialog {
 public:
-    TimedDialog(ModalEnding e) : SHostDialog(nullptr), ending(e) {
+    TimedDialog(ModalEnding e) : SHostDialog(nullptr), ending(e)
+    {
         SetLayoutXml(L"<SOUI width='50' height='40'><root colorBkgnd='#336699'/></SOUI>");
     }
     ModalEnding ending;
-    BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM, LRESULT& result) override {
-        if (msg == WM_INITDIALOG) { ::SetTimer(hwnd, 1, 20, nullptr); result = 1; return TRUE; }
+    BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM, LRESULT& result) override
+    {
+        if (msg == WM_INITDIALOG) {
+            ::SetTimer(hwnd, 1, 20, nullptr);
+            result = 1;
+            return TRUE;
+        }
         if (msg == WM_TIMER && wp == 1) {
             ::KillTimer(hwnd, 1);
             if (ending != QUIT_ONLY) EndDialog(ending == END_ONLY ? 5 : 1);
@@ -358,7 +409,8 @@ public:
     INT_PTR modalResult = -100;
     HWND dialogHwnd = nullptr;
     bool parentEnabledAfter = false;
-    BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM, LRESULT&) override {
+    BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM, LRESULT&) override
+    {
         if (msg == WM_APP + 1) {
             TimedDialog dlg(ending);
             modalResult = dlg.DoModal(hwnd);
@@ -367,13 +419,20 @@ public:
             if (ending == END_ONLY) ::SetTimer(hwnd, 2, 50, nullptr);  // the outer loop goes on
             return TRUE;
         }
-        if (msg == WM_TIMER && wp == 2) { PostQuitMessage(42); return TRUE; }
-        if (msg == WM_TIMER && wp == 3) { PostQuitMessage(99); return TRUE; }  // safety net
+        if (msg == WM_TIMER && wp == 2) {
+            PostQuitMessage(42);
+            return TRUE;
+        }
+        if (msg == WM_TIMER && wp == 3) {
+            PostQuitMessage(99);
+            return TRUE;
+        }  // safety net
         return FALSE;
     }
 };
 
-int RunOuter(ModalEnding ending, INT_PTR& modalResult, OuterHost& host) {
+int RunOuter(ModalEnding ending, INT_PTR& modalResult, OuterHost& host)
+{
     host.ending = ending;
     host.SetLayoutXml(L"<SOUI width='10' height='10'><root/></SOUI>");
     host.Create(nullptr, WS_POPUP, 0, 0, 0, 0, 0);
@@ -387,7 +446,8 @@ int RunOuter(ModalEnding ending, INT_PTR& modalResult, OuterHost& host) {
 
 }  // namespace
 
-TEST(Modal, QuitMessageEndsTheDialogAndIsHandedToTheEnclosingLoop) {
+TEST(Modal, QuitMessageEndsTheDialogAndIsHandedToTheEnclosingLoop)
+{
     OuterHost host;
     INT_PTR result;
     EXPECT_EQ(7, RunOuter(QUIT_ONLY, result, host));
@@ -396,14 +456,16 @@ TEST(Modal, QuitMessageEndsTheDialogAndIsHandedToTheEnclosingLoop) {
     EXPECT_TRUE(host.parentEnabledAfter);
 }
 
-TEST(Modal, EndDialogThenQuitLeavesTheQuitPending) {
+TEST(Modal, EndDialogThenQuitLeavesTheQuitPending)
+{
     OuterHost host;
     INT_PTR result;
     EXPECT_EQ(7, RunOuter(END_AND_QUIT, result, host));
     EXPECT_EQ(1, result);
 }
 
-TEST(Modal, EndDialogAloneKeepsTheEnclosingLoopRunning) {
+TEST(Modal, EndDialogAloneKeepsTheEnclosingLoopRunning)
+{
     OuterHost host;
     INT_PTR result;
     EXPECT_EQ(42, RunOuter(END_ONLY, result, host));

@@ -6,7 +6,8 @@
 
 using namespace SOUI;
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     testing::InitGoogleTest(&argc, argv);
     OleInitialize(nullptr);
     SAutoRefPtr<IRenderFactory> factory;

@@ -5,34 +5,46 @@
 
 using namespace SOUI;
 
-TEST(Parse, IntegersFollowTheStrToIntRule) {
-    const wchar_t* cases[] = {L"12", L"-7", L"+3", L"0", L"abc", L"", L"12abc", L" 5", L"--1", L"-0",
-                              L"2147483647", L"7.9", L"1,2", L"@105"};
+TEST(Parse, IntegersFollowTheStrToIntRule)
+{
+    const wchar_t* cases[] = {L"12", L"-7",  L"+3", L"0",          L"abc", L"",    L"12abc",
+                              L" 5", L"--1", L"-0", L"2147483647", L"7.9", L"1,2", L"@105"};
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
         EXPECT_EQ(StrToIntW(cases[i]), ParseInt(cases[i])) << "case " << i;
     EXPECT_EQ(0x25, ParseInt(L"0x25", true));
     EXPECT_EQ(0, ParseInt(L"0x25", false));
 }
 
-TEST(Parse, Booleans) {
-    struct { const wchar_t* s; bool v; } cases[] = {
-        {L"1", true}, {L"0", false}, {L"true", true}, {L"FALSE", false}, {L"False", false},
-        {L"yes", false}, {L"2", true}, {L"", false}};
+TEST(Parse, Booleans)
+{
+    struct {
+        const wchar_t* s;
+        bool v;
+    } cases[] = {{L"1", true},      {L"0", false},   {L"true", true}, {L"FALSE", false},
+                 {L"False", false}, {L"yes", false}, {L"2", true},    {L"", false}};
     for (auto& c : cases) EXPECT_EQ(c.v, ParseBool(c.s)) << c.s[0];
 }
 
-TEST(Parse, Colours) {
-    struct { const wchar_t* s; bool ok; COLORREF32 v; } cases[] = {
-        {L"#FF0000", true, RGBA(255, 0, 0, 255)},
-        {L"#00ff0080", true, RGBA(0, 255, 0, 128)},
-        {L"#385e8b", true, RGBA(0x38, 0x5e, 0x8b, 255)},
-        {L"rgb(1,2,3)", true, RGBA(1, 2, 3, 255)},
-        {L"RGB(100,100,100)", true, RGBA(100, 100, 100, 255)},
-        {L"rgba(22,22,22,180)", true, RGBA(22, 22, 22, 180)},
-        {L"rgba(10, 10, 10, 0)", true, RGBA(10, 10, 10, 0)},
-        {L"rgb(300,-4,0)", true, RGBA(255, 0, 0, 255)},
-        {L"#12", false, 0}, {L"rgb(1,2)", false, 0}, {L"blue", false, 0}, {L"#GG0000", false, 0},
-        {L"rgba(1,2,3)", false, 0}, {L"", false, 0}};
+TEST(Parse, Colours)
+{
+    struct {
+        const wchar_t* s;
+        bool ok;
+        COLORREF32 v;
+    } cases[] = {{L"#FF0000", true, RGBA(255, 0, 0, 255)},
+                 {L"#00ff0080", true, RGBA(0, 255, 0, 128)},
+                 {L"#385e8b", true, RGBA(0x38, 0x5e, 0x8b, 255)},
+                 {L"rgb(1,2,3)", true, RGBA(1, 2, 3, 255)},
+                 {L"RGB(100,100,100)", true, RGBA(100, 100, 100, 255)},
+                 {L"rgba(22,22,22,180)", true, RGBA(22, 22, 22, 180)},
+                 {L"rgba(10, 10, 10, 0)", true, RGBA(10, 10, 10, 0)},
+                 {L"rgb(300,-4,0)", true, RGBA(255, 0, 0, 255)},
+                 {L"#12", false, 0},
+                 {L"rgb(1,2)", false, 0},
+                 {L"blue", false, 0},
+                 {L"#GG0000", false, 0},
+                 {L"rgba(1,2,3)", false, 0},
+                 {L"", false, 0}};
     for (auto& c : cases) {
         COLORREF32 v = 0;
         EXPECT_EQ(c.ok, ParseColor(c.s, v)) << "case " << (&c - cases);
@@ -40,7 +52,8 @@ TEST(Parse, Colours) {
     }
 }
 
-TEST(Parse, RectanglesSizesAndFonts) {
+TEST(Parse, RectanglesSizesAndFonts)
+{
     EXPECT_EQ(CRect(4, 2, 4, 2), ParseRect4(L"4,2,4,2"));
     EXPECT_EQ(CRect(3, 3, 3, 3), ParseRect4(L"3"));
     EXPECT_EQ(CRect(1, 2, 0, 0), ParseRect4(L"1,2"));
@@ -61,8 +74,13 @@ TEST(Parse, RectanglesSizesAndFonts) {
     EXPECT_EQ(20, merged.size);
 }
 
-TEST(Parse, PositionNotation) {
-    struct Case { const wchar_t* s; int count; SPosItem items[4]; };
+TEST(Parse, PositionNotation)
+{
+    struct Case {
+        const wchar_t* s;
+        int count;
+        SPosItem items[4];
+    };
     Case cases[] = {
         {L"0,0,-0,-0", 4, {{POS_START, 0}, {POS_START, 0}, {POS_END, 0}, {POS_END, 0}}},
         {L"[5,0,@105,@32", 4, {{POS_PREV_END, 5}, {POS_START, 0}, {POS_SIZE, 105}, {POS_SIZE, 32}}},
@@ -85,17 +103,22 @@ TEST(Parse, PositionNotation) {
     EXPECT_FALSE(ParsePos(L"1,,3,4", d));
 }
 
-TEST(Layout, ResolvesPositionsAgainstParentAndPreviousSibling) {
+TEST(Layout, ResolvesPositionsAgainstParentAndPreviousSibling)
+{
     const CRect parent(10, 20, 210, 120);
     const CRect prev(10, 20, 50, 40);
-    struct { const wchar_t* pos; int w, h; CRect expect; } cases[] = {
+    struct {
+        const wchar_t* pos;
+        int w, h;
+        CRect expect;
+    } cases[] = {
         {L"0,0,-0,-0", 0, 0, CRect(10, 20, 210, 120)},
         {L"[5,0,@105,@32", 0, 0, CRect(55, 20, 160, 52)},
         {L"22,-57,@110,@35", 0, 0, CRect(32, 63, 142, 98)},
         {L"7,7,-6,-8", 0, 0, CRect(17, 27, 204, 112)},
-        {L"|0,|0", 40, 20, CRect(90, 60, 130, 80)},       // centred
+        {L"|0,|0", 40, 20, CRect(90, 60, 130, 80)},  // centred
         {L"|-10,5,|10,-5", 0, 0, CRect(100, 25, 120, 115)},
-        {L"-10,-10", 30, 20, CRect(170, 90, 200, 110)},   // far edges 10 from the parent's
+        {L"-10,-10", 30, 20, CRect(170, 90, 200, 110)},  // far edges 10 from the parent's
         {L"15,15", 105, 20, CRect(25, 35, 130, 55)},
         {L"{2,[3,@4,@5", 0, 0, CRect(12, 43, 16, 48)},
         {L"100,0,50,10", 0, 0, CRect(110, 20, 110, 30)},  // inverted edges collapse, never turn inside out
@@ -109,14 +132,16 @@ TEST(Layout, ResolvesPositionsAgainstParentAndPreviousSibling) {
     }
 }
 
-static LayoutItem Fixed(int w, int h) {
+static LayoutItem Fixed(int w, int h)
+{
     LayoutItem it;
     it.widthSpec = w;
     it.heightSpec = h;
     return it;
 }
 
-TEST(Layout, HorizontalBoxWithIntervalAndGravity) {
+TEST(Layout, HorizontalBoxWithIntervalAndGravity)
+{
     LayoutParams lp;
     lp.kind = LAYOUT_HBOX;
     lp.interval = 2;
@@ -129,7 +154,8 @@ TEST(Layout, HorizontalBoxWithIntervalAndGravity) {
     EXPECT_EQ(CSize(65, 30), MeasureChildren(lp, items));
 }
 
-TEST(Layout, VerticalBoxFillsAndSkipsUndisplayedChildren) {
+TEST(Layout, VerticalBoxFillsAndSkipsUndisplayedChildren)
+{
     LayoutParams lp;
     lp.kind = LAYOUT_VBOX;
     std::vector<LayoutItem> items = {Fixed(SIZE_MATCH_PARENT, 10), Fixed(20, SIZE_MATCH_PARENT), Fixed(20, 10)};
@@ -145,7 +171,8 @@ TEST(Layout, VerticalBoxFillsAndSkipsUndisplayedChildren) {
     EXPECT_EQ(CRect(0, 90, 20, 100), items[2].result);
 }
 
-TEST(Layout, GridOfEighteenSwatches) {
+TEST(Layout, GridOfEighteenSwatches)
+{
     LayoutParams lp;
     lp.kind = LAYOUT_GRID;
     lp.columns = 9;
@@ -163,7 +190,8 @@ TEST(Layout, GridOfEighteenSwatches) {
     EXPECT_EQ(CSize(115, 22), MeasureChildren(lp, items));
 }
 
-TEST(Layout, FloatingChildrenKeepTheirPlace) {
+TEST(Layout, FloatingChildrenKeepTheirPlace)
+{
     LayoutParams lp;
     lp.kind = LAYOUT_HBOX;
     std::vector<LayoutItem> items = {Fixed(10, 10), Fixed(10, 10), Fixed(10, 10)};
@@ -174,22 +202,24 @@ TEST(Layout, FloatingChildrenKeepTheirPlace) {
     EXPECT_EQ(CRect(10, 0, 20, 10), items[2].result);
 }
 
-TEST(NineGrid, PiecesCoverTheDestination) {
+TEST(NineGrid, PiecesCoverTheDestination)
+{
     auto pieces = NineGridPieces(CSize(6, 6), CRect(2, 2, 2, 2), CRect(10, 10, 30, 24));
     ASSERT_EQ(9u, pieces.size());
     EXPECT_EQ(CRect(0, 0, 2, 2), pieces[0].src);
-    EXPECT_EQ(CRect(10, 10, 12, 12), pieces[0].dst);    // corner at natural size
+    EXPECT_EQ(CRect(10, 10, 12, 12), pieces[0].dst);  // corner at natural size
     EXPECT_EQ(CRect(2, 0, 4, 2), pieces[1].src);
-    EXPECT_EQ(CRect(12, 10, 28, 12), pieces[1].dst);    // top edge stretched across
+    EXPECT_EQ(CRect(12, 10, 28, 12), pieces[1].dst);  // top edge stretched across
     EXPECT_EQ(CRect(2, 2, 4, 4), pieces[4].src);
-    EXPECT_EQ(CRect(12, 12, 28, 22), pieces[4].dst);    // centre both ways
+    EXPECT_EQ(CRect(12, 12, 28, 22), pieces[4].dst);  // centre both ways
     EXPECT_EQ(CRect(28, 22, 30, 24), pieces[8].dst);
     int area = 0;
     for (auto& p : pieces) area += p.dst.Width() * p.dst.Height();
     EXPECT_EQ(20 * 14, area);
 }
 
-TEST(NineGrid, SmallDestinationsAndBadMargins) {
+TEST(NineGrid, SmallDestinationsAndBadMargins)
+{
     // Narrower than both margins: the margins shrink, nothing overlaps.
     auto pieces = NineGridPieces(CSize(6, 6), CRect(2, 2, 2, 2), CRect(0, 0, 3, 6));
     int area = 0;

@@ -13,7 +13,8 @@ namespace {
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override { factory = SApplication::getSingleton().GetRenderFactory(); }
-    SAutoRefPtr<IRenderTarget> Target(int w, int h) {
+    SAutoRefPtr<IRenderTarget> Target(int w, int h)
+    {
         SAutoRefPtr<IRenderTarget> rt;
         EXPECT_TRUE(factory->CreateRenderTarget(&rt, w, h));
         return rt;
@@ -27,7 +28,8 @@ const DWORD kRed = Argb(255, 255, 0, 0), kGreen = Argb(255, 0, 255, 0), kBlue = 
 
 }  // namespace
 
-TEST_F(RenderTest, ImageListStatesAreEqualSlices) {
+TEST_F(RenderTest, ImageListStatesAreEqualSlices)
+{
     ISkinObj* skin = GetUiDefPtr()->GetSkin(L"skin_btn4");
     ASSERT_NE(nullptr, skin);
     EXPECT_EQ(4, skin->GetStates());
@@ -45,24 +47,29 @@ TEST_F(RenderTest, ImageListStatesAreEqualSlices) {
     EXPECT_EQ(kBlue, PixelAt(Bits(rt), 4, 4));
 }
 
-TEST_F(RenderTest, ImageFrameDrawsANineGrid) {
+TEST_F(RenderTest, ImageFrameDrawsANineGrid)
+{
     for (const wchar_t* name : {L"skin_frame", L"skin_frame_xy"}) {
         ISkinObj* skin = GetUiDefPtr()->GetSkin(name);
         ASSERT_NE(nullptr, skin);
         auto rt = Target(30, 20);
         skin->Draw(rt, CRect(5, 3, 25, 17), 0);  // 20 x 14
         IBitmapS* b = Bits(rt);
-        struct { int x, y; DWORD c; } probes[] = {
-            {5, 3, kRed},   {6, 4, kRed},     {24, 16, kRed},  {23, 3, kRed},   {5, 16, kRed},   // 2x2 corners
-            {7, 3, kGreen}, {22, 4, kGreen},  {15, 16, kGreen},                                   // top/bottom edges
-            {5, 5, kYellow}, {24, 14, kYellow},                                                    // side edges
-            {7, 5, kBlue},  {22, 14, kBlue},  {15, 10, kBlue},                                    // centre
-            {4, 3, 0},      {25, 10, 0},      {15, 2, 0},      {15, 17, 0}};                      // outside
+        struct {
+            int x, y;
+            DWORD c;
+        } probes[] = {{5, 3, kRed},    {6, 4, kRed},      {24, 16, kRed},   {23, 3, kRed},
+                      {5, 16, kRed},                                                       // 2x2 corners
+                      {7, 3, kGreen},  {22, 4, kGreen},   {15, 16, kGreen},                // top/bottom edges
+                      {5, 5, kYellow}, {24, 14, kYellow},                                  // side edges
+                      {7, 5, kBlue},   {22, 14, kBlue},   {15, 10, kBlue},                 // centre
+                      {4, 3, 0},       {25, 10, 0},       {15, 2, 0},       {15, 17, 0}};  // outside
         for (auto& p : probes) EXPECT_EQ(p.c, PixelAt(b, p.x, p.y)) << p.x << "," << p.y;
     }
 }
 
-TEST_F(RenderTest, BlendingIsPremultipliedSourceOver) {
+TEST_F(RenderTest, BlendingIsPremultipliedSourceOver)
+{
     SAutoRefPtr<IBitmapS> img;
     img.Attach(SApplication::getSingleton().LoadImage(L"PNG:IDB_ALPHA"));
     ASSERT_NE(nullptr, img.get());
@@ -93,7 +100,8 @@ TEST_F(RenderTest, BlendingIsPremultipliedSourceOver) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(expect[i], (int)((p >> (24 - 8 * i)) & 0xFF), 1) << "channel " << i;
 }
 
-TEST_F(RenderTest, PicturesWrittenThroughTheDeviceContextCountAsOpaque) {
+TEST_F(RenderTest, PicturesWrittenThroughTheDeviceContextCountAsOpaque)
+{
     // The capture path: a 1x1 target, a new bitmap selected into it, GDI writes via its DC.
     auto rt = Target(1, 1);
     SAutoRefPtr<IBitmapS> bmp;
@@ -133,7 +141,8 @@ TEST_F(RenderTest, PicturesWrittenThroughTheDeviceContextCountAsOpaque) {
     EXPECT_EQ(0xFF112233u, PixelAt(bmp, 0, 0));
 }
 
-TEST_F(RenderTest, ClipAndPenRectangle) {
+TEST_F(RenderTest, ClipAndPenRectangle)
+{
     auto rt = Target(10, 10);
     CRect clip(2, 2, 5, 5);
     rt->PushClipRect(&clip);
@@ -157,7 +166,8 @@ TEST_F(RenderTest, ClipAndPenRectangle) {
     EXPECT_EQ(0u, PixelAt(Bits(rt), 2, 7));  // inside the 2-pixel frame
 }
 
-TEST_F(RenderTest, TextOnATransparentTargetGetsAlpha) {
+TEST_F(RenderTest, TextOnATransparentTargetGetsAlpha)
+{
     auto rt = Target(80, 30);
     IFontS* font = GetUiDefPtr()->GetFont(L"size:20");
     ASSERT_NE(nullptr, font);

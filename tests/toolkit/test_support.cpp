@@ -2,16 +2,21 @@
 
 namespace testsupport {
 
-void PumpPending() {
+void PumpPending()
+{
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) { PostQuitMessage((int)msg.wParam); return; }
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage((int)msg.wParam);
+            return;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
 }
 
-bool PumpUntil(const std::function<bool()>& cond, int timeoutMs) {
+bool PumpUntil(const std::function<bool()>& cond, int timeoutMs)
+{
     DWORD start = GetTickCount();
     for (;;) {
         PumpPending();
@@ -21,24 +26,28 @@ bool PumpUntil(const std::function<bool()>& cond, int timeoutMs) {
     }
 }
 
-LogCapture::LogCapture() {
+LogCapture::LogCapture()
+{
     SOUI::SLogSetObserver([this](const std::wstring& line) { lines.push_back(line); });
 }
 
 LogCapture::~LogCapture() { SOUI::SLogSetObserver(nullptr); }
 
-bool LogCapture::Contains(const std::wstring& text) const {
+bool LogCapture::Contains(const std::wstring& text) const
+{
     for (auto& l : lines)
         if (l.find(text) != std::wstring::npos) return true;
     return false;
 }
 
-DWORD PixelAt(SOUI::IBitmapS* bmp, int x, int y) {
+DWORD PixelAt(SOUI::IBitmapS* bmp, int x, int y)
+{
     const DWORD* bits = (const DWORD*)bmp->GetPixelBits();
     return bits[(size_t)y * bmp->Width() + x];
 }
 
-void MovePointer(int x, int y) {
+void MovePointer(int x, int y)
+{
     SetCursorPos(x, y);
     INPUT in = {};
     in.type = INPUT_MOUSE;
@@ -48,7 +57,8 @@ void MovePointer(int x, int y) {
     SendInput(1, &in, sizeof(in));
 }
 
-void MouseButton(bool left, bool down) {
+void MouseButton(bool left, bool down)
+{
     INPUT in = {};
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = left ? (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP)
@@ -56,7 +66,8 @@ void MouseButton(bool left, bool down) {
     SendInput(1, &in, sizeof(in));
 }
 
-void KeyPress(WORD vk) {
+void KeyPress(WORD vk)
+{
     INPUT in[2] = {};
     in[0].type = in[1].type = INPUT_KEYBOARD;
     in[0].ki.wVk = in[1].ki.wVk = vk;

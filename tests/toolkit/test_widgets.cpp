@@ -19,7 +19,8 @@ public:
     explicit TestAdapter(std::vector<SStringW> rows) : rows(std::move(rows)) {}
     int getCount() override { return (int)rows.size(); }
     SStringW getItemDesc(int position) override { return rows.at(position); }
-    void getView(int position, SWindow* item, const pugi::xml_node& tpl) override {
+    void getView(int position, SWindow* item, const pugi::xml_node& tpl) override
+    {
         ++views;
         if (item->GetChildrenCount() == 0) {
             item->InitFromXml(tpl);
@@ -27,7 +28,8 @@ public:
         }
         if (SWindow* text = item->FindChildByID(1)) text->SetWindowText(rows[position]);
     }
-    bool OnClick(SEvtArgs* evt) {
+    bool OnClick(SEvtArgs* evt)
+    {
         clicks.push_back(static_cast<EventItemPanelClick*>(evt)->iItem);
         return true;
     }
@@ -51,7 +53,8 @@ const wchar_t* kWidgetLayout =
     L"<edit name='ed' pos='240,130,@120,@28' notifyChange='1' colorBkgnd='#FFFFFF'/>"
     L"</root></SOUI>";
 
-CRect ScreenRectOf(HWND host, const CRect& rc) {
+CRect ScreenRectOf(HWND host, const CRect& rc)
+{
     POINT tl = {rc.left, rc.top};
     ClientToScreen(host, &tl);
     return CRect(tl, rc.Size());
@@ -60,10 +63,12 @@ CRect ScreenRectOf(HWND host, const CRect& rc) {
 // Collects the rich edit's notifications; on a change it asks for the natural size the
 // way the text tool does (no wrapping, then EM_REQUESTRESIZE).
 struct ResizeRecorder {
-    explicit ResizeRecorder(SRichEdit* edit) : edit(edit) {
+    explicit ResizeRecorder(SRichEdit* edit) : edit(edit)
+    {
         edit->GetEventSet()->SubscribeEvent(EVT_RE_NOTIFY, &ResizeRecorder::OnNotify, this);
     }
-    bool OnNotify(SEvtArgs* e) {
+    bool OnNotify(SEvtArgs* e)
+    {
         auto* evt = static_cast<EventRENotify*>(e);
         if (evt->iNotify == EN_CHANGE) {
             ++changes;
@@ -81,7 +86,8 @@ struct ResizeRecorder {
 };
 
 // Counts the pixels of a 32-bit top-down buffer that are mostly red.
-int RedPixels(const DWORD* bits, int stride, const CRect& rc) {
+int RedPixels(const DWORD* bits, int stride, const CRect& rc)
+{
     int n = 0;
     for (int y = rc.top; y < rc.bottom; ++y)
         for (int x = rc.left; x < rc.right; ++x) {
@@ -92,7 +98,8 @@ int RedPixels(const DWORD* bits, int stride, const CRect& rc) {
     return n;
 }
 
-bool PutOnClipboard(UINT format, const void* data, size_t size) {
+bool PutOnClipboard(UINT format, const void* data, size_t size)
+{
     if (!OpenClipboard(nullptr)) return false;
     EmptyClipboard();
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, size);
@@ -105,7 +112,8 @@ bool PutOnClipboard(UINT format, const void* data, size_t size) {
 
 class WidgetHost : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         host.SetLayoutXml(kWidgetLayout);
         ASSERT_NE(nullptr, host.Create(nullptr, WS_POPUP, WS_EX_TOPMOST, 100, 100, 400, 300));
         host.ShowWindow(SW_SHOWNOACTIVATE);
@@ -131,8 +139,13 @@ protected:
 
 // ---- arithmetic --------------------------------------------------------------------------
 
-TEST(WidgetLogic, SliderMapsValuesAndPointsBothWays) {
-    struct Case { bool vertical, inRail; CRect client; CSize thumb; };
+TEST(WidgetLogic, SliderMapsValuesAndPointsBothWays)
+{
+    struct Case {
+        bool vertical, inRail;
+        CRect client;
+        CSize thumb;
+    };
     const Case cases[] = {
         {false, true, CRect(10, 0, 210, 30), CSize(10, 30)},
         {false, false, CRect(0, 0, 95, 30), CSize(14, 14)},
@@ -173,14 +186,17 @@ TEST(WidgetLogic, SliderMapsValuesAndPointsBothWays) {
     EXPECT_EQ(7, empty.ValueAt(CPoint(3, 3)));
 }
 
-TEST(WidgetLogic, ListRowsAndScrolling) {
+TEST(WidgetLogic, ListRowsAndScrolling)
+{
     ListGeometry g;
     g.itemHeight = 25;
     g.count = 10;
     g.viewHeight = 75;
     EXPECT_EQ(175, g.MaxScroll());
-    struct { int y, scroll, index; } hits[] = {{0, 0, 0}, {24, 0, 0}, {25, 0, 1}, {74, 0, 2}, {75, 0, -1},
-                                               {-1, 0, -1}, {0, 175, 7}, {74, 175, 9}, {10, 30, 1}};
+    struct {
+        int y, scroll, index;
+    } hits[] = {{0, 0, 0},   {24, 0, 0},  {25, 0, 1},   {74, 0, 2}, {75, 0, -1},
+                {-1, 0, -1}, {0, 175, 7}, {74, 175, 9}, {10, 30, 1}};
     for (auto& h : hits) EXPECT_EQ(h.index, g.IndexAt(h.y, h.scroll)) << h.y << "/" << h.scroll;
     EXPECT_EQ(0, g.ScrollToShow(0, 100));
     EXPECT_EQ(175, g.ScrollToShow(9, 0));
@@ -192,7 +208,8 @@ TEST(WidgetLogic, ListRowsAndScrolling) {
     EXPECT_EQ(-1, g.IndexAt(60, 0));
 }
 
-TEST(WidgetLogic, MenuLoadsItsItemsAndScalesItsSizes) {
+TEST(WidgetLogic, MenuLoadsItsItemsAndScalesItsSizes)
+{
     SMenu menu;
     ASSERT_TRUE(menu.LoadMenu(SStringW(L"SMenu:test_menu")));
     const auto& items = menu.GetItems();
@@ -220,7 +237,8 @@ TEST(WidgetLogic, MenuLoadsItsItemsAndScalesItsSizes) {
 
 // ---- list, adapter and drop-down without the pointer --------------------------------------
 
-TEST_F(WidgetHost, ComboBuildsItsListFromListStyleAndTheAdapterFillsIt) {
+TEST_F(WidgetHost, ComboBuildsItsListFromListStyleAndTheAdapterFillsIt)
+{
     SListView* list = combo->GetListView();
     EXPECT_EQ(SComboView::kListId, list->GetID());
     EXPECT_TRUE(list->IsHotTrack());
@@ -253,7 +271,8 @@ TEST_F(WidgetHost, ComboBuildsItsListFromListStyleAndTheAdapterFillsIt) {
     EXPECT_EQ(0u, adapter->ObserverCount());
 }
 
-TEST_F(WidgetHost, DropDownOpensUnderTheComboAndGoesAwayWithoutALeak) {
+TEST_F(WidgetHost, DropDownOpensUnderTheComboAndGoesAwayWithoutALeak)
+{
     combo->DropDown();
     ASSERT_TRUE(combo->IsDropdown());
     HWND drop = combo->GetDropDownWnd()->GetHwnd();
@@ -279,7 +298,8 @@ TEST_F(WidgetHost, DropDownOpensUnderTheComboAndGoesAwayWithoutALeak) {
 
 // ---- rich edit ---------------------------------------------------------------------------
 
-TEST_F(WidgetHost, RichEditTakesTypedMessagesAndAsksForItsSize) {
+TEST_F(WidgetHost, RichEditTakesTypedMessagesAndAsksForItsSize)
+{
     ASSERT_NE(nullptr, edit->GetTextServices()) << "riched20 text services";
     edit->SetEventMask(edit->GetEventMask() | ENM_CHANGE | ENM_REQUESTRESIZE);
     ResizeRecorder rec(edit);
@@ -312,7 +332,11 @@ TEST_F(WidgetHost, RichEditTakesTypedMessagesAndAsksForItsSize) {
     int lineChanges = 0;
     struct Counter {
         int* n;
-        bool On(SEvtArgs* e) { *n += static_cast<EventRENotify*>(e)->iNotify == EN_CHANGE; return true; }
+        bool On(SEvtArgs* e)
+        {
+            *n += static_cast<EventRENotify*>(e)->iNotify == EN_CHANGE;
+            return true;
+        }
     } counter{&lineChanges};
     line->GetEventSet()->SubscribeEvent(EVT_RE_NOTIFY, &Counter::On, &counter);
     line->SetFocus();
@@ -322,7 +346,8 @@ TEST_F(WidgetHost, RichEditTakesTypedMessagesAndAsksForItsSize) {
     EXPECT_GE(lineChanges, 3);
 }
 
-TEST_F(WidgetHost, RichEditDrawsItsTextIntoAnotherDeviceContext) {
+TEST_F(WidgetHost, RichEditDrawsItsTextIntoAnotherDeviceContext)
+{
     edit->SetWindowText(L"HHHH");
     // A white 32-bit picture; the text goes at (10, 10) in it.
     BITMAPINFO bi = {};
@@ -361,7 +386,8 @@ TEST_F(WidgetHost, RichEditDrawsItsTextIntoAnotherDeviceContext) {
     EXPECT_EQ(0, RedPixels((const DWORD*)back->GetPixelBits(), back->Width(), text));
 }
 
-TEST_F(WidgetHost, RichEditSurvivesBigPastesImagesAndLongKeyStreams) {
+TEST_F(WidgetHost, RichEditSurvivesBigPastesImagesAndLongKeyStreams)
+{
     edit->SetFocus();
     // A picture on the clipboard.
     std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + 16 * 16 * 4, 0x80);
@@ -402,7 +428,8 @@ namespace {
 
 class HostInputWidgets : public WidgetHost {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         WidgetHost::SetUp();
         SetForegroundWindow(host);
         ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == host.GetHwnd(); }));
@@ -410,7 +437,8 @@ protected:
         PumpUntil([] { return false; }, 50);
     }
     void MoveTo(CPoint client) { testsupport::MovePointer(100 + client.x, 100 + client.y); }
-    void Click(CPoint client) {
+    void Click(CPoint client)
+    {
         MoveTo(client);
         testsupport::MouseButton(true, true);
         testsupport::MouseButton(true, false);
@@ -419,15 +447,18 @@ protected:
 
 // Receives the menu's WM_COMMAND.
 struct CommandSink {
-    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
+    {
         if (m == WM_COMMAND) Ids().push_back(LOWORD(w));
         return DefWindowProcW(h, m, w, l);
     }
-    static std::vector<int>& Ids() {
+    static std::vector<int>& Ids()
+    {
         static std::vector<int> ids;
         return ids;
     }
-    CommandSink() {
+    CommandSink()
+    {
         WNDCLASSW wc = {};
         wc.lpfnWndProc = Proc;
         wc.hInstance = GetModuleHandleW(nullptr);
@@ -442,7 +473,8 @@ struct CommandSink {
 };
 
 // Waits (on its own thread, while the menu runs its loop) for the menu to show, then clicks.
-void ClickWhenMenuShows(HMENU menu, int item, CPoint elsewhere, std::atomic<bool>* clicked) {
+void ClickWhenMenuShows(HMENU menu, int item, CPoint elsewhere, std::atomic<bool>* clicked)
+{
     DWORD start = GetTickCount();
     RECT rc = {};
     while (GetTickCount() - start < 10000) {
@@ -461,11 +493,16 @@ void ClickWhenMenuShows(HMENU menu, int item, CPoint elsewhere, std::atomic<bool
 
 }  // namespace
 
-TEST_F(HostInputWidgets, SliderDraggedByItsThumbReportsThePositions) {
+TEST_F(HostInputWidgets, SliderDraggedByItsThumbReportsThePositions)
+{
     std::vector<int> positions;
     struct Rec {
         std::vector<int>* out;
-        bool On(SEvtArgs* e) { out->push_back(static_cast<EventSliderPos*>(e)->nPos); return true; }
+        bool On(SEvtArgs* e)
+        {
+            out->push_back(static_cast<EventSliderPos*>(e)->nPos);
+            return true;
+        }
     } rec{&positions};
     slider->GetEventSet()->SubscribeEvent(EVT_SLIDER_POS, &Rec::On, &rec);
     CPoint grab = slider->GetThumbRect().CenterPoint();
@@ -498,11 +535,16 @@ TEST_F(HostInputWidgets, SliderDraggedByItsThumbReportsThePositions) {
     EXPECT_EQ(5, positions.back());
 }
 
-TEST_F(HostInputWidgets, DropDownRowClickReachesTheAdapterAndClosesIt) {
+TEST_F(HostInputWidgets, DropDownRowClickReachesTheAdapterAndClosesIt)
+{
     std::vector<int> selections;
     struct Rec {
         std::vector<int>* out;
-        bool On(SEvtArgs* e) { out->push_back(static_cast<EventCBSelChange*>(e)->nCurSel); return true; }
+        bool On(SEvtArgs* e)
+        {
+            out->push_back(static_cast<EventCBSelChange*>(e)->nCurSel);
+            return true;
+        }
     } rec{&selections};
     combo->GetEventSet()->SubscribeEvent(EVT_CB_SELCHANGE, &Rec::On, &rec);
     Click(combo->GetWindowRect().CenterPoint());
@@ -544,7 +586,8 @@ TEST_F(HostInputWidgets, DropDownRowClickReachesTheAdapterAndClosesIt) {
     EXPECT_FALSE(combo->IsDropdown());
 }
 
-TEST_F(HostInputWidgets, MenuShownAtAPointSendsTheClickedItemsId) {
+TEST_F(HostInputWidgets, MenuShownAtAPointSendsTheClickedItemsId)
+{
     CommandSink owner;
     SMenu menu;
     ASSERT_TRUE(menu.LoadMenu(SStringW(L"SMenu:test_menu")));
@@ -567,7 +610,8 @@ TEST_F(HostInputWidgets, MenuShownAtAPointSendsTheClickedItemsId) {
     EXPECT_TRUE(!popup || !IsWindowVisible(popup));
 }
 
-TEST_F(HostInputWidgets, TypingIntoTheRichEditGrowsItsRequestedSize) {
+TEST_F(HostInputWidgets, TypingIntoTheRichEditGrowsItsRequestedSize)
+{
     edit->SetEventMask(edit->GetEventMask() | ENM_CHANGE | ENM_REQUESTRESIZE);
     ResizeRecorder rec(edit);
     Click(edit->GetWindowRect().CenterPoint());

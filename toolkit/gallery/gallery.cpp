@@ -14,10 +14,12 @@ public:
     explicit TextAdapter(std::vector<SStringW> rows) : m_rows(std::move(rows)) {}
     int getCount() override { return (int)m_rows.size(); }
     SStringW getItemDesc(int i) override { return m_rows[i]; }
-    void getView(int i, SWindow* item, const pugi::xml_node& tpl) override {
+    void getView(int i, SWindow* item, const pugi::xml_node& tpl) override
+    {
         if (item->GetChildrenCount() == 0) item->InitFromXml(tpl);
         if (SWindow* t = item->FindChildByID(1)) t->SetWindowText(m_rows[i]);
     }
+
 private:
     std::vector<SStringW> m_rows;
 };
@@ -25,19 +27,32 @@ private:
 class GalleryWnd : public SHostWnd {
 public:
     GalleryWnd() : SHostWnd(L"LAYOUT:XML_GALLERY") {}
-    BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM, LRESULT& result) override {
-        if (msg == WM_TIMER && wp == 1) { PostQuitMessage(0); return TRUE; }
-        if (msg == WM_CLOSE) { PostQuitMessage(0); result = 0; return TRUE; }
-        if (msg == WM_KEYDOWN && wp == VK_ESCAPE) { PostQuitMessage(0); return TRUE; }
+    BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM, LRESULT& result) override
+    {
+        if (msg == WM_TIMER && wp == 1) {
+            PostQuitMessage(0);
+            return TRUE;
+        }
+        if (msg == WM_CLOSE) {
+            PostQuitMessage(0);
+            result = 0;
+            return TRUE;
+        }
+        if (msg == WM_KEYDOWN && wp == VK_ESCAPE) {
+            PostQuitMessage(0);
+            return TRUE;
+        }
         return FALSE;
     }
     // Hover and pushed looks are shown still, as if the pointer were on them.
-    void ShowStates() {
+    void ShowStates()
+    {
         if (SWindow* w = FindChildByName(L"b_hover")) w->ModifyState(WndState_Hover, 0, TRUE);
         if (SWindow* w = FindChildByName(L"i_hover")) w->ModifyState(WndState_Hover, 0, TRUE);
         if (SWindow* w = FindChildByName(L"b_pushed")) w->ModifyState(WndState_PushDown, 0, TRUE);
     }
-    void FillLists() {
+    void FillLists()
+    {
         SAutoRefPtr<TextAdapter> sizes;
         sizes.Attach(new TextAdapter({L"12", L"14", L"16", L"18", L"20"}));
         if (auto* combo = FindChildByName2<SComboView>(L"g_combo")) {
@@ -52,14 +67,16 @@ public:
         }
     }
     // The drop-down shown open, once the window is on the screen.
-    void OpenDropDown() {
+    void OpenDropDown()
+    {
         if (auto* combo = FindChildByName2<SComboView>(L"g_combo")) combo->DropDown();
     }
 };
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int)
+{
     OleInitialize(nullptr);
     int seconds = cmdLine ? _wtoi(cmdLine) : 0;
     SAutoRefPtr<IRenderFactory> factory;

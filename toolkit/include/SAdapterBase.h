@@ -30,21 +30,25 @@ struct ILvAdapter : IObjRef {
 // Observer bookkeeping for adapters; the program's adapters derive from it.
 class SAdapterBase : public TObjRefImpl<ILvAdapter> {
 public:
-    void registerDataSetObserver(ILvDataSetObserver* observer) override {
+    void registerDataSetObserver(ILvDataSetObserver* observer) override
+    {
         if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
             m_observers.push_back(observer);
     }
-    void unregisterDataSetObserver(ILvDataSetObserver* observer) override {
+    void unregisterDataSetObserver(ILvDataSetObserver* observer) override
+    {
         m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
     }
     SStringW getItemDesc(int) override { return SStringW(); }
     // Tells every observer; an observer may unregister while being told.
-    void notifyDataSetChanged() {
+    void notifyDataSetChanged()
+    {
         auto copy = m_observers;
         for (auto* o : copy)
             if (std::find(m_observers.begin(), m_observers.end(), o) != m_observers.end()) o->onChanged();
     }
-    void notifyDataSetInvalidated() {
+    void notifyDataSetInvalidated()
+    {
         auto copy = m_observers;
         for (auto* o : copy)
             if (std::find(m_observers.begin(), m_observers.end(), o) != m_observers.end()) o->onInvalidated();

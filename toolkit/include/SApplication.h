@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 
-namespace pugi { class xml_document; }
+namespace pugi {
+class xml_document;
+}
 
 namespace SOUI {
 
@@ -53,9 +55,15 @@ public:
 
     // Factories by tag (case-sensitive). T needs a default constructor and GetClassName().
     template <class T>
-    bool RegisterWindowClass() { return RegisterWindowFactory(T::GetClassName(), [] { return (SWindow*)new T(); }); }
+    bool RegisterWindowClass()
+    {
+        return RegisterWindowFactory(T::GetClassName(), [] { return (SWindow*)new T(); });
+    }
     template <class T>
-    bool RegisterSkinClass() { return RegisterSkinFactory(T::GetClassName(), [] { return (ISkinObj*)new T(); }); }
+    bool RegisterSkinClass()
+    {
+        return RegisterSkinFactory(T::GetClassName(), [] { return (ISkinObj*)new T(); });
+    }
     bool RegisterWindowFactory(const SStringW& tag, std::function<SWindow*()> make);
     bool RegisterSkinFactory(const SStringW& tag, std::function<ISkinObj*()> make);
     // A new object (one reference) or null when no factory has that tag.
@@ -79,7 +87,8 @@ private:
 };
 
 // Short forms used by widgets.
-inline SUiDef* GetUiDefPtr() {
+inline SUiDef* GetUiDefPtr()
+{
     SApplication* app = SApplication::getSingletonPtr();
     return app ? &app->GetUiDef() : nullptr;
 }

@@ -24,9 +24,9 @@ CSize ParseSize2(const SStringW& s);
 // Font descriptions: "face:宋体,size:14,weight:700,bold:1,italic:1,underline:1".
 // Unset fields inherit from the font the description is applied to.
 struct FontDesc {
-    SStringW face;      // empty: inherit
-    int size = 0;       // pixel height; 0: inherit
-    int weight = 0;     // 0: inherit; values below 10 count in hundreds ("weight:5" is 500)
+    SStringW face;                               // empty: inherit
+    int size = 0;                                // pixel height; 0: inherit
+    int weight = 0;                              // 0: inherit; values below 10 count in hundreds ("weight:5" is 500)
     int bold = -1, italic = -1, underline = -1;  // -1: inherit
     void MergeFrom(const FontDesc& over);
     bool operator<(const FontDesc& o) const;

@@ -28,6 +28,7 @@ public:
     void CloseLater();
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     BOOL _HandleEvent(SEvtArgs* evt) override;
+
 protected:
     void OnFinalMessage(HWND) override { delete this; }
     SComboView* m_owner;

@@ -15,10 +15,12 @@ public:
     SEvtArgs& operator=(const SEvtArgs&) = delete;
 
     static const wchar_t* GetClassName() { return L"event"; }
-    bool IsClass(const wchar_t* name) const override {
+    bool IsClass(const wchar_t* name) const override
+    {
         return name && (wcscmp(name, L"event") == 0 || wcscmp(name, L"IEvtArgs") == 0);
     }
-    void GetClassChain(std::vector<const wchar_t*>& out) const override {
+    void GetClassChain(std::vector<const wchar_t*>& out) const override
+    {
         out.push_back(L"event");
         out.push_back(L"IEvtArgs");
     }
@@ -49,10 +51,12 @@ public:
     explicit TplEventArgs(SObject* sender) : SEvtArgs(sender) {}
     static const wchar_t* GetClassName() { return T::EventName(); }
     const wchar_t* GetObjectClass() const override { return T::EventName(); }
-    bool IsClass(const wchar_t* name) const override {
+    bool IsClass(const wchar_t* name) const override
+    {
         return (name && wcscmp(name, T::EventName()) == 0) || SEvtArgs::IsClass(name);
     }
-    void GetClassChain(std::vector<const wchar_t*>& out) const override {
+    void GetClassChain(std::vector<const wchar_t*>& out) const override
+    {
         out.push_back(T::EventName());
         SEvtArgs::GetClassChain(out);
     }
@@ -60,14 +64,14 @@ public:
     const wchar_t* GetName() const override { return T::EventName(); }
 };
 
-#define SEVT_CLASS_INFO(Id, Name)                      \
-public:                                                \
-    enum { EventID = Id };                             \
+#define SEVT_CLASS_INFO(Id, Name) \
+public:                           \
+    enum { EventID = Id };        \
     static const wchar_t* EventName() { return Name; }
 
 enum {
-    EVT_CMD = 10000,     // a button was clicked
-    EVT_STATE_CHANGED,   // a widget's hover/pushed/checked/disabled state changed
+    EVT_CMD = 10000,                // a button was clicked
+    EVT_STATE_CHANGED,              // a widget's hover/pushed/checked/disabled state changed
     EVT_EXTERNAL_BEGIN = 10000000,  // the program's own events start here
 };
 
@@ -99,10 +103,12 @@ public:
     MemberFunctionSlot(Fn fn, T* obj) : m_fn(fn), m_obj(obj) {}
     bool Run(SEvtArgs* evt) override { return (m_obj->*m_fn)(evt); }
     ISlotFunctor* Clone() const override { return new MemberFunctionSlot(m_fn, m_obj); }
-    bool Equal(const ISlotFunctor& other) const override {
+    bool Equal(const ISlotFunctor& other) const override
+    {
         auto* o = dynamic_cast<const MemberFunctionSlot*>(&other);
         return o && o->m_fn == m_fn && o->m_obj == m_obj;
     }
+
 private:
     Fn m_fn;
     T* m_obj;
@@ -114,17 +120,22 @@ public:
     FreeFunctionSlot(Fn fn, void* ctx) : m_fn(fn), m_ctx(ctx) {}
     bool Run(SEvtArgs* evt) override { return m_fn(evt, m_ctx); }
     ISlotFunctor* Clone() const override { return new FreeFunctionSlot(m_fn, m_ctx); }
-    bool Equal(const ISlotFunctor& other) const override {
+    bool Equal(const ISlotFunctor& other) const override
+    {
         auto* o = dynamic_cast<const FreeFunctionSlot*>(&other);
         return o && o->m_fn == m_fn && o->m_ctx == m_ctx;
     }
+
 private:
     Fn m_fn;
     void* m_ctx;
 };
 
 template <class T>
-MemberFunctionSlot<T> Subscriber(bool (T::*fn)(SEvtArgs*), T* obj) { return MemberFunctionSlot<T>(fn, obj); }
+MemberFunctionSlot<T> Subscriber(bool (T::*fn)(SEvtArgs*), T* obj)
+{
+    return MemberFunctionSlot<T>(fn, obj);
+}
 inline FreeFunctionSlot Subscriber(FreeFunctionSlot::Fn fn, void* ctx) { return FreeFunctionSlot(fn, ctx); }
 
 // The events an object offers and their subscribers. Only registered events can be
@@ -137,14 +148,21 @@ public:
     // False when the event is not registered or the same subscriber is already there.
     bool SubscribeEvent(int id, const ISlotFunctor& slot);
     template <class T>
-    bool SubscribeEvent(int id, bool (T::*fn)(SEvtArgs*), T* obj) { return SubscribeEvent(id, Subscriber(fn, obj)); }
+    bool SubscribeEvent(int id, bool (T::*fn)(SEvtArgs*), T* obj)
+    {
+        return SubscribeEvent(id, Subscriber(fn, obj));
+    }
     bool UnsubscribeEvent(int id, const ISlotFunctor& slot);
     template <class T>
-    bool UnsubscribeEvent(int id, bool (T::*fn)(SEvtArgs*), T* obj) { return UnsubscribeEvent(id, Subscriber(fn, obj)); }
+    bool UnsubscribeEvent(int id, bool (T::*fn)(SEvtArgs*), T* obj)
+    {
+        return UnsubscribeEvent(id, Subscriber(fn, obj));
+    }
     // Runs the subscribers; a subscriber that answers true counts as handling the event.
     void FireEvent(SEvtArgs& evt);
     void SetMute(bool mute) { m_mute = mute; }
     size_t SubscriberCount(int id) const;
+
 private:
     using SlotList = std::vector<std::shared_ptr<ISlotFunctor>>;
     std::map<int, SlotList> m_events;
@@ -161,40 +179,55 @@ struct IEvtHandler {
 
 // Event maps for host windows and widgets that override _HandleEvent. Each entry that
 // matches counts the event handled and ends the dispatch.
-#define EVENT_MAP_BEGIN()                                  \
-public:                                                    \
-    BOOL _HandleEvent(::SOUI::SEvtArgs* pEvt) override {   \
-        const int evtId = pEvt->GetID();                   \
+#define EVENT_MAP_BEGIN()                              \
+public:                                                \
+    BOOL _HandleEvent(::SOUI::SEvtArgs* pEvt) override \
+    {                                                  \
+        const int evtId = pEvt->GetID();               \
         (void)evtId;
 
-#define EVENT_MAP_END()   \
-        return FALSE;     \
+#define EVENT_MAP_END() \
+    return FALSE;       \
     }
 
 // Ends the map and hands unmatched events to the base class's map.
-#define EVENT_MAP_END_CHAIN(Base)      \
-        return Base::_HandleEvent(pEvt); \
+#define EVENT_MAP_END_CHAIN(Base)    \
+    return Base::_HandleEvent(pEvt); \
     }
 
-#define EVENT_ID_HANDLER(senderId, EvtClass, fn)                                        \
-    if (evtId == EvtClass::EventID && pEvt->IdFrom() == (senderId)) {                   \
-        ++pEvt->handled; fn(static_cast<EvtClass*>(pEvt)); return TRUE;                \
+#define EVENT_ID_HANDLER(senderId, EvtClass, fn)                      \
+    if (evtId == EvtClass::EventID && pEvt->IdFrom() == (senderId)) { \
+        ++pEvt->handled;                                              \
+        fn(static_cast<EvtClass*>(pEvt));                             \
+        return TRUE;                                                  \
     }
-#define EVENT_NAME_HANDLER(senderName, EvtClass, fn)                                    \
-    if (evtId == EvtClass::EventID && wcscmp(pEvt->NameFrom(), senderName) == 0) {      \
-        ++pEvt->handled; fn(static_cast<EvtClass*>(pEvt)); return TRUE;                \
+#define EVENT_NAME_HANDLER(senderName, EvtClass, fn)                               \
+    if (evtId == EvtClass::EventID && wcscmp(pEvt->NameFrom(), senderName) == 0) { \
+        ++pEvt->handled;                                                           \
+        fn(static_cast<EvtClass*>(pEvt));                                          \
+        return TRUE;                                                               \
     }
-#define EVENT_HANDLER(EvtClass, fn)                                                     \
-    if (evtId == EvtClass::EventID) { ++pEvt->handled; fn(static_cast<EvtClass*>(pEvt)); return TRUE; }
-#define EVENT_NAME_COMMAND(senderName, fn)                                              \
-    if (evtId == ::SOUI::EVT_CMD && wcscmp(pEvt->NameFrom(), senderName) == 0) {        \
-        ++pEvt->handled; fn(); return TRUE;                                             \
+#define EVENT_HANDLER(EvtClass, fn)       \
+    if (evtId == EvtClass::EventID) {     \
+        ++pEvt->handled;                  \
+        fn(static_cast<EvtClass*>(pEvt)); \
+        return TRUE;                      \
     }
-#define EVENT_ID_COMMAND(senderId, fn)                                                  \
-    if (evtId == ::SOUI::EVT_CMD && pEvt->IdFrom() == (senderId)) {                     \
-        ++pEvt->handled; fn(); return TRUE;                                             \
+#define EVENT_NAME_COMMAND(senderName, fn)                                       \
+    if (evtId == ::SOUI::EVT_CMD && wcscmp(pEvt->NameFrom(), senderName) == 0) { \
+        ++pEvt->handled;                                                         \
+        fn();                                                                    \
+        return TRUE;                                                             \
     }
-#define EVENT_ID_COMMAND_RANGE(firstId, lastId, fn)                                     \
+#define EVENT_ID_COMMAND(senderId, fn)                              \
+    if (evtId == ::SOUI::EVT_CMD && pEvt->IdFrom() == (senderId)) { \
+        ++pEvt->handled;                                            \
+        fn();                                                       \
+        return TRUE;                                                \
+    }
+#define EVENT_ID_COMMAND_RANGE(firstId, lastId, fn)                                              \
     if (evtId == ::SOUI::EVT_CMD && pEvt->IdFrom() >= (firstId) && pEvt->IdFrom() <= (lastId)) { \
-        ++pEvt->handled; fn(pEvt->IdFrom()); return TRUE;                               \
+        ++pEvt->handled;                                                                         \
+        fn(pEvt->IdFrom());                                                                      \
+        return TRUE;                                                                             \
     }

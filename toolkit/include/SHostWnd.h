@@ -41,9 +41,15 @@ public:
     SWindow* FindChildByName(const SStringW& name, int depth = -1) { return m_root->FindChildByName(name, depth); }
     SWindow* FindChildByID(int id, int depth = -1) { return m_root->FindChildByID(id, depth); }
     template <class T>
-    T* FindChildByName2(const SStringW& name, int depth = -1) { return m_root->FindChildByName2<T>(name, depth); }
+    T* FindChildByName2(const SStringW& name, int depth = -1)
+    {
+        return m_root->FindChildByName2<T>(name, depth);
+    }
     template <class T>
-    T* FindChildByID2(int id, int depth = -1) { return m_root->FindChildByID2<T>(id, depth); }
+    T* FindChildByID2(int id, int depth = -1)
+    {
+        return m_root->FindChildByID2<T>(id, depth);
+    }
 
     bool IsTranslucent() const { return m_hostAttr.translucent; }
     // The back buffer: for a translucent host, the premultiplied pixels handed to
@@ -126,6 +132,7 @@ public:
     INT_PTR DoModal(HWND parent = nullptr);
     void EndDialog(INT_PTR code);
     bool IsModalRunning() const { return m_running; }
+
 private:
     INT_PTR m_result = IDCANCEL;
     bool m_ended = false;

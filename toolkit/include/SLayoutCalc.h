@@ -12,12 +12,12 @@ enum LayoutKind { LAYOUT_ABSOLUTE, LAYOUT_HBOX, LAYOUT_VBOX, LAYOUT_GRID };
 LayoutKind ParseLayoutKind(const SStringW& s);
 
 struct LayoutItem {
-    SPosDesc pos;                   // count 0: no "pos"
+    SPosDesc pos;                       // count 0: no "pos"
     int widthSpec = SIZE_WRAP_CONTENT;  // fixed >= 0, SIZE_WRAP_CONTENT, SIZE_MATCH_PARENT
     int heightSpec = SIZE_WRAP_CONTENT;
-    CSize desired;                  // content size, used for SIZE_WRAP_CONTENT
-    bool takesSpace = true;         // false: hidden and not displayed; skipped by boxes and grids
-    bool floating = false;          // moved by hand: keeps `result`
+    CSize desired;           // content size, used for SIZE_WRAP_CONTENT
+    bool takesSpace = true;  // false: hidden and not displayed; skipped by boxes and grids
+    bool floating = false;   // moved by hand: keeps `result`
     CRect result;
 };
 

@@ -41,6 +41,7 @@ public:
     int GetItemIndex() const { return m_index; }
     void SetItemIndex(int index) { m_index = index; }
     SWindow* HitTest(const CPoint& pt) override;
+
 protected:
     SListView* List() const;
     BOOL OnEraseBkgnd(IRenderTarget* rt) override;

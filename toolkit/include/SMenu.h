@@ -15,7 +15,9 @@
 #include "SApplication.h"
 #include <deque>
 
-namespace pugi { class xml_node; }
+namespace pugi {
+class xml_node;
+}
 
 namespace SOUI {
 
@@ -30,10 +32,10 @@ struct SMenuItemData {
 
 // Sizes of a menu, already scaled.
 struct SMenuMetrics {
-    int itemHeight = 0;   // 0: from the font
+    int itemHeight = 0;  // 0: from the font
     int iconMargin = 0;
     int textMargin = 0;
-    int maxWidth = 0;     // 0: no limit
+    int maxWidth = 0;  // 0: no limit
     int sepHeight = 3;
     int fontHeight = 12;
     // The metrics at `scale` percent (100: as given).
@@ -75,8 +77,8 @@ private:
     HMENU m_menu = nullptr;
     std::deque<SMenuItemData> m_store;  // stable addresses for the owner-draw data
     std::vector<SMenuItemData*> m_items;
-    SMenuMetrics m_metrics;             // as loaded
-    SMenuMetrics m_active;              // scaled, while the menu shows
+    SMenuMetrics m_metrics;  // as loaded
+    SMenuMetrics m_active;   // scaled, while the menu shows
     SStringW m_font;
     COLORREF32 m_crBkgnd = RGBA(255, 255, 255, 255);
     COLORREF32 m_crHover = RGBA(229, 243, 255, 255);

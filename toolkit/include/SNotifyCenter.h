@@ -20,10 +20,16 @@ public:
     bool IsEventRegistered(int id) const { return m_events.IsEventRegistered(id); }
     bool SubscribeEvent(int id, const ISlotFunctor& slot) { return m_events.SubscribeEvent(id, slot); }
     template <class T>
-    bool SubscribeEvent(int id, bool (T::*fn)(SEvtArgs*), T* obj) { return m_events.SubscribeEvent(id, fn, obj); }
+    bool SubscribeEvent(int id, bool (T::*fn)(SEvtArgs*), T* obj)
+    {
+        return m_events.SubscribeEvent(id, fn, obj);
+    }
     bool UnsubscribeEvent(int id, const ISlotFunctor& slot) { return m_events.UnsubscribeEvent(id, slot); }
     template <class T>
-    bool UnsubscribeEvent(int id, bool (T::*fn)(SEvtArgs*), T* obj) { return m_events.UnsubscribeEvent(id, fn, obj); }
+    bool UnsubscribeEvent(int id, bool (T::*fn)(SEvtArgs*), T* obj)
+    {
+        return m_events.UnsubscribeEvent(id, fn, obj);
+    }
 
     void FireEventSync(SEvtArgs* evt);
     // Takes ownership of a heap-allocated event; it is fired and deleted on the

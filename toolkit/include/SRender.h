@@ -82,10 +82,12 @@ struct IRenderTarget : IObjRef {
 
     // Draws `src` of the bitmap into `dst`, stretched when the sizes differ, with an extra
     // constant opacity.
-    virtual HRESULT DrawBitmapEx(const RECT* dst, IBitmapS* bmp, const RECT* src, UINT expandMode, BYTE alpha = 255) = 0;
+    virtual HRESULT DrawBitmapEx(const RECT* dst, IBitmapS* bmp, const RECT* src, UINT expandMode,
+                                 BYTE alpha = 255) = 0;
     virtual HRESULT DrawBitmap(const RECT* dst, IBitmapS* bmp, int xSrc, int ySrc, BYTE alpha = 255) = 0;
     // Nine-grid: corners at natural size, edges and centre stretched.
-    virtual HRESULT DrawBitmap9Patch(const RECT* dst, IBitmapS* bmp, const RECT* src, const RECT* margins, BYTE alpha = 255) = 0;
+    virtual HRESULT DrawBitmap9Patch(const RECT* dst, IBitmapS* bmp, const RECT* src, const RECT* margins,
+                                     BYTE alpha = 255) = 0;
 };
 
 struct IImgDecoderFactory : IObjRef {
@@ -119,6 +121,7 @@ public:
     void SetImgDecoderFactory(IImgDecoderFactory* decoder) override;
     IImgDecoderFactory* GetImgDecoderFactory() override { return m_decoder; }
     bool CreateBitmapFromMemory(const void* data, size_t size, IBitmapS** out) override;
+
 private:
     IImgDecoderFactory* m_decoder = nullptr;
 };
@@ -131,6 +134,7 @@ public:
     bool DecodeImage(const void* data, size_t size, IBitmapS* into) override;
     const wchar_t* GetDescription() const override { return L"imgdecoder-gdip"; }
     bool IsReady() const { return m_token != 0; }
+
 private:
     ULONG_PTR m_token = 0;
 };

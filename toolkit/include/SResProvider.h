@@ -24,6 +24,7 @@ public:
     HCURSOR LoadCursor(const wchar_t* name) override;
     HICON LoadIcon(const wchar_t* name, int size) override;
     HINSTANCE GetModule() const { return m_module; }
+
 private:
     HINSTANCE m_module;
 };

@@ -93,8 +93,8 @@ protected:
     STextHost* m_host = nullptr;
     CHARFORMAT2W m_cf = {};
     PARAFORMAT2 m_pf = {};
-    DWORD m_props = 0;          // TXTBIT_* handed to the text services
-    DWORD m_scrollBars = 0;     // WS_HSCROLL, WS_VSCROLL, ES_AUTOHSCROLL, ES_AUTOVSCROLL
+    DWORD m_props = 0;       // TXTBIT_* handed to the text services
+    DWORD m_scrollBars = 0;  // WS_HSCROLL, WS_VSCROLL, ES_AUTOHSCROLL, ES_AUTOVSCROLL
     DWORD m_maxLength = INFINITE;
     wchar_t m_passwordChar = L'*';
     bool m_wantTab = false;
@@ -104,11 +104,11 @@ protected:
     bool m_textCapture = false;  // the text services hold the mouse (selection drag)
     bool m_ncMouseDown = false;  // a non-client press is going on
     CRect m_lastTextRect;
-    int m_lineHeight = 0;        // of the default font, for centring a single line
+    int m_lineHeight = 0;  // of the default font, for centring a single line
 
     // The caret is ours: drawn into the buffer, blinking by a widget timer.
     CSize m_caretSize;
-    CPoint m_caretPos;           // relative to the text rectangle's top-left corner
+    CPoint m_caretPos;  // relative to the text rectangle's top-left corner
     bool m_caretShown = false;
     bool m_caretBlinkOn = true;
 

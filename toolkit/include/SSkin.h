@@ -11,7 +11,12 @@ class ISkinObj : public SObject {
 public:
     SOUI_CLASS_NAME(ISkinObj, SObject, L"skin")
     long AddRef() override { return ++m_refs; }
-    long Release() override { long r = --m_refs; if (!r) delete this; return r; }
+    long Release() override
+    {
+        long r = --m_refs;
+        if (!r) delete this;
+        return r;
+    }
     virtual void Draw(IRenderTarget* rt, const CRect& dst, int state, BYTE alpha = 255) = 0;
     virtual int GetStates() const = 0;
     // Size of one state image; empty when the image is missing.
@@ -19,6 +24,7 @@ public:
     virtual HRESULT SetAttribute(const SStringW& name, const SStringW& value) = 0;
     const wchar_t* GetName() const override { return m_name.c_str(); }
     void SetName(const SStringW& name) { m_name = name; }
+
 protected:
     SStringW m_name;
     std::atomic<long> m_refs{1};
@@ -33,9 +39,14 @@ public:
     HRESULT SetAttribute(const SStringW& name, const SStringW& value) override;
     // The picture behind the skin (loaded on first use); null when it is missing.
     IBitmapS* GetImage();
-    void SetImage(IBitmapS* img) { m_image = img; m_loaded = true; }
+    void SetImage(IBitmapS* img)
+    {
+        m_image = img;
+        m_loaded = true;
+    }
     // The source rectangle of one state (clamped to the existing states).
     CRect StateRect(int state);
+
 protected:
     SStringW m_src;
     SAutoRefPtr<IBitmapS> m_image;
@@ -52,6 +63,7 @@ public:
     void Draw(IRenderTarget* rt, const CRect& dst, int state, BYTE alpha = 255) override;
     HRESULT SetAttribute(const SStringW& name, const SStringW& value) override;
     const CRect& GetMargin() const { return m_margin; }
+
 private:
     CRect m_margin;
 };
@@ -64,6 +76,7 @@ public:
     ISkinObj* GetSkin(const SStringW& name);
     bool HasSkin(const SStringW& name) const { return m_skins.count(name) != 0; }
     void Clear() { m_skins.clear(); }
+
 private:
     std::map<SStringW, SAutoRefPtr<ISkinObj>> m_skins;
 };

@@ -35,6 +35,7 @@ struct SliderGeometry {
     int DragValue(int startValue, CPoint start, CPoint now) const;
     // The part of the rail from its start to the thumb's centre.
     CRect FilledRect(int value) const;
+
 private:
     int Clamp(int v) const;
     int TravelLength() const;  // pixels the thumb centre travels
@@ -54,6 +55,7 @@ public:
     // The percentage shown: (value - min) * 100 / (max - min), rounded down.
     int GetPercent() const;
     HRESULT SetAttribute(const SStringW& name, const SStringW& value, BOOL loading = FALSE) override;
+
 protected:
     void OnPaint(IRenderTarget* rt) override;
     void DrawPercent(IRenderTarget* rt);
@@ -76,6 +78,7 @@ public:
     CRect GetThumbRect() const { return Geometry().ThumbRect(m_value); }
     bool IsDragging() const { return m_dragging; }
     HRESULT SetAttribute(const SStringW& name, const SStringW& value, BOOL loading = FALSE) override;
+
 protected:
     SliderGeometry Geometry() const override;
     void OnPaint(IRenderTarget* rt) override;

@@ -6,7 +6,9 @@
 #include <map>
 #include <utility>
 
-namespace pugi { class xml_node; }
+namespace pugi {
+class xml_node;
+}
 
 namespace SOUI {
 
@@ -20,7 +22,11 @@ public:
     bool Load(SApplication* app, const SStringW& resId);
 
     const FontDesc& GetDefaultFont() const { return m_defaultFont; }
-    void SetDefaultFont(const FontDesc& f) { m_defaultFont = f; m_fonts.clear(); }
+    void SetDefaultFont(const FontDesc& f)
+    {
+        m_defaultFont = f;
+        m_fonts.clear();
+    }
     // A font from a description ("face:…,size:…") merged over the default font, or a
     // named font of the definition. Cached; the pool keeps a reference.
     IFontS* GetFont(const SStringW& desc);

@@ -6,12 +6,12 @@
 namespace SOUI {
 
 enum {
-    EVT_SLIDER_POS = 10100,   // a slider's position changed
-    EVT_RE_NOTIFY,            // a rich edit's text services notified (EN_CHANGE, EN_REQUESTRESIZE...)
-    EVT_LV_SELCHANGED,        // a list view's selected row changed
-    EVT_ITEMPANEL_CLICK,      // a list row was clicked
-    EVT_CB_SELCHANGE,         // a drop-down's selected row changed
-    EVT_CB_DROPDOWN,          // a drop-down opened (dropDown true) or closed (false)
+    EVT_SLIDER_POS = 10100,  // a slider's position changed
+    EVT_RE_NOTIFY,           // a rich edit's text services notified (EN_CHANGE, EN_REQUESTRESIZE...)
+    EVT_LV_SELCHANGED,       // a list view's selected row changed
+    EVT_ITEMPANEL_CLICK,     // a list row was clicked
+    EVT_CB_SELCHANGE,        // a drop-down's selected row changed
+    EVT_CB_DROPDOWN,         // a drop-down opened (dropDown true) or closed (false)
 };
 
 class EventSliderPos : public TplEventArgs<EventSliderPos> {

@@ -13,6 +13,7 @@ public:
     void SetImage(IBitmapS* image);
     IBitmapS* GetImage() const { return m_image; }
     int GetIconIndex() const { return m_iconIndex; }
+
 protected:
     BOOL OnEraseBkgnd(IRenderTarget* rt) override;
     void OnPaint(IRenderTarget* rt) override;
@@ -26,9 +27,18 @@ class SStatic : public SWindow {
 public:
     HRESULT SetAttribute(const SStringW& name, const SStringW& value, BOOL loading = FALSE) override;
     int GetLineInter() const { return m_lineInter; }
-    void SetLineInter(int pixels) { m_lineInter = pixels; Invalidate(); }
+    void SetLineInter(int pixels)
+    {
+        m_lineInter = pixels;
+        Invalidate();
+    }
     bool GetWordBreak() const { return m_wordBreak; }
-    void SetWordBreak(bool on) { m_wordBreak = on; Invalidate(); }
+    void SetWordBreak(bool on)
+    {
+        m_wordBreak = on;
+        Invalidate();
+    }
+
 protected:
     void OnPaint(IRenderTarget* rt) override;
     CSize MeasureContent() override;
@@ -42,6 +52,7 @@ class SButton : public SWindow {
     SOUI_CLASS_NAME(SButton, SWindow, L"button")
 public:
     SButton();
+
 protected:
     BOOL OnEraseBkgnd(IRenderTarget* rt) override;
     void OnPaint(IRenderTarget* rt) override;

@@ -7,7 +7,9 @@
 #include "SLayoutCalc.h"
 #include "SSkin.h"
 
-namespace pugi { class xml_node; }
+namespace pugi {
+class xml_node;
+}
 
 namespace SOUI {
 
@@ -134,12 +136,14 @@ public:
     SWindow* FindChildByName(const SStringW& name, int depth = -1);
     SWindow* FindChildByID(int id, int depth = -1);
     template <class T>
-    T* FindChildByName2(const SStringW& name, int depth = -1) {
+    T* FindChildByName2(const SStringW& name, int depth = -1)
+    {
         SWindow* w = FindChildByName(name, depth);
         return (w && w->IsClass(T::GetClassName())) ? static_cast<T*>(w) : nullptr;
     }
     template <class T>
-    T* FindChildByID2(int id, int depth = -1) {
+    T* FindChildByID2(int id, int depth = -1)
+    {
         SWindow* w = FindChildByID(id, depth);
         return (w && w->IsClass(T::GetClassName())) ? static_cast<T*>(w) : nullptr;
     }
@@ -162,7 +166,10 @@ public:
     // or hit test.
     void RequestRelayout();
     // Redoes a pending layout now, so that rectangles read next are current.
-    void UpdateLayout() { if (m_container) m_container->UpdateLayoutNow(); }
+    void UpdateLayout()
+    {
+        if (m_container) m_container->UpdateLayoutNow();
+    }
     // Places this widget's children inside its client rectangle, recursively.
     // Widgets that place their children themselves (lists) override it.
     virtual void UpdateChildrenPosition();
@@ -221,7 +228,10 @@ public:
     // ---- events --------------------------------------------------------------------------
     SEventSet* GetEventSet() { return &m_evtSet; }
     template <class T>
-    bool SubscribeEvent(int id, bool (T::*fn)(SEvtArgs*), T* obj) { return m_evtSet.SubscribeEvent(id, fn, obj); }
+    bool SubscribeEvent(int id, bool (T::*fn)(SEvtArgs*), T* obj)
+    {
+        return m_evtSet.SubscribeEvent(id, fn, obj);
+    }
     // The subscribers, then (while bubbleUp stays set) each parent's OnRelayEvent, then
     // the host's event map.
     virtual BOOL FireEvent(SEvtArgs& evt);
@@ -253,8 +263,14 @@ protected:
     virtual BOOL OnKeyDown(UINT vk, UINT repeat, UINT flags) { return FALSE; }
     virtual BOOL OnKeyUp(UINT vk, UINT repeat, UINT flags) { return FALSE; }
     virtual BOOL OnChar(UINT ch, UINT repeat, UINT flags) { return FALSE; }
-    virtual void OnSetFocus(SWND oldFocus) { if (m_style.drawFocusRect) Invalidate(); }
-    virtual void OnKillFocus(SWND newFocus) { if (m_style.drawFocusRect) Invalidate(); }
+    virtual void OnSetFocus(SWND oldFocus)
+    {
+        if (m_style.drawFocusRect) Invalidate();
+    }
+    virtual void OnKillFocus(SWND newFocus)
+    {
+        if (m_style.drawFocusRect) Invalidate();
+    }
     virtual void OnTimer(char id) {}
     // True when the widget set the cursor itself.
     virtual BOOL OnSetCursor(const CPoint& pt);

@@ -14,7 +14,8 @@ namespace {
 SApplication* g_app = nullptr;
 }
 
-void SObjectDefaultRegister::RegisterWindows(SApplication* app) const {
+void SObjectDefaultRegister::RegisterWindows(SApplication* app) const
+{
     app->RegisterWindowClass<SWindow>();
     app->RegisterWindowClass<SImageWnd>();
     app->RegisterWindowClass<SStatic>();
@@ -28,7 +29,8 @@ void SObjectDefaultRegister::RegisterWindows(SApplication* app) const {
     app->RegisterWindowClass<SEdit>();
 }
 
-void SObjectDefaultRegister::RegisterSkins(SApplication* app) const {
+void SObjectDefaultRegister::RegisterSkins(SApplication* app) const
+{
     app->RegisterSkinClass<SSkinImgList>();
     app->RegisterSkinClass<SSkinImgFrame>();
 }
@@ -37,7 +39,8 @@ SApplication* SApplication::getSingletonPtr() { return g_app; }
 
 SApplication::SApplication(IRenderFactory* factory, HINSTANCE instance, const wchar_t* hostClassName,
                            const SObjectDefaultRegister& reg, int)
-    : m_factory(factory), m_instance(instance), m_hostClass(hostClassName ? hostClassName : L"SOUIHOST") {
+    : m_factory(factory), m_instance(instance), m_hostClass(hostClassName ? hostClassName : L"SOUIHOST")
+{
     if (m_factory) m_factory->AddRef();
     g_app = this;
     reg.RegisterWindows(this);
@@ -48,7 +51,8 @@ SApplication::SApplication(IRenderFactory* factory, HINSTANCE instance, const wc
     m_uidef.SetDefaultFont(def);
 }
 
-SApplication::~SApplication() {
+SApplication::~SApplication()
+{
     // Fonts and skins go before the factory that made their resources.
     m_uidef = SUiDef();
     m_providers.clear();
@@ -59,19 +63,25 @@ SApplication::~SApplication() {
     if (g_app == this) g_app = nullptr;
 }
 
-bool SApplication::AddResProvider(IResProvider* provider, const wchar_t* uidef) {
+bool SApplication::AddResProvider(IResProvider* provider, const wchar_t* uidef)
+{
     if (!provider) return false;
     m_providers.emplace_back(provider);
     if (uidef && *uidef) return m_uidef.Load(this, uidef);
     return true;
 }
 
-void SApplication::RemoveResProvider(IResProvider* provider) {
+void SApplication::RemoveResProvider(IResProvider* provider)
+{
     for (auto it = m_providers.begin(); it != m_providers.end(); ++it)
-        if (it->get() == provider) { m_providers.erase(it); return; }
+        if (it->get() == provider) {
+            m_providers.erase(it);
+            return;
+        }
 }
 
-bool SApplication::LoadSystemNamedResource(IResProvider* provider) {
+bool SApplication::LoadSystemNamedResource(IResProvider* provider)
+{
     if (!provider) return false;
     std::vector<BYTE> buf;
     if (!provider->LoadRawBuffer(L"XML", L"SYS_XML_SKIN", buf)) return false;
@@ -81,7 +91,8 @@ bool SApplication::LoadSystemNamedResource(IResProvider* provider) {
     return true;
 }
 
-bool SApplication::LoadRawBuffer(const SStringW& resId, std::vector<BYTE>& out) {
+bool SApplication::LoadRawBuffer(const SStringW& resId, std::vector<BYTE>& out)
+{
     SStringW type, name;
     if (!SplitResName(resId, type, name)) return false;
     for (auto it = m_providers.rbegin(); it != m_providers.rend(); ++it)
@@ -89,7 +100,8 @@ bool SApplication::LoadRawBuffer(const SStringW& resId, std::vector<BYTE>& out) 
     return false;
 }
 
-bool SApplication::LoadXmlDocument(pugi::xml_document& doc, const SStringW& resId) {
+bool SApplication::LoadXmlDocument(pugi::xml_document& doc, const SStringW& resId)
+{
     std::vector<BYTE> buf;
     if (!LoadRawBuffer(resId, buf)) {
         SLOGFMTW(L"resource [%ls] not found", resId.c_str());
@@ -103,7 +115,8 @@ bool SApplication::LoadXmlDocument(pugi::xml_document& doc, const SStringW& resI
     return true;
 }
 
-IBitmapS* SApplication::LoadImage(const SStringW& resId) {
+IBitmapS* SApplication::LoadImage(const SStringW& resId)
+{
     std::vector<BYTE> buf;
     if (!m_factory || !LoadRawBuffer(resId, buf)) return nullptr;
     IBitmapS* bmp = nullptr;
@@ -111,12 +124,24 @@ IBitmapS* SApplication::LoadImage(const SStringW& resId) {
     return bmp;
 }
 
-HCURSOR SApplication::LoadCursor(const SStringW& name) {
-    static const struct { const wchar_t* name; LPCWSTR id; } kSystem[] = {
-        {L"arrow", IDC_ARROW},     {L"hand", IDC_HAND},         {L"ibeam", IDC_IBEAM},
-        {L"sizeall", IDC_SIZEALL}, {L"sizewe", IDC_SIZEWE},     {L"sizens", IDC_SIZENS},
-        {L"sizenwse", IDC_SIZENWSE}, {L"sizenesw", IDC_SIZENESW}, {L"wait", IDC_WAIT},
-        {L"cross", IDC_CROSS},     {L"no", IDC_NO},             {L"help", IDC_HELP},
+HCURSOR SApplication::LoadCursor(const SStringW& name)
+{
+    static const struct {
+        const wchar_t* name;
+        LPCWSTR id;
+    } kSystem[] = {
+        {L"arrow", IDC_ARROW},
+        {L"hand", IDC_HAND},
+        {L"ibeam", IDC_IBEAM},
+        {L"sizeall", IDC_SIZEALL},
+        {L"sizewe", IDC_SIZEWE},
+        {L"sizens", IDC_SIZENS},
+        {L"sizenwse", IDC_SIZENWSE},
+        {L"sizenesw", IDC_SIZENESW},
+        {L"wait", IDC_WAIT},
+        {L"cross", IDC_CROSS},
+        {L"no", IDC_NO},
+        {L"help", IDC_HELP},
     };
     SStringW key = TrimString(name);
     if (key.empty()) return nullptr;
@@ -142,7 +167,8 @@ HCURSOR SApplication::LoadCursor(const SStringW& name) {
     return c;
 }
 
-HICON SApplication::LoadIcon(const SStringW& name) {
+HICON SApplication::LoadIcon(const SStringW& name)
+{
     SStringW res = name;
     int size = 0;
     size_t colon = name.find(L':');
@@ -155,29 +181,34 @@ HICON SApplication::LoadIcon(const SStringW& name) {
     return nullptr;
 }
 
-bool SApplication::RegisterWindowFactory(const SStringW& tag, std::function<SWindow*()> make) {
+bool SApplication::RegisterWindowFactory(const SStringW& tag, std::function<SWindow*()> make)
+{
     if (tag.empty() || !make) return false;
     m_windowFactories[tag] = std::move(make);
     return true;
 }
 
-bool SApplication::RegisterSkinFactory(const SStringW& tag, std::function<ISkinObj*()> make) {
+bool SApplication::RegisterSkinFactory(const SStringW& tag, std::function<ISkinObj*()> make)
+{
     if (tag.empty() || !make) return false;
     m_skinFactories[tag] = std::move(make);
     return true;
 }
 
-SWindow* SApplication::CreateWindowByName(const SStringW& tag) {
+SWindow* SApplication::CreateWindowByName(const SStringW& tag)
+{
     auto it = m_windowFactories.find(tag);
     return it == m_windowFactories.end() ? nullptr : it->second();
 }
 
-ISkinObj* SApplication::CreateSkinByName(const SStringW& tag) {
+ISkinObj* SApplication::CreateSkinByName(const SStringW& tag)
+{
     auto it = m_skinFactories.find(tag);
     return it == m_skinFactories.end() ? nullptr : it->second();
 }
 
-int SApplication::Run(HWND) {
+int SApplication::Run(HWND)
+{
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

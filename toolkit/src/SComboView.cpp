@@ -13,7 +13,8 @@ SComboView* g_openCombo = nullptr;
 
 // ---- SDropDownWnd ------------------------------------------------------------------------
 
-void SDropDownWnd::CloseLater() {
+void SDropDownWnd::CloseLater()
+{
     m_owner = nullptr;
     if (!m_hWnd) {
         delete this;
@@ -23,24 +24,24 @@ void SDropDownWnd::CloseLater() {
     PostMessageW(m_hWnd, WM_DROPDOWN_DESTROY, 0, 0);
 }
 
-BOOL SDropDownWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
+BOOL SDropDownWnd::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM, LRESULT& result)
+{
     switch (msg) {
-        case WM_MOUSEACTIVATE:
-            result = MA_NOACTIVATE;
-            return TRUE;
-        case WM_ACTIVATEAPP:
-            // Another program came forward: the drop-down closes as after a click elsewhere.
-            if (!wp && m_owner) m_owner->CloseUp();
-            return FALSE;
-        case WM_DROPDOWN_DESTROY:
-            ::DestroyWindow(hwnd);  // `this` is gone after this call
-            result = 0;
-            return TRUE;
+    case WM_MOUSEACTIVATE: result = MA_NOACTIVATE; return TRUE;
+    case WM_ACTIVATEAPP:
+        // Another program came forward: the drop-down closes as after a click elsewhere.
+        if (!wp && m_owner) m_owner->CloseUp();
+        return FALSE;
+    case WM_DROPDOWN_DESTROY:
+        ::DestroyWindow(hwnd);  // `this` is gone after this call
+        result = 0;
+        return TRUE;
     }
     return FALSE;
 }
 
-BOOL SDropDownWnd::_HandleEvent(SEvtArgs* evt) {
+BOOL SDropDownWnd::_HandleEvent(SEvtArgs* evt)
+{
     if (evt->GetID() == EVT_ITEMPANEL_CLICK && m_owner) {
         m_owner->OnDropDownItemClick(static_cast<EventItemPanelClick*>(evt)->iItem);
         return TRUE;
@@ -50,13 +51,15 @@ BOOL SDropDownWnd::_HandleEvent(SEvtArgs* evt) {
 
 // ---- SComboView --------------------------------------------------------------------------
 
-SComboView::SComboView() {
+SComboView::SComboView()
+{
     m_evtSet.AddEvent(EVT_CB_SELCHANGE);
     m_evtSet.AddEvent(EVT_CB_DROPDOWN);
     m_style.valign = DT_VCENTER;
 }
 
-SComboView::~SComboView() {
+SComboView::~SComboView()
+{
     CloseUp();
     if (m_list) {
         m_list->Release();
@@ -64,7 +67,8 @@ SComboView::~SComboView() {
     }
 }
 
-void SComboView::OnDestroy() {
+void SComboView::OnDestroy()
+{
     CloseUp();
     if (m_list) {
         m_list->DestroyWindow();
@@ -74,7 +78,8 @@ void SComboView::OnDestroy() {
     SComboBase::OnDestroy();
 }
 
-HRESULT SComboView::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading) {
+HRESULT SComboView::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading)
+{
     HRESULT hr = SComboBase::SetAttribute(name, value, loading);
     if (hr != S_FALSE) return hr;
     hr = S_OK;
@@ -95,7 +100,8 @@ HRESULT SComboView::SetAttribute(const SStringW& name, const SStringW& value, BO
     return hr;
 }
 
-BOOL SComboView::CreateChildren(const pugi::xml_node& node) {
+BOOL SComboView::CreateChildren(const pugi::xml_node& node)
+{
     pugi::xml_node style = node.child(L"listStyle");
     if (!m_list) {
         m_list = CreateListBox(style);
@@ -104,11 +110,13 @@ BOOL SComboView::CreateChildren(const pugi::xml_node& node) {
     return TRUE;
 }
 
-void SComboView::EnsureList() {
+void SComboView::EnsureList()
+{
     if (!m_list) CreateChildren(pugi::xml_node());
 }
 
-SListView* SComboView::CreateListBox(const pugi::xml_node& listStyle) {
+SListView* SComboView::CreateListBox(const pugi::xml_node& listStyle)
+{
     SApplication* app = SApplication::getSingletonPtr();
     SStringW cls = listStyle.attribute(L"wndclass").value();
     if (cls.empty()) cls = SListView::GetClassName();
@@ -127,16 +135,16 @@ SListView* SComboView::CreateListBox(const pugi::xml_node& listStyle) {
     return list;
 }
 
-int SComboView::GetCount() const {
-    return (m_list && m_list->GetAdapter()) ? m_list->GetAdapter()->getCount() : 0;
-}
+int SComboView::GetCount() const { return (m_list && m_list->GetAdapter()) ? m_list->GetAdapter()->getCount() : 0; }
 
-SStringW SComboView::GetCurText() const {
+SStringW SComboView::GetCurText() const
+{
     if (m_curSel < 0 || m_curSel >= GetCount()) return SStringW();
     return m_list->GetAdapter()->getItemDesc(m_curSel);
 }
 
-void SComboView::SetCurSel(int index) {
+void SComboView::SetCurSel(int index)
+{
     EnsureList();
     if (index < -1 || index >= GetCount()) index = -1;
     m_curSel = index;
@@ -144,7 +152,8 @@ void SComboView::SetCurSel(int index) {
     Invalidate();
 }
 
-bool SComboView::OnListSelChanged(SEvtArgs* evt) {
+bool SComboView::OnListSelChanged(SEvtArgs* evt)
+{
     auto* e = static_cast<EventLVSelChanged*>(evt);
     if (e->iNewSel < 0) return false;
     int old = m_curSel;
@@ -162,7 +171,8 @@ void SComboView::OnDropDownItemClick(int) { CloseUp(); }
 
 // ---- the drop-down -----------------------------------------------------------------------
 
-void SComboView::DropDown() {
+void SComboView::DropDown()
+{
     EnsureList();
     HWND host = GetHostHwnd();
     if (m_dropWnd || !m_list || !host || IsDisabled(TRUE)) return;
@@ -201,14 +211,16 @@ void SComboView::DropDown() {
     m_dropWnd->ShowWindow(SW_SHOWNOACTIVATE);
 
     g_openCombo = this;
-    if (!g_mouseHook) g_mouseHook = SetWindowsHookExW(WH_MOUSE, &SComboView::MouseHookProc, nullptr, GetCurrentThreadId());
+    if (!g_mouseHook)
+        g_mouseHook = SetWindowsHookExW(WH_MOUSE, &SComboView::MouseHookProc, nullptr, GetCurrentThreadId());
     ModifyState(WndState_PushDown, 0, TRUE);
     EventCBDropdown evt(this);
     evt.dropDown = true;
     FireEvent(evt);
 }
 
-void SComboView::CloseUp() {
+void SComboView::CloseUp()
+{
     if (!m_dropWnd) return;
     if (g_openCombo == this) {
         g_openCombo = nullptr;
@@ -228,26 +240,32 @@ void SComboView::CloseUp() {
     FireEvent(evt);
 }
 
-LRESULT CALLBACK SComboView::MouseHookProc(int code, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK SComboView::MouseHookProc(int code, WPARAM wp, LPARAM lp)
+{
     if (code == HC_ACTION && g_openCombo && g_openCombo->m_dropWnd) {
         switch (wp) {
-            case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
-            case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK:
-            case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN: case WM_NCMBUTTONDOWN: {
-                auto* m = (MOUSEHOOKSTRUCT*)lp;
-                SComboView* combo = g_openCombo;
-                if (m->hwnd == combo->m_dropWnd->GetHwnd()) break;
-                // A press on the combo itself only closes: it must not open the list again.
-                bool onCombo = false;
-                if (m->hwnd == combo->GetHostHwnd()) {
-                    POINT pt = m->pt;
-                    ScreenToClient(m->hwnd, &pt);
-                    onCombo = combo->GetWindowRect().PtInRect(pt);
-                }
-                combo->CloseUp();
-                if (onCombo) return 1;
-                break;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCMBUTTONDOWN: {
+            auto* m = (MOUSEHOOKSTRUCT*)lp;
+            SComboView* combo = g_openCombo;
+            if (m->hwnd == combo->m_dropWnd->GetHwnd()) break;
+            // A press on the combo itself only closes: it must not open the list again.
+            bool onCombo = false;
+            if (m->hwnd == combo->GetHostHwnd()) {
+                POINT pt = m->pt;
+                ScreenToClient(m->hwnd, &pt);
+                onCombo = combo->GetWindowRect().PtInRect(pt);
             }
+            combo->CloseUp();
+            if (onCombo) return 1;
+            break;
+        }
         }
     }
     return CallNextHookEx(g_mouseHook, code, wp, lp);
@@ -255,7 +273,8 @@ LRESULT CALLBACK SComboView::MouseHookProc(int code, WPARAM wp, LPARAM lp) {
 
 // ---- look and input ----------------------------------------------------------------------
 
-CRect SComboView::GetButtonRect() const {
+CRect SComboView::GetButtonRect() const
+{
     CRect rc = GetClientRect();
     CSize sz = m_btnSkin ? m_btnSkin->GetSkinSize() : CSize();
     int w = sz.cx > 0 ? std::min<int>(sz.cx, rc.Width()) : std::min<int>(rc.Height(), 16);
@@ -264,7 +283,8 @@ CRect SComboView::GetButtonRect() const {
     return CRect(rc.right - w, top, rc.right, top + h);
 }
 
-void SComboView::OnPaint(IRenderTarget* rt) {
+void SComboView::OnPaint(IRenderTarget* rt)
+{
     CRect btn = GetButtonRect();
     CRect text = GetClientRect();
     text.right = btn.left;
@@ -283,33 +303,39 @@ void SComboView::OnPaint(IRenderTarget* rt) {
     }
 }
 
-void SComboView::OnLButtonDown(UINT, CPoint) {
-    if (m_dropWnd) CloseUp();
-    else DropDown();
+void SComboView::OnLButtonDown(UINT, CPoint)
+{
+    if (m_dropWnd)
+        CloseUp();
+    else
+        DropDown();
 }
 
 void SComboView::OnMouseHover(UINT, CPoint) { ModifyState(WndState_Hover, 0, TRUE); }
 
 void SComboView::OnMouseLeave() { ModifyState(0, WndState_Hover, TRUE); }
 
-BOOL SComboView::OnKeyDown(UINT vk, UINT, UINT) {
+BOOL SComboView::OnKeyDown(UINT vk, UINT, UINT)
+{
     switch (vk) {
-        case VK_F4:
-            if (m_dropWnd) CloseUp();
-            else DropDown();
-            return TRUE;
-        case VK_ESCAPE:
-        case VK_RETURN:
-            if (!m_dropWnd) return FALSE;
+    case VK_F4:
+        if (m_dropWnd)
             CloseUp();
-            return TRUE;
-        case VK_UP:
-        case VK_DOWN: {
-            int next = m_curSel + (vk == VK_DOWN ? 1 : -1);
-            if (next < 0 || next >= GetCount()) return TRUE;
-            if (m_list) m_list->SetSel(next, true);  // tells the combo through its selection event
-            return TRUE;
-        }
+        else
+            DropDown();
+        return TRUE;
+    case VK_ESCAPE:
+    case VK_RETURN:
+        if (!m_dropWnd) return FALSE;
+        CloseUp();
+        return TRUE;
+    case VK_UP:
+    case VK_DOWN: {
+        int next = m_curSel + (vk == VK_DOWN ? 1 : -1);
+        if (next < 0 || next >= GetCount()) return TRUE;
+        if (m_list) m_list->SetSel(next, true);  // tells the combo through its selection event
+        return TRUE;
+    }
     }
     return FALSE;
 }

@@ -2,7 +2,8 @@
 
 namespace SOUI {
 
-SEdit::SEdit() {
+SEdit::SEdit()
+{
     // One line of plain text that scrolls sideways when it grows past the box.
     SetAttribute(L"rich", L"0", TRUE);
     SetAttribute(L"multiLines", L"0", TRUE);

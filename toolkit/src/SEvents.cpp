@@ -5,11 +5,13 @@ namespace SOUI {
 
 SEvtArgs::SEvtArgs(SObject* sender) { SetSender(sender); }
 
-SEvtArgs::~SEvtArgs() {
+SEvtArgs::~SEvtArgs()
+{
     if (m_sender) m_sender->Release();
 }
 
-void SEvtArgs::SetSender(SObject* sender) {
+void SEvtArgs::SetSender(SObject* sender)
+{
     if (sender) sender->AddRef();
     if (m_sender) m_sender->Release();
     m_sender = sender;
@@ -21,7 +23,8 @@ void SEventSet::AddEvent(int id) { m_events.emplace(id, SlotList()); }
 
 void SEventSet::RemoveEvent(int id) { m_events.erase(id); }
 
-bool SEventSet::SubscribeEvent(int id, const ISlotFunctor& slot) {
+bool SEventSet::SubscribeEvent(int id, const ISlotFunctor& slot)
+{
     auto it = m_events.find(id);
     if (it == m_events.end()) return false;
     for (auto& s : it->second)
@@ -30,22 +33,28 @@ bool SEventSet::SubscribeEvent(int id, const ISlotFunctor& slot) {
     return true;
 }
 
-bool SEventSet::UnsubscribeEvent(int id, const ISlotFunctor& slot) {
+bool SEventSet::UnsubscribeEvent(int id, const ISlotFunctor& slot)
+{
     auto it = m_events.find(id);
     if (it == m_events.end()) return false;
     auto& list = it->second;
     for (auto s = list.begin(); s != list.end(); ++s) {
-        if ((*s)->Equal(slot)) { list.erase(s); return true; }
+        if ((*s)->Equal(slot)) {
+            list.erase(s);
+            return true;
+        }
     }
     return false;
 }
 
-size_t SEventSet::SubscriberCount(int id) const {
+size_t SEventSet::SubscriberCount(int id) const
+{
     auto it = m_events.find(id);
     return it == m_events.end() ? 0 : it->second.size();
 }
 
-void SEventSet::FireEvent(SEvtArgs& evt) {
+void SEventSet::FireEvent(SEvtArgs& evt)
+{
     if (m_mute) return;
     auto it = m_events.find(evt.GetID());
     if (it == m_events.end()) return;

@@ -25,7 +25,8 @@ constexpr int kBandRows = 128;
 // Hands the memory pages lying wholly in rows [top, bottom) of a 32-bit top-down buffer back
 // to the system; they read as zeros when next touched. Where the system refuses (a section
 // the kernel maps, as Windows makes DIB sections) nothing changes.
-void ReleaseRows(IBitmapS* buffer, int top, int bottom) {
+void ReleaseRows(IBitmapS* buffer, int top, int bottom)
+{
     if (!buffer || top >= bottom || buffer->Width() <= 0) return;
     auto* base = static_cast<BYTE*>(buffer->LockPixelBits());
     if (!base) return;
@@ -45,7 +46,8 @@ bool LargeBuffer(const CRect& client) { return (long long)client.Width() * clien
 
 // The rectangles an opaque host's paint of rc goes in: rc itself, or its bands when the
 // buffer is large and rc taller than a band.
-std::vector<CRect> PaintBands(const CRect& client, const CRect& rc) {
+std::vector<CRect> PaintBands(const CRect& client, const CRect& rc)
+{
     if (!LargeBuffer(client) || rc.Height() <= kBandRows) return {rc};
     std::vector<CRect> bands;
     for (int top = rc.top; top < rc.bottom; top += kBandRows)
@@ -58,7 +60,8 @@ std::vector<CRect> PaintBands(const CRect& client, const CRect& rc) {
 // counts as one paint of rc.
 template <class RenderFn, class PresentFn, class BufferFn>
 void PaintOpaque(const CRect& client, const CRect& rc, RenderFn render, PresentFn present, BufferFn buffer,
-                 int& paintCount, CRect& lastPaint) {
+                 int& paintCount, CRect& lastPaint)
+{
     const std::vector<CRect> bands = PaintBands(client, rc);
     const bool release = LargeBuffer(client);
     const int paints = paintCount;
@@ -73,7 +76,8 @@ void PaintOpaque(const CRect& client, const CRect& rc, RenderFn render, PresentF
     }
 }
 
-bool RegisterHostClass(const wchar_t* name, WNDPROC proc) {
+bool RegisterHostClass(const wchar_t* name, WNDPROC proc)
+{
     WNDCLASSEXW wc = {sizeof(wc)};
     HINSTANCE inst = GetModuleHandleW(nullptr);
     if (GetClassInfoExW(inst, name, &wc)) return true;
@@ -87,12 +91,14 @@ bool RegisterHostClass(const wchar_t* name, WNDPROC proc) {
 }
 }  // namespace
 
-SHostWnd::SHostWnd(const wchar_t* layoutName) : m_layoutName(layoutName ? layoutName : L"") {
+SHostWnd::SHostWnd(const wchar_t* layoutName) : m_layoutName(layoutName ? layoutName : L"")
+{
     m_root = new SWindow();
     m_root->SetContainer(this);
 }
 
-SHostWnd::~SHostWnd() {
+SHostWnd::~SHostWnd()
+{
     DestroyWindow();
     if (m_root) {
         m_root->DestroyWindow();
@@ -102,12 +108,15 @@ SHostWnd::~SHostWnd() {
 
 void SHostWnd::SetLayoutXml(const SStringW& xml) { m_layoutXml = xml; }
 
-HWND SHostWnd::Create(HWND parent, DWORD style, DWORD exStyle, int x, int y, int cx, int cy) {
+HWND SHostWnd::Create(HWND parent, DWORD style, DWORD exStyle, int x, int y, int cx, int cy)
+{
     SApplication* app = SApplication::getSingletonPtr();
     if (!app || m_hWnd) return m_hWnd;
     bool loaded = false;
-    if (!m_layoutXml.empty()) loaded = !!m_layoutDoc.load_string(m_layoutXml.c_str());
-    else if (!m_layoutName.empty()) loaded = app->LoadXmlDocument(m_layoutDoc, m_layoutName);
+    if (!m_layoutXml.empty())
+        loaded = !!m_layoutDoc.load_string(m_layoutXml.c_str());
+    else if (!m_layoutName.empty())
+        loaded = app->LoadXmlDocument(m_layoutDoc, m_layoutName);
     if (!loaded && (!m_layoutXml.empty() || !m_layoutName.empty()))
         SLOGFMTE(L"host: layout [%ls] not loaded", m_layoutName.c_str());
     pugi::xml_node top = m_layoutDoc.first_child();
@@ -137,17 +146,20 @@ HWND SHostWnd::Create(HWND parent, DWORD style, DWORD exStyle, int x, int y, int
     return m_hWnd;
 }
 
-void SHostWnd::DestroyWindow() {
+void SHostWnd::DestroyWindow()
+{
     if (m_hWnd) ::DestroyWindow(m_hWnd);
 }
 
-BOOL SHostWnd::ShowWindow(int cmd) {
+BOOL SHostWnd::ShowWindow(int cmd)
+{
     BOOL r = ::ShowWindow(m_hWnd, cmd);
     if (IsTranslucent() && cmd != SW_HIDE) RedrawNow(nullptr);
     return r;
 }
 
-void SHostWnd::CenterWindow(HWND relativeTo) {
+void SHostWnd::CenterWindow(HWND relativeTo)
+{
     if (!m_hWnd) return;
     RECT wr;
     GetWindowRect(m_hWnd, &wr);
@@ -164,24 +176,29 @@ void SHostWnd::CenterWindow(HWND relativeTo) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-IBitmapS* SHostWnd::GetBackBuffer() const {
+IBitmapS* SHostWnd::GetBackBuffer() const
+{
     return m_rt ? static_cast<IBitmapS*>(m_rt->GetCurrentObject(OT_BITMAP)) : nullptr;
 }
 
-CRect SHostWnd::ClientRect() const {
+CRect SHostWnd::ClientRect() const
+{
     RECT rc = {};
     if (m_hWnd) ::GetClientRect(m_hWnd, &rc);
     return CRect(rc);
 }
 
-void SHostWnd::BuildContent() {
+void SHostWnd::BuildContent()
+{
     SApplication* app = SApplication::getSingletonPtr();
     if (app && app->GetRenderFactory()) app->GetRenderFactory()->CreateRenderTarget(&m_rt, 1, 1);
     pugi::xml_node top = m_layoutDoc.first_child();
     if (top) {
         pugi::xml_node rootNode = top.child(L"root");
-        if (rootNode) m_root->InitFromXml(rootNode);
-        else m_root->CreateChildren(top);
+        if (rootNode)
+            m_root->InitFromXml(rootNode);
+        else
+            m_root->CreateChildren(top);
     }
     if (app) {
         if (!m_hostAttr.bigIcon.empty()) m_bigIcon = app->LoadIcon(m_hostAttr.bigIcon);
@@ -194,13 +211,15 @@ void SHostWnd::BuildContent() {
 
 // ---- painting ----------------------------------------------------------------------------
 
-void SHostWnd::UpdateLayoutNow() {
+void SHostWnd::UpdateLayoutNow()
+{
     if (!m_layoutDirty || !m_root) return;
     m_layoutDirty = false;
     m_root->OnRelayout(ClientRect());
 }
 
-void SHostWnd::OnWidgetRelayout() {
+void SHostWnd::OnWidgetRelayout()
+{
     if (m_layoutDirty) return;
     m_layoutDirty = true;
     // The layout is redone before the next paint or hit test, or at the latest when this
@@ -209,7 +228,8 @@ void SHostWnd::OnWidgetRelayout() {
     if (m_hWnd) PostMessageW(m_hWnd, WM_HOST_RELAYOUT, 0, 0);
 }
 
-void SHostWnd::OnWidgetInvalidate(const CRect& rc) {
+void SHostWnd::OnWidgetInvalidate(const CRect& rc)
+{
     if (!m_hWnd || rc.IsRectEmpty()) return;
     if (IsTranslucent()) {
         m_layeredDirty.UnionRect(m_layeredDirty, rc);
@@ -219,20 +239,25 @@ void SHostWnd::OnWidgetInvalidate(const CRect& rc) {
     }
 }
 
-void SHostWnd::ScheduleLayeredRedraw() {
+void SHostWnd::ScheduleLayeredRedraw()
+{
     if (m_redrawPosted) return;
     m_redrawPosted = true;
     PostMessageW(m_hWnd, WM_HOST_LAYERED_REDRAW, 0, 0);
 }
 
-void SHostWnd::OnWidgetUpdateNow(const CRect& rc) {
+void SHostWnd::OnWidgetUpdateNow(const CRect& rc)
+{
     if (!m_hWnd) return;
-    if (IsTranslucent()) RedrawNow(nullptr);
-    else UpdateWindow(m_hWnd);
+    if (IsTranslucent())
+        RedrawNow(nullptr);
+    else
+        UpdateWindow(m_hWnd);
     (void)rc;
 }
 
-void SHostWnd::Render(const CRect& dirtyIn) {
+void SHostWnd::Render(const CRect& dirtyIn)
+{
     if (!m_rt) return;
     CRect client = ClientRect();
     CSize size = m_rt->GetSize();
@@ -250,7 +275,8 @@ void SHostWnd::Render(const CRect& dirtyIn) {
     ++m_paintCount;
 }
 
-std::vector<CRect> SHostWnd::UpdateRegionParts() const {
+std::vector<CRect> SHostWnd::UpdateRegionParts() const
+{
     // Separate changes (a region that moved and a bar that followed it) paint as separate
     // rectangles when that covers clearly less than their bounding box.
     std::vector<CRect> parts;
@@ -274,7 +300,8 @@ std::vector<CRect> SHostWnd::UpdateRegionParts() const {
     return parts;
 }
 
-void SHostWnd::Present(HDC screen, const CRect& rc) {
+void SHostWnd::Present(HDC screen, const CRect& rc)
+{
     HDC mem = m_rt->GetDC();
     if (IsTranslucent()) {
         RECT wr;
@@ -291,7 +318,8 @@ void SHostWnd::Present(HDC screen, const CRect& rc) {
     m_rt->ReleaseDC(mem);
 }
 
-void SHostWnd::RedrawNow(const CRect* rc) {
+void SHostWnd::RedrawNow(const CRect* rc)
+{
     if (!m_hWnd || !m_rt) return;
     CRect area = rc ? *rc : ClientRect();
     if (IsTranslucent()) {
@@ -313,7 +341,8 @@ void SHostWnd::RedrawNow(const CRect* rc) {
 
 // ---- input -------------------------------------------------------------------------------
 
-void SHostWnd::SetHover(SWindow* wnd, WPARAM wp, const CPoint& pt) {
+void SHostWnd::SetHover(SWindow* wnd, WPARAM wp, const CPoint& pt)
+{
     SWND now = wnd ? wnd->GetSwnd() : 0;
     if (now == m_hover) return;
     SWindow* old = SWindowMgr::GetWindow(m_hover);
@@ -323,7 +352,8 @@ void SHostWnd::SetHover(SWindow* wnd, WPARAM wp, const CPoint& pt) {
     UpdateWidgetTooltip(m_hover);
 }
 
-void SHostWnd::OnMouseMessage(UINT msg, WPARAM wp, LPARAM lp) {
+void SHostWnd::OnMouseMessage(UINT msg, WPARAM wp, LPARAM lp)
+{
     UpdateLayoutNow();
     CPoint pt(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
     if (msg == WM_MOUSEMOVE && !m_trackingLeave) {
@@ -348,20 +378,23 @@ void SHostWnd::OnMouseMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-SWND SHostWnd::OnSetWidgetCapture(SWND swnd) {
+SWND SHostWnd::OnSetWidgetCapture(SWND swnd)
+{
     SWND old = m_capture;
     m_capture = swnd;
     if (m_hWnd && ::GetCapture() != m_hWnd) ::SetCapture(m_hWnd);
     return old;
 }
 
-void SHostWnd::OnReleaseWidgetCapture(SWND swnd) {
+void SHostWnd::OnReleaseWidgetCapture(SWND swnd)
+{
     if (m_capture != swnd || !swnd) return;
     m_capture = 0;
     if (::GetCapture() == m_hWnd) ::ReleaseCapture();
 }
 
-void SHostWnd::OnSetWidgetFocus(SWND swnd) {
+void SHostWnd::OnSetWidgetFocus(SWND swnd)
+{
     if (swnd == m_focus) return;
     SWND old = m_focus;
     m_focus = swnd;
@@ -369,7 +402,8 @@ void SHostWnd::OnSetWidgetFocus(SWND swnd) {
     if (SWindow* n = SWindowMgr::GetWindow(swnd)) n->SendSwndMessage(WM_SETFOCUS, old);
 }
 
-void SHostWnd::OnWidgetDestroyed(SWND swnd) {
+void SHostWnd::OnWidgetDestroyed(SWND swnd)
+{
     if (m_capture == swnd) OnReleaseWidgetCapture(swnd);
     if (m_hover == swnd) m_hover = 0;
     if (m_focus == swnd) m_focus = 0;
@@ -383,7 +417,8 @@ void SHostWnd::OnWidgetDestroyed(SWND swnd) {
     }
 }
 
-bool SHostWnd::OnSetWidgetTimer(SWND swnd, char id, UINT elapse) {
+bool SHostWnd::OnSetWidgetTimer(SWND swnd, char id, UINT elapse)
+{
     if (!m_hWnd) return false;
     UINT_PTR tid = WidgetTimerId(swnd, id);
     if (!::SetTimer(m_hWnd, tid, elapse, nullptr)) return false;
@@ -391,7 +426,8 @@ bool SHostWnd::OnSetWidgetTimer(SWND swnd, char id, UINT elapse) {
     return true;
 }
 
-void SHostWnd::OnKillWidgetTimer(SWND swnd, char id) {
+void SHostWnd::OnKillWidgetTimer(SWND swnd, char id)
+{
     UINT_PTR tid = WidgetTimerId(swnd, id);
     if (m_hWnd) ::KillTimer(m_hWnd, tid);
     m_timers.erase(tid);
@@ -400,12 +436,13 @@ void SHostWnd::OnKillWidgetTimer(SWND swnd, char id) {
 // The tooltip window is made the first time a widget under the pointer has a tip to show;
 // until then there is nothing it could show. The common controls (the tooltip's only user
 // here) are set up then too, so a host that never shows a tip never loads them.
-void SHostWnd::EnsureTooltip() {
+void SHostWnd::EnsureTooltip()
+{
     if (m_tooltip || !m_hWnd) return;
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
-    m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0,
-                                0, 0, 0, m_hWnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+    m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0,
+                                0, 0, m_hWnd, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (m_tooltip) {
         TTTOOLINFOW ti = {};
         ti.cbSize = sizeof(ti);
@@ -426,7 +463,8 @@ void SHostWnd::EnsureTooltip() {
     }
 }
 
-void SHostWnd::UpdateWidgetTooltip(SWND swnd) {
+void SHostWnd::UpdateWidgetTooltip(SWND swnd)
+{
     if (swnd != m_hover) return;
     SWindow* w = SWindowMgr::GetWindow(swnd);
     SStringW tip = w ? w->GetToolTipText() : SStringW();
@@ -445,7 +483,8 @@ void SHostWnd::UpdateWidgetTooltip(SWND swnd) {
 
 // ---- window procedure --------------------------------------------------------------------
 
-LRESULT CALLBACK SHostWnd::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK SHostWnd::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
     if (msg == WM_NCCREATE) {
         auto* self = (SHostWnd*)((CREATESTRUCTW*)lp)->lpCreateParams;
         self->m_hWnd = hwnd;
@@ -462,11 +501,16 @@ LRESULT CALLBACK SHostWnd::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return r;
 }
 
-LRESULT SHostWnd::HostProc(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT SHostWnd::HostProc(UINT msg, WPARAM wp, LPARAM lp)
+{
     if (msg == WM_TIMER && wp >= kWidgetTimerBase) {
         if (m_timers.count(wp)) {
-            if (SWindow* w = SWindowMgr::GetWindow((SWND)(wp >> 8))) w->SendSwndMessage(WM_TIMER, wp & 0xFF);
-            else { ::KillTimer(m_hWnd, wp); m_timers.erase(wp); }
+            if (SWindow* w = SWindowMgr::GetWindow((SWND)(wp >> 8)))
+                w->SendSwndMessage(WM_TIMER, wp & 0xFF);
+            else {
+                ::KillTimer(m_hWnd, wp);
+                m_timers.erase(wp);
+            }
             return 0;
         }
     }
@@ -474,125 +518,130 @@ LRESULT SHostWnd::HostProc(UINT msg, WPARAM wp, LPARAM lp) {
     LRESULT result = 0;
     if (ProcessWindowMessage(m_hWnd, msg, wp, lp, result)) return result;
     switch (msg) {
-        case WM_CREATE: return 0;
-        case WM_SIZE:
-            m_layoutDirty = true;
-            UpdateLayoutNow();
-            if (IsTranslucent()) { m_layeredDirty = ClientRect(); ScheduleLayeredRedraw(); }
-            else ::InvalidateRect(m_hWnd, nullptr, FALSE);
-            return 0;
-        case WM_ERASEBKGND: return 1;
-        case WM_PAINT: {
-            // Before BeginPaint: what the layout moves joins this paint's update region.
-            UpdateLayoutNow();
-            std::vector<CRect> parts = UpdateRegionParts();
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(m_hWnd, &ps);
-            if (IsTranslucent()) {
-                m_layeredDirty.UnionRect(m_layeredDirty, ps.rcPaint);
-                ScheduleLayeredRedraw();
-            } else if (m_rt) {
-                if (parts.empty()) parts.push_back(CRect(ps.rcPaint));
-                for (const CRect& rc : parts)
-                    PaintOpaque(
-                        ClientRect(), rc, [&](const CRect& r) { Render(r); },
-                        [&](const CRect& r) { Present(dc, r); }, [&] { return GetBackBuffer(); }, m_paintCount,
-                        m_lastPaint);
-            }
-            EndPaint(m_hWnd, &ps);
-            return 0;
+    case WM_CREATE: return 0;
+    case WM_SIZE:
+        m_layoutDirty = true;
+        UpdateLayoutNow();
+        if (IsTranslucent()) {
+            m_layeredDirty = ClientRect();
+            ScheduleLayeredRedraw();
+        } else
+            ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+        // Before BeginPaint: what the layout moves joins this paint's update region.
+        UpdateLayoutNow();
+        std::vector<CRect> parts = UpdateRegionParts();
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(m_hWnd, &ps);
+        if (IsTranslucent()) {
+            m_layeredDirty.UnionRect(m_layeredDirty, ps.rcPaint);
+            ScheduleLayeredRedraw();
+        } else if (m_rt) {
+            if (parts.empty()) parts.push_back(CRect(ps.rcPaint));
+            for (const CRect& rc : parts)
+                PaintOpaque(
+                    ClientRect(), rc, [&](const CRect& r) { Render(r); }, [&](const CRect& r) { Present(dc, r); },
+                    [&] { return GetBackBuffer(); }, m_paintCount, m_lastPaint);
         }
-        case WM_HOST_RELAYOUT:
-            UpdateLayoutNow();
-            return 0;
-        case WM_HOST_LAYERED_REDRAW:
-            m_redrawPosted = false;
-            if (!m_layeredDirty.IsRectEmpty() && IsWindowVisible(m_hWnd)) RedrawNow(&m_layeredDirty);
-            return 0;
-        case WM_SHOWWINDOW:
-            if (wp && IsTranslucent()) { m_layeredDirty = ClientRect(); ScheduleLayeredRedraw(); }
-            break;
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP:
-        case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP:
-        case WM_RBUTTONDBLCLK:
-        case WM_MBUTTONDOWN:
-        case WM_MBUTTONUP:
-            OnMouseMessage(msg, wp, lp);
-            return 0;
-        case WM_MOUSELEAVE:
-            m_trackingLeave = false;
-            if (!m_capture) SetHover(nullptr, 0, CPoint());
-            return 0;
-        case WM_MOUSEWHEEL: {
-            POINT pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-            ScreenToClient(m_hWnd, &pt);
-            LPARAM local = MAKELPARAM(pt.x, pt.y);
-            // The widget under the pointer first, then its parents, until one takes it.
-            SWindow* w = SWindowMgr::GetWindow(m_capture);
-            if (!w) w = m_root->HitTest(CPoint(pt.x, pt.y));
-            for (; w; w = w->GetParent()) {
-                BOOL handled = FALSE;
-                w->SendSwndMessage(WM_MOUSEWHEEL, wp, local, &handled);
-                if (handled) break;
-            }
-            return 0;
+        EndPaint(m_hWnd, &ps);
+        return 0;
+    }
+    case WM_HOST_RELAYOUT: UpdateLayoutNow(); return 0;
+    case WM_HOST_LAYERED_REDRAW:
+        m_redrawPosted = false;
+        if (!m_layeredDirty.IsRectEmpty() && IsWindowVisible(m_hWnd)) RedrawNow(&m_layeredDirty);
+        return 0;
+    case WM_SHOWWINDOW:
+        if (wp && IsTranslucent()) {
+            m_layeredDirty = ClientRect();
+            ScheduleLayeredRedraw();
         }
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-        case WM_CHAR:
-        case WM_SYSKEYDOWN:
-        case WM_SYSKEYUP:
-        // Input method messages go to the focused widget too (edits compose text in place).
-        case WM_IME_STARTCOMPOSITION:
-        case WM_IME_COMPOSITION:
-        case WM_IME_ENDCOMPOSITION:
-        case WM_IME_CHAR:
-        case WM_IME_REQUEST: {
-            SWindow* w = SWindowMgr::GetWindow(m_focus);
+        break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP: OnMouseMessage(msg, wp, lp); return 0;
+    case WM_MOUSELEAVE:
+        m_trackingLeave = false;
+        if (!m_capture) SetHover(nullptr, 0, CPoint());
+        return 0;
+    case WM_MOUSEWHEEL: {
+        POINT pt = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+        ScreenToClient(m_hWnd, &pt);
+        LPARAM local = MAKELPARAM(pt.x, pt.y);
+        // The widget under the pointer first, then its parents, until one takes it.
+        SWindow* w = SWindowMgr::GetWindow(m_capture);
+        if (!w) w = m_root->HitTest(CPoint(pt.x, pt.y));
+        for (; w; w = w->GetParent()) {
             BOOL handled = FALSE;
-            if (w) w->SendSwndMessage(msg, wp, lp, &handled);
-            if (handled) return 0;
-            break;
+            w->SendSwndMessage(WM_MOUSEWHEEL, wp, local, &handled);
+            if (handled) break;
         }
-        case WM_SETCURSOR: {
-            if (LOWORD(lp) != HTCLIENT) break;
-            POINT pt;
-            GetCursorPos(&pt);
-            ScreenToClient(m_hWnd, &pt);
-            UpdateLayoutNow();
-            SWindow* w = SWindowMgr::GetWindow(m_capture);
-            if (!w) w = m_root->HitTest(CPoint(pt.x, pt.y));
-            BOOL handled = FALSE;
-            if (w) w->SendSwndMessage(WM_SETCURSOR, 0, MAKELPARAM(pt.x, pt.y), &handled);
-            if (!handled) ::SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-            return TRUE;
+        return 0;
+    }
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    // Input method messages go to the focused widget too (edits compose text in place).
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_COMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+    case WM_IME_CHAR:
+    case WM_IME_REQUEST: {
+        SWindow* w = SWindowMgr::GetWindow(m_focus);
+        BOOL handled = FALSE;
+        if (w) w->SendSwndMessage(msg, wp, lp, &handled);
+        if (handled) return 0;
+        break;
+    }
+    case WM_SETCURSOR: {
+        if (LOWORD(lp) != HTCLIENT) break;
+        POINT pt;
+        GetCursorPos(&pt);
+        ScreenToClient(m_hWnd, &pt);
+        UpdateLayoutNow();
+        SWindow* w = SWindowMgr::GetWindow(m_capture);
+        if (!w) w = m_root->HitTest(CPoint(pt.x, pt.y));
+        BOOL handled = FALSE;
+        if (w) w->SendSwndMessage(WM_SETCURSOR, 0, MAKELPARAM(pt.x, pt.y), &handled);
+        if (!handled) ::SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        return TRUE;
+    }
+    case WM_CAPTURECHANGED:
+        if ((HWND)lp != m_hWnd) m_capture = 0;
+        return 0;
+    case WM_DESTROY:
+        for (UINT_PTR t : m_timers) ::KillTimer(m_hWnd, t);
+        m_timers.clear();
+        if (m_tooltip) {
+            ::DestroyWindow(m_tooltip);
+            m_tooltip = nullptr;
         }
-        case WM_CAPTURECHANGED:
-            if ((HWND)lp != m_hWnd) m_capture = 0;
-            return 0;
-        case WM_DESTROY:
-            for (UINT_PTR t : m_timers) ::KillTimer(m_hWnd, t);
-            m_timers.clear();
-            if (m_tooltip) { ::DestroyWindow(m_tooltip); m_tooltip = nullptr; }
-            if (m_root) {
-                m_root->DestroyWindow();
-                m_root = new SWindow();
-                m_root->SetContainer(this);
-            }
-            m_capture = m_focus = m_hover = 0;
-            m_rt = nullptr;
-            return 0;
+        if (m_root) {
+            m_root->DestroyWindow();
+            m_root = new SWindow();
+            m_root->SetContainer(this);
+        }
+        m_capture = m_focus = m_hover = 0;
+        m_rt = nullptr;
+        return 0;
     }
     return DefWindowProcW(m_hWnd, msg, wp, lp);
 }
 
 // ---- modal dialog ------------------------------------------------------------------------
 
-INT_PTR SHostDialog::DoModal(HWND parent) {
+INT_PTR SHostDialog::DoModal(HWND parent)
+{
     if (!m_hWnd && !Create(parent, WS_POPUP | WS_CLIPCHILDREN)) return -1;
     bool parentWasEnabled = parent && IsWindowEnabled(parent);
     if (parentWasEnabled) ::EnableWindow(parent, FALSE);
@@ -623,7 +672,8 @@ INT_PTR SHostDialog::DoModal(HWND parent) {
     return m_result;
 }
 
-void SHostDialog::EndDialog(INT_PTR code) {
+void SHostDialog::EndDialog(INT_PTR code)
+{
     m_result = code;
     m_ended = true;
     if (m_hWnd) PostMessageW(m_hWnd, WM_NULL, 0, 0);  // wakes the modal loop

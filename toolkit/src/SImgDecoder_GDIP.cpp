@@ -9,16 +9,19 @@ namespace SOUI {
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
 
-SImgDecoderFactory_GDIP::SImgDecoderFactory_GDIP() {
+SImgDecoderFactory_GDIP::SImgDecoderFactory_GDIP()
+{
     GdiplusStartupInput input;
     if (GdiplusStartup(&m_token, &input, nullptr) != Ok) m_token = 0;
 }
 
-SImgDecoderFactory_GDIP::~SImgDecoderFactory_GDIP() {
+SImgDecoderFactory_GDIP::~SImgDecoderFactory_GDIP()
+{
     if (m_token) GdiplusShutdown(m_token);
 }
 
-bool SImgDecoderFactory_GDIP::DecodeImage(const void* data, size_t size, IBitmapS* into) {
+bool SImgDecoderFactory_GDIP::DecodeImage(const void* data, size_t size, IBitmapS* into)
+{
     if (!m_token || !data || !size || !into || size > 0x7FFFFFFF) return false;
     IStream* stream = SHCreateMemStream((const BYTE*)data, (UINT)size);
     if (!stream) return false;

@@ -3,14 +3,16 @@
 
 namespace SOUI {
 
-Gravity ParseGravity(const SStringW& s) {
+Gravity ParseGravity(const SStringW& s)
+{
     SStringW t = TrimString(s);
     if (EqualsNoCase(t, L"center") || EqualsNoCase(t, L"centre")) return GRAVITY_CENTER;
     if (EqualsNoCase(t, L"right") || EqualsNoCase(t, L"bottom") || EqualsNoCase(t, L"end")) return GRAVITY_END;
     return GRAVITY_START;
 }
 
-LayoutKind ParseLayoutKind(const SStringW& s) {
+LayoutKind ParseLayoutKind(const SStringW& s)
+{
     SStringW t = TrimString(s);
     if (EqualsNoCase(t, L"hbox") || EqualsNoCase(t, L"horizontal")) return LAYOUT_HBOX;
     if (EqualsNoCase(t, L"vbox") || EqualsNoCase(t, L"vertical")) return LAYOUT_VBOX;
@@ -21,25 +23,28 @@ LayoutKind ParseLayoutKind(const SStringW& s) {
 namespace {
 
 // One coordinate against the parent and the previous sibling, on one axis.
-int ResolveCoord(const SPosItem& it, int pStart, int pEnd, int prevStart, int prevEnd) {
+int ResolveCoord(const SPosItem& it, int pStart, int pEnd, int prevStart, int prevEnd)
+{
     switch (it.type) {
-        case POS_START: return pStart + it.value;
-        case POS_END: return pEnd - it.value;
-        case POS_CENTER: return (pStart + pEnd) / 2 + it.value;
-        case POS_PREV_END: return prevEnd + it.value;
-        case POS_PREV_START: return prevStart + it.value;
-        case POS_SIZE: return pStart + it.value;  // a size in the place of a coordinate
+    case POS_START: return pStart + it.value;
+    case POS_END: return pEnd - it.value;
+    case POS_CENTER: return (pStart + pEnd) / 2 + it.value;
+    case POS_PREV_END: return prevEnd + it.value;
+    case POS_PREV_START: return prevStart + it.value;
+    case POS_SIZE: return pStart + it.value;  // a size in the place of a coordinate
     }
     return pStart;
 }
 
-int SpecSize(int spec, int desired, int available) {
+int SpecSize(int spec, int desired, int available)
+{
     if (spec >= 0) return spec;
     if (spec == SIZE_MATCH_PARENT) return available > 0 ? available : 0;
     return desired;
 }
 
-int Align(Gravity g, int start, int space, int size) {
+int Align(Gravity g, int start, int space, int size)
+{
     if (g == GRAVITY_CENTER) return start + (space - size) / 2;
     if (g == GRAVITY_END) return start + space - size;
     return start;
@@ -47,7 +52,8 @@ int Align(Gravity g, int start, int space, int size) {
 
 }  // namespace
 
-CRect ResolvePos(const LayoutItem& item, const CRect& parent, const CRect& prev) {
+CRect ResolvePos(const LayoutItem& item, const CRect& parent, const CRect& prev)
+{
     const SPosDesc& p = item.pos;
     if (p.count == 4) {
         CRect r;
@@ -76,9 +82,12 @@ CRect ResolvePos(const LayoutItem& item, const CRect& parent, const CRect& prev)
             int avail = it.type == POS_END ? anchor - ps : pe - anchor;
             int sz = SpecSize(axis ? item.heightSpec : item.widthSpec, axis ? item.desired.cy : item.desired.cx, avail);
             sizes[axis] = sz;
-            if (it.type == POS_END) coords[axis] = anchor - sz;
-            else if (it.type == POS_CENTER) coords[axis] = anchor - sz / 2;
-            else coords[axis] = anchor;
+            if (it.type == POS_END)
+                coords[axis] = anchor - sz;
+            else if (it.type == POS_CENTER)
+                coords[axis] = anchor - sz / 2;
+            else
+                coords[axis] = anchor;
         }
         return CRect(coords[0], coords[1], coords[0] + sizes[0], coords[1] + sizes[1]);
     }
@@ -87,7 +96,8 @@ CRect ResolvePos(const LayoutItem& item, const CRect& parent, const CRect& prev)
     return CRect(parent.left, parent.top, parent.left + w, parent.top + h);
 }
 
-static void ArrangeBox(bool vertical, const LayoutParams& lp, const CRect& parent, std::vector<LayoutItem>& items) {
+static void ArrangeBox(bool vertical, const LayoutParams& lp, const CRect& parent, std::vector<LayoutItem>& items)
+{
     int mainStart = vertical ? parent.top : parent.left;
     int mainSpace = vertical ? parent.Height() : parent.Width();
     int crossStart = vertical ? parent.left : parent.top;
@@ -98,20 +108,26 @@ static void ArrangeBox(bool vertical, const LayoutParams& lp, const CRect& paren
         if (!it.takesSpace || it.floating) continue;
         if (placed++) used += lp.interval;
         int spec = vertical ? it.heightSpec : it.widthSpec;
-        if (spec == SIZE_MATCH_PARENT) ++fills;
-        else used += SpecSize(spec, vertical ? it.desired.cy : it.desired.cx, 0);
+        if (spec == SIZE_MATCH_PARENT)
+            ++fills;
+        else
+            used += SpecSize(spec, vertical ? it.desired.cy : it.desired.cx, 0);
     }
     int fillSize = fills ? std::max(0, (mainSpace - used) / fills) : 0;
     int pos = mainStart;
     bool first = true;
     for (auto& it : items) {
         if (it.floating) continue;
-        if (!it.takesSpace) { it.result = CRect(); continue; }
+        if (!it.takesSpace) {
+            it.result = CRect();
+            continue;
+        }
         if (!first) pos += lp.interval;
         first = false;
         int mspec = vertical ? it.heightSpec : it.widthSpec;
         int cspec = vertical ? it.widthSpec : it.heightSpec;
-        int msize = mspec == SIZE_MATCH_PARENT ? fillSize : SpecSize(mspec, vertical ? it.desired.cy : it.desired.cx, 0);
+        int msize =
+            mspec == SIZE_MATCH_PARENT ? fillSize : SpecSize(mspec, vertical ? it.desired.cy : it.desired.cx, 0);
         int csize = SpecSize(cspec, vertical ? it.desired.cx : it.desired.cy, crossSpace);
         int c = Align(lp.gravity, crossStart, crossSpace, csize);
         it.result = vertical ? CRect(c, pos, c + csize, pos + msize) : CRect(pos, c, pos + msize, c + csize);
@@ -119,7 +135,8 @@ static void ArrangeBox(bool vertical, const LayoutParams& lp, const CRect& paren
     }
 }
 
-static CSize CellSize(std::vector<LayoutItem>& items) {
+static CSize CellSize(std::vector<LayoutItem>& items)
+{
     CSize cell;
     for (auto& it : items) {
         if (!it.takesSpace || it.floating) continue;
@@ -129,7 +146,8 @@ static CSize CellSize(std::vector<LayoutItem>& items) {
     return cell;
 }
 
-static void ArrangeGrid(const LayoutParams& lp, const CRect& parent, std::vector<LayoutItem>& items) {
+static void ArrangeGrid(const LayoutParams& lp, const CRect& parent, std::vector<LayoutItem>& items)
+{
     int cols = std::max(1, lp.columns), rows = std::max(1, lp.rows);
     // Cells share the parent evenly; the gaps come off first.
     int cellW = std::max(0, (parent.Width() - (cols - 1) * lp.xInterval) / cols);
@@ -137,7 +155,10 @@ static void ArrangeGrid(const LayoutParams& lp, const CRect& parent, std::vector
     int index = 0;
     for (auto& it : items) {
         if (it.floating) continue;
-        if (!it.takesSpace) { it.result = CRect(); continue; }
+        if (!it.takesSpace) {
+            it.result = CRect();
+            continue;
+        }
         int col = index % cols, row = index / cols;
         ++index;
         int x0 = parent.left + col * (cellW + lp.xInterval);
@@ -149,12 +170,13 @@ static void ArrangeGrid(const LayoutParams& lp, const CRect& parent, std::vector
     }
 }
 
-void ArrangeChildren(const LayoutParams& lp, const CRect& parent, std::vector<LayoutItem>& items) {
+void ArrangeChildren(const LayoutParams& lp, const CRect& parent, std::vector<LayoutItem>& items)
+{
     switch (lp.kind) {
-        case LAYOUT_HBOX: ArrangeBox(false, lp, parent, items); return;
-        case LAYOUT_VBOX: ArrangeBox(true, lp, parent, items); return;
-        case LAYOUT_GRID: ArrangeGrid(lp, parent, items); return;
-        case LAYOUT_ABSOLUTE: break;
+    case LAYOUT_HBOX: ArrangeBox(false, lp, parent, items); return;
+    case LAYOUT_VBOX: ArrangeBox(true, lp, parent, items); return;
+    case LAYOUT_GRID: ArrangeGrid(lp, parent, items); return;
+    case LAYOUT_ABSOLUTE: break;
     }
     CRect prev(parent.left, parent.top, parent.left, parent.top);
     for (auto& it : items) {
@@ -165,7 +187,8 @@ void ArrangeChildren(const LayoutParams& lp, const CRect& parent, std::vector<La
     }
 }
 
-CSize MeasureChildren(const LayoutParams& lp, std::vector<LayoutItem>& items) {
+CSize MeasureChildren(const LayoutParams& lp, std::vector<LayoutItem>& items)
+{
     CSize sz;
     if (lp.kind == LAYOUT_HBOX || lp.kind == LAYOUT_VBOX) {
         bool vertical = lp.kind == LAYOUT_VBOX;
@@ -173,8 +196,13 @@ CSize MeasureChildren(const LayoutParams& lp, std::vector<LayoutItem>& items) {
         for (auto& it : items) {
             if (!it.takesSpace || it.floating) continue;
             int w = SpecSize(it.widthSpec, it.desired.cx, 0), h = SpecSize(it.heightSpec, it.desired.cy, 0);
-            if (vertical) { sz.cy += h + (n ? lp.interval : 0); sz.cx = std::max<int>(sz.cx, w); }
-            else { sz.cx += w + (n ? lp.interval : 0); sz.cy = std::max<int>(sz.cy, h); }
+            if (vertical) {
+                sz.cy += h + (n ? lp.interval : 0);
+                sz.cx = std::max<int>(sz.cx, w);
+            } else {
+                sz.cx += w + (n ? lp.interval : 0);
+                sz.cy = std::max<int>(sz.cy, h);
+            }
             ++n;
         }
         return sz;

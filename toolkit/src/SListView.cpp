@@ -5,17 +5,21 @@ namespace SOUI {
 
 // ---- ListGeometry ------------------------------------------------------------------------
 
-int ListGeometry::IndexAt(int y, int scroll) const {
+int ListGeometry::IndexAt(int y, int scroll) const
+{
     if (itemHeight <= 0 || y < 0 || y >= viewHeight) return -1;
     int index = (y + scroll) / itemHeight;
     return index < count ? index : -1;
 }
 
-int ListGeometry::ScrollToShow(int index, int scroll) const {
+int ListGeometry::ScrollToShow(int index, int scroll) const
+{
     if (index < 0 || index >= count || itemHeight <= 0) return ClampScroll(scroll);
     int top = index * itemHeight, bottom = top + itemHeight;
-    if (top < scroll) scroll = top;
-    else if (bottom > scroll + viewHeight) scroll = bottom - viewHeight;
+    if (top < scroll)
+        scroll = top;
+    else if (bottom > scroll + viewHeight)
+        scroll = bottom - viewHeight;
     return ClampScroll(scroll);
 }
 
@@ -23,33 +27,37 @@ int ListGeometry::ScrollToShow(int index, int scroll) const {
 
 SItemPanel::SItemPanel() { m_evtSet.AddEvent(EVT_ITEMPANEL_CLICK); }
 
-SListView* SItemPanel::List() const {
+SListView* SItemPanel::List() const
+{
     return IsOfClass<SListView>(m_parent) ? static_cast<SListView*>(m_parent) : nullptr;
 }
 
-SWindow* SItemPanel::HitTest(const CPoint& pt) {
-    return (m_visible && m_rcWindow.PtInRect(pt)) ? this : nullptr;
-}
+SWindow* SItemPanel::HitTest(const CPoint& pt) { return (m_visible && m_rcWindow.PtInRect(pt)) ? this : nullptr; }
 
-BOOL SItemPanel::OnEraseBkgnd(IRenderTarget* rt) {
+BOOL SItemPanel::OnEraseBkgnd(IRenderTarget* rt)
+{
     CRect rc = GetClientRect();
     SListView* list = List();
     COLORREF32 cr = m_style.crBkgnd;
     if (list) {
-        if (list->GetSel() == m_index && list->GetSelectedColor() != CR_INVALID) cr = list->GetSelectedColor();
-        else if (list->GetHotItem() == m_index && list->GetHoverColor() != CR_INVALID) cr = list->GetHoverColor();
+        if (list->GetSel() == m_index && list->GetSelectedColor() != CR_INVALID)
+            cr = list->GetSelectedColor();
+        else if (list->GetHotItem() == m_index && list->GetHoverColor() != CR_INVALID)
+            cr = list->GetHoverColor();
     }
     if (cr != CR_INVALID) rt->FillSolidRect(&rc, cr);
     if (m_skin) m_skin->Draw(rt, rc, GetSkinStateIndex());
     return TRUE;
 }
 
-void SItemPanel::OnMouseHover(UINT flags, CPoint pt) {
+void SItemPanel::OnMouseHover(UINT flags, CPoint pt)
+{
     SWindow::OnMouseHover(flags, pt);
     if (SListView* list = List()) list->OnItemHover(m_index, true);
 }
 
-void SItemPanel::OnMouseLeave() {
+void SItemPanel::OnMouseLeave()
+{
     SWindow::OnMouseLeave();
     m_pressed = false;
     if (SListView* list = List()) list->OnItemHover(m_index, false);
@@ -57,7 +65,8 @@ void SItemPanel::OnMouseLeave() {
 
 void SItemPanel::OnLButtonDown(UINT, CPoint) { m_pressed = true; }
 
-void SItemPanel::OnLButtonUp(UINT, CPoint pt) {
+void SItemPanel::OnLButtonUp(UINT, CPoint pt)
+{
     if (!m_pressed) return;
     m_pressed = false;
     if (!m_rcWindow.PtInRect(pt)) return;
@@ -70,11 +79,13 @@ void SItemPanel::OnLButtonUp(UINT, CPoint pt) {
 
 SListView::SListView() { m_evtSet.AddEvent(EVT_LV_SELCHANGED); }
 
-SListView::~SListView() {
+SListView::~SListView()
+{
     if (m_adapter) m_adapter->unregisterDataSetObserver(this);
 }
 
-void SListView::OnDestroy() {
+void SListView::OnDestroy()
+{
     if (m_adapter) {
         m_adapter->unregisterDataSetObserver(this);
         m_adapter = nullptr;
@@ -83,7 +94,8 @@ void SListView::OnDestroy() {
     SPanel::OnDestroy();
 }
 
-void SListView::ReadItemAttributes(const pugi::xml_node& node) {
+void SListView::ReadItemAttributes(const pugi::xml_node& node)
+{
     for (const wchar_t* name : {L"itemHeight", L"colorHover", L"colorSelected"}) {
         pugi::xml_attribute a = node.attribute(name);
         if (!a) continue;
@@ -92,7 +104,8 @@ void SListView::ReadItemAttributes(const pugi::xml_node& node) {
     }
 }
 
-HRESULT SListView::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading) {
+HRESULT SListView::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading)
+{
     HRESULT hr = SPanel::SetAttribute(name, value, loading);
     if (hr != S_FALSE) return hr;
     hr = S_OK;
@@ -102,8 +115,10 @@ HRESULT SListView::SetAttribute(const SStringW& name, const SStringW& value, BOO
         m_hotTrack = ParseBool(value);
     } else if (EqualsNoCase(name, L"colorHover") || EqualsNoCase(name, L"colorSelected")) {
         COLORREF32 cr = CR_INVALID;
-        if (!ParseColor(value, cr)) hr = E_FAIL;
-        else (EqualsNoCase(name, L"colorHover") ? m_crHover : m_crSelected) = cr;
+        if (!ParseColor(value, cr))
+            hr = E_FAIL;
+        else
+            (EqualsNoCase(name, L"colorHover") ? m_crHover : m_crSelected) = cr;
     } else {
         return S_FALSE;
     }
@@ -111,7 +126,8 @@ HRESULT SListView::SetAttribute(const SStringW& name, const SStringW& value, BOO
     return hr;
 }
 
-BOOL SListView::CreateChildren(const pugi::xml_node& node) {
+BOOL SListView::CreateChildren(const pugi::xml_node& node)
+{
     // The <template> element is kept for the adapter; the rows are the list's only children.
     for (pugi::xml_node child : node.children()) {
         if (child.type() != pugi::node_element) continue;
@@ -126,13 +142,15 @@ BOOL SListView::CreateChildren(const pugi::xml_node& node) {
     return TRUE;
 }
 
-void SListView::SetItemHeight(int height) {
+void SListView::SetItemHeight(int height)
+{
     m_itemHeight = std::max(1, height);
     ArrangeRows();
     Invalidate();
 }
 
-void SListView::SetAdapter(ILvAdapter* adapter) {
+void SListView::SetAdapter(ILvAdapter* adapter)
+{
     if (adapter == m_adapter) return;
     if (m_adapter) m_adapter->unregisterDataSetObserver(this);
     m_adapter = adapter;
@@ -144,7 +162,8 @@ void SListView::SetAdapter(ILvAdapter* adapter) {
 
 void SListView::onChanged() { RebuildRows(); }
 
-void SListView::onInvalidated() {
+void SListView::onInvalidated()
+{
     m_sel = m_hot = -1;
     while (!m_rows.empty()) {
         SItemPanel* row = m_rows.back();
@@ -154,7 +173,8 @@ void SListView::onInvalidated() {
     Invalidate();
 }
 
-void SListView::RebuildRows() {
+void SListView::RebuildRows()
+{
     int count = (m_adapter && !m_destroyed) ? std::max(0, m_adapter->getCount()) : 0;
     while ((int)m_rows.size() > count) {
         SItemPanel* row = m_rows.back();
@@ -180,7 +200,8 @@ void SListView::RebuildRows() {
     Invalidate();
 }
 
-ListGeometry SListView::Geometry() const {
+ListGeometry SListView::Geometry() const
+{
     ListGeometry g;
     g.itemHeight = m_itemHeight;
     g.count = (int)m_rows.size();
@@ -188,32 +209,43 @@ ListGeometry SListView::Geometry() const {
     return g;
 }
 
-CRect SListView::GetItemRect(int index) const {
+CRect SListView::GetItemRect(int index) const
+{
     CRect client = GetClientRect();
     int top = client.top + index * m_itemHeight - m_scroll;
     return CRect(client.left, top, client.right, top + m_itemHeight);
 }
 
-void SListView::UpdateChildrenPosition() {
+void SListView::UpdateChildrenPosition()
+{
     m_scroll = Geometry().ClampScroll(m_scroll);
     ArrangeRows();
 }
 
-void SListView::ArrangeRows() {
+void SListView::ArrangeRows()
+{
     for (size_t i = 0; i < m_rows.size(); ++i) m_rows[i]->OnRelayout(GetItemRect((int)i));
 }
 
-SItemPanel* SListView::GetItemPanel(int index) const {
+SItemPanel* SListView::GetItemPanel(int index) const
+{
     return index >= 0 && index < (int)m_rows.size() ? m_rows[index] : nullptr;
 }
 
-void SListView::SetSel(int index, bool notify) {
+void SListView::SetSel(int index, bool notify)
+{
     if (index < -1 || index >= (int)m_rows.size()) index = -1;
     int old = m_sel;
     if (old == index) return;
     m_sel = index;
-    if (SItemPanel* p = GetItemPanel(old)) { p->ModifyState(0, WndState_Check); p->Invalidate(); }
-    if (SItemPanel* p = GetItemPanel(index)) { p->ModifyState(WndState_Check, 0); p->Invalidate(); }
+    if (SItemPanel* p = GetItemPanel(old)) {
+        p->ModifyState(0, WndState_Check);
+        p->Invalidate();
+    }
+    if (SItemPanel* p = GetItemPanel(index)) {
+        p->ModifyState(WndState_Check, 0);
+        p->Invalidate();
+    }
     EnsureVisible(index);
     if (notify) {
         EventLVSelChanged evt(this);
@@ -225,7 +257,8 @@ void SListView::SetSel(int index, bool notify) {
 
 void SListView::EnsureVisible(int index) { SetScrollPos(Geometry().ScrollToShow(index, m_scroll)); }
 
-void SListView::SetScrollPos(int pos) {
+void SListView::SetScrollPos(int pos)
+{
     pos = Geometry().ClampScroll(pos);
     if (pos == m_scroll) return;
     m_scroll = pos;
@@ -233,7 +266,8 @@ void SListView::SetScrollPos(int pos) {
     Invalidate();
 }
 
-void SListView::OnItemHover(int index, bool enter) {
+void SListView::OnItemHover(int index, bool enter)
+{
     if (!m_hotTrack) return;
     int now = enter ? index : (m_hot == index ? -1 : m_hot);
     if (now == m_hot) return;
@@ -242,20 +276,23 @@ void SListView::OnItemHover(int index, bool enter) {
     if (SItemPanel* p = GetItemPanel(m_hot)) p->Invalidate();
 }
 
-void SListView::OnRelayEvent(SEvtArgs& evt) {
+void SListView::OnRelayEvent(SEvtArgs& evt)
+{
     if (evt.GetID() != EVT_ITEMPANEL_CLICK) return;
     auto& click = static_cast<EventItemPanelClick&>(evt);
     if (click.Sender() && static_cast<SWindow*>(click.Sender())->GetParent() != this) return;
     SetSel(click.iItem, true);
 }
 
-BOOL SListView::OnMouseWheel(UINT, short delta, CPoint) {
+BOOL SListView::OnMouseWheel(UINT, short delta, CPoint)
+{
     if (Geometry().MaxScroll() == 0) return FALSE;
     SetScrollPos(m_scroll - delta / WHEEL_DELTA * m_itemHeight * 3);
     return TRUE;
 }
 
-void SListView::OnNcPaint(IRenderTarget* rt) {
+void SListView::OnNcPaint(IRenderTarget* rt)
+{
     SPanel::OnNcPaint(rt);
     // A thin bar on the right tells that (and where) the rows scroll.
     ListGeometry g = Geometry();

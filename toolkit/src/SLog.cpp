@@ -9,14 +9,16 @@ namespace SOUI {
 namespace {
 std::mutex g_logLock;
 SLogObserver g_observer;
-}
+}  // namespace
 
-void SLogSetObserver(SLogObserver observer) {
+void SLogSetObserver(SLogObserver observer)
+{
     std::lock_guard<std::mutex> lock(g_logLock);
     g_observer = std::move(observer);
 }
 
-void SLogWrite(const wchar_t* tag, int level, const char* file, int line, const wchar_t* fmt, ...) {
+void SLogWrite(const wchar_t* tag, int level, const char* file, int line, const wchar_t* fmt, ...)
+{
     wchar_t msg[1024];
     va_list args;
     va_start(args, fmt);

@@ -11,7 +11,8 @@ COLORREF ToColorRef(COLORREF32 cr) { return cr & 0x00FFFFFF; }
 
 // ---- metrics -----------------------------------------------------------------------------
 
-SMenuMetrics SMenuMetrics::Scaled(int scale) const {
+SMenuMetrics SMenuMetrics::Scaled(int scale) const
+{
     if (scale <= 0) scale = 100;
     SMenuMetrics m = *this;
     auto s = [scale](int v) { return v * scale / 100; };
@@ -24,7 +25,8 @@ SMenuMetrics SMenuMetrics::Scaled(int scale) const {
     return m;
 }
 
-CSize SMenuMetrics::ItemSize(const SMenuItemData& item, int textWidth) const {
+CSize SMenuMetrics::ItemSize(const SMenuItemData& item, int textWidth) const
+{
     if (item.separator) return CSize(0, sepHeight);
     // Icon column, text with its margins, room for a submenu arrow.
     int width = TextLeft() + textWidth + textMargin + ItemHeight() / 2;
@@ -35,7 +37,8 @@ CSize SMenuMetrics::ItemSize(const SMenuItemData& item, int textWidth) const {
 // ---- the owner window of a showing menu --------------------------------------------------
 
 struct SMenuOwnerWnd {
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+    {
         auto* menu = (SMenu*)GetWindowLongPtrW(hwnd, GWLP_USERDATA);
         if (menu && msg == WM_MEASUREITEM) {
             menu->OnMeasureItem((MEASUREITEMSTRUCT*)lp);
@@ -47,7 +50,8 @@ struct SMenuOwnerWnd {
         }
         return DefWindowProcW(hwnd, msg, wp, lp);
     }
-    static HWND Create(SMenu* menu) {
+    static HWND Create(SMenu* menu)
+    {
         static const wchar_t* kClass = L"SMenuOwner";
         WNDCLASSEXW wc = {sizeof(wc)};
         HINSTANCE inst = GetModuleHandleW(nullptr);
@@ -58,7 +62,8 @@ struct SMenuOwnerWnd {
             wc.lpszClassName = kClass;
             RegisterClassExW(&wc);
         }
-        HWND hwnd = CreateWindowExW(WS_EX_TOOLWINDOW, kClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst, nullptr);
+        HWND hwnd =
+            CreateWindowExW(WS_EX_TOOLWINDOW, kClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, inst, nullptr);
         if (hwnd) SetWindowLongPtrW(hwnd, GWLP_USERDATA, (LONG_PTR)menu);
         return hwnd;
     }
@@ -68,21 +73,24 @@ struct SMenuOwnerWnd {
 
 SMenu::~SMenu() { DestroyMenu(); }
 
-void SMenu::DestroyMenu() {
+void SMenu::DestroyMenu()
+{
     if (m_menu) ::DestroyMenu(m_menu);  // submenus go with it
     m_menu = nullptr;
     m_items.clear();
     m_store.clear();
 }
 
-BOOL SMenu::LoadMenu(const SStringW& resId) {
+BOOL SMenu::LoadMenu(const SStringW& resId)
+{
     SApplication* app = SApplication::getSingletonPtr();
     pugi::xml_document doc;
     if (!app || !app->LoadXmlDocument(doc, resId)) return FALSE;
     return LoadMenu(doc.first_child());
 }
 
-SMenuItemData* SMenu::AddItem(const pugi::xml_node& node) {
+SMenuItemData* SMenu::AddItem(const pugi::xml_node& node)
+{
     m_store.emplace_back();
     SMenuItemData* item = &m_store.back();
     SUiDef* def = GetUiDefPtr();
@@ -92,8 +100,8 @@ SMenuItemData* SMenu::AddItem(const pugi::xml_node& node) {
         return item;
     }
     item->id = ParseInt(node.attribute(L"id").value());
-    item->text = resolve(node.attribute(L"text") ? SStringW(node.attribute(L"text").value())
-                                                 : TrimString(node.child_value()));
+    item->text =
+        resolve(node.attribute(L"text") ? SStringW(node.attribute(L"text").value()) : TrimString(node.child_value()));
     item->disabled = ParseBool(node.attribute(L"disable").value());
     item->checked = ParseBool(node.attribute(L"check").value());
     for (pugi::xml_node c : node.children())
@@ -101,7 +109,8 @@ SMenuItemData* SMenu::AddItem(const pugi::xml_node& node) {
     return item;
 }
 
-BOOL SMenu::LoadMenu(const pugi::xml_node& node) {
+BOOL SMenu::LoadMenu(const pugi::xml_node& node)
+{
     DestroyMenu();
     if (!node) return FALSE;
     m_metrics = SMenuMetrics();
@@ -113,9 +122,15 @@ BOOL SMenu::LoadMenu(const pugi::xml_node& node) {
     m_font = node.attribute(L"font").value();
     SUiDef* def = GetUiDefPtr();
     if (def) m_metrics.fontHeight = std::max(1, def->ResolveFontDesc(m_font).size);
-    struct { const wchar_t* name; COLORREF32* cr; } colours[] = {
-        {L"colorBkgnd", &m_crBkgnd}, {L"colorHover", &m_crHover}, {L"colorText", &m_crText},
-        {L"colorTextHover", &m_crTextHover}, {L"colorTextDisable", &m_crTextDisable}, {L"colorSep", &m_crSep}};
+    struct {
+        const wchar_t* name;
+        COLORREF32* cr;
+    } colours[] = {{L"colorBkgnd", &m_crBkgnd},
+                   {L"colorHover", &m_crHover},
+                   {L"colorText", &m_crText},
+                   {L"colorTextHover", &m_crTextHover},
+                   {L"colorTextDisable", &m_crTextDisable},
+                   {L"colorSep", &m_crSep}};
     for (auto& c : colours) {
         SStringW v = node.attribute(c.name).value();
         if (v.empty()) continue;
@@ -128,7 +143,8 @@ BOOL SMenu::LoadMenu(const pugi::xml_node& node) {
     return m_menu != nullptr;
 }
 
-HMENU SMenu::BuildMenu(const std::vector<SMenuItemData*>& items) {
+HMENU SMenu::BuildMenu(const std::vector<SMenuItemData*>& items)
+{
     HMENU menu = CreatePopupMenu();
     if (!menu) return nullptr;
     for (SMenuItemData* item : items) {
@@ -147,7 +163,8 @@ HMENU SMenu::BuildMenu(const std::vector<SMenuItemData*>& items) {
     return menu;
 }
 
-UINT SMenu::TrackPopupMenu(UINT flags, int x, int y, HWND owner, int scale) {
+UINT SMenu::TrackPopupMenu(UINT flags, int x, int y, HWND owner, int scale)
+{
     if (!m_menu) return 0;
     m_active = m_metrics.Scaled(scale);
     SUiDef* def = GetUiDefPtr();
@@ -175,7 +192,8 @@ UINT SMenu::TrackPopupMenu(UINT flags, int x, int y, HWND owner, int scale) {
     return id;
 }
 
-void SMenu::OnMeasureItem(MEASUREITEMSTRUCT* mis) {
+void SMenu::OnMeasureItem(MEASUREITEMSTRUCT* mis)
+{
     auto* item = (SMenuItemData*)mis->itemData;
     if (!item) return;
     int textWidth = 0;
@@ -194,7 +212,8 @@ void SMenu::OnMeasureItem(MEASUREITEMSTRUCT* mis) {
     mis->itemHeight = (UINT)size.cy;
 }
 
-void SMenu::OnDrawItem(DRAWITEMSTRUCT* dis) {
+void SMenu::OnDrawItem(DRAWITEMSTRUCT* dis)
+{
     auto* item = (SMenuItemData*)dis->itemData;
     if (!item) return;
     HDC dc = dis->hDC;

@@ -2,14 +2,16 @@
 
 namespace SOUI {
 
-static void ShrinkPair(int& a, int& b, int space) {
+static void ShrinkPair(int& a, int& b, int space)
+{
     if (a + b <= space || a + b == 0) return;
     int na = a * space / (a + b);
     b = space - na;
     a = na;
 }
 
-std::vector<NineGridPiece> NineGridPieces(const CSize& srcSize, const CRect& m, const CRect& dst) {
+std::vector<NineGridPiece> NineGridPieces(const CSize& srcSize, const CRect& m, const CRect& dst)
+{
     std::vector<NineGridPiece> out;
     int sl = m.left, st = m.top, sr = m.right, sb = m.bottom;
     if (sl < 0 || st < 0 || sr < 0 || sb < 0 || sl + sr > srcSize.cx || st + sb > srcSize.cy) {

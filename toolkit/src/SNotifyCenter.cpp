@@ -7,11 +7,12 @@ SNotifyCenter* g_notifyCenter = nullptr;
 const UINT WM_NOTIFY_QUEUED = WM_APP + 0x51;
 const UINT_PTR kDeliveryTimer = 1;
 const wchar_t kWndClass[] = L"SNotifyCenterWnd";
-}
+}  // namespace
 
 SNotifyCenter* SNotifyCenter::getSingletonPtr() { return g_notifyCenter; }
 
-SNotifyCenter::SNotifyCenter(int intervalMs) : m_interval(intervalMs > 0 ? intervalMs : 20) {
+SNotifyCenter::SNotifyCenter(int intervalMs) : m_interval(intervalMs > 0 ? intervalMs : 20)
+{
     WNDCLASSEXW wc = {sizeof(wc)};
     wc.lpfnWndProc = WndProc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -21,7 +22,8 @@ SNotifyCenter::SNotifyCenter(int intervalMs) : m_interval(intervalMs > 0 ? inter
     g_notifyCenter = this;
 }
 
-SNotifyCenter::~SNotifyCenter() {
+SNotifyCenter::~SNotifyCenter()
+{
     if (m_hwnd) DestroyWindow(m_hwnd);
     std::lock_guard<std::mutex> lock(m_lock);
     for (SEvtArgs* e : m_queue) delete e;
@@ -29,11 +31,13 @@ SNotifyCenter::~SNotifyCenter() {
     if (g_notifyCenter == this) g_notifyCenter = nullptr;
 }
 
-void SNotifyCenter::FireEventSync(SEvtArgs* evt) {
+void SNotifyCenter::FireEventSync(SEvtArgs* evt)
+{
     if (evt) m_events.FireEvent(*evt);
 }
 
-void SNotifyCenter::FireEventAsync(SEvtArgs* evt) {
+void SNotifyCenter::FireEventAsync(SEvtArgs* evt)
+{
     if (!evt) return;
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -42,7 +46,8 @@ void SNotifyCenter::FireEventAsync(SEvtArgs* evt) {
     PostMessageW(m_hwnd, WM_NOTIFY_QUEUED, 0, 0);
 }
 
-void SNotifyCenter::DeliverQueued() {
+void SNotifyCenter::DeliverQueued()
+{
     std::deque<SEvtArgs*> batch;
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -54,7 +59,8 @@ void SNotifyCenter::DeliverQueued() {
     }
 }
 
-LRESULT CALLBACK SNotifyCenter::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK SNotifyCenter::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
     if (msg == WM_NCCREATE) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, (LONG_PTR)((CREATESTRUCTW*)lp)->lpCreateParams);
     }

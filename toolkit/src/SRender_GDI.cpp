@@ -10,14 +10,20 @@ namespace {
 
 inline BYTE Div255(unsigned x) { return (BYTE)((x + 1 + (x >> 8)) >> 8); }
 
-inline DWORD Premultiply(COLORREF32 cr) {
+inline DWORD Premultiply(COLORREF32 cr)
+{
     unsigned a = GetAValue(cr), r = cr & 0xFF, g = (cr >> 8) & 0xFF, b = (cr >> 16) & 0xFF;
-    if (a != 255) { r = Div255(r * a); g = Div255(g * a); b = Div255(b * a); }
+    if (a != 255) {
+        r = Div255(r * a);
+        g = Div255(g * a);
+        b = Div255(b * a);
+    }
     return (a << 24) | (r << 16) | (g << 8) | b;  // BGRA in memory
 }
 
 // Source-over of a premultiplied pixel.
-inline DWORD Over(DWORD src, DWORD dst) {
+inline DWORD Over(DWORD src, DWORD dst)
+{
     unsigned sa = src >> 24;
     if (sa == 255) return src;
     if (sa == 0 && (src & 0xFFFFFF) == 0) return dst;
@@ -31,7 +37,8 @@ inline DWORD Over(DWORD src, DWORD dst) {
 
 // Over(src, d) for every pixel of a row, src translucent (0 < alpha < 255) with no channel
 // above its alpha: blue/red and alpha/green in two 16-bit lanes each, Div255 per lane.
-inline void OverPackedRow(DWORD src, DWORD* row, int n) {
+inline void OverPackedRow(DWORD src, DWORD* row, int n)
+{
     const DWORD inv = 255 - (src >> 24);
     for (int i = 0; i < n; ++i) {
         DWORD d = row[i];
@@ -43,7 +50,8 @@ inline void OverPackedRow(DWORD src, DWORD* row, int n) {
     }
 }
 
-inline DWORD Scale(DWORD px, unsigned alpha) {
+inline DWORD Scale(DWORD px, unsigned alpha)
+{
     if (alpha == 255) return px;
     return ((DWORD)Div255((px >> 24) * alpha) << 24) | ((DWORD)Div255(((px >> 16) & 0xFF) * alpha) << 16) |
            ((DWORD)Div255(((px >> 8) & 0xFF) * alpha) << 8) | Div255((px & 0xFF) * alpha);
@@ -53,7 +61,8 @@ class SBitmap_GDI : public TObjRefImpl<IBitmapS> {
 public:
     ~SBitmap_GDI() override { Free(); }
     OBJTYPE ObjectType() const override { return OT_BITMAP; }
-    HRESULT Init(int w, int h, const void* bits) override {
+    HRESULT Init(int w, int h, const void* bits) override
+    {
         if (w < 0 || h < 0) return E_INVALIDARG;
         Free();
         m_size = CSize(w, h);
@@ -70,14 +79,19 @@ public:
         HDC screen = ::GetDC(nullptr);
         m_hbmp = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &m_bits, nullptr, 0);
         ::ReleaseDC(nullptr, screen);
-        if (!m_hbmp) { m_size = CSize(); m_bits = nullptr; return E_OUTOFMEMORY; }
+        if (!m_hbmp) {
+            m_size = CSize();
+            m_bits = nullptr;
+            return E_OUTOFMEMORY;
+        }
         // A new section's memory comes cleared from the system: writing zeros over it would
         // only cost a pass over every pixel (a whole monitor for a back buffer or a picture).
         if (bits) memcpy(m_bits, bits, (size_t)w * h * 4);
         return S_OK;
     }
     // Takes over a section the caller made (see AdoptDibSection).
-    void Adopt(HBITMAP section, void* bits, int w, int h) {
+    void Adopt(HBITMAP section, void* bits, int w, int h)
+    {
         Free();
         m_hbmp = section;
         m_bits = bits;
@@ -88,11 +102,21 @@ public:
     int Width() const override { return m_size.cx; }
     int Height() const override { return m_size.cy; }
     CSize Size() const override { return m_size; }
-    void* LockPixelBits() override { GdiFlush(); m_detected = -1; return m_bits; }
+    void* LockPixelBits() override
+    {
+        GdiFlush();
+        m_detected = -1;
+        return m_bits;
+    }
     void UnlockPixelBits(void*) override {}
-    const void* GetPixelBits() const override { GdiFlush(); return m_bits; }
+    const void* GetPixelBits() const override
+    {
+        GdiFlush();
+        return m_bits;
+    }
     HBITMAP GetHBITMAP() const override { return m_hbmp; }
-    bool UsesAlpha() const override {
+    bool UsesAlpha() const override
+    {
         if (m_alphaTrusted) return true;
         if (m_detected < 0) {
             GdiFlush();
@@ -100,14 +124,23 @@ public:
             size_t n = (size_t)m_size.cx * m_size.cy;
             m_detected = 0;
             for (size_t i = 0; i < n; ++i)
-                if (p[i] & 0xFF000000) { m_detected = 1; break; }
+                if (p[i] & 0xFF000000) {
+                    m_detected = 1;
+                    break;
+                }
         }
         return m_detected == 1;
     }
-    void MarkWrittenByGdi() override { m_alphaTrusted = false; m_detected = -1; }
+    void MarkWrittenByGdi() override
+    {
+        m_alphaTrusted = false;
+        m_detected = -1;
+    }
     void MarkChanged() { m_detected = -1; }
+
 private:
-    void Free() {
+    void Free()
+    {
         if (m_hbmp) DeleteObject(m_hbmp);
         m_hbmp = nullptr;
         m_bits = nullptr;
@@ -126,6 +159,7 @@ public:
     COLORREF32 GetColor() const override { return m_cr; }
     int GetWidth() const override { return m_width; }
     int GetStyle() const override { return m_style; }
+
 private:
     int m_style;
     COLORREF32 m_cr;
@@ -137,6 +171,7 @@ public:
     explicit SBrush_GDI(COLORREF32 cr) : m_cr(cr) {}
     OBJTYPE ObjectType() const override { return OT_BRUSH; }
     COLORREF32 GetColor() const override { return m_cr; }
+
 private:
     COLORREF32 m_cr;
 };
@@ -144,10 +179,14 @@ private:
 class SFont_GDI : public TObjRefImpl<IFontS> {
 public:
     explicit SFont_GDI(const LOGFONTW& lf) : m_lf(lf) { m_font = CreateFontIndirectW(&m_lf); }
-    ~SFont_GDI() override { if (m_font) DeleteObject(m_font); }
+    ~SFont_GDI() override
+    {
+        if (m_font) DeleteObject(m_font);
+    }
     OBJTYPE ObjectType() const override { return OT_FONT; }
     HFONT GetFont() const override { return m_font; }
     const LOGFONTW& GetLogFont() const override { return m_lf; }
+
 private:
     LOGFONTW m_lf;
     HFONT m_font = nullptr;
@@ -155,7 +194,8 @@ private:
 
 class SRenderTarget_GDI : public TObjRefImpl<IRenderTarget> {
 public:
-    SRenderTarget_GDI(IRenderFactory* factory, int w, int h) : m_factory(factory) {
+    SRenderTarget_GDI(IRenderFactory* factory, int w, int h) : m_factory(factory)
+    {
         m_hdc = CreateCompatibleDC(nullptr);
         SetBkMode(m_hdc, TRANSPARENT);
         m_defBitmap.Attach(new SBitmap_GDI());
@@ -175,7 +215,8 @@ public:
         m_brush = m_defBrush;
         m_font = m_defFont;
     }
-    ~SRenderTarget_GDI() override {
+    ~SRenderTarget_GDI() override
+    {
         ::SelectObject(m_hdc, m_oldGdiBitmap);
         DeleteDC(m_hdc);
         if (m_scratchDC) {
@@ -184,11 +225,13 @@ public:
         }
     }
 
-    HDC GetDC(UINT) override {
+    HDC GetDC(UINT) override
+    {
         ++m_dcUses;
         return m_hdc;
     }
-    void ReleaseDC(HDC) override {
+    void ReleaseDC(HDC) override
+    {
         GdiFlush();
         if (m_dcUses > 0) --m_dcUses;
         if (m_bitmap) m_bitmap->MarkWrittenByGdi();
@@ -196,35 +239,39 @@ public:
         ApplyClip();
     }
 
-    HRESULT SelectObject(IRenderObj* obj, IRenderObj** old) override {
+    HRESULT SelectObject(IRenderObj* obj, IRenderObj** old) override
+    {
         if (!obj) return E_INVALIDARG;
         switch (obj->ObjectType()) {
-            case OT_BITMAP: return Swap(m_bitmap, static_cast<IBitmapS*>(obj), old, true);
-            case OT_PEN: return Swap(m_pen, static_cast<IPenS*>(obj), old, false);
-            case OT_BRUSH: return Swap(m_brush, static_cast<IBrushS*>(obj), old, false);
-            case OT_FONT: return Swap(m_font, static_cast<IFontS*>(obj), old, false);
+        case OT_BITMAP: return Swap(m_bitmap, static_cast<IBitmapS*>(obj), old, true);
+        case OT_PEN: return Swap(m_pen, static_cast<IPenS*>(obj), old, false);
+        case OT_BRUSH: return Swap(m_brush, static_cast<IBrushS*>(obj), old, false);
+        case OT_FONT: return Swap(m_font, static_cast<IFontS*>(obj), old, false);
         }
         return E_INVALIDARG;
     }
-    HRESULT SelectDefaultObject(OBJTYPE type, IRenderObj** old) override {
+    HRESULT SelectDefaultObject(OBJTYPE type, IRenderObj** old) override
+    {
         switch (type) {
-            case OT_BITMAP: return SelectObject(m_defBitmap, old);
-            case OT_PEN: return SelectObject(m_defPen, old);
-            case OT_BRUSH: return SelectObject(m_defBrush, old);
-            case OT_FONT: return SelectObject(m_defFont, old);
+        case OT_BITMAP: return SelectObject(m_defBitmap, old);
+        case OT_PEN: return SelectObject(m_defPen, old);
+        case OT_BRUSH: return SelectObject(m_defBrush, old);
+        case OT_FONT: return SelectObject(m_defFont, old);
         }
         return E_INVALIDARG;
     }
-    IRenderObj* GetCurrentObject(OBJTYPE type) override {
+    IRenderObj* GetCurrentObject(OBJTYPE type) override
+    {
         switch (type) {
-            case OT_BITMAP: return m_bitmap;
-            case OT_PEN: return m_pen;
-            case OT_BRUSH: return m_brush;
-            case OT_FONT: return m_font;
+        case OT_BITMAP: return m_bitmap;
+        case OT_PEN: return m_pen;
+        case OT_BRUSH: return m_brush;
+        case OT_FONT: return m_font;
         }
         return nullptr;
     }
-    HRESULT Resize(const CSize& size) override {
+    HRESULT Resize(const CSize& size) override
+    {
         SAutoRefPtr<IBitmapS> bmp;
         bmp.Attach(new SBitmap_GDI());
         HRESULT hr = bmp->Init(std::max<int>(size.cx, 1), std::max<int>(size.cy, 1), nullptr);
@@ -234,7 +281,8 @@ public:
     }
     CSize GetSize() const override { return m_bitmap ? m_bitmap->Size() : CSize(); }
 
-    void PushClipRect(const RECT* rc) override {
+    void PushClipRect(const RECT* rc) override
+    {
         CRect r = rc ? CRect(*rc) : Bounds();
         CRect cur = GetClipBox();
         CRect clip;
@@ -242,7 +290,8 @@ public:
         m_clips.push_back(clip);
         ApplyClip();
     }
-    void PopClip() override {
+    void PopClip() override
+    {
         if (!m_clips.empty()) m_clips.pop_back();
         ApplyClip();
     }
@@ -250,7 +299,8 @@ public:
 
     HRESULT FillSolidRect(const RECT* rc, COLORREF32 cr) override { return Fill(rc, cr, true); }
     HRESULT ClearRect(const RECT* rc, COLORREF32 cr) override { return Fill(rc, cr, false); }
-    HRESULT DrawRectangle(const RECT* rc) override {
+    HRESULT DrawRectangle(const RECT* rc) override
+    {
         if (!rc || !m_pen) return E_INVALIDARG;
         CRect r(*rc);
         int w = std::max(1, m_pen->GetWidth());
@@ -263,10 +313,16 @@ public:
     }
     HRESULT FillRectangle(const RECT* rc) override { return m_brush ? Fill(rc, m_brush->GetColor(), true) : E_FAIL; }
 
-    COLORREF32 SetTextColor(COLORREF32 cr) override { COLORREF32 o = m_textColor; m_textColor = cr; return o; }
+    COLORREF32 SetTextColor(COLORREF32 cr) override
+    {
+        COLORREF32 o = m_textColor;
+        m_textColor = cr;
+        return o;
+    }
     COLORREF32 GetTextColor() const override { return m_textColor; }
 
-    HRESULT MeasureText(const wchar_t* text, int len, SIZE* size) override {
+    HRESULT MeasureText(const wchar_t* text, int len, SIZE* size) override
+    {
         if (!text || !size) return E_INVALIDARG;
         if (len < 0) len = (int)wcslen(text);
         HGDIOBJ old = ::SelectObject(m_hdc, m_font->GetFont());
@@ -275,7 +331,8 @@ public:
         return ok ? S_OK : E_FAIL;
     }
 
-    HRESULT DrawText(const wchar_t* text, int len, RECT* rc, UINT format) override {
+    HRESULT DrawText(const wchar_t* text, int len, RECT* rc, UINT format) override
+    {
         if (!text || !rc) return E_INVALIDARG;
         if (len < 0) len = (int)wcslen(text);
         if (format & DT_CALCRECT) {
@@ -291,7 +348,8 @@ public:
         // colour into the target, so that translucent targets keep a correct alpha.
         if (!EnsureScratch(area.Size())) return E_OUTOFMEMORY;
         GdiFlush();
-        for (int y = 0; y < area.Height(); ++y) memset(m_scratchBits + (size_t)y * m_scratchSize.cx, 0, area.Width() * 4);
+        for (int y = 0; y < area.Height(); ++y)
+            memset(m_scratchBits + (size_t)y * m_scratchSize.cx, 0, area.Width() * 4);
         HGDIOBJ oldFont = ::SelectObject(m_scratchDC, m_font->GetFont());
         ::SetTextColor(m_scratchDC, RGB(255, 255, 255));
         SetBkMode(m_scratchDC, TRANSPARENT);
@@ -321,14 +379,16 @@ public:
         return S_OK;
     }
 
-    HRESULT DrawBitmap(const RECT* dst, IBitmapS* bmp, int xSrc, int ySrc, BYTE alpha) override {
+    HRESULT DrawBitmap(const RECT* dst, IBitmapS* bmp, int xSrc, int ySrc, BYTE alpha) override
+    {
         if (!dst || !bmp) return E_INVALIDARG;
         CRect d(*dst);
         CRect s(xSrc, ySrc, xSrc + d.Width(), ySrc + d.Height());
         return DrawBitmapEx(&d, bmp, &s, EM_NULL, alpha);
     }
 
-    HRESULT DrawBitmapEx(const RECT* dstRc, IBitmapS* bmp, const RECT* srcRc, UINT mode, BYTE alpha) override {
+    HRESULT DrawBitmapEx(const RECT* dstRc, IBitmapS* bmp, const RECT* srcRc, UINT mode, BYTE alpha) override
+    {
         if (!dstRc || !bmp || !m_bitmap) return E_INVALIDARG;
         CRect dst(*dstRc);
         CRect src = srcRc ? CRect(*srcRc) : CRect(0, 0, bmp->Width(), bmp->Height());
@@ -362,8 +422,10 @@ public:
                 } else if (alpha == 255) {
                     for (int x = x0; x < x1; ++x) {
                         DWORD px = srow[x];
-                        if (px >= 0xFF000000u) drow[x] = px;
-                        else if (px) drow[x] = Over(px, drow[x]);
+                        if (px >= 0xFF000000u)
+                            drow[x] = px;
+                        else if (px)
+                            drow[x] = Over(px, drow[x]);
                     }
                 } else {
                     for (int x = x0; x < x1; ++x) {
@@ -385,8 +447,8 @@ public:
             bool sameWidth = !tile && src.Width() == dst.Width();
             for (int x = area.left; x < area.right; ++x) {
                 int sx = sameWidth ? src.left + (x - dst.left)
-                         : tile ? src.left + (x - dst.left) % src.Width()
-                                : src.left + (int)((long long)(x - dst.left) * src.Width() / dst.Width());
+                         : tile    ? src.left + (x - dst.left) % src.Width()
+                                   : src.left + (int)((long long)(x - dst.left) * src.Width() / dst.Width());
                 if (sx < 0 || sx >= bmpBounds.right) continue;
                 DWORD px = srow[sx];
                 if (opaque) px |= 0xFF000000u;
@@ -397,7 +459,9 @@ public:
         return S_OK;
     }
 
-    HRESULT DrawBitmap9Patch(const RECT* dst, IBitmapS* bmp, const RECT* srcRc, const RECT* margins, BYTE alpha) override {
+    HRESULT DrawBitmap9Patch(const RECT* dst, IBitmapS* bmp, const RECT* srcRc, const RECT* margins,
+                             BYTE alpha) override
+    {
         if (!dst || !bmp || !margins) return E_INVALIDARG;
         CRect src = srcRc ? CRect(*srcRc) : CRect(0, 0, bmp->Width(), bmp->Height());
         for (const NineGridPiece& p : NineGridPieces(src.Size(), CRect(*margins), CRect(*dst))) {
@@ -411,8 +475,12 @@ public:
 private:
     CRect Bounds() const { return m_bitmap ? CRect(0, 0, m_bitmap->Width(), m_bitmap->Height()) : CRect(); }
 
-    void ApplyClip() {
-        if (m_clips.empty()) { SelectClipRgn(m_hdc, nullptr); return; }
+    void ApplyClip()
+    {
+        if (m_clips.empty()) {
+            SelectClipRgn(m_hdc, nullptr);
+            return;
+        }
         const CRect& c = m_clips.back();
         HRGN rgn = CreateRectRgn(c.left, c.top, c.right, c.bottom);
         SelectClipRgn(m_hdc, rgn);
@@ -420,19 +488,29 @@ private:
     }
 
     template <class T>
-    HRESULT Swap(SAutoRefPtr<T>& slot, T* obj, IRenderObj** old, bool isBitmap) {
-        if (old) { *old = slot; if (*old) (*old)->AddRef(); }
+    HRESULT Swap(SAutoRefPtr<T>& slot, T* obj, IRenderObj** old, bool isBitmap)
+    {
+        if (old) {
+            *old = slot;
+            if (*old) (*old)->AddRef();
+        }
         if (isBitmap) {
             HBITMAP h = static_cast<IBitmapS*>(static_cast<IRenderObj*>(obj))->GetHBITMAP();
-            if (h) ::SelectObject(m_hdc, h);
-            else ::SelectObject(m_hdc, m_defBitmap->GetHBITMAP());
+            if (h)
+                ::SelectObject(m_hdc, h);
+            else
+                ::SelectObject(m_hdc, m_defBitmap->GetHBITMAP());
         }
         slot = obj;
-        if (isBitmap) { m_clips.clear(); ApplyClip(); }
+        if (isBitmap) {
+            m_clips.clear();
+            ApplyClip();
+        }
         return S_OK;
     }
 
-    HRESULT Fill(const RECT* rc, COLORREF32 cr, bool blend) {
+    HRESULT Fill(const RECT* rc, COLORREF32 cr, bool blend)
+    {
         if (!rc || !m_bitmap) return E_INVALIDARG;
         CRect area;
         if (!area.IntersectRect(CRect(*rc), GetClipBox())) return S_OK;
@@ -447,15 +525,19 @@ private:
         bool packed = !copy && sa != 0 && (px & 0xFF) <= sa && ((px >> 8) & 0xFF) <= sa && ((px >> 16) & 0xFF) <= sa;
         for (int y = area.top; y < area.bottom; ++y) {
             DWORD* row = bits + (size_t)y * stride;
-            if (copy) std::fill(row + area.left, row + area.right, px);
-            else if (packed) OverPackedRow(px, row + area.left, area.Width());
-            else for (int x = area.left; x < area.right; ++x) row[x] = Over(px, row[x]);
+            if (copy)
+                std::fill(row + area.left, row + area.right, px);
+            else if (packed)
+                OverPackedRow(px, row + area.left, area.Width());
+            else
+                for (int x = area.left; x < area.right; ++x) row[x] = Over(px, row[x]);
         }
         m_bitmap->UnlockPixelBits(bits);
         return S_OK;
     }
 
-    bool EnsureScratch(const CSize& need) {
+    bool EnsureScratch(const CSize& need)
+    {
         if (m_scratchDC && m_scratchSize.cx >= need.cx && m_scratchSize.cy >= need.cy) return true;
         CSize size(std::max<int>(need.cx, m_scratchSize.cx), std::max<int>(need.cy, m_scratchSize.cy));
         BITMAPINFO bmi = {};
@@ -497,17 +579,20 @@ private:
 
 }  // namespace
 
-SRenderFactory_GDI::~SRenderFactory_GDI() {
+SRenderFactory_GDI::~SRenderFactory_GDI()
+{
     if (m_decoder) m_decoder->Release();
 }
 
-bool SRenderFactory_GDI::CreateRenderTarget(IRenderTarget** out, int w, int h) {
+bool SRenderFactory_GDI::CreateRenderTarget(IRenderTarget** out, int w, int h)
+{
     if (!out) return false;
     *out = new SRenderTarget_GDI(this, w, h);
     return true;
 }
 
-IBitmapS* AdoptDibSection(HBITMAP section) {
+IBitmapS* AdoptDibSection(HBITMAP section)
+{
     DIBSECTION info = {};
     if (!section || GetObjectW(section, sizeof(info), &info) != sizeof(info)) return nullptr;
     const BITMAPINFOHEADER& h = info.dsBmih;
@@ -518,39 +603,49 @@ IBitmapS* AdoptDibSection(HBITMAP section) {
     return bitmap;
 }
 
-bool SRenderFactory_GDI::CreateBitmap(IBitmapS** out) {
+bool SRenderFactory_GDI::CreateBitmap(IBitmapS** out)
+{
     if (!out) return false;
     *out = new SBitmap_GDI();
     return true;
 }
 
-bool SRenderFactory_GDI::CreatePen(int style, COLORREF32 cr, int width, IPenS** out) {
+bool SRenderFactory_GDI::CreatePen(int style, COLORREF32 cr, int width, IPenS** out)
+{
     if (!out) return false;
     *out = new SPen_GDI(style, cr, width);
     return true;
 }
 
-bool SRenderFactory_GDI::CreateSolidColorBrush(COLORREF32 cr, IBrushS** out) {
+bool SRenderFactory_GDI::CreateSolidColorBrush(COLORREF32 cr, IBrushS** out)
+{
     if (!out) return false;
     *out = new SBrush_GDI(cr);
     return true;
 }
 
-bool SRenderFactory_GDI::CreateFont(IFontS** out, const LOGFONTW& lf) {
+bool SRenderFactory_GDI::CreateFont(IFontS** out, const LOGFONTW& lf)
+{
     if (!out) return false;
     SFont_GDI* font = new SFont_GDI(lf);
-    if (!font->GetFont()) { font->Release(); *out = nullptr; return false; }
+    if (!font->GetFont()) {
+        font->Release();
+        *out = nullptr;
+        return false;
+    }
     *out = font;
     return true;
 }
 
-void SRenderFactory_GDI::SetImgDecoderFactory(IImgDecoderFactory* decoder) {
+void SRenderFactory_GDI::SetImgDecoderFactory(IImgDecoderFactory* decoder)
+{
     if (decoder) decoder->AddRef();
     if (m_decoder) m_decoder->Release();
     m_decoder = decoder;
 }
 
-bool SRenderFactory_GDI::CreateBitmapFromMemory(const void* data, size_t size, IBitmapS** out) {
+bool SRenderFactory_GDI::CreateBitmapFromMemory(const void* data, size_t size, IBitmapS** out)
+{
     if (!out) return false;
     *out = nullptr;
     if (!m_decoder || !data || !size) return false;

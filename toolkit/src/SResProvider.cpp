@@ -4,7 +4,8 @@
 
 namespace SOUI {
 
-bool SplitResName(const SStringW& full, SStringW& type, SStringW& name) {
+bool SplitResName(const SStringW& full, SStringW& type, SStringW& name)
+{
     size_t colon = full.find(L':');
     if (colon == SStringW::npos) return false;
     type = TrimString(full.substr(0, colon));
@@ -13,17 +14,20 @@ bool SplitResName(const SStringW& full, SStringW& type, SStringW& name) {
 }
 
 // Resource names are compared without regard to case; the compiled table keeps them upper case.
-static SStringW Upper(const wchar_t* s) {
+static SStringW Upper(const wchar_t* s)
+{
     SStringW u(s ? s : L"");
     for (auto& c : u) c = towupper(c);
     return u;
 }
 
-bool SResProviderPE::HasResource(const wchar_t* type, const wchar_t* name) {
+bool SResProviderPE::HasResource(const wchar_t* type, const wchar_t* name)
+{
     return FindResourceW(m_module, Upper(name).c_str(), Upper(type).c_str()) != nullptr;
 }
 
-bool SResProviderPE::LoadRawBuffer(const wchar_t* type, const wchar_t* name, std::vector<BYTE>& out) {
+bool SResProviderPE::LoadRawBuffer(const wchar_t* type, const wchar_t* name, std::vector<BYTE>& out)
+{
     HRSRC res = FindResourceW(m_module, Upper(name).c_str(), Upper(type).c_str());
     if (!res) return false;
     HGLOBAL h = LoadResource(m_module, res);
@@ -34,11 +38,13 @@ bool SResProviderPE::LoadRawBuffer(const wchar_t* type, const wchar_t* name, std
     return true;
 }
 
-HCURSOR SResProviderPE::LoadCursor(const wchar_t* name) {
+HCURSOR SResProviderPE::LoadCursor(const wchar_t* name)
+{
     return (HCURSOR)LoadImageW(m_module, Upper(name).c_str(), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE);
 }
 
-HICON SResProviderPE::LoadIcon(const wchar_t* name, int size) {
+HICON SResProviderPE::LoadIcon(const wchar_t* name, int size)
+{
     return (HICON)LoadImageW(m_module, Upper(name).c_str(), IMAGE_ICON, size, size, size ? 0 : LR_DEFAULTSIZE);
 }
 

@@ -20,7 +20,8 @@ const char kCaretTimer = 1;
 // Caret blink times this long (the text tool freezes the caret with a huge one) mean "no blink".
 const UINT kMaxBlink = 10000;
 
-PCreateTextServices LoadCreateTextServices() {
+PCreateTextServices LoadCreateTextServices()
+{
     static PCreateTextServices fn = [] {
         HMODULE mod = LoadLibraryW(L"riched20.dll");
         return mod ? (PCreateTextServices)(void*)GetProcAddress(mod, "CreateTextServices") : nullptr;
@@ -28,7 +29,8 @@ PCreateTextServices LoadCreateTextServices() {
     return fn;
 }
 
-int PixelsPerInchY() {
+int PixelsPerInchY()
+{
     HDC dc = ::GetDC(nullptr);
     int dpi = GetDeviceCaps(dc, LOGPIXELSY);
     ::ReleaseDC(nullptr, dc);
@@ -43,7 +45,8 @@ struct TxTimer {
     SWND swnd;
     UINT id;
 };
-std::map<UINT_PTR, TxTimer>& TxTimers() {
+std::map<UINT_PTR, TxTimer>& TxTimers()
+{
     static std::map<UINT_PTR, TxTimer> timers;
     return timers;
 }
@@ -58,7 +61,8 @@ public:
     void Detach() { m_owner = nullptr; }
 
     // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
+    {
         if (!out) return E_POINTER;
         if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, kIID_ITextHost)) {
             *out = static_cast<ITextHost*>(this);
@@ -69,7 +73,8 @@ public:
         return E_NOINTERFACE;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override {
+    ULONG STDMETHODCALLTYPE Release() override
+    {
         ULONG r = --m_refs;
         if (!r) delete this;
         return r;
@@ -84,29 +89,34 @@ public:
     WINBOOL TxEnableScrollBar(INT, INT) override { return TRUE; }
     WINBOOL TxSetScrollRange(INT, LONG, INT, WINBOOL) override { return TRUE; }
     WINBOOL TxSetScrollPos(INT, INT, WINBOOL) override { return TRUE; }
-    void TxInvalidateRect(LPCRECT prc, WINBOOL) override {
+    void TxInvalidateRect(LPCRECT prc, WINBOOL) override
+    {
         if (!m_owner) return;
         CRect rc = m_owner->GetClientRect();
         if (prc) rc.IntersectRect(rc, *prc);
         m_owner->InvalidateRect(rc);
     }
-    void TxViewChange(WINBOOL) override {
+    void TxViewChange(WINBOOL) override
+    {
         if (m_owner) m_owner->Invalidate();
     }
-    WINBOOL TxCreateCaret(HBITMAP, INT w, INT h) override {
+    WINBOOL TxCreateCaret(HBITMAP, INT w, INT h) override
+    {
         if (!m_owner) return FALSE;
         m_owner->InvalidateCaret();
         m_owner->m_caretSize = CSize(std::max(w, 1), h);
         return TRUE;
     }
-    WINBOOL TxShowCaret(WINBOOL show) override {
+    WINBOOL TxShowCaret(WINBOOL show) override
+    {
         if (!m_owner) return FALSE;
         m_owner->m_caretShown = !!show;
         m_owner->m_caretBlinkOn = true;
         m_owner->InvalidateCaret();
         return TRUE;
     }
-    WINBOOL TxSetCaretPos(INT x, INT y) override {
+    WINBOOL TxSetCaretPos(INT x, INT y) override
+    {
         if (!m_owner) return FALSE;
         m_owner->InvalidateCaret();
         CRect text = m_owner->GetTextRect();
@@ -115,7 +125,8 @@ public:
         m_owner->InvalidateCaret();
         return TRUE;
     }
-    WINBOOL TxSetTimer(UINT id, UINT timeout) override {
+    WINBOOL TxSetTimer(UINT id, UINT timeout) override
+    {
         if (!m_owner) return FALSE;
         TxKillTimer(id);
         UINT_PTR sys = ::SetTimer(nullptr, 0, timeout, &STextHost::TimerProc);
@@ -123,7 +134,8 @@ public:
         TxTimers()[sys] = {m_owner->GetSwnd(), id};
         return TRUE;
     }
-    void TxKillTimer(UINT id) override {
+    void TxKillTimer(UINT id) override
+    {
         if (!m_owner) return;
         auto& timers = TxTimers();
         for (auto it = timers.begin(); it != timers.end(); ++it) {
@@ -135,82 +147,100 @@ public:
         }
     }
     void TxScrollWindowEx(INT, INT, LPCRECT, LPCRECT, HRGN, LPRECT, UINT) override { TxViewChange(TRUE); }
-    void TxSetCapture(WINBOOL capture) override {
+    void TxSetCapture(WINBOOL capture) override
+    {
         if (!m_owner) return;
         m_owner->m_textCapture = !!capture;
-        if (capture) m_owner->SetCapture();
-        else m_owner->ReleaseCapture();
+        if (capture)
+            m_owner->SetCapture();
+        else
+            m_owner->ReleaseCapture();
     }
-    void TxSetFocus() override {
+    void TxSetFocus() override
+    {
         if (m_owner) m_owner->SetFocus();
     }
     void TxSetCursor(HCURSOR cursor, WINBOOL) override { ::SetCursor(cursor); }
     WINBOOL TxScreenToClient(LPPOINT pt) override { return Hwnd() ? ::ScreenToClient(Hwnd(), pt) : TRUE; }
     WINBOOL TxClientToScreen(LPPOINT pt) override { return Hwnd() ? ::ClientToScreen(Hwnd(), pt) : TRUE; }
-    HRESULT TxActivate(LONG* oldState) override {
+    HRESULT TxActivate(LONG* oldState) override
+    {
         if (oldState) *oldState = 0;
         return S_OK;
     }
     HRESULT TxDeactivate(LONG) override { return S_OK; }
-    HRESULT TxGetClientRect(LPRECT prc) override {
+    HRESULT TxGetClientRect(LPRECT prc) override
+    {
         *prc = m_owner ? m_owner->GetTextRect() : CRect();
         return S_OK;
     }
     // The inset is already taken off the client rectangle.
-    HRESULT TxGetViewInset(LPRECT prc) override {
+    HRESULT TxGetViewInset(LPRECT prc) override
+    {
         SetRectEmpty(prc);
         return S_OK;
     }
-    HRESULT TxGetCharFormat(const CHARFORMATW** cf) override {
+    HRESULT TxGetCharFormat(const CHARFORMATW** cf) override
+    {
         if (!m_owner) return E_FAIL;
         *cf = (const CHARFORMATW*)&m_owner->m_cf;
         return S_OK;
     }
-    HRESULT TxGetParaFormat(const PARAFORMAT** pf) override {
+    HRESULT TxGetParaFormat(const PARAFORMAT** pf) override
+    {
         if (!m_owner) return E_FAIL;
         *pf = (const PARAFORMAT*)&m_owner->m_pf;
         return S_OK;
     }
     COLORREF TxGetSysColor(int index) override { return GetSysColor(index); }
     // The widget paints its own background.
-    HRESULT TxGetBackStyle(TXTBACKSTYLE* style) override {
+    HRESULT TxGetBackStyle(TXTBACKSTYLE* style) override
+    {
         *style = TXTBACK_TRANSPARENT;
         return S_OK;
     }
-    HRESULT TxGetMaxLength(DWORD* len) override {
+    HRESULT TxGetMaxLength(DWORD* len) override
+    {
         *len = m_owner ? m_owner->m_maxLength : INFINITE;
         return S_OK;
     }
-    HRESULT TxGetScrollBars(DWORD* bars) override {
+    HRESULT TxGetScrollBars(DWORD* bars) override
+    {
         *bars = m_owner ? m_owner->m_scrollBars : 0;
         return S_OK;
     }
-    HRESULT TxGetPasswordChar(TCHAR* ch) override {
+    HRESULT TxGetPasswordChar(TCHAR* ch) override
+    {
         *ch = m_owner ? (TCHAR)m_owner->m_passwordChar : (TCHAR)'*';
         return S_OK;
     }
-    HRESULT TxGetAcceleratorPos(LONG* cp) override {
+    HRESULT TxGetAcceleratorPos(LONG* cp) override
+    {
         *cp = -1;
         return S_OK;
     }
     HRESULT TxGetExtent(LPSIZEL) override { return E_NOTIMPL; }
     HRESULT OnTxCharFormatChange(const CHARFORMATW*) override { return S_OK; }
     HRESULT OnTxParaFormatChange(const PARAFORMAT*) override { return S_OK; }
-    HRESULT TxGetPropertyBits(DWORD mask, DWORD* bits) override {
+    HRESULT TxGetPropertyBits(DWORD mask, DWORD* bits) override
+    {
         *bits = (m_owner ? m_owner->m_props : 0) & mask;
         return S_OK;
     }
     HRESULT TxNotify(DWORD notify, void* pv) override { return m_owner ? m_owner->OnTxNotify(notify, pv) : S_OK; }
     HIMC TxImmGetContext() override { return Hwnd() ? ImmGetContext(Hwnd()) : nullptr; }
-    void TxImmReleaseContext(HIMC himc) override {
+    void TxImmReleaseContext(HIMC himc) override
+    {
         if (Hwnd()) ImmReleaseContext(Hwnd(), himc);
     }
-    HRESULT TxGetSelectionBarWidth(LONG* width) override {
+    HRESULT TxGetSelectionBarWidth(LONG* width) override
+    {
         *width = 0;
         return S_OK;
     }
 
-    static void CALLBACK TimerProc(HWND, UINT, UINT_PTR sys, DWORD) {
+    static void CALLBACK TimerProc(HWND, UINT, UINT_PTR sys, DWORD)
+    {
         auto& timers = TxTimers();
         auto it = timers.find(sys);
         if (it == timers.end()) {
@@ -233,7 +263,8 @@ private:
 
 // ---- SRichEdit ---------------------------------------------------------------------------
 
-SRichEdit::SRichEdit() {
+SRichEdit::SRichEdit()
+{
     m_focusable = true;
     m_style.cursor = L"ibeam";
     m_props = TXTBIT_RICHTEXT | TXTBIT_MULTILINE | TXTBIT_WORDWRAP | TXTBIT_AUTOWORDSEL | TXTBIT_ALLOWBEEP;
@@ -261,7 +292,8 @@ SRichEdit::SRichEdit() {
 
 SRichEdit::~SRichEdit() { ReleaseServices(); }
 
-void SRichEdit::ReleaseServices() {
+void SRichEdit::ReleaseServices()
+{
     auto& timers = TxTimers();
     for (auto it = timers.begin(); it != timers.end();) {
         if (it->second.swnd == m_swnd) {
@@ -283,20 +315,23 @@ void SRichEdit::ReleaseServices() {
     }
 }
 
-void SRichEdit::OnDestroy() {
+void SRichEdit::OnDestroy()
+{
     KillTimer(kCaretTimer);
     ReleaseServices();
     SPanel::OnDestroy();
 }
 
-LRESULT SRichEdit::SSendMessage(UINT msg, WPARAM wp, LPARAM lp, HRESULT* hr) const {
+LRESULT SRichEdit::SSendMessage(UINT msg, WPARAM wp, LPARAM lp, HRESULT* hr) const
+{
     LRESULT result = 0;
     HRESULT h = m_services ? m_services->TxSendMessage(msg, wp, lp, &result) : E_FAIL;
     if (hr) *hr = h;
     return result;
 }
 
-CRect SRichEdit::GetTextRect() const {
+CRect SRichEdit::GetTextRect() const
+{
     CRect rc = GetClientRect();
     rc.DeflateRect(m_style.inset);
     // A single line sits in the middle (or at the bottom) of a taller box.
@@ -310,7 +345,8 @@ CRect SRichEdit::GetTextRect() const {
     return rc;
 }
 
-void SRichEdit::SyncClientRect() {
+void SRichEdit::SyncClientRect()
+{
     CRect rc = GetTextRect();
     if (rc == m_lastTextRect || !m_services) return;
     m_lastTextRect = rc;
@@ -319,7 +355,8 @@ void SRichEdit::SyncClientRect() {
 
 // ---- text --------------------------------------------------------------------------------
 
-SStringW SRichEdit::GetWindowText() const {
+SStringW SRichEdit::GetWindowText() const
+{
     // Paragraph ends come out as CR LF: the length must count them as two.
     GETTEXTLENGTHEX gtl = {GTL_USECRLF | GTL_PRECISE | GTL_NUMCHARS, 1200};
     LRESULT len = SSendMessage(EM_GETTEXTLENGTHEX, (WPARAM)&gtl, 0);
@@ -331,32 +368,37 @@ SStringW SRichEdit::GetWindowText() const {
     return text;
 }
 
-void SRichEdit::SetWindowText(const SStringW& text) {
+void SRichEdit::SetWindowText(const SStringW& text)
+{
     if (m_services) m_services->TxSetText(text.c_str());
     for (auto& a : m_attrs)
         if (EqualsNoCase(a.first, L"text")) a.second.clear();  // the text lives in the services
     Invalidate();
 }
 
-int SRichEdit::GetTextLength() const {
+int SRichEdit::GetTextLength() const
+{
     GETTEXTLENGTHEX gtl = {GTL_NUMCHARS | GTL_PRECISE, 1200};
     LRESULT n = SSendMessage(EM_GETTEXTLENGTHEX, (WPARAM)&gtl, 0);
     if (n <= 0) n = SSendMessage(WM_GETTEXTLENGTH);
     return (int)std::max<LRESULT>(n, 0);
 }
 
-void SRichEdit::SetSel(long start, long end) {
+void SRichEdit::SetSel(long start, long end)
+{
     CHARRANGE cr = {start, end};
     SSendMessage(EM_EXSETSEL, 0, (LPARAM)&cr);
 }
 
-void SRichEdit::ReplaceSel(const SStringW& text, bool canUndo) {
+void SRichEdit::ReplaceSel(const SStringW& text, bool canUndo)
+{
     SSendMessage(EM_REPLACESEL, canUndo, (LPARAM)text.c_str());
 }
 
 // ---- formats -----------------------------------------------------------------------------
 
-HRESULT SRichEdit::ApplyDefaultFont(IFontS* font) {
+HRESULT SRichEdit::ApplyDefaultFont(IFontS* font)
+{
     if (!font) font = GetFont();
     CHARFORMAT2W cf = m_cf;
     cf.cbSize = sizeof(cf);
@@ -390,7 +432,8 @@ HRESULT SRichEdit::ApplyDefaultFont(IFontS* font) {
     return SetDefaultCharFormat(cf);
 }
 
-HRESULT SRichEdit::SetDefaultCharFormat(const CHARFORMAT2W& cf) {
+HRESULT SRichEdit::SetDefaultCharFormat(const CHARFORMAT2W& cf)
+{
     m_cf = cf;
     m_cf.cbSize = sizeof(m_cf);
     if (!m_services) return S_FALSE;
@@ -405,7 +448,8 @@ HRESULT SRichEdit::SetDefaultCharFormat(const CHARFORMAT2W& cf) {
     return hr;
 }
 
-void SRichEdit::SetTextColor(COLORREF32 cr) {
+void SRichEdit::SetTextColor(COLORREF32 cr)
+{
     m_style.crText = cr;
     m_cf.dwMask |= CFM_COLOR;
     m_cf.dwEffects &= ~CFE_AUTOCOLOR;
@@ -421,12 +465,14 @@ void SRichEdit::SetTextColor(COLORREF32 cr) {
     }
 }
 
-void SRichEdit::SetPropertyBit(DWORD bit, bool on) {
+void SRichEdit::SetPropertyBit(DWORD bit, bool on)
+{
     m_props = on ? (m_props | bit) : (m_props & ~bit);
     if (m_services) m_services->OnTxPropertyBitsChange(bit, on ? bit : 0);
 }
 
-HRESULT SRichEdit::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading) {
+HRESULT SRichEdit::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading)
+{
     auto is = [&](const wchar_t* n) { return EqualsNoCase(name, n); };
     HRESULT hr = SPanel::SetAttribute(name, value, loading);
     if (hr != S_FALSE) {
@@ -439,7 +485,9 @@ HRESULT SRichEdit::SetAttribute(const SStringW& name, const SStringW& value, BOO
             SetPropertyBit(TXTBIT_MULTILINE, m_style.multiLines);
             SetPropertyBit(TXTBIT_WORDWRAP, m_style.multiLines && (m_props & TXTBIT_WORDWRAP));
         } else if (is(L"align")) {
-            m_pf.wAlignment = m_style.align == DT_CENTER ? PFA_CENTER : m_style.align == DT_RIGHT ? PFA_RIGHT : PFA_LEFT;
+            m_pf.wAlignment = m_style.align == DT_CENTER  ? PFA_CENTER
+                              : m_style.align == DT_RIGHT ? PFA_RIGHT
+                                                          : PFA_LEFT;
             if (m_services) m_services->OnTxPropertyBitsChange(TXTBIT_PARAFORMATCHANGE, TXTBIT_PARAFORMATCHANGE);
         } else if (is(L"inset") || is(L"margin") || is(L"valign")) {
             SyncClientRect();
@@ -448,27 +496,39 @@ HRESULT SRichEdit::SetAttribute(const SStringW& name, const SStringW& value, BOO
     }
     hr = S_OK;
     bool on = ParseBool(value);
-    if (is(L"rich")) SetPropertyBit(TXTBIT_RICHTEXT, on);
-    else if (is(L"wordWrap")) SetPropertyBit(TXTBIT_WORDWRAP, on);
-    else if (is(L"readOnly")) SetPropertyBit(TXTBIT_READONLY, on);
-    else if (is(L"password")) SetPropertyBit(TXTBIT_USEPASSWORD, on);
-    else if (is(L"passwordChar")) { m_passwordChar = value.empty() ? L'*' : value[0]; }
-    else if (is(L"autoWordSel")) SetPropertyBit(TXTBIT_AUTOWORDSEL, on);
-    else if (is(L"allowBeep")) SetPropertyBit(TXTBIT_ALLOWBEEP, on);
-    else if (is(L"hideSelection")) SetPropertyBit(TXTBIT_HIDESELECTION, on);
+    if (is(L"rich"))
+        SetPropertyBit(TXTBIT_RICHTEXT, on);
+    else if (is(L"wordWrap"))
+        SetPropertyBit(TXTBIT_WORDWRAP, on);
+    else if (is(L"readOnly"))
+        SetPropertyBit(TXTBIT_READONLY, on);
+    else if (is(L"password"))
+        SetPropertyBit(TXTBIT_USEPASSWORD, on);
+    else if (is(L"passwordChar")) {
+        m_passwordChar = value.empty() ? L'*' : value[0];
+    } else if (is(L"autoWordSel"))
+        SetPropertyBit(TXTBIT_AUTOWORDSEL, on);
+    else if (is(L"allowBeep"))
+        SetPropertyBit(TXTBIT_ALLOWBEEP, on);
+    else if (is(L"hideSelection"))
+        SetPropertyBit(TXTBIT_HIDESELECTION, on);
     else if (is(L"maxBuf")) {
         int n = ParseInt(value);
         m_maxLength = n > 0 ? (DWORD)n : INFINITE;
         if (m_services) m_services->OnTxPropertyBitsChange(TXTBIT_MAXLENGTHCHANGE, TXTBIT_MAXLENGTHCHANGE);
     } else if (is(L"autoHscroll") || is(L"autoVscroll") || is(L"hscrollBar") || is(L"vscrollBar")) {
-        DWORD bit = is(L"autoHscroll") ? ES_AUTOHSCROLL : is(L"autoVscroll") ? ES_AUTOVSCROLL
+        DWORD bit = is(L"autoHscroll")   ? ES_AUTOHSCROLL
+                    : is(L"autoVscroll") ? ES_AUTOVSCROLL
                     : is(L"hscrollBar")  ? WS_HSCROLL
                                          : WS_VSCROLL;
         m_scrollBars = on ? (m_scrollBars | bit) : (m_scrollBars & ~bit);
         if (m_services) m_services->OnTxPropertyBitsChange(TXTBIT_SCROLLBARCHANGE, TXTBIT_SCROLLBARCHANGE);
-    } else if (is(L"wantTab")) m_wantTab = on;
-    else if (is(L"wantReturn")) m_wantReturn = on;
-    else if (is(L"autoSel")) m_autoSel = on;
+    } else if (is(L"wantTab"))
+        m_wantTab = on;
+    else if (is(L"wantReturn"))
+        m_wantReturn = on;
+    else if (is(L"autoSel"))
+        m_autoSel = on;
     else if (is(L"notifyChange")) {
         DWORD mask = GetEventMask();
         SetEventMask(on ? (mask | ENM_CHANGE) : (mask & ~ENM_CHANGE));
@@ -483,12 +543,14 @@ HRESULT SRichEdit::SetAttribute(const SStringW& name, const SStringW& value, BOO
 
 // ---- life and layout ---------------------------------------------------------------------
 
-void SRichEdit::OnInitFinished(const pugi::xml_node& node) {
+void SRichEdit::OnInitFinished(const pugi::xml_node& node)
+{
     SPanel::OnInitFinished(node);
     if (!m_created) SendSwndMessage(WM_CREATE);
 }
 
-int SRichEdit::OnCreate() {
+int SRichEdit::OnCreate()
+{
     if (m_created || !m_services) return m_services ? 0 : -1;
     m_created = true;
     m_lastTextRect = GetTextRect();
@@ -496,17 +558,20 @@ int SRichEdit::OnCreate() {
     return 0;
 }
 
-void SRichEdit::UpdateChildrenPosition() {
+void SRichEdit::UpdateChildrenPosition()
+{
     SPanel::UpdateChildrenPosition();
     SyncClientRect();
 }
 
-void SRichEdit::OnSize(const CSize& size) {
+void SRichEdit::OnSize(const CSize& size)
+{
     SPanel::OnSize(size);
     SyncClientRect();
 }
 
-void SRichEdit::OnShowWindow(BOOL show) {
+void SRichEdit::OnShowWindow(BOOL show)
+{
     SPanel::OnShowWindow(show);
     if (!show) {
         if (m_textCapture) {
@@ -519,14 +584,16 @@ void SRichEdit::OnShowWindow(BOOL show) {
 
 // ---- painting ----------------------------------------------------------------------------
 
-void SRichEdit::InvalidateCaret() {
+void SRichEdit::InvalidateCaret()
+{
     if (m_caretSize.cx <= 0) return;
     CRect text = GetTextRect();
     CRect rc(CPoint(text.left + m_caretPos.x, text.top + m_caretPos.y), m_caretSize);
     InvalidateRect(rc);
 }
 
-void SRichEdit::OnPaint(IRenderTarget* rt) {
+void SRichEdit::OnPaint(IRenderTarget* rt)
+{
     if (!m_services) return;
     SyncClientRect();
     CRect text = GetTextRect();
@@ -583,7 +650,8 @@ void SRichEdit::OnPaint(IRenderTarget* rt) {
     }
 }
 
-HRESULT SRichEdit::DrawToDC(HDC hdc, const CRect& rc) {
+HRESULT SRichEdit::DrawToDC(HDC hdc, const CRect& rc)
+{
     if (!m_services || !hdc) return E_FAIL;
     int oldMode = SetGraphicsMode(hdc, GM_COMPATIBLE);
     RECTL rcl = {rc.left, rc.top, rc.right, rc.bottom};
@@ -600,7 +668,8 @@ HRESULT SRichEdit::DrawToDC(HDC hdc, const CRect& rc) {
 
 BOOL SRichEdit::OnNcHitTest(CPoint pt) { return !GetClientRect().PtInRect(pt); }
 
-void SRichEdit::OnSetFocus(SWND oldFocus) {
+void SRichEdit::OnSetFocus(SWND oldFocus)
+{
     SPanel::OnSetFocus(oldFocus);
     if (!m_services) return;
     m_services->OnTxUIActivate();
@@ -609,7 +678,8 @@ void SRichEdit::OnSetFocus(SWND oldFocus) {
     RestartCaretBlink();
 }
 
-void SRichEdit::RestartCaretBlink() {
+void SRichEdit::RestartCaretBlink()
+{
     KillTimer(kCaretTimer);
     m_caretBlinkOn = true;
     UINT blink = CaretBlinkTime();
@@ -617,7 +687,8 @@ void SRichEdit::RestartCaretBlink() {
     InvalidateCaret();
 }
 
-void SRichEdit::OnKillFocus(SWND newFocus) {
+void SRichEdit::OnKillFocus(SWND newFocus)
+{
     SPanel::OnKillFocus(newFocus);
     KillTimer(kCaretTimer);
     if (!m_services) return;
@@ -626,7 +697,8 @@ void SRichEdit::OnKillFocus(SWND newFocus) {
     InvalidateCaret();
 }
 
-void SRichEdit::OnTimer(char id) {
+void SRichEdit::OnTimer(char id)
+{
     if (id != kCaretTimer) return;
     UINT blink = CaretBlinkTime();
     if (blink == 0 || blink > kMaxBlink) {
@@ -639,14 +711,16 @@ void SRichEdit::OnTimer(char id) {
     InvalidateCaret();
 }
 
-BOOL SRichEdit::OnSetCursor(const CPoint& pt) {
+BOOL SRichEdit::OnSetCursor(const CPoint& pt)
+{
     if (!m_services || OnNcHitTest(pt)) return SPanel::OnSetCursor(pt);
     CRect text = GetTextRect();
     HRESULT hr = m_services->OnTxSetCursor(DVASPECT_CONTENT, 0, nullptr, nullptr, nullptr, nullptr, &text, pt.x, pt.y);
     return SUCCEEDED(hr) ? TRUE : SPanel::OnSetCursor(pt);
 }
 
-HRESULT SRichEdit::OnTxNotify(DWORD iNotify, void* pv) {
+HRESULT SRichEdit::OnTxNotify(DWORD iNotify, void* pv)
+{
     EventRENotify evt(this);
     evt.iNotify = iNotify;
     evt.pv = pv;
@@ -654,69 +728,66 @@ HRESULT SRichEdit::OnTxNotify(DWORD iNotify, void* pv) {
     return evt.hr;
 }
 
-BOOL SRichEdit::ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+BOOL SRichEdit::ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
+{
     CPoint pt(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
     switch (msg) {
-        case WM_CREATE:
-            result = OnCreate();
-            return TRUE;
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONUP:
-        case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN:
-        case WM_RBUTTONUP: {
-            SyncClientRect();
-            // A press that began on the non-client area keeps its moves and release there;
-            // a selection drag of the text keeps them in the text.
-            bool nc = m_ncMouseDown || (!m_textCapture && OnNcHitTest(pt));
-            if (nc) {
-                UINT ncMsg = msg == WM_MOUSEMOVE     ? WM_NCMOUSEMOVE
-                             : msg == WM_LBUTTONDOWN ? WM_NCLBUTTONDOWN
-                             : msg == WM_LBUTTONUP   ? WM_NCLBUTTONUP
-                             : msg == WM_LBUTTONDBLCLK ? WM_NCLBUTTONDBLCLK
-                             : msg == WM_RBUTTONDOWN ? WM_NCRBUTTONDOWN
-                                                     : WM_NCRBUTTONUP;
-                if (msg == WM_LBUTTONDOWN) m_ncMouseDown = true;
-                if (msg == WM_LBUTTONUP) m_ncMouseDown = false;
-                LRESULT r = 0;
-                ProcessSwndMessage(ncMsg, HTBORDER, lp, r);
-                return TRUE;
-            }
-            SPanel::ProcessSwndMessage(msg, wp, lp, result);
-            if (m_services) SSendMessage(msg, wp, lp);
+    case WM_CREATE: result = OnCreate(); return TRUE;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+        SyncClientRect();
+        // A press that began on the non-client area keeps its moves and release there;
+        // a selection drag of the text keeps them in the text.
+        bool nc = m_ncMouseDown || (!m_textCapture && OnNcHitTest(pt));
+        if (nc) {
+            UINT ncMsg = msg == WM_MOUSEMOVE       ? WM_NCMOUSEMOVE
+                         : msg == WM_LBUTTONDOWN   ? WM_NCLBUTTONDOWN
+                         : msg == WM_LBUTTONUP     ? WM_NCLBUTTONUP
+                         : msg == WM_LBUTTONDBLCLK ? WM_NCLBUTTONDBLCLK
+                         : msg == WM_RBUTTONDOWN   ? WM_NCRBUTTONDOWN
+                                                   : WM_NCRBUTTONUP;
+            if (msg == WM_LBUTTONDOWN) m_ncMouseDown = true;
+            if (msg == WM_LBUTTONUP) m_ncMouseDown = false;
+            LRESULT r = 0;
+            ProcessSwndMessage(ncMsg, HTBORDER, lp, r);
             return TRUE;
         }
-        case WM_NCMOUSEMOVE:
-        case WM_NCLBUTTONDOWN:
-        case WM_NCLBUTTONUP:
-        case WM_NCLBUTTONDBLCLK:
-        case WM_NCRBUTTONDOWN:
-        case WM_NCRBUTTONUP:
-            return TRUE;  // nothing by default; a subclass gives the frame a meaning
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-        case WM_CHAR:
-        case WM_IME_STARTCOMPOSITION:
-        case WM_IME_COMPOSITION:
-        case WM_IME_ENDCOMPOSITION:
-        case WM_IME_CHAR:
-        case WM_IME_REQUEST: {
-            if (!m_services) return FALSE;
-            if ((msg == WM_KEYDOWN || msg == WM_CHAR) && wp == VK_TAB && !m_wantTab) return FALSE;
-            if ((msg == WM_KEYDOWN || msg == WM_CHAR) && wp == VK_RETURN && !m_wantReturn &&
-                !(m_props & TXTBIT_MULTILINE))
-                return FALSE;
-            HRESULT hr = S_OK;
-            result = SSendMessage(msg, wp, lp, &hr);
-            return hr == S_OK;
-        }
-        case WM_MOUSEWHEEL: {
-            if (!m_services || !(m_props & TXTBIT_MULTILINE)) return FALSE;
-            HRESULT hr = S_OK;
-            result = SSendMessage(msg, wp, lp, &hr);
-            return hr == S_OK;
-        }
+        SPanel::ProcessSwndMessage(msg, wp, lp, result);
+        if (m_services) SSendMessage(msg, wp, lp);
+        return TRUE;
+    }
+    case WM_NCMOUSEMOVE:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP: return TRUE;  // nothing by default; a subclass gives the frame a meaning
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_COMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+    case WM_IME_CHAR:
+    case WM_IME_REQUEST: {
+        if (!m_services) return FALSE;
+        if ((msg == WM_KEYDOWN || msg == WM_CHAR) && wp == VK_TAB && !m_wantTab) return FALSE;
+        if ((msg == WM_KEYDOWN || msg == WM_CHAR) && wp == VK_RETURN && !m_wantReturn && !(m_props & TXTBIT_MULTILINE))
+            return FALSE;
+        HRESULT hr = S_OK;
+        result = SSendMessage(msg, wp, lp, &hr);
+        return hr == S_OK;
+    }
+    case WM_MOUSEWHEEL: {
+        if (!m_services || !(m_props & TXTBIT_MULTILINE)) return FALSE;
+        HRESULT hr = S_OK;
+        result = SSendMessage(msg, wp, lp, &hr);
+        return hr == S_OK;
+    }
     }
     return SPanel::ProcessSwndMessage(msg, wp, lp, result);
 }

@@ -8,7 +8,8 @@ namespace SOUI {
 namespace {
 enum { VALUES_STRING, VALUES_COLOR, VALUES_SKIN };
 
-SAttrList AttrsOf(const pugi::xml_node& node, const wchar_t* skip = nullptr) {
+SAttrList AttrsOf(const pugi::xml_node& node, const wchar_t* skip = nullptr)
+{
     SAttrList list;
     for (pugi::xml_attribute a : node.attributes()) {
         if (skip && wcscmp(a.name(), skip) == 0) continue;
@@ -18,7 +19,8 @@ SAttrList AttrsOf(const pugi::xml_node& node, const wchar_t* skip = nullptr) {
 }
 }  // namespace
 
-bool SUiDef::Load(SApplication* app, const SStringW& resId) {
+bool SUiDef::Load(SApplication* app, const SStringW& resId)
+{
     pugi::xml_document doc;
     if (!app->LoadXmlDocument(doc, resId)) {
         SLOGFMTE(L"uidef [%ls] not loaded", resId.c_str());
@@ -33,8 +35,10 @@ bool SUiDef::Load(SApplication* app, const SStringW& resId) {
             f.size = ParseInt(node.attribute(L"size").value());
             f.weight = ParseInt(node.attribute(L"weight").value());
             SStringW name = node.attribute(L"name").value();
-            if (name.empty()) SetDefaultFont(f);
-            else m_namedFonts[name] = f;
+            if (name.empty())
+                SetDefaultFont(f);
+            else
+                m_namedFonts[name] = f;
         } else if (wcscmp(tag, L"string") == 0) {
             LoadValues(app, node, VALUES_STRING);
         } else if (wcscmp(tag, L"color") == 0) {
@@ -51,7 +55,8 @@ bool SUiDef::Load(SApplication* app, const SStringW& resId) {
     return true;
 }
 
-void SUiDef::LoadValues(SApplication* app, const pugi::xml_node& node, int kind) {
+void SUiDef::LoadValues(SApplication* app, const pugi::xml_node& node, int kind)
+{
     pugi::xml_document doc;
     pugi::xml_node source = node;
     SStringW src = node.attribute(L"src").value();
@@ -62,7 +67,10 @@ void SUiDef::LoadValues(SApplication* app, const pugi::xml_node& node, int kind)
         }
         source = doc.first_child();
     }
-    if (kind == VALUES_SKIN) { LoadSkins(app, source); return; }
+    if (kind == VALUES_SKIN) {
+        LoadSkins(app, source);
+        return;
+    }
     for (pugi::xml_node item : source.children()) {
         if (item.type() != pugi::node_element) continue;
         SStringW value = item.attribute(L"value").value();
@@ -70,13 +78,16 @@ void SUiDef::LoadValues(SApplication* app, const pugi::xml_node& node, int kind)
             m_strings[item.name()] = value;
         } else {
             COLORREF32 cr;
-            if (ParseColor(value, cr)) m_colors[item.name()] = cr;
-            else SLOGFMTW(L"color [%ls]: bad value [%ls]", item.name(), value.c_str());
+            if (ParseColor(value, cr))
+                m_colors[item.name()] = cr;
+            else
+                SLOGFMTW(L"color [%ls]: bad value [%ls]", item.name(), value.c_str());
         }
     }
 }
 
-void SUiDef::LoadSkins(SApplication* app, const pugi::xml_node& skins) {
+void SUiDef::LoadSkins(SApplication* app, const pugi::xml_node& skins)
+{
     for (pugi::xml_node def : skins.children()) {
         if (def.type() != pugi::node_element) continue;
         ISkinObj* skin = app->CreateSkinByName(def.name());
@@ -91,7 +102,8 @@ void SUiDef::LoadSkins(SApplication* app, const pugi::xml_node& skins) {
     }
 }
 
-FontDesc SUiDef::ResolveFontDesc(const SStringW& desc) const {
+FontDesc SUiDef::ResolveFontDesc(const SStringW& desc) const
+{
     FontDesc f = m_defaultFont;
     SStringW t = TrimString(desc);
     if (t.empty()) return f;
@@ -104,7 +116,8 @@ FontDesc SUiDef::ResolveFontDesc(const SStringW& desc) const {
     return f;
 }
 
-IFontS* SUiDef::GetFont(const SStringW& desc) {
+IFontS* SUiDef::GetFont(const SStringW& desc)
+{
     FontDesc f = ResolveFontDesc(desc);
     auto it = m_fonts.find(f);
     if (it != m_fonts.end()) return it->second;
@@ -124,21 +137,24 @@ IFontS* SUiDef::GetFont(const SStringW& desc) {
     return font;
 }
 
-SStringW SUiDef::GetString(const SStringW& name) const {
+SStringW SUiDef::GetString(const SStringW& name) const
+{
     auto it = m_strings.find(name);
     if (it != m_strings.end()) return it->second;
     SLOGFMTW(L"string [%ls] not found", name.c_str());
     return SStringW();
 }
 
-COLORREF32 SUiDef::GetColor(const SStringW& name) const {
+COLORREF32 SUiDef::GetColor(const SStringW& name) const
+{
     auto it = m_colors.find(name);
     if (it != m_colors.end()) return it->second;
     SLOGFMTW(L"color [%ls] not found", name.c_str());
     return CR_INVALID;
 }
 
-SStringW SUiDef::ResolveValue(const SStringW& value) const {
+SStringW SUiDef::ResolveValue(const SStringW& value) const
+{
     if (value.compare(0, 8, L"@string/") == 0) return GetString(value.substr(8));
     if (value.compare(0, 7, L"@color/") == 0) {
         COLORREF32 cr = GetColor(value.substr(7));
@@ -149,12 +165,14 @@ SStringW SUiDef::ResolveValue(const SStringW& value) const {
     return value;
 }
 
-const SAttrList* SUiDef::GetStyle(const SStringW& name) const {
+const SAttrList* SUiDef::GetStyle(const SStringW& name) const
+{
     auto it = m_styles.find(name);
     return it == m_styles.end() ? nullptr : &it->second;
 }
 
-const SAttrList* SUiDef::GetObjDefAttrs(const SStringW& tag) const {
+const SAttrList* SUiDef::GetObjDefAttrs(const SStringW& tag) const
+{
     auto it = m_objAttrs.find(tag);
     return it == m_objAttrs.end() ? nullptr : &it->second;
 }

@@ -4,7 +4,8 @@ namespace SOUI {
 
 // ---- SImageWnd ---------------------------------------------------------------------------
 
-HRESULT SImageWnd::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading) {
+HRESULT SImageWnd::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading)
+{
     if (EqualsNoCase(name, L"iconIndex")) {
         m_iconIndex = ParseInt(value);
         OnAttributeChanged(name, loading, S_OK);
@@ -13,34 +14,44 @@ HRESULT SImageWnd::SetAttribute(const SStringW& name, const SStringW& value, BOO
     return SWindow::SetAttribute(name, value, loading);
 }
 
-void SImageWnd::SetImage(IBitmapS* image) {
+void SImageWnd::SetImage(IBitmapS* image)
+{
     m_image = image;
     Invalidate();
 }
 
-BOOL SImageWnd::OnEraseBkgnd(IRenderTarget* rt) {
+BOOL SImageWnd::OnEraseBkgnd(IRenderTarget* rt)
+{
     CRect rc = GetClientRect();
     if (m_style.crBkgnd != CR_INVALID) rt->FillSolidRect(&rc, m_style.crBkgnd);
     return TRUE;
 }
 
-void SImageWnd::OnPaint(IRenderTarget* rt) {
+void SImageWnd::OnPaint(IRenderTarget* rt)
+{
     CRect rc = GetClientRect();
-    if (m_image) rt->DrawBitmapEx(&rc, m_image, nullptr, EM_STRETCH);
-    else if (m_skin) m_skin->Draw(rt, rc, m_iconIndex);
+    if (m_image)
+        rt->DrawBitmapEx(&rc, m_image, nullptr, EM_STRETCH);
+    else if (m_skin)
+        m_skin->Draw(rt, rc, m_iconIndex);
 }
 
 // ---- SStatic -----------------------------------------------------------------------------
 
-HRESULT SStatic::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading) {
-    if (EqualsNoCase(name, L"interHeight")) m_lineInter = ParseInt(value);
-    else if (EqualsNoCase(name, L"wordBreak")) m_wordBreak = ParseBool(value);
-    else return SWindow::SetAttribute(name, value, loading);
+HRESULT SStatic::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading)
+{
+    if (EqualsNoCase(name, L"interHeight"))
+        m_lineInter = ParseInt(value);
+    else if (EqualsNoCase(name, L"wordBreak"))
+        m_wordBreak = ParseBool(value);
+    else
+        return SWindow::SetAttribute(name, value, loading);
     OnAttributeChanged(name, loading, S_OK);
     return S_OK;
 }
 
-CSize SStatic::MeasureContent() {
+CSize SStatic::MeasureContent()
+{
     CSize sz = SWindow::MeasureContent();
     if (m_style.multiLines && m_lineInter > 0) {
         int lines = 1;
@@ -50,7 +61,8 @@ CSize SStatic::MeasureContent() {
     return sz;
 }
 
-void SStatic::OnPaint(IRenderTarget* rt) {
+void SStatic::OnPaint(IRenderTarget* rt)
+{
     if (m_text.empty()) return;
     if (!m_style.multiLines || m_lineInter <= 0) {
         SwndStyle saved = m_style;
@@ -86,28 +98,31 @@ void SStatic::OnPaint(IRenderTarget* rt) {
 
 // ---- SButton -----------------------------------------------------------------------------
 
-SButton::SButton() {
+SButton::SButton()
+{
     m_evtSet.AddEvent(EVT_CMD);
     m_focusable = true;
     m_style.align = DT_CENTER;
     m_style.valign = DT_VCENTER;
 }
 
-BOOL SButton::OnEraseBkgnd(IRenderTarget* rt) {
+BOOL SButton::OnEraseBkgnd(IRenderTarget* rt)
+{
     CRect rc = GetClientRect();
     if (m_style.crBkgnd != CR_INVALID) rt->FillSolidRect(&rc, m_style.crBkgnd);
     return TRUE;
 }
 
-void SButton::OnPaint(IRenderTarget* rt) {
+void SButton::OnPaint(IRenderTarget* rt)
+{
     CRect rc = GetClientRect();
     if (m_skin) {
         m_skin->Draw(rt, rc, GetSkinStateIndex());
     } else {
         static const COLORREF32 kFace[4] = {RGBA(225, 225, 225, 255), RGBA(229, 241, 251, 255),
                                             RGBA(204, 228, 247, 255), RGBA(240, 240, 240, 255)};
-        static const COLORREF32 kEdge[4] = {RGBA(173, 173, 173, 255), RGBA(0, 120, 215, 255),
-                                            RGBA(0, 84, 153, 255), RGBA(191, 191, 191, 255)};
+        static const COLORREF32 kEdge[4] = {RGBA(173, 173, 173, 255), RGBA(0, 120, 215, 255), RGBA(0, 84, 153, 255),
+                                            RGBA(191, 191, 191, 255)};
         int s = GetSkinStateIndex();
         rt->FillSolidRect(&rc, kFace[s]);
         SAutoRefPtr<IPenS> pen;
@@ -122,12 +137,14 @@ void SButton::OnPaint(IRenderTarget* rt) {
     SWindow::OnPaint(rt);
 }
 
-void SButton::OnLButtonDown(UINT, CPoint) {
+void SButton::OnLButtonDown(UINT, CPoint)
+{
     SetCapture();
     ModifyState(WndState_PushDown, 0, TRUE);
 }
 
-void SButton::OnLButtonUp(UINT, CPoint pt) {
+void SButton::OnLButtonUp(UINT, CPoint pt)
+{
     bool wasPushed = (m_state & WndState_PushDown) != 0;
     ReleaseCapture();
     ModifyState(0, WndState_PushDown, TRUE);
@@ -138,7 +155,8 @@ void SButton::OnMouseHover(UINT, CPoint) { ModifyState(WndState_Hover, 0, TRUE);
 
 void SButton::OnMouseLeave() { ModifyState(0, WndState_Hover, TRUE); }
 
-BOOL SButton::OnKeyDown(UINT vk, UINT, UINT) {
+BOOL SButton::OnKeyDown(UINT vk, UINT, UINT)
+{
     if ((vk == VK_SPACE || vk == VK_RETURN) && !IsDisabled(TRUE)) {
         FireCommand();
         return TRUE;
@@ -148,7 +166,8 @@ BOOL SButton::OnKeyDown(UINT vk, UINT, UINT) {
 
 // ---- SImageButton ------------------------------------------------------------------------
 
-void SImageButton::OnPaint(IRenderTarget* rt) {
+void SImageButton::OnPaint(IRenderTarget* rt)
+{
     if (m_skin) m_skin->Draw(rt, GetClientRect(), GetSkinStateIndex());
     SWindow::OnPaint(rt);
 }

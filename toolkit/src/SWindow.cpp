@@ -11,14 +11,16 @@ namespace SOUI {
 // ---- widget handles ----------------------------------------------------------------------
 
 namespace {
-std::map<SWND, SWindow*>& HandleTable() {
+std::map<SWND, SWindow*>& HandleTable()
+{
     static std::map<SWND, SWindow*> table;
     return table;
 }
 SWND g_nextSwnd = 1;
 
 // A 1x1 target for measuring text outside painting.
-IRenderTarget* MeasureTarget() {
+IRenderTarget* MeasureTarget()
+{
     static SAutoRefPtr<IRenderTarget> rt;
     static IRenderFactory* owner = nullptr;
     SApplication* app = SApplication::getSingletonPtr();
@@ -31,24 +33,27 @@ IRenderTarget* MeasureTarget() {
     return rt;
 }
 
-bool AffectsLayout(const SStringW& n) {
-    static const wchar_t* kNames[] = {L"pos", L"size", L"width", L"height", L"margin", L"margin-x", L"margin-y",
-                                      L"inset", L"visible", L"show", L"display", L"font", L"text", L"layout",
-                                      L"gravity", L"interval", L"columnCount", L"rowCount", L"xInterval",
-                                      L"yInterval", L"skin", L"multiLines"};
+bool AffectsLayout(const SStringW& n)
+{
+    static const wchar_t* kNames[] = {L"pos",       L"size",      L"width",   L"height",    L"margin",      L"margin-x",
+                                      L"margin-y",  L"inset",     L"visible", L"show",      L"display",     L"font",
+                                      L"text",      L"layout",    L"gravity", L"interval",  L"columnCount", L"rowCount",
+                                      L"xInterval", L"yInterval", L"skin",    L"multiLines"};
     for (auto k : kNames)
         if (EqualsNoCase(n, k)) return true;
     return false;
 }
 }  // namespace
 
-SWindow* SWindowMgr::GetWindow(SWND swnd) {
+SWindow* SWindowMgr::GetWindow(SWND swnd)
+{
     auto& t = HandleTable();
     auto it = t.find(swnd);
     return it == t.end() ? nullptr : it->second;
 }
 
-SWND SWindowMgr::Register(SWindow* wnd) {
+SWND SWindowMgr::Register(SWindow* wnd)
+{
     SWND h = g_nextSwnd++;
     HandleTable()[h] = wnd;
     return h;
@@ -56,11 +61,14 @@ SWND SWindowMgr::Register(SWindow* wnd) {
 
 void SWindowMgr::Unregister(SWND swnd) { HandleTable().erase(swnd); }
 
-UINT SwndStyle::GetTextFormat() const {
+UINT SwndStyle::GetTextFormat() const
+{
     if (textMode >= 0) return (UINT)textMode;
     UINT fmt = (UINT)align | DT_NOPREFIX;
-    if (multiLines) fmt |= DT_WORDBREAK;
-    else fmt |= (UINT)valign | DT_SINGLELINE | DT_END_ELLIPSIS;
+    if (multiLines)
+        fmt |= DT_WORDBREAK;
+    else
+        fmt |= (UINT)valign | DT_SINGLELINE | DT_END_ELLIPSIS;
     return fmt;
 }
 
@@ -68,7 +76,8 @@ UINT SwndStyle::GetTextFormat() const {
 
 SWindow::SWindow() { m_swnd = SWindowMgr::Register(this); }
 
-SWindow::~SWindow() {
+SWindow::~SWindow()
+{
     if (!m_destroyed) {
         SWindowMgr::Unregister(m_swnd);
         if (m_container) m_container->OnWidgetDestroyed(m_swnd);
@@ -79,13 +88,15 @@ SWindow::~SWindow() {
     }
 }
 
-long SWindow::Release() {
+long SWindow::Release()
+{
     long r = --m_refs;
     if (r == 0) delete this;
     return r;
 }
 
-void SWindow::DestroyWindow() {
+void SWindow::DestroyWindow()
+{
     if (m_destroyed) return;
     AddRef();
     while (!m_children.empty()) {
@@ -113,12 +124,14 @@ void SWindow::DestroyWindow() {
     Release();
 }
 
-void SWindow::SetContainer(ISwndContainer* container) {
+void SWindow::SetContainer(ISwndContainer* container)
+{
     m_container = container;
     for (SWindow* c : m_children) c->SetContainer(container);
 }
 
-void SWindow::InsertChild(SWindow* child, SWindow* after, bool atEnd) {
+void SWindow::InsertChild(SWindow* child, SWindow* after, bool atEnd)
+{
     if (!child || child == this) return;
     child->AddRef();
     if (child->m_parent) {
@@ -138,7 +151,8 @@ void SWindow::InsertChild(SWindow* child, SWindow* after, bool atEnd) {
     RequestRelayout();
 }
 
-bool SWindow::RemoveChild(SWindow* child) {
+bool SWindow::RemoveChild(SWindow* child)
+{
     auto it = std::find(m_children.begin(), m_children.end(), child);
     if (it == m_children.end()) return false;
     m_children.erase(it);
@@ -152,7 +166,8 @@ bool SWindow::RemoveChild(SWindow* child) {
     return true;
 }
 
-bool SWindow::DestroyChild(SWindow* child) {
+bool SWindow::DestroyChild(SWindow* child)
+{
     if (!child || child->m_parent != this) return false;
     child->DestroyWindow();
     return true;
@@ -160,7 +175,8 @@ bool SWindow::DestroyChild(SWindow* child) {
 
 // ---- lookup ------------------------------------------------------------------------------
 
-static SWindow* FindByName(SWindow* w, const SStringW& name, int depth) {
+static SWindow* FindByName(SWindow* w, const SStringW& name, int depth)
+{
     if (depth == 0) return nullptr;
     for (size_t i = 0; i < w->GetChildrenCount(); ++i) {
         SWindow* c = w->GetChild(i);
@@ -171,7 +187,8 @@ static SWindow* FindByName(SWindow* w, const SStringW& name, int depth) {
     return nullptr;
 }
 
-static SWindow* FindById(SWindow* w, int id, int depth) {
+static SWindow* FindById(SWindow* w, int id, int depth)
+{
     if (depth == 0) return nullptr;
     for (size_t i = 0; i < w->GetChildrenCount(); ++i)
         if (w->GetChild(i)->GetID() == id) return w->GetChild(i);
@@ -180,13 +197,15 @@ static SWindow* FindById(SWindow* w, int id, int depth) {
     return nullptr;
 }
 
-SWindow* SWindow::FindChildByName(const SStringW& name, int depth) {
+SWindow* SWindow::FindChildByName(const SStringW& name, int depth)
+{
     SWindow* w = name.empty() ? nullptr : FindByName(this, name, depth);
     if (!w) SLOGFMTW(L"FindChildByName: no widget named [%ls] under [%ls]", name.c_str(), m_name.c_str());
     return w;
 }
 
-SWindow* SWindow::FindChildByID(int id, int depth) {
+SWindow* SWindow::FindChildByID(int id, int depth)
+{
     SWindow* w = FindById(this, id, depth);
     if (!w) SLOGFMTW(L"FindChildByID: no widget with id %d under [%ls]", id, m_name.c_str());
     return w;
@@ -194,24 +213,34 @@ SWindow* SWindow::FindChildByID(int id, int depth) {
 
 // ---- attributes --------------------------------------------------------------------------
 
-SStringW SWindow::GetAttribute(const SStringW& name) const {
+SStringW SWindow::GetAttribute(const SStringW& name) const
+{
     for (auto& a : m_attrs)
         if (EqualsNoCase(a.first, name.c_str())) return a.second;
     return SStringW();
 }
 
-HRESULT SWindow::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading) {
+HRESULT SWindow::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading)
+{
     bool stored = false;
     for (auto& a : m_attrs)
-        if (EqualsNoCase(a.first, name.c_str())) { a.second = value; stored = true; break; }
+        if (EqualsNoCase(a.first, name.c_str())) {
+            a.second = value;
+            stored = true;
+            break;
+        }
     if (!stored) m_attrs.emplace_back(name, value);
 
     HRESULT hr = S_OK;
     auto is = [&](const wchar_t* n) { return EqualsNoCase(name, n); };
-    if (is(L"name")) m_name = value;
-    else if (is(L"id")) m_id = ParseInt(value);
-    else if (is(L"text")) m_text = value;
-    else if (is(L"tip")) SetToolTipText(value);
+    if (is(L"name"))
+        m_name = value;
+    else if (is(L"id"))
+        m_id = ParseInt(value);
+    else if (is(L"text"))
+        m_text = value;
+    else if (is(L"tip"))
+        SetToolTipText(value);
     else if (is(L"pos")) {
         if (!ParsePos(value, m_pos)) hr = TrimString(value).empty() ? S_OK : E_FAIL;
         if (!loading) m_floating = false;
@@ -220,32 +249,50 @@ HRESULT SWindow::SetAttribute(const SStringW& name, const SStringW& value, BOOL 
         m_widthSpec = s.cx;
         m_heightSpec = s.cy;
         m_sizeSet = true;
-    } else if (is(L"width")) m_widthSpec = ParseSizeSpec(value);
-    else if (is(L"height")) m_heightSpec = ParseSizeSpec(value);
-    else if (is(L"margin")) m_style.margin = ParseRect4(value);
-    else if (is(L"margin-x")) m_style.margin.left = m_style.margin.right = ParseInt(value);
-    else if (is(L"margin-y")) m_style.margin.top = m_style.margin.bottom = ParseInt(value);
-    else if (is(L"inset")) m_style.inset = ParseRect4(value);
-    else if (is(L"visible") || is(L"show")) m_visible = ParseBool(value);
-    else if (is(L"display")) m_display = ParseBool(value);
-    else if (is(L"enable")) ModifyState(ParseBool(value) ? 0 : WndState_Disable, ParseBool(value) ? WndState_Disable : 0);
-    else if (is(L"checked") || is(L"check")) ModifyState(ParseBool(value) ? WndState_Check : 0, ParseBool(value) ? 0 : WndState_Check);
+    } else if (is(L"width"))
+        m_widthSpec = ParseSizeSpec(value);
+    else if (is(L"height"))
+        m_heightSpec = ParseSizeSpec(value);
+    else if (is(L"margin"))
+        m_style.margin = ParseRect4(value);
+    else if (is(L"margin-x"))
+        m_style.margin.left = m_style.margin.right = ParseInt(value);
+    else if (is(L"margin-y"))
+        m_style.margin.top = m_style.margin.bottom = ParseInt(value);
+    else if (is(L"inset"))
+        m_style.inset = ParseRect4(value);
+    else if (is(L"visible") || is(L"show"))
+        m_visible = ParseBool(value);
+    else if (is(L"display"))
+        m_display = ParseBool(value);
+    else if (is(L"enable"))
+        ModifyState(ParseBool(value) ? 0 : WndState_Disable, ParseBool(value) ? WndState_Disable : 0);
+    else if (is(L"checked") || is(L"check"))
+        ModifyState(ParseBool(value) ? WndState_Check : 0, ParseBool(value) ? 0 : WndState_Check);
     else if (is(L"colorBkgnd") || is(L"colorText") || is(L"colorTextDisable") || is(L"colorBorder")) {
         COLORREF32 cr = CR_INVALID;
-        if (!ParseColor(value, cr)) hr = E_FAIL;
-        else if (is(L"colorBkgnd")) m_style.crBkgnd = cr;
-        else if (is(L"colorText")) m_style.crText = cr;
-        else if (is(L"colorTextDisable")) m_style.crTextDisable = cr;
-        else m_style.crBorder = cr;
-    } else if (is(L"font")) m_style.font = value;
+        if (!ParseColor(value, cr))
+            hr = E_FAIL;
+        else if (is(L"colorBkgnd"))
+            m_style.crBkgnd = cr;
+        else if (is(L"colorText"))
+            m_style.crText = cr;
+        else if (is(L"colorTextDisable"))
+            m_style.crTextDisable = cr;
+        else
+            m_style.crBorder = cr;
+    } else if (is(L"font"))
+        m_style.font = value;
     else if (is(L"align")) {
         m_style.align = EqualsNoCase(value, L"center") ? DT_CENTER : EqualsNoCase(value, L"right") ? DT_RIGHT : DT_LEFT;
     } else if (is(L"valign")) {
         m_style.valign = EqualsNoCase(value, L"center") || EqualsNoCase(value, L"middle") ? DT_VCENTER
                          : EqualsNoCase(value, L"bottom")                                 ? DT_BOTTOM
                                                                                           : DT_TOP;
-    } else if (is(L"textMode")) m_style.textMode = ParseInt(value, true);
-    else if (is(L"multiLines")) m_style.multiLines = ParseBool(value);
+    } else if (is(L"textMode"))
+        m_style.textMode = ParseInt(value, true);
+    else if (is(L"multiLines"))
+        m_style.multiLines = ParseBool(value);
     else if (is(L"skin") || is(L"ncSkin")) {
         SUiDef* def = GetUiDefPtr();
         ISkinObj* skin = (def && !TrimString(value).empty()) ? def->GetSkin(TrimString(value)) : nullptr;
@@ -261,30 +308,45 @@ HRESULT SWindow::SetAttribute(const SStringW& name, const SStringW& value, BOOL 
         } else if (style && !loading) {
             for (auto& a : *style) SetAttribute(a.first, a.second, FALSE);
         }
-    } else if (is(L"cursor")) m_style.cursor = value;
-    else if (is(L"msgTransparent")) m_msgTransparent = ParseBool(value);
-    else if (is(L"focusable")) m_focusable = ParseBool(value);
-    else if (is(L"drawFocusRect")) m_style.drawFocusRect = ParseBool(value);
-    else if (is(L"cache")) m_cache = ParseBool(value);
-    else if (is(L"layout")) m_layout.kind = ParseLayoutKind(value);
-    else if (is(L"gravity")) m_layout.gravity = ParseGravity(value);
-    else if (is(L"interval")) m_layout.interval = ParseInt(value);
-    else if (is(L"columnCount")) m_layout.columns = std::max(1, ParseInt(value));
-    else if (is(L"rowCount")) m_layout.rows = std::max(1, ParseInt(value));
-    else if (is(L"xInterval")) m_layout.xInterval = ParseInt(value);
-    else if (is(L"yInterval")) m_layout.yInterval = ParseInt(value);
-    else hr = S_FALSE;
+    } else if (is(L"cursor"))
+        m_style.cursor = value;
+    else if (is(L"msgTransparent"))
+        m_msgTransparent = ParseBool(value);
+    else if (is(L"focusable"))
+        m_focusable = ParseBool(value);
+    else if (is(L"drawFocusRect"))
+        m_style.drawFocusRect = ParseBool(value);
+    else if (is(L"cache"))
+        m_cache = ParseBool(value);
+    else if (is(L"layout"))
+        m_layout.kind = ParseLayoutKind(value);
+    else if (is(L"gravity"))
+        m_layout.gravity = ParseGravity(value);
+    else if (is(L"interval"))
+        m_layout.interval = ParseInt(value);
+    else if (is(L"columnCount"))
+        m_layout.columns = std::max(1, ParseInt(value));
+    else if (is(L"rowCount"))
+        m_layout.rows = std::max(1, ParseInt(value));
+    else if (is(L"xInterval"))
+        m_layout.xInterval = ParseInt(value);
+    else if (is(L"yInterval"))
+        m_layout.yInterval = ParseInt(value);
+    else
+        hr = S_FALSE;
     if (hr != S_FALSE) OnAttributeChanged(name, loading, hr);
     return hr;
 }
 
-void SWindow::OnAttributeChanged(const SStringW& name, BOOL loading, HRESULT hr) {
+void SWindow::OnAttributeChanged(const SStringW& name, BOOL loading, HRESULT hr)
+{
     if (loading || FAILED(hr)) return;
     if (AffectsLayout(name)) RequestRelayout();
     Invalidate();
 }
 
-BOOL SWindow::InitFromXml(const pugi::xml_node& node) {
+BOOL SWindow::InitFromXml(const pugi::xml_node& node)
+{
     SUiDef* def = GetUiDefPtr();
     SAttrList cascade;
     auto append = [&](const SAttrList* list) {
@@ -314,7 +376,8 @@ BOOL SWindow::InitFromXml(const pugi::xml_node& node) {
 }
 
 // Builds one child from its element, at the end of the children.
-static void CreateChildFromElement(SWindow* parent, const pugi::xml_node& child) {
+static void CreateChildFromElement(SWindow* parent, const pugi::xml_node& child)
+{
     SApplication* app = SApplication::getSingletonPtr();
     SWindow* w = app ? app->CreateWindowByName(child.name()) : nullptr;
     if (!w) {
@@ -326,7 +389,8 @@ static void CreateChildFromElement(SWindow* parent, const pugi::xml_node& child)
     w->Release();
 }
 
-BOOL SWindow::CreateChildren(const pugi::xml_node& node) {
+BOOL SWindow::CreateChildren(const pugi::xml_node& node)
+{
     for (pugi::xml_node child : node.children()) {
         if (child.type() != pugi::node_element) continue;
         if (ParseBool(child.attribute(L"deferred").value())) {
@@ -340,7 +404,8 @@ BOOL SWindow::CreateChildren(const pugi::xml_node& node) {
     return TRUE;
 }
 
-bool SWindow::CreateDeferredChildren() {
+bool SWindow::CreateDeferredChildren()
+{
     if (m_deferred.empty()) return false;
     std::vector<SStringW> pending;
     pending.swap(m_deferred);
@@ -352,7 +417,8 @@ bool SWindow::CreateDeferredChildren() {
     return true;
 }
 
-BOOL SWindow::CreateChildrenFromXml(const SStringW& xml) {
+BOOL SWindow::CreateChildrenFromXml(const SStringW& xml)
+{
     pugi::xml_document doc;
     if (!doc.load_string(xml.c_str(), pugi::parse_default | pugi::parse_fragment)) return FALSE;
     BOOL ok = CreateChildren(doc);
@@ -362,7 +428,8 @@ BOOL SWindow::CreateChildrenFromXml(const SStringW& xml) {
 
 // ---- geometry ----------------------------------------------------------------------------
 
-CRect SWindow::GetClientRect() const {
+CRect SWindow::GetClientRect() const
+{
     CRect rc = m_rcWindow;
     rc.DeflateRect(m_style.margin);
     if (rc.right < rc.left) rc.right = rc.left;
@@ -370,7 +437,8 @@ CRect SWindow::GetClientRect() const {
     return rc;
 }
 
-void SWindow::Move(const CRect* rc) {
+void SWindow::Move(const CRect* rc)
+{
     if (!rc) {
         m_floating = false;
         RequestRelayout();
@@ -382,12 +450,14 @@ void SWindow::Move(const CRect* rc) {
     Invalidate();
 }
 
-void SWindow::Move(int x, int y, int cx, int cy) {
+void SWindow::Move(int x, int y, int cx, int cy)
+{
     CRect rc(x, y, x + (cx < 0 ? m_rcWindow.Width() : cx), y + (cy < 0 ? m_rcWindow.Height() : cy));
     Move(&rc);
 }
 
-CSize SWindow::MeasureContent() {
+CSize SWindow::MeasureContent()
+{
     CSize sz;
     if (!m_text.empty()) {
         IRenderTarget* rt = MeasureTarget();
@@ -414,7 +484,8 @@ CSize SWindow::MeasureContent() {
 }
 
 // What the layout arithmetic needs to know of this widget as a child.
-LayoutItem SWindow::LayoutItemFor() const {
+LayoutItem SWindow::LayoutItemFor() const
+{
     LayoutItem it;
     it.pos = m_pos;
     it.widthSpec = m_widthSpec;
@@ -424,7 +495,8 @@ LayoutItem SWindow::LayoutItemFor() const {
     return it;
 }
 
-CSize SWindow::GetDesiredSize() {
+CSize SWindow::GetDesiredSize()
+{
     // A "pos" that gives sizes ("x,y,@w,@h") fixes them, also where a box places the widget.
     int fixedW = m_widthSpec, fixedH = m_heightSpec;
     if (m_pos.count == 4) {
@@ -452,11 +524,13 @@ CSize SWindow::GetDesiredSize() {
     return sz;
 }
 
-void SWindow::RequestRelayout() {
+void SWindow::RequestRelayout()
+{
     if (m_container) m_container->OnWidgetRelayout();
 }
 
-void SWindow::OnRelayout(const CRect& rc) {
+void SWindow::OnRelayout(const CRect& rc)
+{
     CSize oldSize = m_rcWindow.Size();
     if (rc != m_rcWindow && m_container && IsVisible(TRUE)) {
         m_container->OnWidgetInvalidate(m_rcWindow);
@@ -467,7 +541,8 @@ void SWindow::OnRelayout(const CRect& rc) {
     UpdateChildrenPosition();
 }
 
-void SWindow::UpdateChildrenPosition() {
+void SWindow::UpdateChildrenPosition()
+{
     if (m_children.empty()) return;
     std::vector<LayoutItem> items(m_children.size());
     bool needDesired = m_layout.kind != LAYOUT_ABSOLUTE;
@@ -479,8 +554,8 @@ void SWindow::UpdateChildrenPosition() {
         // A hidden child that takes no space is measured and placed when it is shown: a
         // window's hidden bars cost nothing (no skin decoded) until they first appear.
         if (!it.takesSpace) continue;
-        bool sized = c->m_pos.count == 4 ||
-                     (c->m_widthSpec != SIZE_WRAP_CONTENT && c->m_heightSpec != SIZE_WRAP_CONTENT);
+        bool sized =
+            c->m_pos.count == 4 || (c->m_widthSpec != SIZE_WRAP_CONTENT && c->m_heightSpec != SIZE_WRAP_CONTENT);
         if (needDesired || !sized) it.desired = c->GetDesiredSize();
     }
     // Children go inside the inset, which the widget's desired size already counts.
@@ -491,14 +566,17 @@ void SWindow::UpdateChildrenPosition() {
     ArrangeChildren(m_layout, area, items);
     for (size_t i = 0; i < m_children.size(); ++i) {
         if (!items[i].takesSpace) continue;
-        if (items[i].floating) m_children[i]->UpdateChildrenPosition();
-        else m_children[i]->OnRelayout(items[i].result);
+        if (items[i].floating)
+            m_children[i]->UpdateChildrenPosition();
+        else
+            m_children[i]->OnRelayout(items[i].result);
     }
 }
 
 // ---- state -------------------------------------------------------------------------------
 
-void SWindow::SetVisible(BOOL visible, BOOL update) {
+void SWindow::SetVisible(BOOL visible, BOOL update)
+{
     if (m_visible == !!visible) return;
     if (!visible) InvalidateRect(m_rcWindow);
     m_visible = !!visible;
@@ -514,35 +592,39 @@ void SWindow::SetVisible(BOOL visible, BOOL update) {
     if (update) Update();
 }
 
-bool SWindow::IsVisible(BOOL checkParent) const {
+bool SWindow::IsVisible(BOOL checkParent) const
+{
     if (!m_visible) return false;
     if (checkParent && m_parent) return m_parent->IsVisible(TRUE);
     return true;
 }
 
-void SWindow::EnableWindow(BOOL enable, BOOL update) {
+void SWindow::EnableWindow(BOOL enable, BOOL update)
+{
     ModifyState(enable ? 0 : WndState_Disable, enable ? WndState_Disable : 0, TRUE);
-    if (!enable && m_container && m_container->GetWidgetCapture() == m_swnd) m_container->OnReleaseWidgetCapture(m_swnd);
+    if (!enable && m_container && m_container->GetWidgetCapture() == m_swnd)
+        m_container->OnReleaseWidgetCapture(m_swnd);
     if (update) Update();
 }
 
-bool SWindow::IsDisabled(BOOL checkParent) const {
+bool SWindow::IsDisabled(BOOL checkParent) const
+{
     if (m_state & WndState_Disable) return true;
     return checkParent && m_parent && m_parent->IsDisabled(TRUE);
 }
 
-void SWindow::SetCheck(BOOL check) {
-    ModifyState(check ? WndState_Check : 0, check ? 0 : WndState_Check, TRUE);
-}
+void SWindow::SetCheck(BOOL check) { ModifyState(check ? WndState_Check : 0, check ? 0 : WndState_Check, TRUE); }
 
-DWORD SWindow::ModifyState(DWORD add, DWORD remove, BOOL update) {
+DWORD SWindow::ModifyState(DWORD add, DWORD remove, BOOL update)
+{
     DWORD old = m_state;
     m_state = (m_state & ~remove) | add;
     if (update && old != m_state) Invalidate();
     return old;
 }
 
-void SWindow::SetWindowText(const SStringW& text) {
+void SWindow::SetWindowText(const SStringW& text)
+{
     m_text = text;
     for (auto& a : m_attrs)
         if (EqualsNoCase(a.first, L"text")) a.second = text;
@@ -553,12 +635,14 @@ void SWindow::SetWindowText(const SStringW& text) {
     Invalidate();
 }
 
-void SWindow::SetToolTipText(const SStringW& tip) {
+void SWindow::SetToolTipText(const SStringW& tip)
+{
     m_tip = tip;
     if (m_container) m_container->UpdateWidgetTooltip(m_swnd);
 }
 
-IFontS* SWindow::GetFont() const {
+IFontS* SWindow::GetFont() const
+{
     SUiDef* def = GetUiDefPtr();
     return def ? def->GetFont(m_style.font) : nullptr;
 }
@@ -567,16 +651,19 @@ IFontS* SWindow::GetFont() const {
 
 void SWindow::Invalidate() { InvalidateRect(m_rcWindow); }
 
-void SWindow::InvalidateRect(const CRect& rc) {
+void SWindow::InvalidateRect(const CRect& rc)
+{
     if (!m_container || rc.IsRectEmpty() || !IsVisible(TRUE)) return;
     m_container->OnWidgetInvalidate(rc);
 }
 
-void SWindow::Update() {
+void SWindow::Update()
+{
     if (m_container) m_container->OnWidgetUpdateNow(m_rcWindow);
 }
 
-void SWindow::DrawTree(IRenderTarget* rt, const CRect& dirty) {
+void SWindow::DrawTree(IRenderTarget* rt, const CRect& dirty)
+{
     if (!m_visible) return;
     CRect area;
     if (!area.IntersectRect(m_rcWindow, dirty)) return;
@@ -597,22 +684,26 @@ void SWindow::DrawTree(IRenderTarget* rt, const CRect& dirty) {
     rt->PopClip();
 }
 
-BOOL SWindow::OnEraseBkgnd(IRenderTarget* rt) {
+BOOL SWindow::OnEraseBkgnd(IRenderTarget* rt)
+{
     CRect rc = GetClientRect();
     if (m_style.crBkgnd != CR_INVALID) rt->FillSolidRect(&rc, m_style.crBkgnd);
     if (m_skin) m_skin->Draw(rt, rc, GetSkinStateIndex());
     return TRUE;
 }
 
-void SWindow::OnPaint(IRenderTarget* rt) {
+void SWindow::OnPaint(IRenderTarget* rt)
+{
     if (!m_text.empty()) DrawWindowText(rt, m_text, GetClientRect());
 }
 
-void SWindow::OnNcPaint(IRenderTarget* rt) {
+void SWindow::OnNcPaint(IRenderTarget* rt)
+{
     const CRect& m = m_style.margin;
     if (m.IsRectNull()) return;
     CRect w = m_rcWindow;
-    CRect bands[4] = {CRect(w.left, w.top, w.right, w.top + m.top), CRect(w.left, w.bottom - m.bottom, w.right, w.bottom),
+    CRect bands[4] = {CRect(w.left, w.top, w.right, w.top + m.top),
+                      CRect(w.left, w.bottom - m.bottom, w.right, w.bottom),
                       CRect(w.left, w.top + m.top, w.left + m.left, w.bottom - m.bottom),
                       CRect(w.right - m.right, w.top + m.top, w.right, w.bottom - m.bottom)};
     for (auto& b : bands) {
@@ -627,7 +718,8 @@ void SWindow::OnNcPaint(IRenderTarget* rt) {
     }
 }
 
-void SWindow::DrawWindowText(IRenderTarget* rt, const SStringW& text, CRect rc) {
+void SWindow::DrawWindowText(IRenderTarget* rt, const SStringW& text, CRect rc)
+{
     rc.DeflateRect(m_style.inset);
     if (rc.IsRectEmpty() || text.empty()) return;
     IFontS* font = GetFont();
@@ -646,7 +738,8 @@ void SWindow::DrawWindowText(IRenderTarget* rt, const SStringW& text, CRect rc) 
     if (oldFont) rt->SelectObject(oldFont);
 }
 
-int SWindow::GetSkinStateIndex() const {
+int SWindow::GetSkinStateIndex() const
+{
     if (IsDisabled(TRUE)) return 3;
     if (m_state & (WndState_PushDown | WndState_Check)) return 2;
     if (m_state & WndState_Hover) return 1;
@@ -657,36 +750,43 @@ int SWindow::GetSkinStateIndex() const {
 
 SWND SWindow::SetCapture() { return m_container ? m_container->OnSetWidgetCapture(m_swnd) : 0; }
 
-void SWindow::ReleaseCapture() {
+void SWindow::ReleaseCapture()
+{
     if (m_container) m_container->OnReleaseWidgetCapture(m_swnd);
 }
 
-void SWindow::SetFocus() {
+void SWindow::SetFocus()
+{
     if (m_container) m_container->OnSetWidgetFocus(m_swnd);
 }
 
-void SWindow::KillFocus() {
+void SWindow::KillFocus()
+{
     if (m_container && m_container->GetWidgetFocus() == m_swnd) m_container->OnSetWidgetFocus(0);
 }
 
 bool SWindow::IsFocused() const { return m_container && m_container->GetWidgetFocus() == m_swnd; }
 
-SWindow* SWindow::HitTest(const CPoint& pt) {
+SWindow* SWindow::HitTest(const CPoint& pt)
+{
     if (!m_visible || !m_rcWindow.PtInRect(pt)) return nullptr;
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it)
         if (SWindow* h = (*it)->HitTest(pt)) return h;
     return m_msgTransparent ? nullptr : this;
 }
 
-bool SWindow::SetTimer(char id, UINT elapse) {
+bool SWindow::SetTimer(char id, UINT elapse)
+{
     return m_container && m_container->OnSetWidgetTimer(m_swnd, id, elapse);
 }
 
-void SWindow::KillTimer(char id) {
+void SWindow::KillTimer(char id)
+{
     if (m_container) m_container->OnKillWidgetTimer(m_swnd, id);
 }
 
-BOOL SWindow::OnSetCursor(const CPoint&) {
+BOOL SWindow::OnSetCursor(const CPoint&)
+{
     if (m_style.cursor.empty()) return FALSE;
     SApplication* app = SApplication::getSingletonPtr();
     HCURSOR c = app ? app->LoadCursor(m_style.cursor) : nullptr;
@@ -701,12 +801,16 @@ void SWindow::OnMouseLeave() { ModifyState(0, WndState_Hover, m_skin != nullptr)
 
 // ---- events ------------------------------------------------------------------------------
 
-BOOL SWindow::FireEvent(SEvtArgs& evt) {
+BOOL SWindow::FireEvent(SEvtArgs& evt)
+{
     AddRef();
     m_evtSet.FireEvent(evt);
     if (evt.bubbleUp) {
         std::vector<SWindow*> chain;
-        for (SWindow* p = m_parent; p; p = p->m_parent) { p->AddRef(); chain.push_back(p); }
+        for (SWindow* p = m_parent; p; p = p->m_parent) {
+            p->AddRef();
+            chain.push_back(p);
+        }
         ISwndContainer* host = m_container;
         for (SWindow* p : chain) {
             if (!evt.bubbleUp) break;
@@ -720,14 +824,16 @@ BOOL SWindow::FireEvent(SEvtArgs& evt) {
     return handled;
 }
 
-BOOL SWindow::FireCommand() {
+BOOL SWindow::FireCommand()
+{
     EventCmd evt(this);
     return FireEvent(evt);
 }
 
 // ---- messages ----------------------------------------------------------------------------
 
-LRESULT SWindow::SendSwndMessage(UINT msg, WPARAM wp, LPARAM lp, BOOL* handled) {
+LRESULT SWindow::SendSwndMessage(UINT msg, WPARAM wp, LPARAM lp, BOOL* handled)
+{
     LRESULT result = 0;
     AddRef();
     BOOL h = ProcessSwndMessage(msg, wp, lp, result);
@@ -736,29 +842,30 @@ LRESULT SWindow::SendSwndMessage(UINT msg, WPARAM wp, LPARAM lp, BOOL* handled) 
     return result;
 }
 
-BOOL SWindow::ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+BOOL SWindow::ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
+{
     CPoint pt(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
     switch (msg) {
-        case WM_PAINT: OnPaint((IRenderTarget*)wp); return TRUE;
-        case WM_ERASEBKGND: result = OnEraseBkgnd((IRenderTarget*)wp); return TRUE;
-        case WM_NCPAINT: OnNcPaint((IRenderTarget*)wp); return TRUE;
-        case WM_LBUTTONDOWN: OnLButtonDown((UINT)wp, pt); return TRUE;
-        case WM_LBUTTONUP: OnLButtonUp((UINT)wp, pt); return TRUE;
-        case WM_LBUTTONDBLCLK: OnLButtonDblClk((UINT)wp, pt); return TRUE;
-        case WM_RBUTTONDOWN: OnRButtonDown((UINT)wp, pt); return TRUE;
-        case WM_RBUTTONUP: OnRButtonUp((UINT)wp, pt); return TRUE;
-        case WM_MOUSEMOVE: OnMouseMove((UINT)wp, pt); return TRUE;
-        case WM_MOUSEWHEEL: result = OnMouseWheel(LOWORD(wp), (short)HIWORD(wp), pt); return (BOOL)result;
-        case WM_MOUSEHOVER: OnMouseHover((UINT)wp, pt); return TRUE;
-        case WM_MOUSELEAVE: OnMouseLeave(); return TRUE;
-        case WM_KEYDOWN: return OnKeyDown((UINT)wp, LOWORD(lp), HIWORD(lp));
-        case WM_KEYUP: return OnKeyUp((UINT)wp, LOWORD(lp), HIWORD(lp));
-        case WM_CHAR: return OnChar((UINT)wp, LOWORD(lp), HIWORD(lp));
-        case WM_SETFOCUS: OnSetFocus((SWND)wp); return TRUE;
-        case WM_KILLFOCUS: OnKillFocus((SWND)wp); return TRUE;
-        case WM_TIMER: OnTimer((char)wp); return TRUE;
-        case WM_SETCURSOR: result = OnSetCursor(pt); return (BOOL)result;
-        case WM_DESTROY: OnDestroy(); return TRUE;
+    case WM_PAINT: OnPaint((IRenderTarget*)wp); return TRUE;
+    case WM_ERASEBKGND: result = OnEraseBkgnd((IRenderTarget*)wp); return TRUE;
+    case WM_NCPAINT: OnNcPaint((IRenderTarget*)wp); return TRUE;
+    case WM_LBUTTONDOWN: OnLButtonDown((UINT)wp, pt); return TRUE;
+    case WM_LBUTTONUP: OnLButtonUp((UINT)wp, pt); return TRUE;
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk((UINT)wp, pt); return TRUE;
+    case WM_RBUTTONDOWN: OnRButtonDown((UINT)wp, pt); return TRUE;
+    case WM_RBUTTONUP: OnRButtonUp((UINT)wp, pt); return TRUE;
+    case WM_MOUSEMOVE: OnMouseMove((UINT)wp, pt); return TRUE;
+    case WM_MOUSEWHEEL: result = OnMouseWheel(LOWORD(wp), (short)HIWORD(wp), pt); return (BOOL)result;
+    case WM_MOUSEHOVER: OnMouseHover((UINT)wp, pt); return TRUE;
+    case WM_MOUSELEAVE: OnMouseLeave(); return TRUE;
+    case WM_KEYDOWN: return OnKeyDown((UINT)wp, LOWORD(lp), HIWORD(lp));
+    case WM_KEYUP: return OnKeyUp((UINT)wp, LOWORD(lp), HIWORD(lp));
+    case WM_CHAR: return OnChar((UINT)wp, LOWORD(lp), HIWORD(lp));
+    case WM_SETFOCUS: OnSetFocus((SWND)wp); return TRUE;
+    case WM_KILLFOCUS: OnKillFocus((SWND)wp); return TRUE;
+    case WM_TIMER: OnTimer((char)wp); return TRUE;
+    case WM_SETCURSOR: result = OnSetCursor(pt); return (BOOL)result;
+    case WM_DESTROY: OnDestroy(); return TRUE;
     }
     return FALSE;
 }

@@ -12,8 +12,8 @@ using namespace SOUI;
 namespace {
 
 // The attributes in the order they are applied again.
-const wchar_t* const kAttributes[7] = {L"width_",         L"height_",        L"offset_x_",  L"offset_y_",
-                                       L"target_width_",  L"target_height_", L"info_height_"};
+const wchar_t* const kAttributes[7] = {L"width_",        L"height_",        L"offset_x_",   L"offset_y_",
+                                       L"target_width_", L"target_height_", L"info_height_"};
 
 // Messages of the magnifier's own message window.
 constexpr UINT kMsgPointerRecorded = WM_APP + 1;
@@ -54,8 +54,8 @@ SMagnifier::SMagnifier()
         RegisterClassExW(&wc);
         return wc.lpszClassName;
     }();
-    messages_ = CreateWindowExW(0, messageClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
-                                nullptr);
+    messages_ =
+        CreateWindowExW(0, messageClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (messages_) SetWindowLongPtrW(messages_, GWLP_USERDATA, (LONG_PTR)this);
     SwitchScreenWatcher::Instance()->AddObserver(this);
     g_hookTarget = this;
@@ -362,7 +362,8 @@ void SMagnifier::DrawEnlarged(IRenderTarget* rt, const RECT& clip)
     auto* target = static_cast<IBitmapS*>(rt->GetCurrentObject(OT_BITMAP));
     if (!target) return;
     CRect visible, area;
-    if (!visible.IntersectRect(loupe_, clip) || !area.IntersectRect(visible, CRect(0, 0, target->Width(), target->Height())))
+    if (!visible.IntersectRect(loupe_, clip) ||
+        !area.IntersectRect(visible, CRect(0, 0, target->Width(), target->Height())))
         return;
     const int width = std::min(monitorWidth_, source_->Width()), height = std::min(monitorHeight_, source_->Height());
     const std::vector<int> columns = EnlargedSources(pointer_.x, sizes_.sampleWidth, sizes_.zoomWidth, width);

@@ -13,7 +13,7 @@ bool OlderThan(DWORD time, DWORD reference) { return static_cast<LONG>(time - re
 
 POINT Minus(POINT p, POINT origin) { return POINT{p.x - origin.x, p.y - origin.y}; }
 
-} // namespace
+}  // namespace
 
 POINT FromDisplayPoint(const MOUSEMOVEPOINT& entry) { return POINT{Unwrap16(entry.x), Unwrap16(entry.y)}; }
 

@@ -29,8 +29,7 @@ void RedrawTracker::AddDirtyRect(RECT rect, int mode, const CanvasSelection& sel
     }
 }
 
-RECT RedrawTracker::Flush(CanvasSelection& selection, bool& fullRedraw, const RECT& loupe, int margin,
-                          RECT* unchanged)
+RECT RedrawTracker::Flush(CanvasSelection& selection, bool& fullRedraw, const RECT& loupe, int margin, RECT* unchanged)
 {
     if (unchanged) *unchanged = RECT{};
     if (IsEmpty(dirty_)) {

@@ -31,8 +31,7 @@ public:
     // is the scaled 45-pixel margin. When only the selection changed, `unchanged` receives the
     // part of the result whose pixels stay as they were: inside both the old and the new
     // selection, clear of their borders and handles (empty otherwise).
-    RECT Flush(CanvasSelection& selection, bool& fullRedraw, const RECT& loupe, int margin,
-               RECT* unchanged = nullptr);
+    RECT Flush(CanvasSelection& selection, bool& fullRedraw, const RECT& loupe, int margin, RECT* unchanged = nullptr);
 
     const RECT& Dirty() const { return dirty_; }
     const RECT& LastInvalidated() const { return lastInvalidated_; }

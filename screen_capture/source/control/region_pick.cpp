@@ -2,7 +2,6 @@
 
 #include "selection_geometry.h"
 
-
 namespace {
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }

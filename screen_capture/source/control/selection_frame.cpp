@@ -58,8 +58,7 @@ void DrawDottedBorder(Gdiplus::Graphics& g, DWORD colour, const RECT& border)
 
 }  // namespace
 
-void SelectionFramePainter::PaintDimming(IRenderTarget* rt, const RECT& canvas, const RECT& selection,
-                                         const RECT& clip)
+void SelectionFramePainter::PaintDimming(IRenderTarget* rt, const RECT& canvas, const RECT& selection, const RECT& clip)
 {
     // Blended by the render target (cheaper than GDI+ over a whole monitor; the target's clip
     // limits it to the repaint). A paint inside the selection has nothing to dim.
@@ -80,9 +79,9 @@ void SelectionFramePainter::PaintFrame(IRenderTarget* rt, const RECT& selection,
     RECT outer = border, inner = border, touched{};
     InflateRect(&outer, 8, 8);
     InflateRect(&inner, -8, -8);
-    const bool nearEdges = IntersectRect(&touched, &outer, &clip) &&
-                           !(clip.left >= inner.left && clip.top >= inner.top && clip.right <= inner.right &&
-                             clip.bottom <= inner.bottom);
+    const bool nearEdges =
+        IntersectRect(&touched, &outer, &clip) &&
+        !(clip.left >= inner.left && clip.top >= inner.top && clip.right <= inner.right && clip.bottom <= inner.bottom);
     HDC dc = rt->GetDC(0);
     if (!IsEmpty(selection) && nearEdges)
         Paint(static_cast<IBitmapS*>(rt->GetCurrentObject(OT_BITMAP)), border, handles, clip);
@@ -120,8 +119,7 @@ void SelectionFramePainter::PaintBorder(IBitmapS* target, DWORD* px, const RECT&
     DrawDottedBorder(g, borderColour_, border);
 }
 
-void SelectionFramePainter::PaintDots(IBitmapS* target, DWORD* px, const std::array<RECT, 8>& handles,
-                                      const RECT& clip)
+void SelectionFramePainter::PaintDots(IBitmapS* target, DWORD* px, const std::array<RECT, 8>& handles, const RECT& clip)
 {
     // One white disc shape, drawn by GDI+ once and then replayed where this paint reaches
     // (setting GDI+ up over the whole target costs more than a repaint).
@@ -133,8 +131,8 @@ void SelectionFramePainter::PaintDots(IBitmapS* target, DWORD* px, const std::ar
         if (!IntersectRect(&hit, &dot, &clip)) continue;
         for (const DotPixel& d : DotPixelsFor(dot.right - dot.left, dot.bottom - dot.top)) {
             const int x = dot.left + d.x, y = dot.top + d.y;
-            if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom || x < 0 || y < 0 ||
-                x >= stride || y >= rows)
+            if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom || x < 0 || y < 0 || x >= stride ||
+                y >= rows)
                 continue;
             DWORD& out = px[y * stride + x];
             out = BlendPremultiplied(d.colour, out);
@@ -166,8 +164,7 @@ const std::vector<SelectionFramePainter::DotPixel>& SelectionFramePainter::DotPi
     return dotCache_.back().pixels;
 }
 
-const SelectionFramePainter::BorderPixels* SelectionFramePainter::BorderPixelsFor(IBitmapS* target,
-                                                                                  const RECT& border)
+const SelectionFramePainter::BorderPixels* SelectionFramePainter::BorderPixelsFor(IBitmapS* target, const RECT& border)
 {
     const int w = target->Width(), h = target->Height();
     const int bw = border.right - border.left, bh = border.bottom - border.top;

@@ -11,9 +11,8 @@ struct Edges {
     bool left, top, right, bottom;
 };
 constexpr Edges kHandleEdges[8] = {
-    {true, true, false, false},  {false, true, false, false}, {false, true, true, false},
-    {false, false, true, false}, {false, false, true, true},  {false, false, false, true},
-    {true, false, false, true},  {true, false, false, false},
+    {true, true, false, false}, {false, true, false, false}, {false, true, true, false}, {false, false, true, false},
+    {false, false, true, true}, {false, false, false, true}, {true, false, false, true}, {true, false, false, false},
 };
 
 int HandleFor(bool left, bool top, bool right, bool bottom)
@@ -46,16 +45,13 @@ int ByHover(const HitContext& c, int otherwise)
 {
     switch (c.hoverKind) {
     case 200:
-    case -1:
-        return kDragMoveAnnotation;
+    case -1: return kDragMoveAnnotation;
     case 201:
         if (c.cornerCode == 201 || c.cornerCode == 205) return kDragTopLeft;
         if (c.cornerCode == 203 || c.cornerCode == 207) return kDragBottomLeft;
         return otherwise;
-    case 202:
-        return (c.edgeCode == 201 || c.edgeCode == 203) ? kDragTop : kDragLeft;
-    default:
-        return kDragShapeTool;
+    case 202: return (c.edgeCode == 201 || c.edgeCode == 203) ? kDragTop : kDragLeft;
+    default: return kDragShapeTool;
     }
 }
 
@@ -76,9 +72,12 @@ int HitTestSelection(const HitContext& c, POINT p)
     if (!c.drawing && !Inside(c.selection, p)) return kDragNone;
 
     int byTool = kDragNone;
-    if (c.tool >= kKindRectangle && c.tool <= kKindArrow) byTool = kDragShapeTool;
-    else if (c.tool == kKindPen) byTool = kDragPenTool;
-    else if (c.tool == kKindMosaic) byTool = kDragMosaicTool;
+    if (c.tool >= kKindRectangle && c.tool <= kKindArrow)
+        byTool = kDragShapeTool;
+    else if (c.tool == kKindPen)
+        byTool = kDragPenTool;
+    else if (c.tool == kKindMosaic)
+        byTool = kDragMosaicTool;
     if (!c.selectorHover) return byTool;
     return ByHover(c, byTool);
 }
@@ -101,28 +100,52 @@ DragStep MoveOrResize(int mode, const RECT& selection, POINT p, POINT grab, cons
     // Horizontal: the moving edge follows the pointer; past the opposite edge the old
     // opposite edge stays put and the pointer becomes the other side.
     if (e.left) {
-        if (px > s.right) { s.left = s.right; s.right = px; e.left = false; e.right = true; }
-        else s.left = px;
+        if (px > s.right) {
+            s.left = s.right;
+            s.right = px;
+            e.left = false;
+            e.right = true;
+        } else
+            s.left = px;
     } else if (e.right) {
-        if (px < s.left) { s.right = s.left; s.left = px; e.right = false; e.left = true; }
-        else s.right = px;
+        if (px < s.left) {
+            s.right = s.left;
+            s.left = px;
+            e.right = false;
+            e.left = true;
+        } else
+            s.right = px;
     }
     if (e.top) {
-        if (py > s.bottom) { s.top = s.bottom; s.bottom = py; e.top = false; e.bottom = true; }
-        else s.top = py;
+        if (py > s.bottom) {
+            s.top = s.bottom;
+            s.bottom = py;
+            e.top = false;
+            e.bottom = true;
+        } else
+            s.top = py;
     } else if (e.bottom) {
-        if (py < s.top) { s.bottom = s.top; s.top = py; e.bottom = false; e.top = true; }
-        else s.bottom = py;
+        if (py < s.top) {
+            s.bottom = s.top;
+            s.top = py;
+            e.bottom = false;
+            e.top = true;
+        } else
+            s.bottom = py;
     }
 
     // Never collapse: an edge that met its opposite moves one pixel outward.
     if (s.left == s.right) {
-        if (e.left) --s.left;
-        else if (e.right) ++s.right;
+        if (e.left)
+            --s.left;
+        else if (e.right)
+            ++s.right;
     }
     if (s.top == s.bottom) {
-        if (e.top) --s.top;
-        else if (e.bottom) ++s.bottom;
+        if (e.top)
+            --s.top;
+        else if (e.bottom)
+            ++s.bottom;
     }
     return {s, HandleFor(e.left, e.top, e.right, e.bottom)};
 }

@@ -37,10 +37,8 @@ const BaseAttributeRule kSeparatorRules[] = {
     {L"base_skin", L"skin", &sa::SkinForStep, true},
 };
 const BaseAttributeRule kSliderRules[] = {
-    {L"base_pos", L"pos", &sa::TextAndScaled, true},
-    {L"base_size", L"size", &sa::Size, true},
-    {L"bkgndSkin", L"bkgndSkin", &SkinForStepIfDefined, true},
-    {L"posSkin", L"posSkin", &SkinForStepIfDefined, true},
+    {L"base_pos", L"pos", &sa::TextAndScaled, true},           {L"base_size", L"size", &sa::Size, true},
+    {L"bkgndSkin", L"bkgndSkin", &SkinForStepIfDefined, true}, {L"posSkin", L"posSkin", &SkinForStepIfDefined, true},
     {L"thumbSkin", L"thumbSkin", &SkinForStepIfDefined, true},
 };
 const BaseAttributeRule kComboRules[] = {
@@ -128,16 +126,16 @@ bool BaseAttributes::OnSwitchScreen(SEvtArgs*)
 
 SelfAdaptionImageButton::SelfAdaptionImageButton() : SelfAdaptionButton(kImageButtonRules) {}
 
-#define SELF_ADAPTION_MEMBER(Class, Base, Rules, Extra)                                      \
-    Class::Class() : base_(this, this, Rules, Count(Rules)) {}                               \
-    HRESULT Class::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading)   \
-    {                                                                                        \
-        if (base_.Take(name, value)) return S_OK;                                            \
-        Extra return Base::SetAttribute(name, value, loading);                               \
-    }                                                                                        \
+#define SELF_ADAPTION_MEMBER(Class, Base, Rules, Extra)                                          \
+    Class::Class() : base_(this, this, Rules, Count(Rules)) {}                                   \
+    HRESULT Class::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading)       \
+    {                                                                                            \
+        if (base_.Take(name, value)) return S_OK;                                                \
+        Extra return Base::SetAttribute(name, value, loading);                                   \
+    }                                                                                            \
     HRESULT Class::SetScaledAttribute(const SStringW& name, const SStringW& value, BOOL loading) \
-    {                                                                                        \
-        return Base::SetAttribute(name, value, loading);                                     \
+    {                                                                                            \
+        return Base::SetAttribute(name, value, loading);                                         \
     }
 
 SELF_ADAPTION_MEMBER(SelfAdaptionView, SWindow, kBoxRules, )
@@ -146,11 +144,11 @@ SELF_ADAPTION_MEMBER(SelfAdaptionSlider, SSliderBar, kSliderRules, )
 SELF_ADAPTION_MEMBER(SelfAdaptionComboView, SComboView, kComboRules, )
 SELF_ADAPTION_MEMBER(SelfAdaptionSizeSep, SImageWnd, kSeparatorRules, )
 // Word breaking is off for "0" and "false" in any case and on for anything else.
-SELF_ADAPTION_MEMBER(SelfAdaptionStatic, SStatic, kTextRules,
-                     if (EqualsNoCase(name, L"wordBreak")) {
-                         SetWordBreak(!IsOffWord(value));
-                         return S_OK;
-                     })
+SELF_ADAPTION_MEMBER(
+    SelfAdaptionStatic, SStatic, kTextRules, if (EqualsNoCase(name, L"wordBreak")) {
+        SetWordBreak(!IsOffWord(value));
+        return S_OK;
+    })
 
 #undef SELF_ADAPTION_MEMBER
 

@@ -97,6 +97,7 @@ class SelfAdaptionButton : public SelfAdaptionControl<SOUI::SImageButton> {
     SOUI_CLASS_NAME(SelfAdaptionButton, SelfAdaptionControl<SOUI::SImageButton>, L"autobtn")
 public:
     SelfAdaptionButton() = default;
+
 protected:
     using SelfAdaptionControl::SelfAdaptionControl;
 };
@@ -117,17 +118,15 @@ class SelfAdaptionSizeContainer : public SelfAdaptionControl<SOUI::SWindow> {
 
 // The members over other toolkit classes share this shape: a rule table, SetAttribute that
 // offers each attribute to the table first, and the re-application.
-#define SELF_ADAPTION_MEMBER_BODY(Class)                                                               \
-public:                                                                                                \
-    Class();                                                                                           \
-    HRESULT SetAttribute(const SOUI::SStringW& name, const SOUI::SStringW& value,                      \
-                         BOOL loading = FALSE) override;                                               \
-    HRESULT SetScaledAttribute(const SOUI::SStringW& name, const SOUI::SStringW& value,                \
-                               BOOL loading) override;                                                 \
-    void ReapplyBaseAttributes() override { base_.ReapplyAll(); }                                      \
-    const BaseAttributes& Base() const { return base_; }                                               \
-                                                                                                       \
-private:                                                                                               \
+#define SELF_ADAPTION_MEMBER_BODY(Class)                                                                          \
+public:                                                                                                           \
+    Class();                                                                                                      \
+    HRESULT SetAttribute(const SOUI::SStringW& name, const SOUI::SStringW& value, BOOL loading = FALSE) override; \
+    HRESULT SetScaledAttribute(const SOUI::SStringW& name, const SOUI::SStringW& value, BOOL loading) override;   \
+    void ReapplyBaseAttributes() override { base_.ReapplyAll(); }                                                 \
+    const BaseAttributes& Base() const { return base_; }                                                          \
+                                                                                                                  \
+private:                                                                                                          \
     BaseAttributes base_;
 
 class SelfAdaptionView : public SOUI::SWindow, public SelfAdaptionInterface {

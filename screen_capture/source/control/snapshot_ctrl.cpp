@@ -176,8 +176,10 @@ void SSnapshotCtrl::OnLButtonDown(UINT flags, CPoint p)
     // was a drag selection, and finishing it records the base entry. Inside a fixed region
     // it starts a stroke of the chosen tool.
     if (!PtInRect(&sel_.current, p)) return;
-    if (regionPending_) drawing_ = true;
-    else StartStroke(p);
+    if (regionPending_)
+        drawing_ = true;
+    else
+        StartStroke(p);
 }
 
 void SSnapshotCtrl::OnMouseMove(UINT flags, CPoint p)
@@ -188,8 +190,7 @@ void SSnapshotCtrl::OnMouseMove(UINT flags, CPoint p)
     if (tools_.active || !regionPending_) {
         if (!IsEmpty(sel_.current) && !regionPending_ && dragMode_ != kDragNone &&
             (dragMode_ < kDragShapeTool || dragMode_ > kDragMosaicTool)) {
-            const DragStep step =
-                MoveOrResize(dragMode_, sel_.current, p, pressPoint_, CRect(0, 0, width_, height_));
+            const DragStep step = MoveOrResize(dragMode_, sel_.current, p, pressPoint_, CRect(0, 0, width_, height_));
             if (!Same(step.selection, sel_.current)) SetSelection(step.selection);
             dragMode_ = step.mode;
             Raise<EventRectMoveHiddenAttr>(*this);
@@ -246,8 +247,10 @@ void SSnapshotCtrl::OnLButtonUp(UINT flags, CPoint p)
     dragMode_ = kDragNone;
     movedWhilePressed_ = false;
     LayoutHandles();
-    if (stroke_.Drawing()) FinishStroke(p);
-    else text_.Release();
+    if (stroke_.Drawing())
+        FinishStroke(p);
+    else
+        text_.Release();
     drawing_ = false;
     FlushRedraw();
 }

@@ -187,8 +187,9 @@ private:
     SelectorLink selector_{*this, *this, *this, redraw_, actions_, tools_};
     // A box lets the point through to the annotations drawn over it, to the selected one and
     // its handles, and to a drag of the selector.
-    CanvasTextTool text_{*this, *this, *this, sel_, tools_, editors_, actions_,
-                   [this](POINT p) { return selector_.AnnotationAt(collection_, p); }};
+    CanvasTextTool text_{
+        *this,  *this,    *this,    sel_,
+        tools_, editors_, actions_, [this](POINT p) { return selector_.AnnotationAt(collection_, p); }};
     std::mutex paintLock_;
     SOUI::SWindow* magnifier_ = nullptr;
 };

@@ -11,16 +11,18 @@ namespace {
 int ReadMoveHistory(const MoveStamp& at, MOUSEMOVEPOINT (&history)[kMoveHistorySize])
 {
     MOUSEMOVEPOINT query = DisplayQuery(at);
-    int count = GetMouseMovePointsEx(sizeof(MOUSEMOVEPOINT), &query, history, kMoveHistorySize, GMMP_USE_DISPLAY_POINTS);
+    int count =
+        GetMouseMovePointsEx(sizeof(MOUSEMOVEPOINT), &query, history, kMoveHistorySize, GMMP_USE_DISPLAY_POINTS);
     if (count < 0 && (at.screen.x < 0 || at.screen.y < 0)) {
         query.x = at.screen.x;
         query.y = at.screen.y;
-        count = GetMouseMovePointsEx(sizeof(MOUSEMOVEPOINT), &query, history, kMoveHistorySize, GMMP_USE_DISPLAY_POINTS);
+        count =
+            GetMouseMovePointsEx(sizeof(MOUSEMOVEPOINT), &query, history, kMoveHistorySize, GMMP_USE_DISPLAY_POINTS);
     }
     return count;
 }
 
-} // namespace
+}  // namespace
 
 void StrokeTool::Press(POINT p, const MoveStamp& at, const RECT& selection, const RECT& canvas)
 {

@@ -82,8 +82,7 @@ namespace {
 
 // One axis of a frame drag: the start moves by delta within [low, high - least], the length
 // is what fits before high, up to its length at the start.
-void DragAxis(LONG start, LONG length, LONG delta, LONG least, LONG low, LONG high, LONG& outStart,
-              LONG& outLength)
+void DragAxis(LONG start, LONG length, LONG delta, LONG least, LONG low, LONG high, LONG& outStart, LONG& outLength)
 {
     least = std::max<LONG>(1, std::min(length, least));
     LONG at = start + delta;
@@ -95,8 +94,7 @@ void DragAxis(LONG start, LONG length, LONG delta, LONG least, LONG low, LONG hi
 
 }  // namespace
 
-DragStep DragFrame(POINT pointer, POINT press, POINT startTopLeft, SIZE startSize, int minSide,
-                   const RECT& selection)
+DragStep DragFrame(POINT pointer, POINT press, POINT startTopLeft, SIZE startSize, int minSide, const RECT& selection)
 {
     DragStep step{};
     DragAxis(startTopLeft.x, startSize.cx, pointer.x - press.x, minSide, selection.left, selection.right,

@@ -55,8 +55,7 @@ struct DragStep {
     POINT topLeft;
     SIZE size;
 };
-DragStep DragFrame(POINT pointer, POINT press, POINT startTopLeft, SIZE startSize, int minSide,
-                   const RECT& selection);
+DragStep DragFrame(POINT pointer, POINT press, POINT startTopLeft, SIZE startSize, int minSide, const RECT& selection);
 
 // Whether the box holds no text worth keeping: only characters up to 32 and 127.
 bool IsBlank(const std::wstring& text);

@@ -472,9 +472,7 @@ void CEdit::CompositionKey(UINT vk)
 {
     dropChar_ = true;
     switch (vk) {
-    case VK_ESCAPE:
-        CancelComposition();
-        break;
+    case VK_ESCAPE: CancelComposition(); break;
     case VK_RETURN:
     case VK_SPACE: {
         std::wstring commit = composition_;
@@ -535,17 +533,14 @@ BOOL CEdit::ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
 {
     const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     switch (msg) {
-    case WM_NCLBUTTONDOWN:
-        StartFrameDrag(p);
-        return TRUE;
+    case WM_NCLBUTTONDOWN: StartFrameDrag(p); return TRUE;
     case WM_NCMOUSEMOVE:
         if (moving_) DragFrameTo(p);
         return TRUE;
     case WM_NCLBUTTONUP:
         if (moving_) EndFrameDrag();
         return TRUE;
-    case WM_RBUTTONDOWN:
-        return TRUE;
+    case WM_RBUTTONDOWN: return TRUE;
     case WM_IME_STARTCOMPOSITION:
         OnCompositionStart();
         result = 0;

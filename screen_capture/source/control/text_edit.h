@@ -127,19 +127,19 @@ private:
     ITextEditOwner* owner_ = nullptr;
     int index_ = -1;
     int fontHeight_ = 0;
-    POINT position_{};         // top-left corner on the canvas
-    SIZE content_{40, 30};     // the size the text asked for last
+    POINT position_{};      // top-left corner on the canvas
+    SIZE content_{40, 30};  // the size the text asked for last
     bool resizeAllowed_ = false;
-    RECT requested_{};         // the text services' last size request
+    RECT requested_{};  // the text services' last size request
     bool fitting_ = false;
-    bool moving_ = false;      // the frame is being dragged
-    bool moved_ = false;       // this drag changed the position
+    bool moving_ = false;  // the frame is being dragged
+    bool moved_ = false;   // this drag changed the position
     POINT pressPoint_{};
-    POINT oldPosition_{};      // top-left corner before the drag
-    SIZE dragSize_{};          // size at the start of the drag
-    bool composing_ = false;   // between the input method's start and end of composition
-    std::wstring composition_; // what the input method shows, not yet committed
+    POINT oldPosition_{};       // top-left corner before the drag
+    SIZE dragSize_{};           // size at the start of the drag
+    bool composing_ = false;    // between the input method's start and end of composition
+    std::wstring composition_;  // what the input method shows, not yet committed
     int compositionWidth_ = 0;
     SIZE contentBeforeComposition_{40, 30};
-    bool dropChar_ = false;    // a composition key was taken: its character is not typed
+    bool dropChar_ = false;  // a composition key was taken: its character is not typed
 };

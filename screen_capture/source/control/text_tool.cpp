@@ -19,8 +19,14 @@ constexpr UINT kBlankBoxesDelayMs = 50;
 CanvasTextTool::CanvasTextTool(SWindow& canvas, IEditHost& host, ISnapshotRedraw& redraw,
                                const CanvasSelection& selection, const ToolState& tools, TextEditorList& editors,
                                AnnotationActions& actions, std::function<bool(POINT)> annotationAt)
-    : canvas_(canvas), host_(host), redraw_(redraw), selection_(selection), tools_(tools), editors_(editors),
-      actions_(actions), annotationAt_(std::move(annotationAt))
+    : canvas_(canvas),
+      host_(host),
+      redraw_(redraw),
+      selection_(selection),
+      tools_(tools),
+      editors_(editors),
+      actions_(actions),
+      annotationAt_(std::move(annotationAt))
 {
 }
 

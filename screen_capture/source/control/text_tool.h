@@ -21,9 +21,9 @@ class CanvasTextTool : public ITextEditOwner {
 public:
     // The canvas: the boxes' parent, owner of the tool's timer, sender of its events to the
     // bars. annotationAt(p): whether an annotation (or the selector's grip) is under p.
-    CanvasTextTool(SOUI::SWindow& canvas, IEditHost& host, ISnapshotRedraw& redraw,
-                   const CanvasSelection& selection, const ToolState& tools, TextEditorList& editors,
-                   AnnotationActions& actions, std::function<bool(POINT)> annotationAt);
+    CanvasTextTool(SOUI::SWindow& canvas, IEditHost& host, ISnapshotRedraw& redraw, const CanvasSelection& selection,
+                   const ToolState& tools, TextEditorList& editors, AnnotationActions& actions,
+                   std::function<bool(POINT)> annotationAt);
 
     // A press of the text tool in the region; its release makes a box there.
     void Press(POINT p);

@@ -30,8 +30,8 @@ bool AsyncKeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 constexpr UINT_PTR kBuildToolbarsTimer = 0x7E;
 
 // The events of the canvas the dialog subscribes to, in subscription order.
-constexpr int kCanvasEvents[] = {kEventCapturing, kEventRectMoving, kEventRectCaptured, kEventRectDbClk,
-                                 kEventRectMoveHiddenAttr, kEventRectMoveShowAttr};
+constexpr int kCanvasEvents[] = {kEventCapturing, kEventRectMoving,         kEventRectCaptured,
+                                 kEventRectDbClk, kEventRectMoveHiddenAttr, kEventRectMoveShowAttr};
 
 }  // namespace
 
@@ -53,24 +53,12 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         OnInitDialog();
         result = 1;
         return TRUE;
-    case WM_ERASEBKGND:
-        result = 1;
-        return TRUE;
-    case WM_KEYDOWN:
-        result = 0;
-        return OnKeyDown((UINT)wp);
-    case WM_KEYUP:
-        OnKeyUp((UINT)wp);
-        return FALSE;
-    case WM_LBUTTONDBLCLK:
-        result = 0;
-        return OnDoubleClick(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
-    case WM_RBUTTONUP:
-        result = 0;
-        return OnRightButtonUp();
-    case WM_ACTIVATE:
-        OnActivate(LOWORD(wp) != WA_INACTIVE);
-        return FALSE;
+    case WM_ERASEBKGND: result = 1; return TRUE;
+    case WM_KEYDOWN: result = 0; return OnKeyDown((UINT)wp);
+    case WM_KEYUP: OnKeyUp((UINT)wp); return FALSE;
+    case WM_LBUTTONDBLCLK: result = 0; return OnDoubleClick(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    case WM_RBUTTONUP: result = 0; return OnRightButtonUp();
+    case WM_ACTIVATE: OnActivate(LOWORD(wp) != WA_INACTIVE); return FALSE;
     case WM_TIMER:
         if (wp == kLookAgainTimer) {
             ::KillTimer(hwnd, kLookAgainTimer);
@@ -338,8 +326,10 @@ void CSnapshotDlg::ResetToRegionSelection()
 void CSnapshotDlg::OnActivate(bool active)
 {
     GlobalHookManager* hooks = GlobalHookManager::Instance();
-    if (active) hooks->AddKeyPreventer(WindowAndDirectionKeyPrevent::Instance());
-    else hooks->RemoveKeyPreventer(WindowAndDirectionKeyPrevent::Instance());
+    if (active)
+        hooks->AddKeyPreventer(WindowAndDirectionKeyPrevent::Instance());
+    else
+        hooks->RemoveKeyPreventer(WindowAndDirectionKeyPrevent::Instance());
     active_ = active;
 }
 

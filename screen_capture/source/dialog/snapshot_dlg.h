@@ -40,7 +40,11 @@ public:
     const RECT& WindowRect() const { return windowRect_; }
 
     // SwitchScreenObserver (watcher thread)
-    void GetSwitchDistance(int& x, int& y) override { x = 50; y = 50; }
+    void GetSwitchDistance(int& x, int& y) override
+    {
+        x = 50;
+        y = 50;
+    }
     void OnSwitchScreen(int distanceX, int distanceY, POINT pointer) override;
     // GlobalHookObserver
     int OnKeyboardEvent(int code, WPARAM wParam, LPARAM lParam) override;
@@ -72,19 +76,19 @@ public:
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
     EVENT_MAP_BEGIN()
-        EVENT_NAME_COMMAND(L"btn_revoke", OnRevoke)
-        EVENT_NAME_COMMAND(L"btn_rechoose", OnRevokeAll)
-        EVENT_NAME_COMMAND(L"btn_pin", EndPin)
-        EVENT_NAME_COMMAND(L"btn_save", EndSave)
-        EVENT_NAME_COMMAND(L"btn_cancel", EndCancel)
-        EVENT_NAME_COMMAND(L"btn_finish", EndFinish)
-        EVENT_NAME_COMMAND(L"btn_lastok", ApplyTypedRect)
-        EVENT_ID_COMMAND_RANGE(1, 18, ChooseColour)
-        EVENT_ID_COMMAND_RANGE(21, 25, OnDotButton)
-        EVENT_ID_COMMAND_RANGE(30, 38, ChooseTool)
-        EVENT_NAME_HANDLER(L"slider_mosaic", SOUI::EventSliderPos, OnMosaicSlider)
-        EVENT_NAME_HANDLER(L"snapshot", EventPushActionHistory, OnPushActionHistory)
-        EVENT_NAME_HANDLER(L"snapshot", EventActivateOperatorAttr, SyncToAnnotation)
+    EVENT_NAME_COMMAND(L"btn_revoke", OnRevoke)
+    EVENT_NAME_COMMAND(L"btn_rechoose", OnRevokeAll)
+    EVENT_NAME_COMMAND(L"btn_pin", EndPin)
+    EVENT_NAME_COMMAND(L"btn_save", EndSave)
+    EVENT_NAME_COMMAND(L"btn_cancel", EndCancel)
+    EVENT_NAME_COMMAND(L"btn_finish", EndFinish)
+    EVENT_NAME_COMMAND(L"btn_lastok", ApplyTypedRect)
+    EVENT_ID_COMMAND_RANGE(1, 18, ChooseColour)
+    EVENT_ID_COMMAND_RANGE(21, 25, OnDotButton)
+    EVENT_ID_COMMAND_RANGE(30, 38, ChooseTool)
+    EVENT_NAME_HANDLER(L"slider_mosaic", SOUI::EventSliderPos, OnMosaicSlider)
+    EVENT_NAME_HANDLER(L"snapshot", EventPushActionHistory, OnPushActionHistory)
+    EVENT_NAME_HANDLER(L"snapshot", EventActivateOperatorAttr, SyncToAnnotation)
     EVENT_MAP_END()
 
 private:
@@ -178,7 +182,7 @@ private:
     // A layout with no monitor is looked at once more after this timer before the capture ends.
     static constexpr UINT_PTR kLookAgainTimer = 0x7D;
     static constexpr UINT kLookAgainMs = 200;
-    bool saving_ = false;     // the save dialog is open
+    bool saving_ = false;  // the save dialog is open
     bool followingLayout_ = false;
-    int emptyLayouts_ = 0;    // checks in a row that found no monitor at all
+    int emptyLayouts_ = 0;  // checks in a row that found no monitor at all
 };

@@ -55,13 +55,9 @@ void CSnapshotDlg::FollowLayout(const DisplayLayout& now, const LayoutDecision& 
 {
     FollowDisplayLayout(now);
     switch (decision.answer) {
-    case LayoutAnswer::Keep:
-        return;
-    case LayoutAnswer::End:
-        EndCancel();
-        return;
-    case LayoutAnswer::Move:
-        break;
+    case LayoutAnswer::Keep: return;
+    case LayoutAnswer::End: EndCancel(); return;
+    case LayoutAnswer::Move: break;
     }
     // After the first press (a region being picked or fixed, drawings, text boxes) the capture
     // goes back to region selection, as the right-button reset does; the switch then gives the

@@ -19,10 +19,10 @@ using namespace SOUI;
 
 namespace {
 
-constexpr const wchar_t* kToolButtonNames[] = {L"btn_last",  L"btn_rect",   L"btn_ellipse",
-                                               L"btn_line",  L"btn_arrow",  L"btn_doodle",
-                                               L"btn_highlight", L"btn_mask", L"btn_word"};
-constexpr const wchar_t* kGroupNames[] = {L"other_attrbar", L"word_attrbar", L"selected_window",
+constexpr const wchar_t* kToolButtonNames[] = {L"btn_last",      L"btn_rect",  L"btn_ellipse",
+                                               L"btn_line",      L"btn_arrow", L"btn_doodle",
+                                               L"btn_highlight", L"btn_mask",  L"btn_word"};
+constexpr const wchar_t* kGroupNames[] = {L"other_attrbar", L"word_attrbar",   L"selected_window",
                                           L"color_panel",   L"mosaic_attrbar", L"last_attrbar"};
 constexpr const wchar_t* kEditNames[] = {L"edit_x", L"edit_y", L"edit_w", L"edit_h"};
 constexpr const wchar_t* kDotNames[] = {L"btn_smalldot", L"btn_middledot", L"btn_bigdot"};
@@ -33,14 +33,14 @@ struct Tooltip {
 };
 // The buttons whose tooltips say more than their layout's tip ("btn_last" keeps its own).
 constexpr Tooltip kTooltips[] = {
-    {L"btn_rect", L"\u65B9\u5F62"},                              // 方形
-    {L"btn_ellipse", L"\u5706\u5F62"},                           // 圆形
-    {L"btn_line", L"\u76F4\u7EBF"},                              // 直线
-    {L"btn_arrow", L"\u7BAD\u5934"},                             // 箭头
-    {L"btn_doodle", L"\u753B\u7B14"},                            // 画笔
-    {L"btn_highlight", L"\u8367\u5149\u7B14"},                   // 荧光笔
-    {L"btn_mask", L"\u9A6C\u8D5B\u514B"},                        // 马赛克
-    {L"btn_word", L"\u6587\u5B57"},                              // 文字
+    {L"btn_rect", L"\u65B9\u5F62"},             // 方形
+    {L"btn_ellipse", L"\u5706\u5F62"},          // 圆形
+    {L"btn_line", L"\u76F4\u7EBF"},             // 直线
+    {L"btn_arrow", L"\u7BAD\u5934"},            // 箭头
+    {L"btn_doodle", L"\u753B\u7B14"},           // 画笔
+    {L"btn_highlight", L"\u8367\u5149\u7B14"},  // 荧光笔
+    {L"btn_mask", L"\u9A6C\u8D5B\u514B"},       // 马赛克
+    {L"btn_word", L"\u6587\u5B57"},             // 文字
     {L"btn_revoke", L"\u64A4\u9500 (Ctrl+Z), \u91CD\u505A (Ctrl+Y)"},
     {L"btn_rechoose", L"\u64A4\u9500\u5168\u90E8 (Ctrl+Alt+Z)"},
     {L"btn_pin", L"\u56FA\u5B9A (Space)"},

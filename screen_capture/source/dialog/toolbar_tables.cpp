@@ -23,7 +23,8 @@ DWORD CanvasColourOf(int index)
 
 int AttrGroupsFor(int toolButton)
 {
-    if (toolButton >= ButtonOfTool(kKindRectangle) && toolButton <= ButtonOfTool(kKindHighlighter)) return kGroupDots | kGroupColour | kGroupPalette;
+    if (toolButton >= ButtonOfTool(kKindRectangle) && toolButton <= ButtonOfTool(kKindHighlighter))
+        return kGroupDots | kGroupColour | kGroupPalette;
     if (toolButton == kToolButtonMosaic) return kGroupDots | kGroupMosaic;
     if (toolButton == kToolButtonText) return kGroupFont | kGroupColour | kGroupPalette;
     if (toolButton == kToolButtonPosition) return kGroupPosition;

@@ -9,7 +9,7 @@
 
 // Tool buttons carry the tool's kind plus kToolButtonFirst; that one itself is the position
 // bar (kind kKindNone).
-constexpr int kToolButtonFirst = 30;  // "btn_last"
+constexpr int kToolButtonFirst = 30;                           // "btn_last"
 constexpr int kToolButtonLast = kToolButtonFirst + kKindText;  // "btn_word"
 constexpr int kToolButtonPosition = kToolButtonFirst + kKindNone;
 constexpr int kToolButtonMosaic = kToolButtonFirst + kKindMosaic;
@@ -50,12 +50,12 @@ extern const wchar_t* const kFontSizeTexts[kFontSizeCount];
 
 // The attribute bar's groups.
 enum AttrGroup {
-    kGroupDots = 1,         // "other_attrbar"
-    kGroupFont = 2,         // "word_attrbar"
-    kGroupColour = 4,       // "selected_window"
-    kGroupPalette = 8,      // "color_panel"
-    kGroupMosaic = 16,      // "mosaic_attrbar"
-    kGroupPosition = 32,    // "last_attrbar"
+    kGroupDots = 1,       // "other_attrbar"
+    kGroupFont = 2,       // "word_attrbar"
+    kGroupColour = 4,     // "selected_window"
+    kGroupPalette = 8,    // "color_panel"
+    kGroupMosaic = 16,    // "mosaic_attrbar"
+    kGroupPosition = 32,  // "last_attrbar"
 };
 // The groups a tool button shows (0 for buttons that are no tool).
 int AttrGroupsFor(int toolButton);

@@ -9,10 +9,10 @@ namespace pin_tip {
 constexpr int kTickMs = 25;
 
 struct TipFrame {
-    int alpha = 0;         // the background's alpha to show (can dip below 0 on the last tick)
-    bool moved = false;    // y changed this tick
-    int y = 0;             // the tip's top edge, pixels above the window's bottom edge
-    bool finished = false; // the tip is to be hidden and the timer stopped
+    int alpha = 0;          // the background's alpha to show (can dip below 0 on the last tick)
+    bool moved = false;     // y changed this tick
+    int y = 0;              // the tip's top edge, pixels above the window's bottom edge
+    bool finished = false;  // the tip is to be hidden and the timer stopped
 };
 
 class CopyTipAnimation {

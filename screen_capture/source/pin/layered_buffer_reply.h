@@ -13,8 +13,8 @@ constexpr ULONG_PTR kLayeredBufferTag = 0x4C425546;  // "LBUF"
 struct LayeredBufferHeader {
     LONG width;
     LONG height;
-    LONG paints;     // how many times the host has painted into its buffer so far
-    LONG firstRow;   // the rows this message carries
+    LONG paints;    // how many times the host has painted into its buffer so far
+    LONG firstRow;  // the rows this message carries
     LONG rowCount;
 };
 

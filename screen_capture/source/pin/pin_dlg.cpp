@@ -65,7 +65,8 @@ bool IsWebAddress(const std::wstring& page)
 // ---- construction ----------------------------------------------------------------------------
 
 CPinDlg::CPinDlg(PinRequest request)
-    : SHostWnd(L"LAYOUT:XML_DLG_PIN"), capture_(request.capture),
+    : SHostWnd(L"LAYOUT:XML_DLG_PIN"),
+      capture_(request.capture),
       picture_(std::move(request.picture), capture_.right - capture_.left, capture_.bottom - capture_.top)
 {
 }
@@ -116,68 +117,72 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
 {
     result = 0;
     switch (msg) {
-        case WM_INITDIALOG:
-            OnInitDialog();
-            return TRUE;
-        case WM_CLOSE:
-            DestroyWindow();
+    case WM_INITDIALOG: OnInitDialog(); return TRUE;
+    case WM_CLOSE:
+        DestroyWindow();
+        PostQuitMessage(0);
+        return TRUE;
+    case WM_KEYDOWN: {
+        const bool ctrl = KeyDown(VK_CONTROL);
+        if (wp == VK_ESCAPE)
             PostQuitMessage(0);
-            return TRUE;
-        case WM_KEYDOWN: {
-            const bool ctrl = KeyDown(VK_CONTROL);
-            if (wp == VK_ESCAPE) PostQuitMessage(0);
-            else if (ctrl && wp == 'C') Copy();
-            else if (ctrl && wp == 'S') Save();
-            else if (ctrl && (wp == VK_ADD || wp == VK_OEM_PLUS)) ZoomStep(true);
-            else if (ctrl && (wp == VK_SUBTRACT || wp == VK_OEM_MINUS)) ZoomStep(false);
-            else return FALSE;
-            return TRUE;
-        }
-        case WM_LBUTTONDOWN:
-            BeginDrag(ScreenPoint(lp));
-            return TRUE;
-        case WM_MOUSEMOVE:
-            if (!dragging_) return FALSE;
-            DragTo(ScreenPoint(lp));
-            return TRUE;
-        case WM_LBUTTONUP:
-            if (dragging_) ::ReleaseCapture();  // ends the drag through WM_CAPTURECHANGED
-            return FALSE;
-        case WM_CAPTURECHANGED:
-            if ((HWND)lp != hwnd) dragging_ = false;
-            return FALSE;
-        case WM_LBUTTONDBLCLK:
+        else if (ctrl && wp == 'C')
             Copy();
-            PostQuitMessage(0);
-            return TRUE;
-        case WM_RBUTTONUP:
-            ShowContextMenu();
-            return TRUE;
-        case WM_COMMAND:
-            if (HIWORD(wp) != 0) return FALSE;
-            OnCommand(LOWORD(wp));
-            return TRUE;
-        case WM_MOUSEWHEEL: {
-            SetLook(true);
-            const short delta = GET_WHEEL_DELTA_WPARAM(wp);
-            result = delta > 0 ? ZoomStep(true) : delta < 0 ? ZoomStep(false) : 1;
-            return TRUE;
-        }
-        case WM_ACTIVATE:
-            // The look only; the host's default handling gives the window the focus.
-            if (LOWORD(wp) == WA_INACTIVE) {
-                SetLook(false);
-            } else {
-                SetLook(true);
-                if (LOWORD(wp) == WA_CLICKACTIVE) ::SetFocus(hwnd);
-            }
+        else if (ctrl && wp == 'S')
+            Save();
+        else if (ctrl && (wp == VK_ADD || wp == VK_OEM_PLUS))
+            ZoomStep(true);
+        else if (ctrl && (wp == VK_SUBTRACT || wp == VK_OEM_MINUS))
+            ZoomStep(false);
+        else
             return FALSE;
-        case WM_TIMER:
-            if (wp == kLabelTimer) OnLabelTimer();
-            else if (wp == kTipTimer) OnTipTimer();
-            else if (wp == kRetryTimer) OnRetryTimer();
-            else return FALSE;
-            return TRUE;
+        return TRUE;
+    }
+    case WM_LBUTTONDOWN: BeginDrag(ScreenPoint(lp)); return TRUE;
+    case WM_MOUSEMOVE:
+        if (!dragging_) return FALSE;
+        DragTo(ScreenPoint(lp));
+        return TRUE;
+    case WM_LBUTTONUP:
+        if (dragging_) ::ReleaseCapture();  // ends the drag through WM_CAPTURECHANGED
+        return FALSE;
+    case WM_CAPTURECHANGED:
+        if ((HWND)lp != hwnd) dragging_ = false;
+        return FALSE;
+    case WM_LBUTTONDBLCLK:
+        Copy();
+        PostQuitMessage(0);
+        return TRUE;
+    case WM_RBUTTONUP: ShowContextMenu(); return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wp) != 0) return FALSE;
+        OnCommand(LOWORD(wp));
+        return TRUE;
+    case WM_MOUSEWHEEL: {
+        SetLook(true);
+        const short delta = GET_WHEEL_DELTA_WPARAM(wp);
+        result = delta > 0 ? ZoomStep(true) : delta < 0 ? ZoomStep(false) : 1;
+        return TRUE;
+    }
+    case WM_ACTIVATE:
+        // The look only; the host's default handling gives the window the focus.
+        if (LOWORD(wp) == WA_INACTIVE) {
+            SetLook(false);
+        } else {
+            SetLook(true);
+            if (LOWORD(wp) == WA_CLICKACTIVE) ::SetFocus(hwnd);
+        }
+        return FALSE;
+    case WM_TIMER:
+        if (wp == kLabelTimer)
+            OnLabelTimer();
+        else if (wp == kTipTimer)
+            OnTipTimer();
+        else if (wp == kRetryTimer)
+            OnRetryTimer();
+        else
+            return FALSE;
+        return TRUE;
     }
     if (msg == WM_DISPLAYCHANGE || msg == kDisplayChangedMessage) {
         OnDisplayChange();
@@ -396,15 +401,15 @@ void CPinDlg::ShowContextMenu()
 void CPinDlg::OnCommand(int id)
 {
     switch (id) {
-        case kCmdCopy: Copy(); break;
-        case kCmdSave: Save(); break;
-        case kCmdAbout: {
-            const std::wstring page = ProductPage();
-            if (!page.empty()) OpenerSlot()(page);
-            break;
-        }
-        case kCmdRetry: Retry(); break;
-        case kCmdExit: PostQuitMessage(0); break;
+    case kCmdCopy: Copy(); break;
+    case kCmdSave: Save(); break;
+    case kCmdAbout: {
+        const std::wstring page = ProductPage();
+        if (!page.empty()) OpenerSlot()(page);
+        break;
+    }
+    case kCmdRetry: Retry(); break;
+    case kCmdExit: PostQuitMessage(0); break;
     }
 }
 

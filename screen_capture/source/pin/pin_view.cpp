@@ -1,6 +1,5 @@
 #include "pin_view.h"
 
-
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -16,8 +15,7 @@ const wchar_t* const kFlashColours[] = {L"#00bd33", L"#ffe274", L"#0cb0fe"};
 std::vector<int> SourceIndices(int from, int to, int firstDest, int count)
 {
     std::vector<int> map((size_t)std::max(count, 0));
-    for (int i = 0; i < count; ++i)
-        map[i] = std::min(from - 1, (int)((long long)(firstDest + i) * from / to));
+    for (int i = 0; i < count; ++i) map[i] = std::min(from - 1, (int)((long long)(firstDest + i) * from / to));
     return map;
 }
 
@@ -34,10 +32,7 @@ void CPinView::SetBorderColour(const std::wstring& colour)
     SetAttribute(L"colorBkgnd", colour, FALSE);
 }
 
-void CPinView::StartFlash()
-{
-    flashRunning_ = SetTimer(kFlashTimer, kFlashMs);
-}
+void CPinView::StartFlash() { flashRunning_ = SetTimer(kFlashTimer, kFlashMs); }
 
 CRect CPinView::PictureRect() const
 {
@@ -75,7 +70,8 @@ void CPinView::OnPaint(IRenderTarget* rt)
         return;
     const std::vector<int> columns =
         SourceIndices(picture.width, dest.Width(), visible.left - dest.left, visible.Width());
-    const std::vector<int> rows = SourceIndices(picture.height, dest.Height(), visible.top - dest.top, visible.Height());
+    const std::vector<int> rows =
+        SourceIndices(picture.height, dest.Height(), visible.top - dest.top, visible.Height());
     const uint32_t alpha = (uint32_t)(opacity_ * 255);
     auto* to = static_cast<uint32_t*>(target->LockPixelBits());
     const int stride = target->Width();

@@ -38,7 +38,7 @@ struct ZoomState {
 struct ZoomStep {
     bool changed = false;  // false: the step was refused and nothing moves
     int percent = 100;
-    SIZE window{};         // the new window size when changed
+    SIZE window{};  // the new window size when changed
 };
 
 // The window size at a percentage: trunc((image + margin) x percent / 100) each way, at

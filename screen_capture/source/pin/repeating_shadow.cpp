@@ -72,8 +72,10 @@ HRESULT SRepeatingShadow::SetAttribute(const SStringW& name, const SStringW& val
     } else if (Is(name, L"translucent")) {
         SAutoRefPtr<IBitmapS> image;
         image.Attach(LoadNamedImage(value));
-        if (image) translucent_ = image;
-        else hr = E_FAIL;
+        if (image)
+            translucent_ = image;
+        else
+            hr = E_FAIL;
     } else if (Is(name, L"corner_point")) {
         const SIZE s = ParsePair(value);
         cornerPoint_ = POINT{s.cx, s.cy};
@@ -110,8 +112,10 @@ void SRepeatingShadow::BuildPieces(bool active)
 
 void SRepeatingShadow::SwitchLook(const std::wstring& imageName)
 {
-    if (imageName == kActiveImage) active_ = true;
-    else if (imageName == kDefaultImage) active_ = false;
+    if (imageName == kActiveImage)
+        active_ = true;
+    else if (imageName == kDefaultImage)
+        active_ = false;
     if (!active_) {
         SAutoRefPtr<IBitmapS> image;
         image.Attach(LoadNamedImage(imageName));

@@ -54,13 +54,13 @@ std::array<PixelImage, kPieceCount> BuildPieces(const PixelImage& source, POINT 
                                                 POINT sectionPoint, SIZE sectionSize)
 {
     std::array<PixelImage, kPieceCount> p;
-    p[TopEdge] = Crop(source, sectionPoint.x, sectionPoint.y, sectionPoint.x + sectionSize.cx,
-                      sectionPoint.y + sectionSize.cy);
+    p[TopEdge] =
+        Crop(source, sectionPoint.x, sectionPoint.y, sectionPoint.x + sectionSize.cx, sectionPoint.y + sectionSize.cy);
     p[BottomEdge] = FlipVertical(p[TopEdge]);
     p[LeftEdge] = Transpose(p[TopEdge]);
     p[RightEdge] = RotateClockwise(p[TopEdge]);
-    p[TopLeft] = Crop(source, cornerPoint.x, cornerPoint.y, cornerPoint.x + cornerSize.cx,
-                      cornerPoint.y + cornerSize.cy);
+    p[TopLeft] =
+        Crop(source, cornerPoint.x, cornerPoint.y, cornerPoint.x + cornerSize.cx, cornerPoint.y + cornerSize.cy);
     p[TopRight] = RotateClockwise(p[TopLeft]);
     p[BottomLeft] = FlipVertical(p[TopLeft]);
     p[BottomRight] = FlipVertical(p[TopRight]);
