@@ -70,6 +70,18 @@ struct Sample {
     int seed;
 };
 
+// The header of a 32-bit top-down picture of w x h pixels.
+BITMAPINFO TopDown32(LONG w, LONG h)
+{
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    return bi;
+}
+
 LRESULT CALLBACK SampleProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == WM_PAINT) {
@@ -85,12 +97,7 @@ LRESULT CALLBACK SampleProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
                 COLORREF c = PatternAt(x, y, seed);
                 pixels[(size_t)y * w + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
             }
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
+        const BITMAPINFO bi = TopDown32(w, h);
         SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, pixels.data(), &bi, DIB_RGB_COLORS);
         EndPaint(hwnd, &ps);
         return 0;
@@ -123,13 +130,42 @@ void PumpUntilStopFile(const std::wstring& file)
     }
 }
 
-int ShowWindows(int argc, wchar_t** argv, bool topmost)
+// A 32-bit top-down BMP of w x h pixels, rows `stride` bytes apart, written to path.
+bool WriteTopDownBmp(const wchar_t* path, LONG w, LONG h, const BYTE* rows, size_t stride)
+{
+    BITMAPFILEHEADER fh{};
+    BITMAPINFOHEADER ih{};
+    ih.biSize = sizeof(ih);
+    ih.biWidth = w;
+    ih.biHeight = -h;
+    ih.biPlanes = 1;
+    ih.biBitCount = 32;
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(ih);
+    fh.bfSize = fh.bfOffBits + (DWORD)w * h * 4;
+    FILE* f = _wfopen(path, L"wb");
+    if (!f) return false;
+    std::fwrite(&fh, sizeof(fh), 1, f);
+    std::fwrite(&ih, sizeof(ih), 1, f);
+    for (LONG y = 0; y < h; ++y) std::fwrite(rows + (size_t)y * stride, 1, (size_t)w * 4, f);
+    std::fclose(f);
+    return true;
+}
+
+// A window class of the probe's own, registered once per process.
+HINSTANCE RegisterProbeClass(const wchar_t* name, WNDPROC proc)
 {
     WNDCLASSW wc{};
-    wc.lpfnWndProc = SampleProc;
+    wc.lpfnWndProc = proc;
     wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"capture_e2e_sample";
+    wc.lpszClassName = name;
     RegisterClassW(&wc);
+    return wc.hInstance;
+}
+
+int ShowWindows(int argc, wchar_t** argv, bool topmost)
+{
+    const HINSTANCE instance = RegisterProbeClass(L"capture_e2e_sample", SampleProc);
     // On the desktop bench the samples are windows of the kind a person works with, handed to
     // the window manager; Wine makes a tool window an override-redirect window there, which
     // the manager never stacks (it stays above every window the manager keeps).
@@ -138,9 +174,9 @@ int ShowWindows(int argc, wchar_t** argv, bool topmost)
     for (int i = 3; i + 4 < argc; i += 5) {
         const int x = _wtoi(argv[i]), y = _wtoi(argv[i + 1]), w = _wtoi(argv[i + 2]), h = _wtoi(argv[i + 3]);
         const DWORD kind = desktop ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
-        HWND hwnd = CreateWindowExW((topmost ? WS_EX_TOPMOST : 0) | kind, wc.lpszClassName, L"sample",
-                                    WS_POPUP | (topmost ? 0 : WS_DISABLED), x, y, w, h, nullptr, nullptr, wc.hInstance,
-                                    nullptr);
+        HWND hwnd =
+            CreateWindowExW((topmost ? WS_EX_TOPMOST : 0) | kind, L"capture_e2e_sample", L"sample",
+                            WS_POPUP | (topmost ? 0 : WS_DISABLED), x, y, w, h, nullptr, nullptr, instance, nullptr);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, _wtoi(argv[i + 4]));
         ShowWindow(hwnd, SW_SHOWNOACTIVATE);
         UpdateWindow(hwnd);
@@ -156,13 +192,9 @@ int ShowWindows(int argc, wchar_t** argv, bool topmost)
 int ShowFront(int argc, wchar_t** argv)
 {
     if (argc < 8) return 1;
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = SampleProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"capture_e2e_front";
-    RegisterClassW(&wc);
-    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"front", WS_POPUP, _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]),
-                                _wtoi(argv[6]), nullptr, nullptr, wc.hInstance, nullptr);
+    const HINSTANCE instance = RegisterProbeClass(L"capture_e2e_front", SampleProc);
+    HWND hwnd = CreateWindowExW(0, L"capture_e2e_front", L"front", WS_POPUP, _wtoi(argv[3]), _wtoi(argv[4]),
+                                _wtoi(argv[5]), _wtoi(argv[6]), nullptr, nullptr, instance, nullptr);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, _wtoi(argv[7]));
     ShowWindow(hwnd, SW_SHOW);
     SetForegroundWindow(hwnd);
@@ -234,13 +266,9 @@ int ReadLayered(const wchar_t* title, int x, int y, const wchar_t* out)
     LayeredSearch search{title, POINT{x, y}, nullptr};
     EnumWindows(FindLayered, reinterpret_cast<LPARAM>(&search));
     if (!search.found) return 2;
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = LayeredReceiver;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"capture_e2e_layered";
-    RegisterClassW(&wc);
+    const HINSTANCE instance = RegisterProbeClass(L"capture_e2e_layered", LayeredReceiver);
     HWND receiver =
-        CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+        CreateWindowExW(0, L"capture_e2e_layered", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
     DWORD_PTR answer = 0;
     // The window answers by sending WM_COPYDATA back while this call waits.
     SendMessageTimeoutW(search.found, RegisterWindowMessageW(L"screenshot.layered_buffer"), (WPARAM)receiver, 0,
@@ -248,22 +276,7 @@ int ReadLayered(const wchar_t* title, int x, int y, const wchar_t* out)
     DestroyWindow(receiver);
     const LONG w = layeredReply.width, h = layeredReply.height;
     if (w <= 0 || h <= 0 || layeredReply.rowsSeen != h) return 3;
-    BITMAPFILEHEADER fh{};
-    BITMAPINFOHEADER ih{};
-    ih.biSize = sizeof(ih);
-    ih.biWidth = w;
-    ih.biHeight = -h;
-    ih.biPlanes = 1;
-    ih.biBitCount = 32;
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof(fh) + sizeof(ih);
-    fh.bfSize = fh.bfOffBits + (DWORD)w * h * 4;
-    FILE* f = _wfopen(out, L"wb");
-    if (!f) return 4;
-    std::fwrite(&fh, sizeof(fh), 1, f);
-    std::fwrite(&ih, sizeof(ih), 1, f);
-    std::fwrite(layeredReply.pixels.data(), 4, (size_t)w * h, f);
-    std::fclose(f);
+    if (!WriteTopDownBmp(out, w, h, reinterpret_cast<const BYTE*>(layeredReply.pixels.data()), (size_t)w * 4)) return 4;
     std::printf("%ld %ld %ld\n", w, h, layeredReply.paints);
     return 0;
 }
@@ -271,13 +284,9 @@ int ReadLayered(const wchar_t* title, int x, int y, const wchar_t* out)
 int ShowGuard(int argc, wchar_t** argv)
 {
     if (argc < 5) return 1;
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = argv[2];
-    RegisterClassW(&wc);
+    const HINSTANCE instance = RegisterProbeClass(argv[2], DefWindowProcW);
     // Hidden: the guard is found by class and title, whether shown or not.
-    HWND hwnd = CreateWindowExW(0, argv[2], argv[3], WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND hwnd = CreateWindowExW(0, argv[2], argv[3], WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, instance, nullptr);
     WriteText(argv[4], hwnd ? "ready\n" : "failed\n");
     PumpUntilStopFile(argv[4]);
     DestroyWindow(hwnd);
@@ -366,24 +375,7 @@ int Decode(const wchar_t* in, const wchar_t* out)
             Gdiplus::Rect all(0, 0, w, h);
             Gdiplus::BitmapData data{};
             if (image.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) == Gdiplus::Ok) {
-                BITMAPFILEHEADER fh{};
-                BITMAPINFOHEADER ih{};
-                ih.biSize = sizeof(ih);
-                ih.biWidth = w;
-                ih.biHeight = -h;
-                ih.biPlanes = 1;
-                ih.biBitCount = 32;
-                fh.bfType = 0x4D42;
-                fh.bfOffBits = sizeof(fh) + sizeof(ih);
-                fh.bfSize = fh.bfOffBits + w * h * 4;
-                if (FILE* f = _wfopen(out, L"wb")) {
-                    std::fwrite(&fh, sizeof(fh), 1, f);
-                    std::fwrite(&ih, sizeof(ih), 1, f);
-                    for (int y = 0; y < h; ++y)
-                        std::fwrite(static_cast<BYTE*>(data.Scan0) + (size_t)y * data.Stride, 1, (size_t)w * 4, f);
-                    std::fclose(f);
-                    rc = 0;
-                }
+                if (WriteTopDownBmp(out, w, h, static_cast<const BYTE*>(data.Scan0), (size_t)data.Stride)) rc = 0;
                 image.UnlockBits(&data);
             }
         }
@@ -491,12 +483,7 @@ int TextMask(const wchar_t* face, int height, int w, int h, const wchar_t* text,
         h = extent.cy;
         if (w <= 0 || h <= 0) return 3;
     }
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    const BITMAPINFO bi = TopDown32(w, h);
     void* bits = nullptr;
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
