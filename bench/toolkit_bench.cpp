@@ -18,8 +18,8 @@ SStringW SixtyWidgets()
         xml += L"<window name='bar" + std::to_wstring(bar) + L"' pos='20," + std::to_wstring(40 + bar * 120) +
                L",@900,@48' layout='hbox' gravity='center' interval='4' colorBkgnd='#FFFFFF' inset='4,4,4,4'>";
         xml += L"<text text='工具栏 " + std::to_wstring(bar) + L"' colorText='#385e8b' font='size:14'/>";
-        for (int i = 0; i < 15; ++i)
-            xml += L"<button name='b" + std::to_wstring(id) + L"' id='" + std::to_wstring(id++) +
+        for (int i = 0; i < 15; ++i, ++id)
+            xml += L"<button name='b" + std::to_wstring(id) + L"' id='" + std::to_wstring(id) +
                    L"' size='52,32' text='按钮'/>";
         xml += L"<window size='1,30' colorBkgnd='#C0C0C0'/>";
         xml += L"<text text='W:1920 H:1080' colorText='#000000'/>";
