@@ -304,9 +304,24 @@ class Samples:
             args += [x, y, w, h, seed]
         self.proc = bench.start(bench.probe, *args)
         assert wait_until(lambda: os.path.exists(self.file)), "sample windows did not come up"
-        x, y, w, h, seed = specs[self.shown]
-        assert wait_until(lambda: bench.pixel(x + w // 2, y + h // 2) == pattern(w // 2, h // 2, seed)), \
-            "sample window not on screen"
+        # A person starts the capture once the windows are on the screen. Under a window manager
+        # each is mapped on its own time, so every one is waited for whose centre no later one
+        # covers.
+        for i in self.on_screen_first():
+            x, y, w, h, seed = specs[i]
+            assert wait_until(lambda: bench.pixel(x + w // 2, y + h // 2) == pattern(w // 2, h // 2, seed)), \
+                f"sample window {i} not on screen"
+
+    def on_screen_first(self):
+        """The samples waited for before the program starts."""
+        if self.shown != 0:
+            return [self.shown % len(self.specs)]
+
+        def covered(i):
+            x, y, w, h, _ = self.specs[i]
+            cx, cy = x + w // 2, y + h // 2
+            return any(ox <= cx < ox + ow and oy <= cy < oy + oh for ox, oy, ow, oh, _ in self.specs[i + 1:])
+        return [i for i in range(len(self.specs)) if not covered(i)]
 
     def expected(self, rect):
         """The frozen pixels of a desktop rectangle that lies within one sample window."""
