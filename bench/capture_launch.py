@@ -33,13 +33,13 @@ How the launch is measured, the same way for both programs:
 """
 import argparse
 import os
-import re
 import statistics
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_procs import first_monitor, pids_matching, xdo  # noqa: E402
 from x11_map_watch import MapWatcher  # noqa: E402
 
 SETTLE_S = 1.0
@@ -49,10 +49,6 @@ PROBE = (100, 100)  # a pixel of the first monitor that no window covers
 
 def dimmed(rgb):
     return max(rgb) > 0 and all(c < b for c, b in zip(rgb, BACKGROUND))
-
-
-def xdo(*args):
-    return subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True).stdout
 
 
 def wait_for(condition, timeout=30.0):
@@ -70,30 +66,6 @@ def loader_64():
     return os.environ["WINE64_LOADER"]
 
 
-def on_this_display(pid):
-    """Whether the process runs on this bench's X server: other work trees' benches run the
-    same programs on the same machine at the same time."""
-    try:
-        env = open(f"/proc/{pid}/environ", "rb").read().split(b"\0")
-    except OSError:
-        return False
-    return f"DISPLAY={os.environ.get('DISPLAY', '')}".encode() in env
-
-
-def pids_matching(pattern, anywhere=False):
-    """The processes of this bench's display (of any, with anywhere) whose command line
-    matches pattern."""
-    found = []
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            cmd = open(f"/proc/{pid}/cmdline", "rb").read().replace(b"\0", b" ").decode(errors="replace")
-        except OSError:
-            continue
-        if re.search(pattern, cmd) and (anywhere or on_this_display(pid)):
-            found.append(int(pid))
-    return found
-
-
 def peak_kib(pids):
     total = 0
     for pid in pids:
@@ -104,13 +76,6 @@ def peak_kib(pids):
         except OSError:
             pass
     return total
-
-
-def first_monitor():
-    """The size of the monitor at the origin of the screen, from xrandr."""
-    out = subprocess.run(["xrandr", "--current"], capture_output=True, text=True).stdout
-    found = re.search(r" connected (?:primary )?(\d+)x(\d+)\+0\+0", out)
-    return (int(found.group(1)), int(found.group(2))) if found else (1920, 1080)
 
 
 def run_screenshot(program, monitor):

@@ -20,39 +20,12 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_procs import first_monitor, pids_matching, xdo  # noqa: E402
 from x11_map_watch import MapWatcher  # noqa: E402
 
 SETTLE_S = 2.5      # the flash is over after 1.6 s
 IDLE_S = 5.0
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def xdo(*args):
-    return subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True).stdout
-
-
-def on_this_display(pid):
-    """Whether the process runs on this bench's X server: other work trees' benches run the
-    same programs on the same machine at the same time."""
-    try:
-        env = open(f"/proc/{pid}/environ", "rb").read().split(b"\0")
-    except OSError:
-        return False
-    return f"DISPLAY={os.environ.get('DISPLAY', '')}".encode() in env
-
-
-def pids_matching(pattern, anywhere=False):
-    """The processes of this bench's display (of any, with anywhere) whose command line
-    matches pattern."""
-    found = []
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            cmd = open(f"/proc/{pid}/cmdline", "rb").read().replace(b"\0", b" ").decode(errors="replace")
-        except OSError:
-            continue
-        if re.search(pattern, cmd) and (anywhere or on_this_display(pid)):
-            found.append(int(pid))
-    return found
 
 
 def status_kib(pid, field):
@@ -74,13 +47,6 @@ def same_prefix(pid):
 def cpu_ms(pid):
     fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) * 1000 / CLOCK_TICKS
-
-
-def first_monitor():
-    """The size of the monitor at the origin of the screen, from xrandr."""
-    out = subprocess.run(["xrandr", "--current"], capture_output=True, text=True).stdout
-    found = re.search(r" connected (?:primary )?(\d+)x(\d+)\+0\+0", out)
-    return (int(found.group(1)), int(found.group(2))) if found else (1920, 1080)
 
 
 def one_run(program, monitor):

@@ -1,5 +1,6 @@
 #include "desktop_capture.h"
 
+#include "bitmap_conversions.h"
 #include "monitor_list.h"
 #include "rect_helpers.h"
 
@@ -37,13 +38,7 @@ void CaptureMonitorAt(POINT p)
     // Straight into a 32-bit top-down DIB section, the layout the toolkit's bitmaps have: the
     // monitor's picture takes the section over as it is (ConvertPendingCapture), so that a
     // capture costs one monitor-sized buffer and no copy between capture and first frame.
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bi = TopDownBitmapInfo(width, height);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap) return;
