@@ -78,7 +78,10 @@ def peak_kib(pids):
     return total
 
 
-def run_screenshot(program, monitor):
+def launch(program, monitor):
+    """Starts a program with the pointer in the middle of the first monitor; returns the
+    process, the start, the moments its window was mapped and its dimmed picture shown, and
+    the window."""
     width, height = monitor
     xdo("mousemove", width // 2, height // 2)
     watcher = MapWatcher()
@@ -87,29 +90,11 @@ def run_screenshot(program, monitor):
     mapped, window = watcher.wait_map(lambda title, cls: title == "screenshotdlg")
     shown = watcher.wait_pixel(*PROBE, dimmed, timeout=10) if mapped else None
     watcher.close()
-    # A full-monitor selection, then the peak memory so far.
-    xdo("mousemove", 0, 0, "mousedown", 1, "mousemove", width // 2, height // 2, "mousemove", width, height,
-        "mouseup", 1)
-    wait_for(lambda: False, 0.3)
-    peak = peak_kib(pids_matching(r"^\S*screenshot\.exe"))
-    if window:
-        xdo("windowfocus", "--sync", window)
-    xdo("key", "Escape")
-    proc.wait(timeout=30)
-    return since(start, mapped), since(start, shown), peak
+    return proc, start, mapped, shown, window
 
 
-def run_floor(program, monitor):
-    width, height = monitor
-    xdo("mousemove", width // 2, height // 2)
-    watcher = MapWatcher()
-    start = time.monotonic()
-    proc = subprocess.Popen([loader_64(), program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    mapped, window = watcher.wait_map(lambda title, cls: title == "screenshotdlg")
-    shown = watcher.wait_pixel(*PROBE, dimmed, timeout=10) if mapped else None
-    watcher.close()
-    wait_for(lambda: False, 0.3)
-    peak = peak_kib(pids_matching(r"^\S*launch_floor\.exe"))
+def end(proc, window):
+    """Esc to the program's window, and its end."""
     if window:
         xdo("windowfocus", "--sync", window)
     xdo("key", "Escape")
@@ -118,6 +103,25 @@ def run_floor(program, monitor):
     except subprocess.TimeoutExpired:
         proc.kill()
         proc.wait(timeout=30)
+
+
+def run_screenshot(program, monitor):
+    width, height = monitor
+    proc, start, mapped, shown, window = launch(program, monitor)
+    # A full-monitor selection, then the peak memory so far.
+    xdo("mousemove", 0, 0, "mousedown", 1, "mousemove", width // 2, height // 2, "mousemove", width, height,
+        "mouseup", 1)
+    wait_for(lambda: False, 0.3)
+    peak = peak_kib(pids_matching(r"^\S*screenshot\.exe"))
+    end(proc, window)
+    return since(start, mapped), since(start, shown), peak
+
+
+def run_floor(program, monitor):
+    proc, start, mapped, shown, window = launch(program, monitor)
+    wait_for(lambda: False, 0.3)
+    peak = peak_kib(pids_matching(r"^\S*launch_floor\.exe"))
+    end(proc, window)
     return since(start, mapped), since(start, shown), peak
 
 
@@ -125,12 +129,7 @@ def run_screenshot_drawn(program, monitor):
     """A capture of the whole first monitor with 200 shapes and 20 mosaic strokes drawn with
     the real pointer through the bars; the peak memory before it ends."""
     right, bottom = monitor[0] - 1, monitor[1] - 1
-    xdo("mousemove", monitor[0] // 2, monitor[1] // 2)
-    watcher = MapWatcher()
-    proc = subprocess.Popen([loader_64(), program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    mapped, window = watcher.wait_map(lambda title, cls: title == "screenshotdlg")
-    watcher.wait_pixel(*PROBE, dimmed, timeout=10)
-    watcher.close()
+    proc, _, _, _, window = launch(program, monitor)
     xdo("mousemove", 0, 0, "mousedown", 1, "mousemove", 900, 500, "mousemove", right, bottom, "mouseup", 1)
     # The operate bar sits inside the region's bottom edge, right-aligned: fifteen 24-pixel
     # buttons 2 apart inside 3 pixels; the first six are the shapes, the seventh the mosaic.
@@ -149,10 +148,7 @@ def run_screenshot_drawn(program, monitor):
             "mousemove", bx, by, "mouseup", 1)
     wait_for(lambda: False, 0.5)
     peak = peak_kib(pids_matching(r"^\S*screenshot\.exe"))
-    if window:
-        xdo("windowfocus", "--sync", window)
-    xdo("key", "Escape")
-    proc.wait(timeout=30)
+    end(proc, window)
     return peak
 
 
