@@ -69,6 +69,13 @@ def group_select(bench):
         bench.xdo("click", 1)
         check_enter_copies(bench, c, samples.expected((100, 120, 600, 520)), "held move then click")
 
+        # A click whose moves never came (lost while the window was being shown) takes the
+        # window it is on, not the candidate of the last move.
+        c = Capture(bench, (900, 900))
+        check(bench.wine(bench.probe, "click-unmoved", "screenshotdlg", 1000, 400).returncode == 0,
+              "unmoved click: the dialog was not found")
+        check_enter_copies(bench, c, samples.expected((700, 150, 1300, 650)), "click without a move")
+
         # Esc and a right click with no region end with 0 and leave the clipboard alone.
         for how in ("Escape", "right click"):
             bench.mark_clipboard()

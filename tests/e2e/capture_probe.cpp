@@ -16,6 +16,9 @@
 //                                                  to client (X, Y) flagged with the left button
 //                                                  held, as Wine delivers a move that comes
 //                                                  just before a press
+//   capture_probe click-unmoved TITLE X Y          sends the window titled TITLE a left click at
+//                                                  client (X, Y) with no move before it, as a
+//                                                  click comes whose moves were lost
 //   capture_probe display-change TITLE             sends the window titled TITLE the
 //                                                  WM_DISPLAYCHANGE Windows sends after a change
 //                                                  of the monitor layout (Wine sends none)
@@ -450,6 +453,15 @@ int SendHeldMove(const wchar_t* title, int x, int y)
     return 0;
 }
 
+int SendUnmovedClick(const wchar_t* title, int x, int y)
+{
+    HWND window = FindWindowW(nullptr, title);
+    if (!window) return 2;
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    return 0;
+}
+
 int SendDisplayChange(const wchar_t* title)
 {
     HWND window = FindWindowW(nullptr, title);
@@ -544,6 +556,7 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"text-mask" && argc >= 8)
         return TextMask(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]), argv[6], argv[7]);
     if (command == L"move-held" && argc >= 5) return SendHeldMove(argv[2], _wtoi(argv[3]), _wtoi(argv[4]));
+    if (command == L"click-unmoved" && argc >= 5) return SendUnmovedClick(argv[2], _wtoi(argv[3]), _wtoi(argv[4]));
     if (command == L"display-change" && argc >= 3) return SendDisplayChange(argv[2]);
     if (command == L"display-monitors") {
         EnumDisplayMonitors(

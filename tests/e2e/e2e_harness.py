@@ -337,6 +337,27 @@ class Samples:
         x, y, w, h, seed = self.specs[index]
         return self.bench.pixel(x + w // 3, y + h // 3) == pattern(w // 3, h // 3, seed)
 
+    def hovered(self, index):
+        """Sample window `index` is the hover candidate: undimmed, and every other sample whose
+        point a third into it shows on the same monitor and outside that window dimmed. (Its
+        being undimmed alone holds before any hover too, while the candidate is the whole
+        monitor.)"""
+        if not self.undimmed(index):
+            return False
+        x, y, w, h, _ = self.specs[index]
+        monitor = next((m for m in (MONITOR1, MONITOR2) if m[0] <= x + w // 2 < m[2] and m[1] <= y + h // 2 < m[3]),
+                       None)
+        if monitor is None:  # a layout of the test's own
+            return True
+
+        def shows_apart(j):
+            ox, oy, ow, oh, _ = self.specs[j]
+            px, py = ox + ow // 3, oy + oh // 3
+            on_monitor = monitor[0] <= px < monitor[2] and monitor[1] <= py < monitor[3]
+            covered = any(sx <= px < sx + sw and sy <= py < sy + sh for sx, sy, sw, sh, _ in self.specs[j + 1:])
+            return on_monitor and not covered and not (x <= px < x + w and y <= py < y + h)
+        return not any(self.undimmed(j) for j in range(len(self.specs)) if j != index and shows_apart(j))
+
     def close(self):
         open(self.file + ".stop", "w").close()
         self.proc.wait(timeout=30)
@@ -397,12 +418,12 @@ class Capture:
         return self.bench.window_geometry(self.dialog)
 
     def hover(self, samples, index):
-        """Moves onto sample window `index` and waits until it stands out undimmed."""
+        """Moves onto sample window `index` and waits until it is the hover candidate."""
         x, y, w, h, seed = samples.specs[index]
         cx, cy = x + w // 2, y + h // 2
         self.bench.xdo("mousemove", cx - 3, cy - 3)
         self.bench.xdo("mousemove", cx, cy)
-        assert wait_until(lambda: samples.undimmed(index)), "no hover highlight"
+        assert wait_until(lambda: samples.hovered(index)), "no hover highlight"
 
     def drag(self, start, end, steps=4):
         self.bench.drag(start, end, steps)

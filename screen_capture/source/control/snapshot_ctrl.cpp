@@ -150,6 +150,13 @@ void SSnapshotCtrl::OnLButtonDown(UINT flags, CPoint p)
 {
     // From the first press on, the dialog stays on this monitor.
     PauseWatcher(true);
+    // Before a region is fixed, the press picks the window under it, as a move there would
+    // have: no move may have come since the pointer got there (the moves that come while the
+    // window is being shown or activated can be lost), and a click takes what it is on.
+    if (regionPending_ && !tools_.active) {
+        HoverAt(p);
+        FlushSelectionChange();
+    }
     if (IsEmpty(sel_.current)) {
         regionPending_ = true;
     } else if (!PtInRect(&sel_.current, p) && HitTest(p) == kDragNone) {
@@ -213,15 +220,22 @@ void SSnapshotCtrl::OnMouseMove(UINT flags, CPoint p)
         FlushRedraw();
         Raise<EventCapturing>(*this, p);
     } else {
-        // Hover: the window under the pointer is the candidate.
-        pick_.Hover(WindowRectAt(POINT{screenRect_.left + p.x, screenRect_.top + p.y}), screenRect_);
-        if (!IsEmpty(sel_.current)) Raise<EventCapturing>(*this, p);
+        HoverAt(p);
     }
+    FlushSelectionChange();
+}
 
-    if (sel_.changed) {
-        AddDirtyRect(pick_.ChangedArea(), 2);
-        FlushRedraw();
-    }
+void SSnapshotCtrl::HoverAt(POINT p)
+{
+    pick_.Hover(WindowRectAt(POINT{screenRect_.left + p.x, screenRect_.top + p.y}), screenRect_);
+    if (!IsEmpty(sel_.current)) Raise<EventCapturing>(*this, CPoint(p));
+}
+
+void SSnapshotCtrl::FlushSelectionChange()
+{
+    if (!sel_.changed) return;
+    AddDirtyRect(pick_.ChangedArea(), 2);
+    FlushRedraw();
 }
 
 void SSnapshotCtrl::OnLButtonUp(UINT flags, CPoint p)

@@ -157,6 +157,10 @@ private:
     void LayoutHandles();
     int HitTest(POINT p) const;
     void UpdateCursor(POINT p);
+    // The window under p becomes the hover candidate.
+    void HoverAt(POINT p);
+    // Repaints what a change of the selection touched.
+    void FlushSelectionChange();
 
     SOUI::SAutoRefPtr<SOUI::IBitmapS> frozen_;
     OwnedBitmap result_;
