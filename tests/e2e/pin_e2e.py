@@ -451,15 +451,9 @@ def group_copy(bench):
         # A click on the picture first: the keys still reach the pin after it (with a window
         # manager a click once handed the pointer and the keyboard to the manager's move loop).
         bench.xdo("mousemove", 300, 250, "click", 1)
-        # Ctrl+C: the picture on the clipboard and the tip over the picture, which then goes.
-        bench.mark_clipboard()
-        pin.key("ctrl+c")
-        data = wait_until(lambda: (lambda d: d if d and decode_bmp(d)[0].width == 400 else None)(bench.clipboard()), 10)
-        if check(data, "Ctrl+C: the picture is not on the clipboard"):
-            image, hsize, bits, _ = decode_bmp(data)
-            check(hsize == 40 and bits == 24, f"Ctrl+C: a {hsize}-byte header, {bits} bits")
-            check(all(image.pixel(x, y) == expected[y][x] for y in range(len(expected)) for x in range(400)),
-                  "Ctrl+C: the copied picture differs from the region")
+        # Ctrl+C: the tip over the picture, which then goes, and the picture on the clipboard.
+        # The tip is looked for first: it shows for about a second and a half, and a read of the
+        # clipboard (a program started under Wine) can take that long on a busy machine.
         # The tip's box once it has slid up: 22 pixels into the window's content, its top 57
         # above the content's bottom, 110 x 35; points inside it, away from its text.
         h = 280 + TOP + BOTTOM
@@ -470,7 +464,15 @@ def group_copy(bench):
 
         def tip_gone(b):
             return b is not None and all(b.rgb(x, y) == expected[y - TOP][x - LEFT] for x, y in inside)
+        bench.mark_clipboard()
+        pin.key("ctrl+c")
         check(wait_until(lambda: tip_shown(pin.look(inside)), 5), "Ctrl+C: no tip")
+        data = wait_until(lambda: (lambda d: d if d and decode_bmp(d)[0].width == 400 else None)(bench.clipboard()), 10)
+        if check(data, "Ctrl+C: the picture is not on the clipboard"):
+            image, hsize, bits, _ = decode_bmp(data)
+            check(hsize == 40 and bits == 24, f"Ctrl+C: a {hsize}-byte header, {bits} bits")
+            check(all(image.pixel(x, y) == expected[y][x] for y in range(len(expected)) for x in range(400)),
+                  "Ctrl+C: the copied picture differs from the region")
         check(wait_until(lambda: tip_gone(pin.look(inside)), 10), "Ctrl+C: the tip stayed")
 
         # Ctrl+S through the shell's save dialog: the file, and the pin stays.
