@@ -4,7 +4,7 @@ the same X server: from launch until the frozen, dimmed picture of the first mon
 the screen (and, for reference, until the capture window is mapped), and the peak resident
 memory of each while it captures the first monitor (whatever its size).
 
-    capture_launch.py --program EXE --session EXE --floor EXE --runs N [--quick]
+    capture_launch.py --program EXE --session EXE --floor EXE --runs N [--quick] [--compare EXE]
                       (the bench's environment sourced)
 
 The floor (bench/launch_floor.cpp) is the least a Windows program can do on the same way: a
@@ -12,6 +12,8 @@ topmost window over the first monitor, titled as the capture dialog, painted one
 colour. Wine's own start-up dominates both, and it varies from run to run on a loaded
 machine by more than the program's share; the ratio to the floor within one run carries.
 --quick leaves out the line with Wine's X input method and the capture with drawings.
+--compare takes another build of screenshot.exe (an earlier commit, say) into the same
+alternating runs, on a line of its own: a change's effect read within one sitting.
 
 How the launch is measured, the same way for both programs:
 - the root window is painted one colour; the frozen picture is on the screen once a pixel
@@ -201,20 +203,24 @@ def main():
     p.add_argument("--floor", required=True)
     p.add_argument("--runs", type=int, default=15)
     p.add_argument("--quick", action="store_true")
+    p.add_argument("--compare")
     args = p.parse_args()
     monitor = first_monitor()
     subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], check=True)
     session = subprocess.Popen([loader_64(), args.session], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    ours, floor, peer, ours_xim = [], [], [], []
+    ours, floor, peer, ours_xim, other = [], [], [], [], []
     drawn = None
     kinds = (("ours", lambda: ours.append(run_screenshot(args.program, monitor))),
              ("floor", lambda: floor.append(run_floor(args.floor, monitor))),
              ("peer", lambda: peer.append(run_flameshot(monitor))))
+    if args.compare:
+        kinds += (("other", lambda: other.append(run_screenshot(args.compare, monitor))),)
     try:
         set_wine_xim(False)
         for i in range(args.runs):
             # The order turns from run to run, so that none always follows the same one.
-            for _, run in kinds[i % 3:] + kinds[:i % 3]:
+            turn = i % len(kinds)
+            for _, run in kinds[turn:] + kinds[:turn]:
                 time.sleep(SETTLE_S)
                 run()
             if not args.quick:
@@ -246,6 +252,11 @@ def main():
         verdict = f"{'<=1.10':>7s}  {'ok' if to_floor <= 1.10 else 'OVER'}" if index == 1 else ""
         print(f"{what + ', ' + size:44s} {cell([r[index] for r in ours]):>24s} {cell([r[index] for r in floor]):>24s} "
               f"{cell([r[index] for r in peer]):>24s} {to_floor:7.2f} {to_peer:7.2f} {verdict}")
+    if other:
+        for index, what in ((1, "  --compare build, picture shown"), (0, "  --compare build, window mapped")):
+            a, f = med([r[index] for r in other]), med([r[index] for r in floor])
+            print(f"{what:44s} {cell([r[index] for r in other]):>24s} {'':>24s} {'':>24s} "
+                  f"{a / f if f else float('nan'):7.2f}")
     if ours_xim:
         a, f = med([r[1] for r in ours_xim]), med([r[1] for r in floor])
         print(f"{'  the same with Wine X input method on':44s} {cell([r[1] for r in ours_xim]):>24s} {'':>24s} "

@@ -54,32 +54,29 @@ bool SetUpDpiAwareness()
 }
 
 // Monitors, the first capture and the watcher (the process is DPI aware by then: dpi tells
-// whether that worked); the promise is kept in every case, since the window-list task and
-// the entry point wait on it.
-void StartUpScreen(std::promise<bool>& ready, bool dpi)
+// whether that worked). The first promise is kept as soon as the monitor list is there (the
+// window list is built while the capture runs), the second once the capture is taken (the
+// dialog shows it); both in every case, since others wait on them.
+void StartUpScreen(std::promise<bool>& monitorsReady, std::promise<void>& captured, bool dpi)
 {
+    bool told = false, taken = false;
     try {
         InventoryMonitors();
         // What the capture dialog compares the layout with: a change from here on (during the
         // capture below, or before the dialog is up) moves the dialog once it is up.
         RememberDisplayLayout();
+        monitorsReady.set_value(dpi);
+        told = true;
         POINT pointer{};
         GetCursorPos(&pointer);
         CaptureMonitorAt(pointer);
+        captured.set_value();
+        taken = true;
         StartWatcherForMonitors();
     } catch (...) {
     }
-    ready.set_value(dpi);
-}
-
-// Under Wine the first windowing call of a thread opens that thread's own display connection
-// and X input method (~17 ms), longer than anything else the host window's creation does.
-// The main thread only waits while the start-up task captures, so it makes that call
-// meanwhile; on Windows reading the pointer is all it does.
-void ConnectMainThreadToDisplay()
-{
-    POINT pointer;
-    GetCursorPos(&pointer);
+    if (!told) monitorsReady.set_value(dpi);
+    if (!taken) captured.set_value();
 }
 
 IImgDecoderFactory* MakeDecoder(const SStringW& name)
@@ -125,51 +122,42 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     // DPI awareness first: the monitor list reads physical rectangles, and the toolkit set up
     // below alongside the capture makes windows of the process (hidden or message-only ones).
     const bool dpiAware = SetUpDpiAwareness();
-    std::promise<bool> screenReady;
-    std::future<void> startUp =
-        std::async(std::launch::async, [&screenReady, dpiAware] { StartUpScreen(screenReady, dpiAware); });
-    std::shared_future<bool> ready = screenReady.get_future().share();
-    SRenderFactory_GDI* renderFactory = nullptr;
-    IImgDecoderFactory* decoder = nullptr;
-    SApplication2* app = nullptr;
+    std::promise<bool> monitorsReady;
+    std::promise<void> captured;
+    std::shared_future<void> startUpDone = std::async(std::launch::async, [&monitorsReady, &captured, dpiAware] {
+                                               StartUpScreen(monitorsReady, captured, dpiAware);
+                                           }).share();
+    std::shared_future<bool> monitors = monitorsReady.get_future().share();
+    std::shared_future<void> windowList =
+        std::async(std::launch::async, [monitors] { BuildWindowTree(monitors); }).share();
+
+    // The dialog shows the picture once the capture is taken and the window list is complete:
+    // before that the list's probes would meet the dialog over the monitor. The futures are
+    // stored before the capture dialog can look for them.
+    SetScreenImageFuture(captured.get_future().share(), windowList);
+
+    // Meanwhile the main thread sets up the toolkit over the program's resources and makes the
+    // hidden host and the capture dialog, which shows itself only once the picture is in place
+    // (see CSnapshotDlg::PlaceOnMonitor). None of it needs the capture; its windows stay hidden
+    // until then, so the capture and the window list never see them (and the list reads no
+    // window's title by a message this thread would have to answer).
+    OleInitialize(nullptr);
+    const SStringW decoderName = L"imgdecoder-gdip";
+    SRenderFactory_GDI* renderFactory = new SRenderFactory_GDI();
+    IImgDecoderFactory* decoder = MakeDecoder(decoderName);
+    if (!decoder) SLOG_FMT(L"soui4", 3, L"load interface [%ls] failed!", L"imgdecoder");
+    renderFactory->SetImgDecoderFactory(decoder);
+    SApplication2* app = new SApplication2(renderFactory, instance, L"SOUIHOST", SObjectDefaultRegister(), 0);
     IResProvider* resources = nullptr;
-    SNotifyCenter* notifyCentre = nullptr;
-    // Dropping the window-list task's future waits for it: the tree is complete from here on.
-    {
-        auto windowList = std::async(std::launch::async, [ready] { BuildWindowTree(ready); });
-        ConnectMainThreadToDisplay();
-
-        // Meanwhile the main thread sets up the toolkit over the program's resources: none of
-        // it needs the capture, and none of it makes a window the window list would see (the
-        // notification centre's is a message-only window).
-        OleInitialize(nullptr);
-        const SStringW decoderName = L"imgdecoder-gdip";
-        renderFactory = new SRenderFactory_GDI();
-        decoder = MakeDecoder(decoderName);
-        if (!decoder) SLOG_FMT(L"soui4", 3, L"load interface [%ls] failed!", L"imgdecoder");
-        renderFactory->SetImgDecoderFactory(decoder);
-        app = new SApplication2(renderFactory, instance, L"SOUIHOST", SObjectDefaultRegister(), 0);
-        if (instance) {
-            SAutoRefPtr<IResProvider> system;
-            system.Attach(new SResProviderPE(instance));
-            app->LoadSystemNamedResource(system);
-            resources = new SResProviderPE(instance);
-            app->AddResProvider(resources, L"uidef:xml_init");
-        }
-        app->RegisterWidgets();
-        notifyCentre = new SNotifyCenter(20);
+    if (instance) {
+        SAutoRefPtr<IResProvider> system;
+        system.Attach(new SResProviderPE(instance));
+        app->LoadSystemNamedResource(system);
+        resources = new SResProviderPE(instance);
+        app->AddResProvider(resources, L"uidef:xml_init");
     }
-
-    startUp.wait();
-
-    // The conversion's future is stored before the capture dialog can look for it.
-    auto conversion = std::make_shared<std::packaged_task<int()>>(ConvertPendingCapture);
-    SetScreenImageFuture(conversion->get_future().share());
-    std::shared_future<void> startUpDone = startUp.share();
-    std::future<void> launcher = std::async(std::launch::async, [startUpDone, conversion] {
-        startUpDone.wait();
-        std::thread([conversion] { (*conversion)(); }).detach();
-    });
+    app->RegisterWidgets();
+    SNotifyCenter* notifyCentre = new SNotifyCenter(20);
 
     int exitCode = 0;
     PinRequest pin;
@@ -183,6 +171,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         pin = host.TakePinRequest();
         host.DestroyWindow();
     }
+    // The capture dialog waited for both; this only matters when it could not be made.
+    startUpDone.wait();
+    windowList.wait();
     if (pin.Valid()) {
         // The capture's own things are done with: the watcher would poll the pointer all the
         // while, and the frozen pictures of the monitors are no longer shown.
@@ -198,7 +189,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     ReleaseMonitorList();
     GlobalHookManager::Release();
     if (resources) resources->Release();
-    launcher.wait();
     ReleaseScreenImageFuture();
     renderFactory->Release();
     if (decoder) decoder->Release();

@@ -1,12 +1,15 @@
-// The completion of the frozen capture's conversion into its monitor's picture. The capture
-// dialog waits on it before it shows the picture.
+// What the capture dialog waits for before it shows the start-up picture: the start-up
+// capture taken and the window list complete. The waiting thread then makes the capture
+// into its monitor's picture itself: one hand-over between threads on the way to the first
+// frame, not three.
 #pragma once
 
 #include <future>
 
-// Replaces (and releases) the earlier future.
-void SetScreenImageFuture(std::shared_future<int> future);
-// Waits until the conversion has finished; returns at once when none was started.
+// Replaces (and releases) the earlier futures.
+void SetScreenImageFuture(std::shared_future<void> captured, std::shared_future<void> windowList);
+// Waits for both futures, then converts the pending capture; returns at once when none were
+// set, or after the first call.
 void WaitForScreenImage();
-// Drops the future (teardown).
+// Drops the futures (teardown).
 void ReleaseScreenImageFuture();

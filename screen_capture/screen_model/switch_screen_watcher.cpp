@@ -159,8 +159,24 @@ void SwitchScreenWatcher::PrepareSwitch(POINT pointer)
 {
     RefreshWindowRects(&DesktopNode());
     const RECT monitor = MonitorRectAt(pointer);
-    // Replacing the future waits for the previous sweep when it is still running.
-    pendingSweep_ = std::async(std::launch::async, [monitor] { SweepMonitor(monitor); });
+    std::shared_future<void> sweep = std::async(std::launch::async, [monitor] { SweepMonitor(monitor); }).share();
+    std::shared_future<void> previous;
+    {
+        std::lock_guard<std::mutex> lock(sweepLock_);
+        previous = std::move(pendingSweep_);
+        pendingSweep_ = std::move(sweep);
+    }
+    // Dropping the previous future waits for its sweep when it is still running.
+}
+
+void SwitchScreenWatcher::WaitForSweep()
+{
+    std::shared_future<void> sweep;
+    {
+        std::lock_guard<std::mutex> lock(sweepLock_);
+        sweep = pendingSweep_;
+    }
+    if (sweep.valid()) sweep.wait();
 }
 
 void SwitchScreenWatcher::PollOnce()
@@ -225,7 +241,7 @@ void StopWatcher()
     if (!watcher) return;
     watcher->stop = true;
     while (!watcher->exited_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (watcher->pendingSweep_.valid()) watcher->pendingSweep_.wait();
+    watcher->WaitForSweep();
     watcher->ClearObservers();
     delete watcher;
 }

@@ -66,6 +66,11 @@ public:
 
     bool Exited() const { return exited_.load(); }
 
+    // Waits until the sweep of the window tree that the last switch started has finished:
+    // the dialog shows itself on the new monitor only after it, or the sweep's probes would
+    // meet the dialog instead of the windows there.
+    void WaitForSweep();
+
     // One pass of the thread's loop (without its sleep); the thread calls it every poll.
     void PollOnce();
 
@@ -98,7 +103,8 @@ private:
     std::atomic<bool> exited_{true};
     int pollIntervalMs_ = 0;
     int pausedIntervalMs_ = 0;
-    std::future<void> pendingSweep_;
+    std::mutex sweepLock_;  // the pending sweep's future
+    std::shared_future<void> pendingSweep_;
     std::atomic<PointerReader> readPointer_{&::GetCursorPos};
     std::atomic<int> confirmPolls_{1};
     int beyondPolls_ = 0;  // polls in a row beyond some observer's distance

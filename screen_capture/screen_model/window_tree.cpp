@@ -152,12 +152,14 @@ WindowNode& DesktopNode() { return g_desktop; }
 
 bool IsExcludedWindow(HWND w)
 {
+    if (!IsWindowVisible(w) || !IsWindow(w)) return true;
+    // The title as stored: GetWindowText would send WM_GETTEXT to a window of this process,
+    // and the main thread makes the capture dialog while the list is built, not answering.
     wchar_t title[1024] = L"";
     wchar_t className[1024] = L"";
-    GetWindowTextW(w, title, 1024);
+    InternalGetWindowText(w, title, 1024);
     GetClassNameW(w, className, 1024);
     if (std::wstring(title) == L"screenshotdlg" && std::wstring(className) == L"screen_capture") return true;
-    if (!IsWindowVisible(w) || !IsWindow(w)) return true;
     if (std::wstring(className) == L"Windows.UI.Core.CoreWindow") return true;
     if (IsIconic(w)) return true;
     const RECT bounds = DesktopBounds();

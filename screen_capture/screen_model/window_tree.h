@@ -29,8 +29,8 @@ struct WindowNode {
     }
 };
 
-// Waits for the screen-ready future (monitors and first capture exist), then builds the
-// tree from the windows on screen. Returns true.
+// Waits for the future (the monitor list exists), then builds the tree from the windows on
+// screen. Returns true.
 bool BuildWindowTree(std::shared_future<bool> screenReady);
 
 // The rectangle of the deepest selectable window under p (desktop pixels), the whole

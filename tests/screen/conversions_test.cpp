@@ -49,13 +49,16 @@ TEST_F(ConversionsTest, PendingCaptureBecomesTheMonitorsPicture)
     ColouredWindow marker(RECT{2020, 100, 2120, 200}, RGB(10, 150, 250));
     ASSERT_TRUE(marker.WaitShown());
     CaptureMonitorAt(POINT{2500, 500});
-    ASSERT_NE(PendingCapture(), nullptr);
+    const HBITMAP pending = PendingCapture();
+    ASSERT_NE(pending, nullptr);
     EXPECT_FALSE(Monitors()[1]->Image());
 
     ConvertPendingCapture();
     EXPECT_EQ(PendingCapture(), nullptr);
     SAutoRefPtr<IBitmapS> image = Monitors()[1]->Image();
     ASSERT_TRUE(image);
+    // The capture itself becomes the picture: no monitor-sized copy on the way to the first frame.
+    EXPECT_EQ(image->GetHBITMAP(), pending);
     EXPECT_EQ(image->Width(), 1280);
     EXPECT_EQ(image->Height(), 1024);
     EXPECT_EQ(PixelOf(image, 150, 150), RGB(10, 150, 250));

@@ -7,7 +7,8 @@ namespace SOUI {
 
 // A 32-bit top-down DIB section taken over as a bitmap without copying its pixels (a picture
 // made straight into a section, such as a screen capture); the bitmap deletes the section
-// when it goes. Null, and the section left to the caller, when it is not such a section.
+// when it goes. Null, and the section left to the caller, when it is no 32-bit section. That
+// its rows go top-down is for the caller to know: GDI does not tell it back.
 IBitmapS* AdoptDibSection(HBITMAP section);
 
 }  // namespace SOUI

@@ -596,10 +596,12 @@ IBitmapS* AdoptDibSection(HBITMAP section)
     DIBSECTION info = {};
     if (!section || GetObjectW(section, sizeof(info), &info) != sizeof(info)) return nullptr;
     const BITMAPINFOHEADER& h = info.dsBmih;
-    if (!info.dsBm.bmBits || h.biBitCount != 32 || h.biCompression != BI_RGB || h.biHeight >= 0 || h.biWidth <= 0)
+    // The rows' order is the caller's word: GDI reports a top-down section's height as
+    // positive (Wine does), so the header cannot tell it.
+    if (!info.dsBm.bmBits || h.biBitCount != 32 || h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0)
         return nullptr;
     auto* bitmap = new SBitmap_GDI();
-    bitmap->Adopt(section, info.dsBm.bmBits, h.biWidth, -h.biHeight);
+    bitmap->Adopt(section, info.dsBm.bmBits, h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight);
     return bitmap;
 }
 

@@ -393,6 +393,7 @@ void CSnapshotDlg::OnMonitorSwitch(POINT p)
         // At the new monitor's scale.
         if (loupe) loupe->ShowOver(image, w, h, true);
     }
+    SwitchScreenWatcher::Instance()->WaitForSweep();
     windowRect_ = physical;
     SetWindowPos(m_hWnd, HWND_TOPMOST, physical.left, physical.top, w, h, SWP_SHOWWINDOW);
     SetForegroundWindow(m_hWnd);
