@@ -4,7 +4,6 @@
 #include "monitor_list.h"
 #include "rect_helpers.h"
 
-#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -18,13 +17,6 @@ std::atomic<LONG> g_captureY{0};
 std::atomic<int> g_captureIndex{-1};
 
 constexpr DWORD kCopyWithLayeredWindows = SRCCOPY | CAPTUREBLT;
-
-// The capture goes in bands of about this many bytes. Under Wine one BitBlt from the screen
-// is one X image of its whole size: for a 1920 x 1080 monitor it took twice as long as the
-// same pixels in bands of 68 rows (one big buffer filled afresh against a small one reused),
-// and it holds the process's GDI display connection throughout, so that every windowing call
-// of the other threads (the capture dialog being made) waits for the end of it.
-constexpr size_t kBandBytes = 512 * 1024;
 
 }  // namespace
 
@@ -58,21 +50,20 @@ void CaptureMonitorAt(POINT p)
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    const int bandRows = std::max(1, static_cast<int>(kBandBytes / (static_cast<size_t>(width) * 4)));
-    auto* pixels = static_cast<DWORD*>(bits);
-    for (int top = 0; top < height; top += bandRows) {
-        const int rows = std::min(bandRows, height - top);
-        BitBlt(memory, 0, top, width, rows, screen, physical.left, physical.top + top, kCopyWithLayeredWindows);
-        GdiFlush();
-        // The screen has no transparency, but GDI leaves the alpha bytes at 0: every pixel is
-        // made opaque where it lies, while the band is fresh in the cache.
-        DWORD* band = pixels + static_cast<size_t>(top) * width;
-        const size_t count = static_cast<size_t>(rows) * width;
-        for (size_t i = 0; i < count; ++i) band[i] |= 0xFF000000u;
-    }
+    // One BitBlt for the whole monitor. Under Wine that is one X image, which the server takes
+    // at one moment; in bands (twice as quick on a loaded machine) a video or any other moving
+    // content would come out torn where two bands meet.
+    BitBlt(memory, 0, 0, width, height, screen, physical.left, physical.top, kCopyWithLayeredWindows);
     SelectObject(memory, old);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+    GdiFlush();
+
+    // The screen has no transparency, but GDI leaves the alpha bytes at 0: every pixel is
+    // made opaque where it lies.
+    auto* pixels = static_cast<DWORD*>(bits);
+    const size_t count = static_cast<size_t>(width) * height;
+    for (size_t i = 0; i < count; ++i) pixels[i] |= 0xFF000000u;
 
     g_pending = bitmap;
 }
