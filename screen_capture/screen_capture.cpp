@@ -54,9 +54,10 @@ bool SetUpDpiAwareness()
 }
 
 // Monitors, the first capture and the watcher (the process is DPI aware by then: dpi tells
-// whether that worked). The first promise is kept as soon as the monitor list is there (the
-// window list is built while the capture runs), the second once the capture is taken (the
-// dialog shows it); both in every case, since others wait on them.
+// whether that worked). The first promise is kept as soon as the monitor list and the capture
+// point are there (the window list is built and the dialog made while the capture runs), the
+// second once the capture is taken (the dialog shows it); both in every case, since others
+// wait on them.
 void StartUpScreen(std::promise<bool>& monitorsReady, std::promise<void>& captured, bool dpi)
 {
     bool told = false, taken = false;
@@ -65,14 +66,16 @@ void StartUpScreen(std::promise<bool>& monitorsReady, std::promise<void>& captur
         // What the capture dialog compares the layout with: a change from here on (during the
         // capture below, or before the dialog is up) moves the dialog once it is up.
         RememberDisplayLayout();
-        monitorsReady.set_value(dpi);
-        told = true;
         POINT pointer{};
         GetCursorPos(&pointer);
+        NoteCapturePoint(pointer);
+        monitorsReady.set_value(dpi);
+        told = true;
         CaptureMonitorAt(pointer);
+        // The watcher runs before the dialog can show: the dialog's first press pauses it.
+        StartWatcherForMonitors();
         captured.set_value();
         taken = true;
-        StartWatcherForMonitors();
     } catch (...) {
     }
     if (!told) monitorsReady.set_value(dpi);
@@ -138,7 +141,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 
     // Meanwhile the main thread sets up the toolkit over the program's resources and makes the
     // hidden host and the capture dialog, which shows itself only once the picture is in place
-    // (see CSnapshotDlg::PlaceOnMonitor). None of it needs the capture; its windows stay hidden
+    // (see CSnapshotDlg::OnInitDialog). None of it needs the capture; its windows stay hidden
     // until then, so the capture and the window list never see them (and the list reads no
     // window's title by a message this thread would have to answer).
     OleInitialize(nullptr);
@@ -158,6 +161,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     }
     app->RegisterWidgets();
     SNotifyCenter* notifyCentre = new SNotifyCenter(20);
+
+    // The dialog's widgets take the scale of the capture's monitor as they are made: the
+    // monitor list and the capture point come first.
+    monitors.wait();
 
     int exitCode = 0;
     PinRequest pin;

@@ -20,13 +20,18 @@ constexpr DWORD kCopyWithLayeredWindows = SRCCOPY | CAPTUREBLT;
 
 }  // namespace
 
+void NoteCapturePoint(POINT p)
+{
+    g_captureX = p.x;
+    g_captureY = p.y;
+    g_captureIndex = MonitorIndexAt(p.x, p.y);
+}
+
 void CaptureMonitorAt(POINT p)
 {
     // The list is filled first, so that the index is known even on a first call.
     const bool noMonitors = Monitors().empty();
-    g_captureX = p.x;
-    g_captureY = p.y;
-    g_captureIndex = MonitorIndexAt(p.x, p.y);
+    NoteCapturePoint(p);
 
     if (noMonitors || g_pending.load()) return;
     const MonitorRecord* record = MonitorAt(p);

@@ -5,9 +5,11 @@
 
 #include <windows.h>
 
-// Records p as the capture point (and the index of the monitor that holds it), then, when
-// there are monitors and no capture is pending, copies that monitor's physical pixels,
-// layered windows included, into the pending slot.
+// Records p as the capture point, and the index of the monitor that holds it.
+void NoteCapturePoint(POINT p);
+
+// Notes p as the capture point, then, when there are monitors and no capture is pending,
+// copies that monitor's physical pixels, layered windows included, into the pending slot.
 void CaptureMonitorAt(POINT p);
 
 // The point given to the last capture call; (0, 0) before the first.

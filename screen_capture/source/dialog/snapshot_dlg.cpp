@@ -92,6 +92,9 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 
 void CSnapshotDlg::OnInitDialog()
 {
+    // The window and its children are made while the start-up capture runs; what comes now
+    // reads the monitors, the capture's point and its picture, so it waits for them here.
+    WaitForScreenImage();
     canvas_ = FindChildByName2<SSnapshotCtrl>(L"snapshot");
     if (canvas_) {
         canvas_->InitChildren();
@@ -99,7 +102,7 @@ void CSnapshotDlg::OnInitDialog()
         magnifier_ = canvas_->Magnifier();
     }
 
-    PlaceOnMonitor(false);
+    PlaceOnMonitor();
 
     if (canvas_)
         for (int id : kCanvasEvents) {
@@ -136,13 +139,12 @@ void CSnapshotDlg::WatchDisplayChanges()
     CheckDisplayLayout();
 }
 
-void CSnapshotDlg::PlaceOnMonitor(bool switching)
+void CSnapshotDlg::PlaceOnMonitor()
 {
     // The monitor whose picture was taken, not the one under the pointer now: the pointer may
     // have moved on since, and another monitor's record has no picture yet. The watcher then
     // follows the pointer there with a fresh one.
     MonitorRecord* record = Monitors().size() == 1 ? MonitorAt(POINT{0, 0}) : MonitorAt(CapturePoint());
-    if (!switching) WaitForScreenImage();
     if (!record) return;
     const RECT& physical = record->PhysicalRect();
     const int w = physical.right - physical.left, h = physical.bottom - physical.top;

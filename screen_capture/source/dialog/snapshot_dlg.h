@@ -94,7 +94,7 @@ public:
 private:
     void OnInitDialog();
     void FindToolbarWidgets();
-    void PlaceOnMonitor(bool switching);
+    void PlaceOnMonitor();
     BOOL OnKeyDown(UINT vk);
     void OnKeyUp(UINT vk);
     // FALSE when the double click belongs to the widget under it (a text box being typed in).
