@@ -16,7 +16,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (MONITOR1, Capture, Samples, asked_second_size, check, check_clean_exit,  # noqa: E402
+from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, asked_second_size, check, check_clean_exit,  # noqa: E402
                          check_enter_copies, decode_png, program_at_scale, run_groups, wait_until)
 from editor_driver import (CHECKED_FACE, DOT_GLYPH, EDIT_BORDER, PALETTE, RAIL_GREY, WHITE, Screen,  # noqa: E402
                            attr_bar_below, bar_height, bar_width, button_rect, check_label, choose_in_attr,
@@ -195,7 +195,9 @@ def group_scale(bench, helper, images):
             bench.xdo("mousemove", 1000, 500)
             check(wait_until(lambda: c.geometry() == MONITOR1), f"{percent}%: the dialog did not go to the first monitor")
             bench.xdo("mousemove", 2600, 500)
-            check(wait_until(lambda: c.geometry() != MONITOR1), f"{percent}%: the dialog did not come back")
+            # Over the second monitor, not merely off the first: while it switches the dialog
+            # can be between the two, or not to be found at all.
+            check(wait_until(lambda: c.geometry() == MONITOR2), f"{percent}%: the dialog did not come back")
             s = (2100, 200, 2700, 600)
             c.drag(s[:2], s[2:])
             bar = wait_operate_bar(bench, s[2], s[3] + 10)
