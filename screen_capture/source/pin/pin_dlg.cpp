@@ -54,6 +54,17 @@ std::wstring Format(const wchar_t* format, int a)
     return text;
 }
 
+// Under Wine a cached device context keeps the surface of the window it last drew on (the
+// capture dialog's: as large as its monitor) until the context is handed out again. Taking
+// every cached context at once, and giving them back, points them all at the desktop.
+void ReleaseCachedWindowSurfaces()
+{
+    HDC contexts[16];
+    for (HDC& dc : contexts) dc = GetDCEx(nullptr, nullptr, DCX_CACHE | DCX_WINDOW);
+    for (HDC dc : contexts)
+        if (dc) ReleaseDC(nullptr, dc);
+}
+
 // Only a web address is ever opened.
 bool IsWebAddress(const std::wstring& page)
 {
@@ -461,7 +472,11 @@ int RunPinWindow(PinRequest request)
     int exitCode = 0;
     {
         CPinDlg pin(std::move(request));
-        if (ShowPinWindow(pin)) exitCode = SApplication::getSingleton().Run(pin.GetHwnd());
+        if (ShowPinWindow(pin)) {
+            // After the first frame: nothing the pinned window shows waits for it.
+            ReleaseCachedWindowSurfaces();
+            exitCode = SApplication::getSingleton().Run(pin.GetHwnd());
+        }
     }
     return exitCode;
 }
