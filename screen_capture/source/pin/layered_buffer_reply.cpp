@@ -12,6 +12,8 @@ UINT LayeredBufferRequestMessage()
 
 LRESULT ReplyWithLayeredBuffer(SOUI::SHostWnd& host, HWND requester)
 {
+    // An idle pinned window has let its buffer go: the pixels it shows are rendered again.
+    if (host.IsTranslucent()) host.RestoreBackBuffer();
     SOUI::IBitmapS* buffer = host.IsTranslucent() ? host.GetBackBuffer() : nullptr;
     if (!buffer || !IsWindow(requester) || buffer->Width() <= 0) return 0;
     const LONG width = buffer->Width(), height = buffer->Height();

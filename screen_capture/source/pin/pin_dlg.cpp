@@ -80,6 +80,7 @@ CPinDlg::CPinDlg(PinRequest request)
       capture_(request.capture),
       picture_(std::move(request.picture), capture_.right - capture_.left, capture_.bottom - capture_.top)
 {
+    SetIdleBufferRelease(kIdleBufferReleaseMs);
 }
 
 CPinDlg::~CPinDlg()
