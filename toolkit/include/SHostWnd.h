@@ -63,6 +63,11 @@ public:
     // For large windows that mostly sit still.
     void SetIdleBufferRelease(UINT delayMs) { m_idleRelease = delayMs; }
     bool BackBufferReleased() const;
+    // A translucent host that is about to grow and shrink (a zoom) may keep one buffer of
+    // this size for every window size that fits in it (none: 0 x 0); only the window's part
+    // of it is painted and handed over. Memory the system has handed out once is not
+    // handed out again at every size.
+    void SetBufferCapacity(CSize size) { m_capacity = size; }
     // Renders the whole window into a released back buffer again without showing it or
     // counting a paint (for whoever reads the buffer).
     void RestoreBackBuffer();
@@ -129,6 +134,9 @@ protected:
     // its four sides, not as the whole window.
     HRGN m_layeredDirty = nullptr;
     UINT m_idleRelease = 0;
+    CSize m_capacity;
+    // The back buffer's size for a client rectangle.
+    CSize BufferSizeFor(const CRect& client) const;
     SWND m_capture = 0, m_focus = 0, m_hover = 0;
     bool m_trackingLeave = false;
     std::set<UINT_PTR> m_timers;

@@ -306,7 +306,7 @@ void SHostWnd::Render(const CRect& dirtyIn)
     CRect client = ClientRect();
     bool fresh = false;
     if (BackBufferReleased()) {
-        m_rt->Resize(CSize(std::max<int>(client.Width(), 1), std::max<int>(client.Height(), 1)));
+        m_rt->Resize(BufferSizeFor(client));
         fresh = true;
     }
     UpdateLayoutNow();
@@ -355,7 +355,8 @@ void SHostWnd::Present(HDC screen, const CRect& rc)
         RECT wr;
         ::GetWindowRect(m_hWnd, &wr);
         POINT dst = {wr.left, wr.top}, src = {0, 0};
-        SIZE size = {m_rt->GetSize().cx, m_rt->GetSize().cy};
+        const CRect client = ClientRect();
+        SIZE size = {std::max<int>(client.Width(), 1), std::max<int>(client.Height(), 1)};
         BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
         // Only what changed is copied to the window's surface (and, under Wine, to the X
         // server): a frame repainted around a large picture costs its frame.
@@ -379,12 +380,18 @@ void SHostWnd::Present(HDC screen, const CRect& rc)
     m_rt->ReleaseDC(mem);
 }
 
+CSize SHostWnd::BufferSizeFor(const CRect& client) const
+{
+    const CSize need(std::max<int>(client.Width(), 1), std::max<int>(client.Height(), 1));
+    if (IsTranslucent() && m_capacity.cx >= need.cx && m_capacity.cy >= need.cy) return m_capacity;
+    return need;
+}
+
 bool SHostWnd::BackBufferReleased() const
 {
     if (!m_rt) return false;
-    const CRect client = ClientRect();
-    const CSize size = m_rt->GetSize();
-    return size.cx != std::max<int>(client.Width(), 1) || size.cy != std::max<int>(client.Height(), 1);
+    const CSize size = m_rt->GetSize(), wanted = BufferSizeFor(ClientRect());
+    return size.cx != wanted.cx || size.cy != wanted.cy;
 }
 
 void SHostWnd::RestoreBackBuffer()

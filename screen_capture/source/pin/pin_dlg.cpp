@@ -258,6 +258,11 @@ LRESULT CPinDlg::ZoomStep(bool zoomIn)
     const pin_zoom::ZoomStep step = pin_zoom::Step(zoom_, WindowSize(), zoomIn);
     if (!step.changed) return 1;
     zoom_.percent = step.percent;
+    // Above 100 % every step would otherwise take a new, larger buffer from the system,
+    // whose first touch of each page costs more than painting it: one buffer of the largest
+    // window serves all of them (and goes with the rest when the window is idle).
+    const SIZE largest = step.percent > 100 ? pin_zoom::WindowSizeAt(zoom_, pin_zoom::kMaxPercent) : SIZE{0, 0};
+    SetBufferCapacity(CSize(largest.cx, largest.cy));
     RECT wr{};
     ::GetWindowRect(m_hWnd, &wr);
     ::MoveWindow(m_hWnd, wr.left, wr.top, step.window.cx, step.window.cy, TRUE);
