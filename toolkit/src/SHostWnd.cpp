@@ -625,8 +625,12 @@ LRESULT SHostWnd::HostProc(UINT msg, WPARAM wp, LPARAM lp)
         }
     }
     if (msg == WM_TIMER && wp == kReleaseBufferTimer) {
-        ::KillTimer(m_hWnd, kReleaseBufferTimer);
-        ReleaseBackBuffer();
+        // Not while a widget animates (its timer runs): its next frame would have to paint
+        // the whole window again, and a large window's paint can outlast the delay.
+        if (m_timers.empty()) {
+            ::KillTimer(m_hWnd, kReleaseBufferTimer);
+            ReleaseBackBuffer();
+        }
         return 0;
     }
     if (msg == WM_CREATE) BuildContent();
