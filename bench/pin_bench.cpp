@@ -116,6 +116,8 @@ int main()
                    {"pin ending: Space to the pin shown, 1920x1080 region", kMonitor}};
     for (const EndingCase& e : endings) {
         BenchRow ending{e.measure, "ms", 50.0, {}};
+        BenchRow dialogPart{"  of it: Space to the capture dialog gone", "ms", 0, {}};
+        BenchRow pinPart{"  of it: the pinned window made and shown", "ms", 0, {}};
         for (int i = 0; i < 9; ++i) {
             auto dialog = std::make_unique<CSnapshotDlg>();
             dialog->Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
@@ -130,19 +132,26 @@ int main()
             UpdateWindow(hwnd);
             Pump();
             std::unique_ptr<CPinDlg> pin;
+            double pinMs = 0;
             ending.samples.push_back(TimeMs([&] {
                 SendMessageW(hwnd, WM_KEYDOWN, VK_SPACE, 1);
                 PinRequest request = dialog->TakePinRequest();
                 dialog.reset();
                 if (!request.Valid()) return;
-                pin = std::make_unique<CPinDlg>(std::move(request));
-                ShowPinWindow(*pin);
+                pinMs = TimeMs([&] {
+                    pin = std::make_unique<CPinDlg>(std::move(request));
+                    ShowPinWindow(*pin);
+                });
             }));
+            dialogPart.samples.push_back(ending.samples.back() - pinMs);
+            pinPart.samples.push_back(pinMs);
             if (!pin || !pin->GetBackBuffer()) exitCode = 1;
             pin.reset();
             Pump();
         }
         PrintBenchRow(ending);
+        PrintComparisonRow(dialogPart);
+        PrintComparisonRow(pinPart);
     }
     {
         BenchRow bare{"  compare: UpdateLayeredWindow alone, 817x619", "ms", 0, {}};
@@ -164,7 +173,8 @@ int main()
     BenchRow zoom{"one wheel zoom step of a 1920x1080 pin, 10-200 %", "ms", 16.0, {}};
     BenchRow zoomSmall{"  the steps at 100 % and below", "ms", 16.0, {}};
     BenchRow zoomLarge{"  the steps above 100 % (up to 3874x2198)", "ms", 16.0, {}};
-    std::vector<SIZE> sizes;  // the window's size after each step, for the comparison
+    std::vector<SIZE> sizes;       // the window's size after each step, for the comparison
+    std::vector<SIZE> largeSizes;  // those of the steps above 100 %
     const int steps[] = {10, -19, 9};
     for (int run : steps) {
         for (int i = 0; i < (run < 0 ? -run : run); ++i) {
@@ -174,10 +184,12 @@ int main()
                              MAKELPARAM(600, 400));
             });
             zoom.samples.push_back(ms);
-            (std::max(before, pin.ZoomPercent()) > 100 ? zoomLarge : zoomSmall).samples.push_back(ms);
+            const bool large = std::max(before, pin.ZoomPercent()) > 100;
+            (large ? zoomLarge : zoomSmall).samples.push_back(ms);
             RECT r{};
             GetWindowRect(hwnd, &r);
             sizes.push_back(SIZE{r.right - r.left, r.bottom - r.top});
+            if (large) largeSizes.push_back(sizes.back());
             Pump();
         }
     }
@@ -189,6 +201,9 @@ int main()
         BenchRow bare{"  compare: UpdateLayeredWindow alone, same sizes", "ms", 0, {}};
         bare.samples = BareLayeredUpdates(sizes);
         PrintComparisonRow(bare);
+        BenchRow bareLarge{"  compare: UpdateLayeredWindow alone, sizes above 100 %", "ms", 0, {}};
+        bareLarge.samples = BareLayeredUpdates(largeSizes);
+        PrintComparisonRow(bareLarge);
     }
 
     BenchRow drag{"one drag move of a 1920x1080 pin", "ms", 4.0, {}};

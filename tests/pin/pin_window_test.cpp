@@ -161,10 +161,16 @@ protected:
         Buffer b;
         IBitmapS* back = pin_->GetBackBuffer();
         if (!back) return b;
-        b.width = back->Width();
-        b.height = back->Height();
+        // The window's part of it (a zoomed window's buffer may be larger).
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        b.width = std::min<int>(back->Width(), client.right);
+        b.height = std::min<int>(back->Height(), client.bottom);
         const auto* p = static_cast<const DWORD*>(back->GetPixelBits());
-        b.px.assign(p, p + (size_t)b.width * b.height);
+        for (int y = 0; y < b.height; ++y) {
+            const DWORD* row = p + (size_t)y * back->Width();
+            b.px.insert(b.px.end(), row, row + b.width);
+        }
         return b;
     }
 

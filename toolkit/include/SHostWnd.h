@@ -58,6 +58,19 @@ public:
     IRenderTarget* GetRenderTarget() const { return m_rt; }
     // Paints `rc` (all when null) into the back buffer and onto the screen now.
     void RedrawNow(const CRect* rc = nullptr);
+    // A translucent host whose pixels are on the window may let its back buffer go after
+    // `delayMs` without a paint (0: never); the next paint renders the whole window again.
+    // For large windows that mostly sit still.
+    void SetIdleBufferRelease(UINT delayMs) { m_idleRelease = delayMs; }
+    bool BackBufferReleased() const;
+    // A translucent host that is about to grow and shrink (a zoom) may keep one buffer of
+    // this size for every window size that fits in it (none: 0 x 0); only the window's part
+    // of it is painted and handed over. Memory the system has handed out once is not
+    // handed out again at every size.
+    void SetBufferCapacity(CSize size) { m_capacity = size; }
+    // Renders the whole window into a released back buffer again without showing it or
+    // counting a paint (for whoever reads the buffer).
+    void RestoreBackBuffer();
     // The area the last paint covered, and how many paints there were.
     CRect GetLastPaintRect() const { return m_lastPaint; }
     int GetPaintCount() const { return m_paintCount; }
@@ -96,11 +109,16 @@ protected:
     void OnMouseMessage(UINT msg, WPARAM wp, LPARAM lp);
     void SetHover(SWindow* wnd, WPARAM wp, const CPoint& pt);
     void Render(const CRect& dirty);
+    // A translucent host hands the window only rc of its buffer (all of it on a first paint).
     void Present(HDC screen, const CRect& rc);
     // The rectangles of the pending update region when painting them one by one pays
     // (empty: paint the bounding box).
     std::vector<CRect> UpdateRegionParts() const;
     void ScheduleLayeredRedraw();
+    void AddLayeredDirty(const CRect& rc);
+    // A translucent host's paint of the pending rectangles; each goes to the window alone.
+    void RedrawLayered(std::vector<CRect> parts);
+    void ReleaseBackBuffer();
     CRect ClientRect() const;
 
     HWND m_hWnd = nullptr;
@@ -112,7 +130,13 @@ protected:
     SAutoRefPtr<IRenderTarget> m_rt;
     bool m_layoutDirty = true;
     bool m_redrawPosted = false;
-    CRect m_layeredDirty;
+    // A translucent host's pending area, as a region: a frame around the window repaints as
+    // its four sides, not as the whole window.
+    HRGN m_layeredDirty = nullptr;
+    UINT m_idleRelease = 0;
+    CSize m_capacity;
+    // The back buffer's size for a client rectangle.
+    CSize BufferSizeFor(const CRect& client) const;
     SWND m_capture = 0, m_focus = 0, m_hover = 0;
     bool m_trackingLeave = false;
     std::set<UINT_PTR> m_timers;

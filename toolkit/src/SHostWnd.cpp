@@ -9,6 +9,9 @@ namespace {
 const UINT WM_HOST_LAYERED_REDRAW = WM_APP + 0x3A1;
 const UINT WM_HOST_RELAYOUT = WM_APP + 0x3A2;
 const UINT_PTR kWidgetTimerBase = 0x100;  // widget timers are (swnd << 8) | id, the host's own stay below
+// A translucent host's idle back buffer goes (SetIdleBufferRelease); programs' timers stay
+// below this one.
+const UINT_PTR kReleaseBufferTimer = 0xFF;
 
 UINT_PTR WidgetTimerId(SWND swnd, char id) { return ((UINT_PTR)swnd << 8) | (BYTE)id; }
 
@@ -40,6 +43,34 @@ void ReleaseRows(IBitmapS* buffer, int top, int bottom)
     if (to > from && VirtualFree((void*)from, to - from, MEM_DECOMMIT))
         VirtualAlloc((void*)from, to - from, MEM_COMMIT, PAGE_READWRITE);
     buffer->UnlockPixelBits(base);
+}
+
+// The rectangles of a region, when painting them one by one covers clearly less than their
+// bounding box; otherwise the box alone. None for an empty region.
+std::vector<CRect> RegionParts(HRGN rgn)
+{
+    std::vector<CRect> parts;
+    RECT box;
+    const int kind = rgn ? GetRgnBox(rgn, &box) : NULLREGION;
+    if (kind == NULLREGION || kind == RGN_ERROR) return parts;
+    if (kind == COMPLEXREGION) {
+        DWORD size = GetRegionData(rgn, 0, nullptr);
+        std::vector<BYTE> data(size);
+        auto* rd = reinterpret_cast<RGNDATA*>(data.data());
+        if (size && GetRegionData(rgn, size, rd) == size && rd->rdh.nCount <= 64) {
+            const RECT* r = reinterpret_cast<const RECT*>(rd->Buffer);
+            long long total = 0;
+            for (DWORD i = 0; i < rd->rdh.nCount; ++i) {
+                parts.emplace_back(r[i]);
+                total += (long long)parts.back().Width() * parts.back().Height();
+            }
+            const CRect whole(box);
+            if (total * 4 <= (long long)whole.Width() * whole.Height() * 3) return parts;
+            parts.clear();
+        }
+    }
+    parts.emplace_back(box);
+    return parts;
 }
 
 bool LargeBuffer(const CRect& client) { return (long long)client.Width() * client.Height() > kBandedBufferPixels; }
@@ -100,6 +131,7 @@ SHostWnd::SHostWnd(const wchar_t* layoutName) : m_layoutName(layoutName ? layout
 SHostWnd::~SHostWnd()
 {
     DestroyWindow();
+    if (m_layeredDirty) DeleteObject(m_layeredDirty);
     if (m_root) {
         m_root->DestroyWindow();
         m_root = nullptr;
@@ -232,11 +264,23 @@ void SHostWnd::OnWidgetInvalidate(const CRect& rc)
 {
     if (!m_hWnd || rc.IsRectEmpty()) return;
     if (IsTranslucent()) {
-        m_layeredDirty.UnionRect(m_layeredDirty, rc);
+        AddLayeredDirty(rc);
         ScheduleLayeredRedraw();
     } else {
         ::InvalidateRect(m_hWnd, &rc, FALSE);
     }
+}
+
+void SHostWnd::AddLayeredDirty(const CRect& rc)
+{
+    if (rc.IsRectEmpty()) return;
+    if (!m_layeredDirty) {
+        m_layeredDirty = CreateRectRgnIndirect(&rc);
+        return;
+    }
+    HRGN add = CreateRectRgnIndirect(&rc);
+    CombineRgn(m_layeredDirty, m_layeredDirty, add, RGN_OR);
+    DeleteObject(add);
 }
 
 void SHostWnd::ScheduleLayeredRedraw()
@@ -260,15 +304,19 @@ void SHostWnd::Render(const CRect& dirtyIn)
 {
     if (!m_rt) return;
     CRect client = ClientRect();
-    CSize size = m_rt->GetSize();
-    if (size.cx != std::max<int>(client.Width(), 1) || size.cy != std::max<int>(client.Height(), 1)) {
-        m_rt->Resize(CSize(std::max<int>(client.Width(), 1), std::max<int>(client.Height(), 1)));
+    bool fresh = false;
+    if (BackBufferReleased()) {
+        m_rt->Resize(BufferSizeFor(client));
+        fresh = true;
     }
     UpdateLayoutNow();
     CRect dirty;
     if (!dirty.IntersectRect(dirtyIn, client)) return;
     m_rt->PushClipRect(&dirty);
-    m_rt->ClearRect(&dirty, IsTranslucent() ? RGBA(0, 0, 0, 0) : RGBA(255, 255, 255, 255));
+    // A new buffer comes cleared from the system: a translucent host's clearing would only
+    // write the same zeros over every pixel once more (a zoomed pin: tens of megabytes).
+    if (!fresh || !IsTranslucent())
+        m_rt->ClearRect(&dirty, IsTranslucent() ? RGBA(0, 0, 0, 0) : RGBA(255, 255, 255, 255));
     m_root->DrawTree(m_rt, dirty);
     m_rt->PopClip();
     m_lastPaint = dirty;
@@ -307,10 +355,24 @@ void SHostWnd::Present(HDC screen, const CRect& rc)
         RECT wr;
         ::GetWindowRect(m_hWnd, &wr);
         POINT dst = {wr.left, wr.top}, src = {0, 0};
-        SIZE size = {m_rt->GetSize().cx, m_rt->GetSize().cy};
+        const CRect client = ClientRect();
+        SIZE size = {std::max<int>(client.Width(), 1), std::max<int>(client.Height(), 1)};
         BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        // Only what changed is copied to the window's surface (and, under Wine, to the X
+        // server): a frame repainted around a large picture costs its frame.
+        CRect dirty;
+        dirty.IntersectRect(rc, CRect(0, 0, size.cx, size.cy));
         HDC sdc = ::GetDC(nullptr);
-        UpdateLayeredWindow(m_hWnd, sdc, &dst, &size, mem, &src, 0, &bf, ULW_ALPHA);
+        UPDATELAYEREDWINDOWINFO info = {sizeof(info)};
+        info.hdcDst = sdc;
+        info.pptDst = &dst;
+        info.psize = &size;
+        info.hdcSrc = mem;
+        info.pptSrc = &src;
+        info.pblend = &bf;
+        info.dwFlags = ULW_ALPHA;
+        info.prcDirty = &dirty;
+        UpdateLayeredWindowIndirect(m_hWnd, &info);
         ::ReleaseDC(nullptr, sdc);
     } else if (screen) {
         BitBlt(screen, rc.left, rc.top, rc.Width(), rc.Height(), mem, rc.left, rc.top, SRCCOPY);
@@ -318,17 +380,65 @@ void SHostWnd::Present(HDC screen, const CRect& rc)
     m_rt->ReleaseDC(mem);
 }
 
+CSize SHostWnd::BufferSizeFor(const CRect& client) const
+{
+    const CSize need(std::max<int>(client.Width(), 1), std::max<int>(client.Height(), 1));
+    if (IsTranslucent() && m_capacity.cx >= need.cx && m_capacity.cy >= need.cy) return m_capacity;
+    return need;
+}
+
+bool SHostWnd::BackBufferReleased() const
+{
+    if (!m_rt) return false;
+    const CSize size = m_rt->GetSize(), wanted = BufferSizeFor(ClientRect());
+    return size.cx != wanted.cx || size.cy != wanted.cy;
+}
+
+void SHostWnd::RestoreBackBuffer()
+{
+    if (!BackBufferReleased()) return;
+    const int paints = m_paintCount;
+    const CRect last = m_lastPaint;
+    Render(ClientRect());
+    m_paintCount = paints;
+    m_lastPaint = last;
+}
+
+void SHostWnd::ReleaseBackBuffer()
+{
+    if (m_rt && IsTranslucent()) m_rt->Resize(CSize(1, 1));
+}
+
+void SHostWnd::RedrawLayered(std::vector<CRect> parts)
+{
+    if (parts.empty() || !m_rt) return;
+    const CRect client = ClientRect();
+    // A buffer of another size (the window's size changed, or it was let go) holds nothing
+    // yet: all of it is painted and handed over.
+    if (BackBufferReleased()) parts.assign(1, client);
+    const int paints = m_paintCount;
+    CRect box;
+    for (const CRect& part : parts) {
+        Render(part);
+        Present(nullptr, part);
+        box.UnionRect(box, part);
+    }
+    if (parts.size() > 1 && m_paintCount != paints) {
+        m_paintCount = paints + 1;
+        m_lastPaint.IntersectRect(box, client);
+    }
+    if (m_idleRelease) ::SetTimer(m_hWnd, kReleaseBufferTimer, m_idleRelease, nullptr);
+}
+
 void SHostWnd::RedrawNow(const CRect* rc)
 {
     if (!m_hWnd || !m_rt) return;
     CRect area = rc ? *rc : ClientRect();
     if (IsTranslucent()) {
-        area.UnionRect(area, m_layeredDirty);
-        m_layeredDirty.SetRectEmpty();
-    }
-    if (IsTranslucent()) {
-        Render(area);
-        Present(nullptr, area);
+        AddLayeredDirty(area);
+        std::vector<CRect> parts = RegionParts(m_layeredDirty);
+        if (m_layeredDirty) SetRectRgn(m_layeredDirty, 0, 0, 0, 0);
+        RedrawLayered(std::move(parts));
     } else {
         HDC dc = ::GetDC(m_hWnd);
         PaintOpaque(
@@ -514,6 +624,15 @@ LRESULT SHostWnd::HostProc(UINT msg, WPARAM wp, LPARAM lp)
             return 0;
         }
     }
+    if (msg == WM_TIMER && wp == kReleaseBufferTimer) {
+        // Not while a widget animates (its timer runs): its next frame would have to paint
+        // the whole window again, and a large window's paint can outlast the delay.
+        if (m_timers.empty()) {
+            ::KillTimer(m_hWnd, kReleaseBufferTimer);
+            ReleaseBackBuffer();
+        }
+        return 0;
+    }
     if (msg == WM_CREATE) BuildContent();
     LRESULT result = 0;
     if (ProcessWindowMessage(m_hWnd, msg, wp, lp, result)) return result;
@@ -523,7 +642,7 @@ LRESULT SHostWnd::HostProc(UINT msg, WPARAM wp, LPARAM lp)
         m_layoutDirty = true;
         UpdateLayoutNow();
         if (IsTranslucent()) {
-            m_layeredDirty = ClientRect();
+            AddLayeredDirty(ClientRect());
             ScheduleLayeredRedraw();
         } else
             ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -536,7 +655,7 @@ LRESULT SHostWnd::HostProc(UINT msg, WPARAM wp, LPARAM lp)
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(m_hWnd, &ps);
         if (IsTranslucent()) {
-            m_layeredDirty.UnionRect(m_layeredDirty, ps.rcPaint);
+            AddLayeredDirty(CRect(ps.rcPaint));
             ScheduleLayeredRedraw();
         } else if (m_rt) {
             if (parts.empty()) parts.push_back(CRect(ps.rcPaint));
@@ -551,11 +670,15 @@ LRESULT SHostWnd::HostProc(UINT msg, WPARAM wp, LPARAM lp)
     case WM_HOST_RELAYOUT: UpdateLayoutNow(); return 0;
     case WM_HOST_LAYERED_REDRAW:
         m_redrawPosted = false;
-        if (!m_layeredDirty.IsRectEmpty() && IsWindowVisible(m_hWnd)) RedrawNow(&m_layeredDirty);
+        if (IsWindowVisible(m_hWnd)) {
+            std::vector<CRect> parts = RegionParts(m_layeredDirty);
+            if (m_layeredDirty) SetRectRgn(m_layeredDirty, 0, 0, 0, 0);
+            RedrawLayered(std::move(parts));
+        }
         return 0;
     case WM_SHOWWINDOW:
         if (wp && IsTranslucent()) {
-            m_layeredDirty = ClientRect();
+            AddLayeredDirty(ClientRect());
             ScheduleLayeredRedraw();
         }
         break;

@@ -1,5 +1,9 @@
 #include "result_composer.h"
 
+#include "bitmap_conversions.h"
+
+#include <cstdint>
+
 using namespace SOUI;
 
 void PaintLayer(IRenderTarget* rt, const ResultLayer& layer, const RECT& selection, const RECT& clip, POINT origin)
@@ -34,7 +38,13 @@ HBITMAP ComposeResultBitmap(IRenderFactory* factory, const ResultParts& parts, H
     if (!rt) return nullptr;
     const RECT& s = parts.selection;
     const int w = s.right - s.left, h = s.bottom - s.top;
-    HBITMAP result = CreateCompatibleBitmap(like, w, h);
+    // A DIB section rather than a bitmap compatible with the screen: under Wine the latter's
+    // pixels come from the process's C heap, which keeps a freed picture's memory for good,
+    // and a pinned window takes a section over as it is.
+    const BITMAPINFO bi = TopDownBitmapInfo(w, h);
+    void* bits = nullptr;
+    HBITMAP result = CreateDIBSection(like, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!result) return nullptr;
     HDC memory = CreateCompatibleDC(like);
     HGDIOBJ old = SelectObject(memory, result);
     HDC composed = rt->GetDC(0);
@@ -43,5 +53,9 @@ HBITMAP ComposeResultBitmap(IRenderFactory* factory, const ResultParts& parts, H
     if (drawOver) drawOver(memory, POINT{s.left, s.top});
     SelectObject(memory, old);
     DeleteDC(memory);
+    GdiFlush();
+    // GDI leaves the alpha bytes as it likes; the capture is opaque.
+    auto* p = static_cast<uint32_t*>(bits);
+    for (size_t i = 0, n = (size_t)w * h; i < n; ++i) p[i] |= 0xFF000000u;
     return result;
 }

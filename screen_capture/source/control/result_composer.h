@@ -32,8 +32,9 @@ void PaintLayer(SOUI::IRenderTarget* rt, const ResultLayer& layer, const RECT& s
 // empty selection, no picture or no render target.
 SOUI::SAutoRefPtr<SOUI::IRenderTarget> ComposeRegion(SOUI::IRenderFactory* factory, const ResultParts& parts);
 
-// The composed region in a new GDI bitmap compatible with `like` (the caller owns it), with
-// drawOver(dc, origin) drawing last on a device context whose (0, 0) is the canvas point
-// `origin` (the selection's top-left corner). Null where ComposeRegion gives none.
+// The composed region in a new 32-bit top-down DIB section, every pixel opaque (the caller
+// owns it), with drawOver(dc, origin) drawing last on a device context compatible with `like`
+// whose (0, 0) is the canvas point `origin` (the selection's top-left corner). Null where
+// ComposeRegion gives none.
 HBITMAP ComposeResultBitmap(SOUI::IRenderFactory* factory, const ResultParts& parts, HDC like,
                             const std::function<void(HDC dc, POINT origin)>& drawOver);

@@ -54,6 +54,17 @@ std::wstring Format(const wchar_t* format, int a)
     return text;
 }
 
+// Under Wine a cached device context keeps the surface of the window it last drew on (the
+// capture dialog's: as large as its monitor) until the context is handed out again. Taking
+// every cached context at once, and giving them back, points them all at the desktop.
+void ReleaseCachedWindowSurfaces()
+{
+    HDC contexts[16];
+    for (HDC& dc : contexts) dc = GetDCEx(nullptr, nullptr, DCX_CACHE | DCX_WINDOW);
+    for (HDC dc : contexts)
+        if (dc) ReleaseDC(nullptr, dc);
+}
+
 // Only a web address is ever opened.
 bool IsWebAddress(const std::wstring& page)
 {
@@ -69,6 +80,7 @@ CPinDlg::CPinDlg(PinRequest request)
       capture_(request.capture),
       picture_(std::move(request.picture), capture_.right - capture_.left, capture_.bottom - capture_.top)
 {
+    SetIdleBufferRelease(kIdleBufferReleaseMs);
 }
 
 CPinDlg::~CPinDlg()
@@ -246,6 +258,11 @@ LRESULT CPinDlg::ZoomStep(bool zoomIn)
     const pin_zoom::ZoomStep step = pin_zoom::Step(zoom_, WindowSize(), zoomIn);
     if (!step.changed) return 1;
     zoom_.percent = step.percent;
+    // Above 100 % every step would otherwise take a new, larger buffer from the system,
+    // whose first touch of each page costs more than painting it: one buffer of the largest
+    // window serves all of them (and goes with the rest when the window is idle).
+    const SIZE largest = step.percent > 100 ? pin_zoom::WindowSizeAt(zoom_, pin_zoom::kMaxPercent) : SIZE{0, 0};
+    SetBufferCapacity(CSize(largest.cx, largest.cy));
     RECT wr{};
     ::GetWindowRect(m_hWnd, &wr);
     ::MoveWindow(m_hWnd, wr.left, wr.top, step.window.cx, step.window.cy, TRUE);
@@ -461,7 +478,11 @@ int RunPinWindow(PinRequest request)
     int exitCode = 0;
     {
         CPinDlg pin(std::move(request));
-        if (ShowPinWindow(pin)) exitCode = SApplication::getSingleton().Run(pin.GetHwnd());
+        if (ShowPinWindow(pin)) {
+            // After the first frame: nothing the pinned window shows waits for it.
+            ReleaseCachedWindowSurfaces();
+            exitCode = SApplication::getSingleton().Run(pin.GetHwnd());
+        }
     }
     return exitCode;
 }

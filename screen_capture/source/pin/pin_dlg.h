@@ -34,6 +34,9 @@ public:
     static constexpr UINT kLabelTimerMs = 500;
     static constexpr int kLabelHideDelayMs = 2000;
     static constexpr UINT kRetryDelayMs = 500;
+    // The window's back buffer goes this long after its last paint: the picture stays on the
+    // screen in the window's own surface, and a still pin holds one copy less of it.
+    static constexpr UINT kIdleBufferReleaseMs = 500;
     // Posted by the display change watch (under Wine, which sends no WM_DISPLAYCHANGE).
     static constexpr UINT kDisplayChangedMessage = WM_APP + 0x17;
 

@@ -2,9 +2,33 @@
 
 #include "bitmap_conversions.h"
 
+namespace {
+
+// The pixels of a 32-bit top-down DIB section of exactly width x height; null for any other
+// bitmap.
+uint32_t* SectionPixels(HBITMAP bitmap, int width, int height)
+{
+    DIBSECTION section{};
+    if (GetObjectW(bitmap, sizeof(section), &section) != sizeof(section)) return nullptr;
+    const BITMAPINFOHEADER& h = section.dsBmih;
+    if (!section.dsBm.bmBits || h.biBitCount != 32 || h.biCompression != BI_RGB || h.biWidth != width ||
+        h.biHeight != -height)
+        return nullptr;
+    return static_cast<uint32_t*>(section.dsBm.bmBits);
+}
+
+}  // namespace
+
 PinnedPicture::PinnedPicture(OwnedBitmap image, int width, int height)
 {
     if (!image || width <= 0 || height <= 0) return;
+    // The capture's result is such a section, opaque already: taken over as it is, so that
+    // the pinned window costs no second picture and no copy.
+    if (uint32_t* bits = SectionPixels(image.get(), width, height)) {
+        pixels_ = PinnedPixels{bits, width, height};
+        bitmap_ = std::move(image);
+        return;
+    }
     const BITMAPINFO bi = TopDownBitmapInfo(width, height);
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);

@@ -17,7 +17,8 @@ struct PinnedPixels {
 class PinnedPicture {
 public:
     PinnedPicture() = default;
-    // The image's top-left width x height (the image goes; none when it cannot be copied).
+    // The image's top-left width x height (the image goes; none when it cannot be copied). A
+    // 32-bit top-down DIB section of that size is kept as it is: its pixels are to be opaque.
     PinnedPicture(OwnedBitmap image, int width, int height);
     PinnedPicture(PinnedPicture&&) = default;
     PinnedPicture& operator=(PinnedPicture&&) = default;

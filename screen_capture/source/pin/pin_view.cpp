@@ -29,7 +29,14 @@ void CPinView::SetBorderColour(const std::wstring& colour)
 {
     if (colour == borderColour_) return;
     borderColour_ = colour;
-    SetAttribute(L"colorBkgnd", colour, FALSE);
+    // Only the frame changes: it is repainted, not the picture inside it.
+    SetAttribute(L"colorBkgnd", colour, TRUE);
+    const CRect r = GetWindowRect();
+    const int w = kFrameWidth;
+    InvalidateRect(CRect(r.left, r.top, r.right, r.top + w));
+    InvalidateRect(CRect(r.left, r.bottom - w, r.right, r.bottom));
+    InvalidateRect(CRect(r.left, r.top, r.left + w, r.bottom));
+    InvalidateRect(CRect(r.right - w, r.top, r.right, r.bottom));
 }
 
 void CPinView::StartFlash() { flashRunning_ = SetTimer(kFlashTimer, kFlashMs); }
@@ -47,7 +54,7 @@ BOOL CPinView::OnEraseBkgnd(IRenderTarget* rt)
     if (m_style.crBkgnd == CR_INVALID) return TRUE;
     SApplication* app = SApplication::getSingletonPtr();
     SAutoRefPtr<IPenS> pen;
-    if (!app || !app->GetRenderFactory()->CreatePen(PS_SOLID_S, m_style.crBkgnd, 2, &pen)) return TRUE;
+    if (!app || !app->GetRenderFactory()->CreatePen(PS_SOLID_S, m_style.crBkgnd, kFrameWidth, &pen)) return TRUE;
     SAutoRefPtr<IRenderObj> old;
     rt->SelectObject(pen, &old);
     const CRect frame = GetClientRect();

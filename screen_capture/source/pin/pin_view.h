@@ -15,6 +15,7 @@ class CPinView : public SOUI::SWindow {
 public:
     static constexpr char kFlashTimer = 0;
     static constexpr UINT kFlashMs = 400;
+    static constexpr int kFrameWidth = 2;
 
     CPinView();
     ~CPinView() override;

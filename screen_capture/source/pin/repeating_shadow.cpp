@@ -127,7 +127,12 @@ void SRepeatingShadow::SwitchLook(const std::wstring& imageName)
         looks_[1].image = image;
         BuildPieces(true);
     }
-    Invalidate();
+    // Only the shadow's pieces change: a large picture inside them is not painted again.
+    Look& look = Current();
+    const SIZE horizontal{look.pixels[TopEdge].width, look.pixels[TopEdge].height};
+    const SIZE vertical{look.pixels[LeftEdge].width, look.pixels[LeftEdge].height};
+    for (const PieceDraw& d : PlanShadow(GetWindowRect(), cornerSize_, sectionSize_.cy, horizontal, vertical))
+        InvalidateRect(CRect(d.dest));
 }
 
 void SRepeatingShadow::OnPaint(IRenderTarget* rt)
