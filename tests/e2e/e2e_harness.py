@@ -398,7 +398,7 @@ class Capture:
         bench.xdo("mousemove", *pointer)
         self.proc = bench.start(bench.program)
         self.dialog = wait_until(self.find_dialog, timeout=30)
-        assert self.dialog, "the capture dialog did not appear"
+        assert self.dialog, f"the capture dialog did not appear ({self.why_no_dialog()})"
 
     @classmethod
     def of(cls, bench, proc, timeout=30):
@@ -408,6 +408,29 @@ class Capture:
         c.bench, c.proc = bench, proc
         c.dialog = wait_until(c.find_dialog, timeout=timeout) if timeout is not None else None
         return c
+
+    def why_no_dialog(self):
+        """What a missing dialog leaves to see: whether the program runs, whether its dialog
+        exists unseen, and where each of its threads waits."""
+        if self.proc.poll() is not None:
+            return f"the program ended with {self.proc.returncode}"
+        hidden = self.bench.xdo("search", "--name", "^screenshotdlg$").stdout.split()
+        threads = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                program = open(f"/proc/{pid}/cmdline", "rb").read().split(b"\0")[0].decode(errors="replace")
+                display = f"DISPLAY={self.bench.env.get('DISPLAY', '')}".encode()
+                if not program.lower().endswith("screenshot.exe") or \
+                        display not in open(f"/proc/{pid}/environ", "rb").read().split(b"\0"):
+                    continue
+                for task in os.listdir(f"/proc/{pid}/task"):
+                    base = f"/proc/{pid}/task/{task}"
+                    name = open(f"{base}/comm").read().strip()
+                    wchan = open(f"{base}/wchan").read().strip()
+                    threads.append(f"{pid}/{task} {name}: {wchan}")
+            except OSError:
+                continue
+        return f"running; its dialog windows, shown or not: {hidden}; threads: {'; '.join(threads)}"
 
     def find_dialog(self):
         r = self.bench.xdo("search", "--onlyvisible", "--name", "^screenshotdlg$")
