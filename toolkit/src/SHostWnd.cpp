@@ -327,23 +327,9 @@ std::vector<CRect> SHostWnd::UpdateRegionParts() const
 {
     // Separate changes (a region that moved and a bar that followed it) paint as separate
     // rectangles when that covers clearly less than their bounding box.
-    std::vector<CRect> parts;
     HRGN rgn = CreateRectRgn(0, 0, 0, 0);
-    if (GetUpdateRgn(m_hWnd, rgn, FALSE) == COMPLEXREGION) {
-        DWORD size = GetRegionData(rgn, 0, nullptr);
-        std::vector<BYTE> data(size);
-        auto* rd = reinterpret_cast<RGNDATA*>(data.data());
-        if (size && GetRegionData(rgn, size, rd) == size && rd->rdh.nCount <= 64) {
-            const RECT* r = reinterpret_cast<const RECT*>(rd->Buffer);
-            long long total = 0;
-            for (DWORD i = 0; i < rd->rdh.nCount; ++i) {
-                parts.emplace_back(r[i]);
-                total += (long long)parts.back().Width() * parts.back().Height();
-            }
-            const CRect box(rd->rdh.rcBound);
-            if (total * 4 > (long long)box.Width() * box.Height() * 3) parts.clear();
-        }
-    }
+    GetUpdateRgn(m_hWnd, rgn, FALSE);
+    std::vector<CRect> parts = RegionParts(rgn);
     DeleteObject(rgn);
     return parts;
 }
