@@ -296,13 +296,15 @@ int ShowGuard(int argc, wchar_t** argv)
     return 0;
 }
 
-// Opens the clipboard with a window of our own, so that other openers are locked out.
+// Opens the clipboard with a window of our own, so that other openers are locked out. Wine's
+// X11 bridge holds it open while it hands a new clipboard to X, which on a busy machine takes
+// longer than a second: the probe waits up to ten.
 class ClipboardOpen {
 public:
     ClipboardOpen()
     {
         window_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-        for (int i = 0; i < 50 && !open_; ++i) {
+        for (int i = 0; i < 500 && !open_; ++i) {
             open_ = OpenClipboard(window_) != FALSE;
             if (!open_) Sleep(20);
         }

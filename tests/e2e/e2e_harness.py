@@ -213,7 +213,10 @@ class Bench:
             return f.read().decode("utf-8")
 
     def mark_clipboard(self):
-        assert self.wine(self.probe, "mark").returncode == 0
+        r = self.wine(self.probe, "mark")
+        # 3: the clipboard stayed open elsewhere; 5: it refused the marker.
+        assert r.returncode == 0, f"the clipboard marker was not set (probe exit {r.returncode}): " \
+                                  f"{r.stderr.decode(errors='replace')[-2000:]}"
 
     def window_geometry(self, window):
         """A window's desktop rectangle, or None when it is gone."""
