@@ -11,6 +11,7 @@
 #include "source/pin/pin_view.h"
 #include "source/pin/repeating_shadow.h"
 #include "source/pin/pin_dlg.h"
+#include "source/pin/pin_picture.h"
 #include "program_application.h"
 #include "test_support.h"
 #include "wine_detection.h"
@@ -229,6 +230,39 @@ TEST_F(PinWindow, ShowsThePictureOneToOneOverTheRegion)
     EXPECT_GT(b.Alpha(5, 150), 0);
     EXPECT_LT(b.Alpha(5, 150), 255);
     EXPECT_GT(b.Alpha(200, 314), 0);
+}
+
+// The capture's result (a 32-bit top-down section) becomes the picture as it is; any other
+// bitmap is copied into such a section, opaque, the same way up.
+TEST(PinnedPictureTest, TakesTheResultSectionOverAndCopiesOtherBitmaps)
+{
+    const int w = 40, h = 30;
+    const BITMAPINFO bi = TopDownBitmapInfo(w, h);
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(section, nullptr);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const COLORREF c = PatternAt(x, y);
+            static_cast<DWORD*>(bits)[y * w + x] = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+        }
+    struct Case {
+        const char* what;
+        HBITMAP image;
+        bool keptAsItIs;
+    } cases[] = {{"the result section", section, true}, {"a bitmap like the screen", MakeResultImage(w, h), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PinnedPicture picture(OwnedBitmap(c.image), w, h);
+        EXPECT_EQ(picture.Bitmap() == c.image, c.keptAsItIs);
+        if (c.keptAsItIs) EXPECT_EQ(picture.Pixels().bits, bits);
+        ASSERT_NE(picture.Pixels().bits, nullptr);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (picture.Pixels().bits[y * w + x] != (0xFF000000u | Rgb(PatternAt(x, y)))) ++wrong;
+        EXPECT_EQ(wrong, 0) << "pixels that differ from the image";
+    }
 }
 
 // The buffer goes to whatever window the asker names, so only a test build answers.

@@ -4,15 +4,16 @@
 
 namespace {
 
-// The pixels of a 32-bit top-down DIB section of exactly width x height; null for any other
-// bitmap.
+// The pixels of a 32-bit DIB section of exactly width x height; null for any other bitmap.
+// Its rows are taken to run top-down, as the capture's results do: GDI reports a top-down
+// section's height as positive (Wine does too), so the header cannot tell the order.
 uint32_t* SectionPixels(HBITMAP bitmap, int width, int height)
 {
     DIBSECTION section{};
     if (GetObjectW(bitmap, sizeof(section), &section) != sizeof(section)) return nullptr;
     const BITMAPINFOHEADER& h = section.dsBmih;
     if (!section.dsBm.bmBits || h.biBitCount != 32 || h.biCompression != BI_RGB || h.biWidth != width ||
-        h.biHeight != -height)
+        (h.biHeight != height && h.biHeight != -height))
         return nullptr;
     return static_cast<uint32_t*>(section.dsBm.bmBits);
 }

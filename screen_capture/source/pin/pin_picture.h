@@ -18,7 +18,8 @@ class PinnedPicture {
 public:
     PinnedPicture() = default;
     // The image's top-left width x height (the image goes; none when it cannot be copied). A
-    // 32-bit top-down DIB section of that size is kept as it is: its pixels are to be opaque.
+    // 32-bit DIB section of that size is kept as it is: its rows are to run top-down and its
+    // pixels to be opaque, as the capture's results are.
     PinnedPicture(OwnedBitmap image, int width, int height);
     PinnedPicture(PinnedPicture&&) = default;
     PinnedPicture& operator=(PinnedPicture&&) = default;
