@@ -51,10 +51,22 @@ protected:
     SAutoRefPtr<SOUI::IRenderFactory> factory_;
 };
 
-uint32_t PixelOf(SOUI::IRenderTarget* rt, int x, int y)
+// A result bitmap's pixels, top-down; the bitmap goes.
+std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int w, int h)
 {
-    auto* b = static_cast<IBitmapS*>(rt->GetCurrentObject(SOUI::OT_BITMAP));
-    return static_cast<const uint32_t*>(b->GetPixelBits())[(size_t)y * b->Width() + x];
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> px((size_t)w * h);
+    HDC memory = CreateCompatibleDC(nullptr);
+    const int lines = GetDIBits(memory, bitmap, 0, h, px.data(), &info, DIB_RGB_COLORS);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    if (lines != h) px.clear();
+    return px;
 }
 
 TEST_F(Compose, TheSelectionsPartWithItsLayersInOrder)
@@ -69,11 +81,14 @@ TEST_F(Compose, TheSelectionsPartWithItsLayersInOrder)
     parts.frozen = frozen;
     parts.selection = RECT{10, 5, 34, 25};
     parts.layers = {ResultLayer{red, redArea}, ResultLayer{nullptr, RECT{0, 0, kW, kH}}, ResultLayer{blue, blueArea}};
-    SAutoRefPtr<SOUI::IRenderTarget> rt = ComposeRegion(factory_, parts);
-    ASSERT_TRUE(rt);
-    auto* result = static_cast<IBitmapS*>(rt->GetCurrentObject(SOUI::OT_BITMAP));
-    ASSERT_EQ(result->Width(), 24);
-    ASSERT_EQ(result->Height(), 20);
+    HBITMAP bitmap = ComposeResultBitmap(factory_, parts, nullptr, nullptr);
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP size{};
+    GetObjectW(bitmap, sizeof(size), &size);
+    ASSERT_EQ(size.bmWidth, 24);
+    ASSERT_EQ(size.bmHeight, 20);
+    const std::vector<uint32_t> px = PixelsOf(bitmap, 24, 20);
+    ASSERT_EQ(px.size(), 24u * 20u);
 
     struct Case {
         const char* what;
@@ -89,7 +104,7 @@ TEST_F(Compose, TheSelectionsPartWithItsLayersInOrder)
         {"blue alone", {25, 20}, kBlue},
         {"the frozen picture right of the blue layer", {31, 20}, FrozenPixel(31, 20)},
     };
-    for (const Case& c : cases) EXPECT_EQ(PixelOf(rt, c.canvas.x - 10, c.canvas.y - 5), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(px[(size_t)(c.canvas.y - 5) * 24 + (c.canvas.x - 10)], c.expected) << c.what;
 }
 
 TEST_F(Compose, NothingWithoutASelectionOrAPicture)
@@ -109,7 +124,6 @@ TEST_F(Compose, NothingWithoutASelectionOrAPicture)
         ResultParts parts;
         parts.frozen = c.frozen;
         parts.selection = c.selection;
-        EXPECT_FALSE(ComposeRegion(factory_, parts)) << c.what;
         EXPECT_EQ(ComposeResultBitmap(factory_, parts, nullptr, nullptr), nullptr) << c.what;
     }
 }
@@ -134,17 +148,8 @@ TEST_F(Compose, TheBitmapHoldsTheRegionWithTheTextDrawnLastAtTheSelectionsOrigin
     ReleaseDC(nullptr, screen);
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(origin, (POINT{10, 5}));
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = 24;
-    info.bmiHeader.biHeight = -20;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    std::vector<uint32_t> px(24 * 20);
-    HDC memory = CreateCompatibleDC(nullptr);
-    ASSERT_EQ(GetDIBits(memory, bitmap, 0, 20, px.data(), &info, DIB_RGB_COLORS), 20);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
+    const std::vector<uint32_t> px = PixelsOf(bitmap, 24, 20);
+    ASSERT_EQ(px.size(), 24u * 20u);
     EXPECT_EQ(px[0] & 0xFFFFFFu, FrozenPixel(10, 5) & 0xFFFFFFu);
     EXPECT_EQ(px[19 * 24 + 23] & 0xFFFFFFu, FrozenPixel(33, 24) & 0xFFFFFFu);
     EXPECT_EQ(px[4 * 24 + 3] & 0xFFFFFFu, 0x00FF00u);

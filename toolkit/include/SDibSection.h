@@ -1,4 +1,4 @@
-// Pictures made outside the toolkit, taken over by it.
+// Pictures handed between the toolkit and the code outside it as DIB sections, without a copy.
 #pragma once
 
 #include "SRender.h"
@@ -10,5 +10,10 @@ namespace SOUI {
 // when it goes. Null, and the section left to the caller, when it is no 32-bit section. That
 // its rows go top-down is for the caller to know: GDI does not tell it back.
 IBitmapS* AdoptDibSection(HBITMAP section);
+
+// The other way: the 32-bit top-down DIB section under a bitmap of this toolkit, handed to the
+// caller, who then owns it (a picture drawn with the toolkit that outlives it). The bitmap is
+// left empty. Null when it holds none.
+HBITMAP DetachDibSection(IBitmapS* bitmap);
 
 }  // namespace SOUI

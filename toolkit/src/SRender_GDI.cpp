@@ -89,6 +89,16 @@ public:
         if (bits) memcpy(m_bits, bits, (size_t)w * h * 4);
         return S_OK;
     }
+    // Hands the section over to the caller (see DetachDibSection); the bitmap is left empty.
+    HBITMAP Detach()
+    {
+        GdiFlush();
+        HBITMAP section = m_hbmp;
+        m_hbmp = nullptr;
+        m_bits = nullptr;
+        m_size = CSize();
+        return section;
+    }
     // Takes over a section the caller made (see AdoptDibSection).
     void Adopt(HBITMAP section, void* bits, int w, int h)
     {
@@ -603,6 +613,12 @@ IBitmapS* AdoptDibSection(HBITMAP section)
     auto* bitmap = new SBitmap_GDI();
     bitmap->Adopt(section, info.dsBm.bmBits, h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight);
     return bitmap;
+}
+
+HBITMAP DetachDibSection(IBitmapS* bitmap)
+{
+    auto* gdi = dynamic_cast<SBitmap_GDI*>(bitmap);
+    return gdi ? gdi->Detach() : nullptr;
 }
 
 bool SRenderFactory_GDI::CreateBitmap(IBitmapS** out)

@@ -1,7 +1,8 @@
 #include "result_composer.h"
 
-#include "bitmap_conversions.h"
+#include <SDibSection.h>
 
+#include <algorithm>
 #include <cstdint>
 
 using namespace SOUI;
@@ -17,45 +18,60 @@ void PaintLayer(IRenderTarget* rt, const ResultLayer& layer, const RECT& selecti
     rt->DrawBitmapEx(&part, layer.bitmap, &src, EM_NULL);
 }
 
-SAutoRefPtr<IRenderTarget> ComposeRegion(IRenderFactory* factory, const ResultParts& parts)
+namespace {
+
+// The frozen picture's pixels under the selection, row by row into the result's (top-down,
+// `width` pixels a row); what the selection has beyond the picture stays black.
+void CopyFrozenPart(IBitmapS* frozen, const RECT& selection, uint32_t* to, int width)
 {
-    const RECT& s = parts.selection;
-    const int w = s.right - s.left, h = s.bottom - s.top;
-    SAutoRefPtr<IRenderTarget> rt;
-    if (w <= 0 || h <= 0 || !parts.frozen || !factory || !factory->CreateRenderTarget(&rt, w, h)) return nullptr;
-    const CRect whole(0, 0, w, h);
-    CRect src(s);
-    rt->DrawBitmapEx(&whole, parts.frozen, &src, EM_NULL);
-    const POINT origin{s.left, s.top};
-    for (const ResultLayer& layer : parts.layers) PaintLayer(rt, layer, s, s, origin);
-    return rt;
+    CRect part;
+    if (!part.IntersectRect(CRect(selection), CRect(0, 0, frozen->Width(), frozen->Height()))) return;
+    const auto* from = static_cast<const uint32_t*>(frozen->GetPixelBits());
+    if (!from) return;
+    for (int y = part.top; y < part.bottom; ++y) {
+        const uint32_t* row = from + (size_t)y * frozen->Width() + part.left;
+        std::copy(row, row + part.Width(),
+                  to + (size_t)(y - selection.top) * width + (part.left - selection.left));
+    }
 }
+
+}  // namespace
 
 HBITMAP ComposeResultBitmap(IRenderFactory* factory, const ResultParts& parts, HDC like,
                             const std::function<void(HDC dc, POINT origin)>& drawOver)
 {
-    SAutoRefPtr<IRenderTarget> rt = ComposeRegion(factory, parts);
-    if (!rt) return nullptr;
     const RECT& s = parts.selection;
     const int w = s.right - s.left, h = s.bottom - s.top;
-    // A DIB section rather than a bitmap compatible with the screen: under Wine the latter's
-    // pixels come from the process's C heap, which keeps a freed picture's memory for good,
-    // and a pinned window takes a section over as it is.
-    const BITMAPINFO bi = TopDownBitmapInfo(w, h);
-    void* bits = nullptr;
-    HBITMAP result = CreateDIBSection(like, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (w <= 0 || h <= 0 || !parts.frozen || !factory) return nullptr;
+    // Everything is drawn straight into the result: a 32-bit top-down DIB section. Not a bitmap
+    // compatible with the screen: under Wine the latter's pixels come from the process's C
+    // heap, which keeps a freed picture's memory for good; and a pinned window takes a section
+    // over as it is. One picture of the region's size and one pass over it for each part.
+    SAutoRefPtr<IBitmapS> picture;
+    if (!factory->CreateBitmap(&picture) || !picture || FAILED(picture->Init(w, h, nullptr))) return nullptr;
+    auto* pixels = static_cast<uint32_t*>(picture->LockPixelBits());
+    CopyFrozenPart(parts.frozen, s, pixels, w);
+    picture->UnlockPixelBits(pixels);
+    const bool drawn = std::any_of(parts.layers.begin(), parts.layers.end(),
+                                   [](const ResultLayer& layer) { return layer.bitmap != nullptr; });
+    SAutoRefPtr<IRenderTarget> rt;
+    if (drawn && factory->CreateRenderTarget(&rt, 1, 1)) {
+        rt->SelectObject(picture, nullptr);
+        const POINT origin{s.left, s.top};
+        for (const ResultLayer& layer : parts.layers) PaintLayer(rt, layer, s, s, origin);
+        rt->SelectDefaultObject(OT_BITMAP, nullptr);
+    }
+    HBITMAP result = DetachDibSection(picture);
     if (!result) return nullptr;
-    HDC memory = CreateCompatibleDC(like);
-    HGDIOBJ old = SelectObject(memory, result);
-    HDC composed = rt->GetDC(0);
-    BitBlt(memory, 0, 0, w, h, composed, 0, 0, SRCCOPY);
-    rt->ReleaseDC(composed);
-    if (drawOver) drawOver(memory, POINT{s.left, s.top});
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    GdiFlush();
+    if (drawOver) {
+        HDC memory = CreateCompatibleDC(like);
+        HGDIOBJ old = SelectObject(memory, result);
+        drawOver(memory, POINT{s.left, s.top});
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        GdiFlush();
+    }
     // GDI leaves the alpha bytes as it likes; the capture is opaque.
-    auto* p = static_cast<uint32_t*>(bits);
-    for (size_t i = 0, n = (size_t)w * h; i < n; ++i) p[i] |= 0xFF000000u;
+    for (size_t i = 0, n = (size_t)w * h; i < n; ++i) pixels[i] |= 0xFF000000u;
     return result;
 }

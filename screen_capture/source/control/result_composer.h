@@ -28,13 +28,9 @@ void PaintLayer(SOUI::IRenderTarget* rt, const ResultLayer& layer, const RECT& s
                 POINT origin = POINT{0, 0});
 
 // The selection's part of the frozen picture with the layers over it (no dimming, border,
-// handles or stroke preview), in a new render target of the selection's size. Null for an
-// empty selection, no picture or no render target.
-SOUI::SAutoRefPtr<SOUI::IRenderTarget> ComposeRegion(SOUI::IRenderFactory* factory, const ResultParts& parts);
-
-// The composed region in a new 32-bit top-down DIB section, every pixel opaque (the caller
-// owns it), with drawOver(dc, origin) drawing last on a device context compatible with `like`
-// whose (0, 0) is the canvas point `origin` (the selection's top-left corner). Null where
-// ComposeRegion gives none.
+// handles or stroke preview) in a new 32-bit top-down DIB section of the selection's size,
+// every pixel opaque (the caller owns it), with drawOver(dc, origin) drawing last on a device
+// context compatible with `like` whose (0, 0) is the canvas point `origin` (the selection's
+// top-left corner). Null for an empty selection, no picture or no render factory.
 HBITMAP ComposeResultBitmap(SOUI::IRenderFactory* factory, const ResultParts& parts, HDC like,
                             const std::function<void(HDC dc, POINT origin)>& drawOver);
