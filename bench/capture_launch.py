@@ -11,6 +11,9 @@ The floor (bench/launch_floor.cpp) is the least a Windows program can do on the 
 topmost window over the first monitor, titled as the capture dialog, painted one dimmed
 colour. Wine's own start-up dominates both, and it varies from run to run on a loaded
 machine by more than the program's share; the ratio to the floor within one run carries.
+Beside it, the same floor with the least a capture tool adds (`--capture`: one BitBlt of the
+monitor on a second thread while the window is made, the picture dimmed and shown): how much
+of the launch any capture costs on this machine, whatever the program around it.
 --quick leaves out the line with Wine's X input method and the capture with drawings.
 --compare takes another build of screenshot.exe (an earlier commit, say) into the same
 alternating runs, on a line of its own: a change's effect read within one sitting.
@@ -80,7 +83,7 @@ def peak_kib(pids):
     return total
 
 
-def launch(program, monitor):
+def launch(program, monitor, extra=()):
     """Starts a program with the pointer in the middle of the first monitor; returns the
     process, the start, the moments its window was mapped and its dimmed picture shown, and
     the window."""
@@ -88,7 +91,7 @@ def launch(program, monitor):
     xdo("mousemove", width // 2, height // 2)
     watcher = MapWatcher()
     start = time.monotonic()
-    proc = subprocess.Popen([loader_64(), program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen([loader_64(), program, *extra], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     mapped, window = watcher.wait_map(lambda title, cls: title == "screenshotdlg")
     shown = watcher.wait_pixel(*PROBE, dimmed, timeout=10) if mapped else None
     watcher.close()
@@ -119,8 +122,8 @@ def run_screenshot(program, monitor):
     return since(start, mapped), since(start, shown), peak
 
 
-def run_floor(program, monitor):
-    proc, start, mapped, shown, window = launch(program, monitor)
+def run_floor(program, monitor, extra=()):
+    proc, start, mapped, shown, window = launch(program, monitor, extra)
     wait_for(lambda: False, 0.3)
     peak = peak_kib(pids_matching(r"^\S*launch_floor\.exe"))
     end(proc, window)
@@ -208,10 +211,11 @@ def main():
     monitor = first_monitor()
     subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], check=True)
     session = subprocess.Popen([loader_64(), args.session], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    ours, floor, peer, ours_xim, other = [], [], [], [], []
+    ours, floor, floor_capture, peer, ours_xim, other = [], [], [], [], [], []
     drawn = None
     kinds = (("ours", lambda: ours.append(run_screenshot(args.program, monitor))),
              ("floor", lambda: floor.append(run_floor(args.floor, monitor))),
+             ("floor with a capture", lambda: floor_capture.append(run_floor(args.floor, monitor, ["--capture"]))),
              ("peer", lambda: peer.append(run_flameshot(monitor))))
     if args.compare:
         kinds += (("other", lambda: other.append(run_screenshot(args.compare, monitor))),)
@@ -252,6 +256,10 @@ def main():
         verdict = f"{'<=1.10':>7s}  {'ok' if to_floor <= 1.10 else 'OVER'}" if index == 1 else ""
         print(f"{what + ', ' + size:44s} {cell([r[index] for r in ours]):>24s} {cell([r[index] for r in floor]):>24s} "
               f"{cell([r[index] for r in peer]):>24s} {to_floor:7.2f} {to_peer:7.2f} {verdict}")
+    for index, what in ((1, "  the floor with a capture, picture shown"), (0, "  the floor with a capture, mapped")):
+        a, f = med([r[index] for r in floor_capture]), med([r[index] for r in floor])
+        print(f"{what:44s} {'':>24s} {cell([r[index] for r in floor_capture]):>24s} {'':>24s} "
+              f"{a / f if f else float('nan'):7.2f}")
     if other:
         for index, what in ((1, "  --compare build, picture shown"), (0, "  --compare build, window mapped")):
             a, f = med([r[index] for r in other]), med([r[index] for r in floor])
