@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
+
 namespace SOUI {
 
 namespace {
@@ -130,6 +132,7 @@ SHostWnd::SHostWnd(const wchar_t* layoutName) : m_layoutName(layoutName ? layout
 
 SHostWnd::~SHostWnd()
 {
+    FinishPreparing();
     DestroyWindow();
     if (m_layeredDirty) DeleteObject(m_layeredDirty);
     if (m_root) {
@@ -303,6 +306,7 @@ void SHostWnd::OnWidgetUpdateNow(const CRect& rc)
 void SHostWnd::Render(const CRect& dirtyIn)
 {
     if (!m_rt) return;
+    FinishPreparing();
     CRect client = ClientRect();
     bool fresh = false;
     if (BackBufferReleased()) {
@@ -390,8 +394,30 @@ void SHostWnd::RestoreBackBuffer()
     m_lastPaint = last;
 }
 
+void SHostWnd::PrepareBackBuffer(CSize size)
+{
+    FinishPreparing();
+    if (!m_rt || size.cx <= 0 || size.cy <= 0) return;
+    const CSize buffer = BufferSizeFor(CRect(CPoint(0, 0), size));
+    m_rt->Resize(buffer);
+    auto* target = static_cast<IBitmapS*>(m_rt->GetCurrentObject(OT_BITMAP));
+    auto* bits = target ? static_cast<DWORD*>(target->LockPixelBits()) : nullptr;
+    if (!bits) return;
+    // What a first paint's clearing would write: an opaque host's white, a translucent one's
+    // nothing at all.
+    const DWORD fill = IsTranslucent() ? 0u : 0xFFFFFFFFu;
+    const size_t count = (size_t)buffer.cx * buffer.cy;
+    m_preparing = std::async(std::launch::async, [bits, count, fill] { std::fill_n(bits, count, fill); });
+}
+
+void SHostWnd::FinishPreparing()
+{
+    if (m_preparing.valid()) m_preparing.get();
+}
+
 void SHostWnd::ReleaseBackBuffer()
 {
+    FinishPreparing();
     if (m_rt && IsTranslucent()) m_rt->Resize(CSize(1, 1));
 }
 

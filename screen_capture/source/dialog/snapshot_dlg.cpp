@@ -93,7 +93,13 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
 void CSnapshotDlg::OnInitDialog()
 {
     // The window and its children are made while the start-up capture runs; what comes now
-    // reads the monitors, the capture's point and its picture, so it waits for them here.
+    // reads the capture's picture, so it waits for it here. Meanwhile the buffer of the first
+    // frame is made ready at the size of the monitor it will cover (the monitors and the
+    // capture's point are known before the dialog is made).
+    if (const MonitorRecord* record = CapturedMonitor()) {
+        const RECT& physical = record->PhysicalRect();
+        PrepareBackBuffer(CSize(physical.right - physical.left, physical.bottom - physical.top));
+    }
     WaitForScreenImage();
     canvas_ = FindChildByName2<SSnapshotCtrl>(L"snapshot");
     if (canvas_) {
@@ -139,12 +145,17 @@ void CSnapshotDlg::WatchDisplayChanges()
     CheckDisplayLayout();
 }
 
-void CSnapshotDlg::PlaceOnMonitor()
+MonitorRecord* CSnapshotDlg::CapturedMonitor() const
 {
     // The monitor whose picture was taken, not the one under the pointer now: the pointer may
     // have moved on since, and another monitor's record has no picture yet. The watcher then
     // follows the pointer there with a fresh one.
-    MonitorRecord* record = Monitors().size() == 1 ? MonitorAt(POINT{0, 0}) : MonitorAt(CapturePoint());
+    return Monitors().size() == 1 ? MonitorAt(POINT{0, 0}) : MonitorAt(CapturePoint());
+}
+
+void CSnapshotDlg::PlaceOnMonitor()
+{
+    MonitorRecord* record = CapturedMonitor();
     if (!record) return;
     const RECT& physical = record->PhysicalRect();
     const int w = physical.right - physical.left, h = physical.bottom - physical.top;

@@ -16,6 +16,7 @@
 
 #include <souistd.h>
 
+class MonitorRecord;
 class SSnapshotCtrl;
 
 // Sent by the watcher thread when the pointer has gone far enough onto another monitor.
@@ -94,6 +95,8 @@ public:
 private:
     void OnInitDialog();
     void FindToolbarWidgets();
+    // The monitor whose picture the start-up capture took (null when it is unknown).
+    MonitorRecord* CapturedMonitor() const;
     void PlaceOnMonitor();
     BOOL OnKeyDown(UINT vk);
     void OnKeyUp(UINT vk);
