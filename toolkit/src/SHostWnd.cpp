@@ -767,6 +767,7 @@ LRESULT SHostWnd::HostProc(UINT msg, WPARAM wp, LPARAM lp)
             m_root->SetContainer(this);
         }
         m_capture = m_focus = m_hover = 0;
+        FinishPreparing();
         m_rt = nullptr;
         return 0;
     }
