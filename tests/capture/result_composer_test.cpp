@@ -1,5 +1,6 @@
 // The result image's composition without a window: the frozen picture's part under the
 // selection, the drawings' layers cut to it in their order, and the text drawn last.
+#include "bitmap_conversions.h"
 #include "result_composer.h"
 #include "test_support.h"
 
@@ -54,12 +55,7 @@ protected:
 // A result bitmap's pixels, top-down; the bitmap goes.
 std::vector<uint32_t> PixelsOf(HBITMAP bitmap, int w, int h)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = TopDownBitmapInfo(w, h);
     std::vector<uint32_t> px((size_t)w * h);
     HDC memory = CreateCompatibleDC(nullptr);
     const int lines = GetDIBits(memory, bitmap, 0, h, px.data(), &info, DIB_RGB_COLORS);
