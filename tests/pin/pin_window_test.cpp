@@ -255,7 +255,9 @@ TEST(PinnedPictureTest, TakesTheResultSectionOverAndCopiesOtherBitmaps)
         SCOPED_TRACE(c.what);
         PinnedPicture picture(OwnedBitmap(c.image), w, h);
         EXPECT_EQ(picture.Bitmap() == c.image, c.keptAsItIs);
-        if (c.keptAsItIs) EXPECT_EQ(picture.Pixels().bits, bits);
+        if (c.keptAsItIs) {
+            EXPECT_EQ(picture.Pixels().bits, bits);
+        }
         ASSERT_NE(picture.Pixels().bits, nullptr);
         int wrong = 0;
         for (int y = 0; y < h; ++y)

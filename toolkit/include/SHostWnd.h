@@ -4,7 +4,6 @@
 #pragma once
 #include "SWindow.h"
 #include <pugixml.hpp>
-#include <future>
 #include <set>
 
 namespace SOUI {
@@ -72,11 +71,10 @@ public:
     // Renders the whole window into a released back buffer again without showing it or
     // counting a paint (for whoever reads the buffer).
     void RestoreBackBuffer();
-    // Makes the back buffer for a client area of `size` before the first paint and has every
-    // pixel of it written once on another thread: the system maps a new buffer's memory at
-    // its first write, which for a whole monitor costs tens of milliseconds. For a host that
-    // waits for something else before it can show (the capture), so that its first frame
-    // pays for drawing only. The first paint waits for that thread.
+    // Has the back buffer for a client area of `size` made before the first paint, its memory
+    // written on another thread (SRenderFactory_GDI::ReserveBuffer): for a host that waits for
+    // something else before it can show (the capture), so that its first frame pays for
+    // drawing only.
     void PrepareBackBuffer(CSize size);
     // The area the last paint covered, and how many paints there were.
     CRect GetLastPaintRect() const { return m_lastPaint; }
@@ -142,10 +140,6 @@ protected:
     HRGN m_layeredDirty = nullptr;
     UINT m_idleRelease = 0;
     CSize m_capacity;
-    // The writing of a prepared buffer's pixels (see PrepareBackBuffer); whatever touches
-    // the buffer first waits for it (FinishPreparing).
-    std::future<void> m_preparing;
-    void FinishPreparing();
     // The back buffer's size for a client rectangle.
     CSize BufferSizeFor(const CRect& client) const;
     SWND m_capture = 0, m_focus = 0, m_hover = 0;

@@ -1,7 +1,10 @@
 // Rendering interfaces: bitmaps, pens, brushes, fonts, render targets and the factory that
 // makes them. Pixels are 32-bit BGRA, premultiplied alpha, rows top to bottom, no padding.
 #pragma once
+
 #include "SCore.h"
+
+#include <future>
 
 namespace SOUI {
 
@@ -122,8 +125,23 @@ public:
     IImgDecoderFactory* GetImgDecoderFactory() override { return m_decoder; }
     bool CreateBitmapFromMemory(const void* data, size_t size, IBitmapS** out) override;
 
+    // A render target's next buffer of exactly `size`, made now, its memory written once on
+    // another thread: the system maps a new buffer's pages at their first write, which for a
+    // whole monitor costs tens of milliseconds. The first render target resized to that size
+    // takes it (waiting for the writing), so that a window whose first frame is known to come
+    // (a capture being taken, a pin being made) does not pay for the pages then. It reads as
+    // a new buffer does, all zeros. One at a time: a new call replaces the last. Main thread
+    // only, as the render targets are.
+    void ReserveBuffer(CSize size);
+    // The reserved buffer, when it is of `size`; null otherwise.
+    SAutoRefPtr<IBitmapS> TakeReservedBuffer(CSize size);
+
 private:
+    void FinishReserving();
+
     IImgDecoderFactory* m_decoder = nullptr;
+    SAutoRefPtr<IBitmapS> m_reserved;
+    std::future<void> m_reserving;
 };
 
 // PNG/JPEG/BMP decoding through GDI+; starts GDI+ for as long as it lives.

@@ -3,8 +3,6 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
-#include <algorithm>
-
 namespace SOUI {
 
 namespace {
@@ -132,7 +130,6 @@ SHostWnd::SHostWnd(const wchar_t* layoutName) : m_layoutName(layoutName ? layout
 
 SHostWnd::~SHostWnd()
 {
-    FinishPreparing();
     DestroyWindow();
     if (m_layeredDirty) DeleteObject(m_layeredDirty);
     if (m_root) {
@@ -306,7 +303,6 @@ void SHostWnd::OnWidgetUpdateNow(const CRect& rc)
 void SHostWnd::Render(const CRect& dirtyIn)
 {
     if (!m_rt) return;
-    FinishPreparing();
     CRect client = ClientRect();
     bool fresh = false;
     if (BackBufferReleased()) {
@@ -396,28 +392,13 @@ void SHostWnd::RestoreBackBuffer()
 
 void SHostWnd::PrepareBackBuffer(CSize size)
 {
-    FinishPreparing();
-    if (!m_rt || size.cx <= 0 || size.cy <= 0) return;
-    const CSize buffer = BufferSizeFor(CRect(CPoint(0, 0), size));
-    m_rt->Resize(buffer);
-    auto* target = static_cast<IBitmapS*>(m_rt->GetCurrentObject(OT_BITMAP));
-    auto* bits = target ? static_cast<DWORD*>(target->LockPixelBits()) : nullptr;
-    if (!bits) return;
-    // What a first paint's clearing would write: an opaque host's white, a translucent one's
-    // nothing at all.
-    const DWORD fill = IsTranslucent() ? 0u : 0xFFFFFFFFu;
-    const size_t count = (size_t)buffer.cx * buffer.cy;
-    m_preparing = std::async(std::launch::async, [bits, count, fill] { std::fill_n(bits, count, fill); });
-}
-
-void SHostWnd::FinishPreparing()
-{
-    if (m_preparing.valid()) m_preparing.get();
+    SApplication* app = SApplication::getSingletonPtr();
+    auto* factory = app ? dynamic_cast<SRenderFactory_GDI*>(app->GetRenderFactory()) : nullptr;
+    if (factory && size.cx > 0 && size.cy > 0) factory->ReserveBuffer(BufferSizeFor(CRect(CPoint(0, 0), size)));
 }
 
 void SHostWnd::ReleaseBackBuffer()
 {
-    FinishPreparing();
     if (m_rt && IsTranslucent()) m_rt->Resize(CSize(1, 1));
 }
 
@@ -767,7 +748,6 @@ LRESULT SHostWnd::HostProc(UINT msg, WPARAM wp, LPARAM lp)
             m_root->SetContainer(this);
         }
         m_capture = m_focus = m_hover = 0;
-        FinishPreparing();
         m_rt = nullptr;
         return 0;
     }

@@ -204,7 +204,7 @@ private:
 
 class SRenderTarget_GDI : public TObjRefImpl<IRenderTarget> {
 public:
-    SRenderTarget_GDI(IRenderFactory* factory, int w, int h) : m_factory(factory)
+    SRenderTarget_GDI(SRenderFactory_GDI* factory, int w, int h) : m_factory(factory)
     {
         m_hdc = CreateCompatibleDC(nullptr);
         SetBkMode(m_hdc, TRANSPARENT);
@@ -282,10 +282,13 @@ public:
     }
     HRESULT Resize(const CSize& size) override
     {
-        SAutoRefPtr<IBitmapS> bmp;
-        bmp.Attach(new SBitmap_GDI());
-        HRESULT hr = bmp->Init(std::max<int>(size.cx, 1), std::max<int>(size.cy, 1), nullptr);
-        if (FAILED(hr)) return hr;
+        const CSize wanted(std::max<int>(size.cx, 1), std::max<int>(size.cy, 1));
+        SAutoRefPtr<IBitmapS> bmp = m_factory ? m_factory->TakeReservedBuffer(wanted) : nullptr;
+        if (!bmp) {
+            bmp.Attach(new SBitmap_GDI());
+            HRESULT hr = bmp->Init(wanted.cx, wanted.cy, nullptr);
+            if (FAILED(hr)) return hr;
+        }
         if (m_bitmap == m_defBitmap) m_defBitmap = bmp;
         return SelectObject(bmp, nullptr);
     }
@@ -571,7 +574,7 @@ private:
         return true;
     }
 
-    IRenderFactory* m_factory;
+    SRenderFactory_GDI* m_factory;
     HDC m_hdc = nullptr;
     HBITMAP m_oldGdiBitmap = nullptr;
     int m_dcUses = 0;
@@ -591,7 +594,39 @@ private:
 
 SRenderFactory_GDI::~SRenderFactory_GDI()
 {
+    FinishReserving();
     if (m_decoder) m_decoder->Release();
+}
+
+void SRenderFactory_GDI::ReserveBuffer(CSize size)
+{
+    FinishReserving();
+    m_reserved = nullptr;
+    if (size.cx <= 0 || size.cy <= 0) return;
+    SAutoRefPtr<IBitmapS> bitmap;
+    bitmap.Attach(new SBitmap_GDI());
+    if (FAILED(bitmap->Init(size.cx, size.cy, nullptr))) return;
+    auto* bits = static_cast<DWORD*>(bitmap->LockPixelBits());
+    if (!bits) return;
+    m_reserved = bitmap;
+    // The bitmap stays the reserve's until the writing is done: whoever takes or replaces it
+    // waits for that first.
+    const size_t count = (size_t)size.cx * size.cy;
+    m_reserving = std::async(std::launch::async, [bits, count] { std::fill_n(bits, count, 0u); });
+}
+
+SAutoRefPtr<IBitmapS> SRenderFactory_GDI::TakeReservedBuffer(CSize size)
+{
+    if (!m_reserved || m_reserved->Width() != size.cx || m_reserved->Height() != size.cy) return nullptr;
+    FinishReserving();
+    SAutoRefPtr<IBitmapS> taken = m_reserved;
+    m_reserved = nullptr;
+    return taken;
+}
+
+void SRenderFactory_GDI::FinishReserving()
+{
+    if (m_reserving.valid()) m_reserving.get();
 }
 
 bool SRenderFactory_GDI::CreateRenderTarget(IRenderTarget** out, int w, int h)

@@ -12,6 +12,7 @@
 #include "desktop_capture.h"
 #include "file_output.h"
 #include "monitor_list.h"
+#include "pin_dlg.h"
 #include "screen_image_future.h"
 #include "wine_detection.h"
 
@@ -527,6 +528,10 @@ void CSnapshotDlg::EndDoubleClick()
 void CSnapshotDlg::EndPin()
 {
     if (ended_) return;
+    if (canvas_) {
+        const RECT region = canvas_->Selection();
+        ReservePinFirstFrame(SIZE{region.right - region.left, region.bottom - region.top});
+    }
     if (canvas_ && canvas_->BuildResult(false)) {
         // The region in desktop pixels: the canvas's origin is the covered monitor's corner.
         RECT capture = canvas_->Selection();

@@ -134,6 +134,11 @@ private:
     SOUI::SWindow* tipText_ = nullptr;
 };
 
+// Has the buffer of the first frame of a pin of a `picture`-sized region made ahead, its
+// memory written on another thread (SRenderFactory_GDI::ReserveBuffer). The capture dialog
+// asks as its pin ending begins: the pages are written while it builds the picture and goes.
+void ReservePinFirstFrame(SIZE picture);
+
 // Creates the pinned window as the program does after a pin ending: a topmost popup owned by
 // the active window, 9 pixels left of and above its region, 17 wider and 19 taller, margins
 // 17 and 19; initialises and shows it. False when the window could not be made.
