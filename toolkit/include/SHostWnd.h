@@ -76,6 +76,9 @@ public:
     // something else before it can show (the capture), so that its first frame pays for
     // drawing only.
     void PrepareBackBuffer(CSize size);
+    // The same for a host about to be made whose first frame fills `size` (a window whose
+    // size is known before it exists).
+    static void ReserveFirstBuffer(CSize size);
     // The area the last paint covered, and how many paints there were.
     CRect GetLastPaintRect() const { return m_lastPaint; }
     int GetPaintCount() const { return m_paintCount; }

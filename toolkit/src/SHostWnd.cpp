@@ -392,9 +392,14 @@ void SHostWnd::RestoreBackBuffer()
 
 void SHostWnd::PrepareBackBuffer(CSize size)
 {
+    if (size.cx > 0 && size.cy > 0) ReserveFirstBuffer(BufferSizeFor(CRect(CPoint(0, 0), size)));
+}
+
+void SHostWnd::ReserveFirstBuffer(CSize size)
+{
     SApplication* app = SApplication::getSingletonPtr();
     auto* factory = app ? dynamic_cast<SRenderFactory_GDI*>(app->GetRenderFactory()) : nullptr;
-    if (factory && size.cx > 0 && size.cy > 0) factory->ReserveBuffer(BufferSizeFor(CRect(CPoint(0, 0), size)));
+    if (factory) factory->ReserveBuffer(size);
 }
 
 void SHostWnd::ReleaseBackBuffer()

@@ -463,10 +463,8 @@ void CPinDlg::SetLook(bool active)
 
 void ReservePinFirstFrame(SIZE picture)
 {
-    SApplication* app = SApplication::getSingletonPtr();
-    auto* factory = app ? dynamic_cast<SRenderFactory_GDI*>(app->GetRenderFactory()) : nullptr;
     const RECT window = pin_zoom::PinWindowRect(RECT{0, 0, picture.cx, picture.cy});
-    if (factory) factory->ReserveBuffer(CSize(window.right - window.left, window.bottom - window.top));
+    SHostWnd::ReserveFirstBuffer(CSize(window.right - window.left, window.bottom - window.top));
 }
 
 bool ShowPinWindow(CPinDlg& pin)

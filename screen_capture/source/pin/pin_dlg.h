@@ -135,7 +135,7 @@ private:
 };
 
 // Has the buffer of the first frame of a pin of a `picture`-sized region made ahead, its
-// memory written on another thread (SRenderFactory_GDI::ReserveBuffer). The capture dialog
+// memory written on another thread (SHostWnd::ReserveFirstBuffer). The capture dialog
 // asks as its pin ending begins: the pages are written while it builds the picture and goes.
 void ReservePinFirstFrame(SIZE picture);
 
