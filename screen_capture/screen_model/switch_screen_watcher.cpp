@@ -200,7 +200,9 @@ void SwitchScreenWatcher::PollOnce()
             if (offset.x >= needX || offset.y >= needY) due.push_back(observer);
         });
         beyondPolls_ = due.empty() ? 0 : beyondPolls_ + 1;
-        if (beyondPolls_ >= confirmPolls_ && !due.empty()) {
+        // A press since the pointer was read holds the dialog where it is: the switch the
+        // read called for is dropped (the pointer went no further than the press).
+        if (beyondPolls_ >= confirmPolls_ && !due.empty() && !paused) {
             // One refresh and sweep of the window tree per switch, however many observers
             // hear of it (the capture dialog moves, the magnifier follows).
             PrepareSwitch(pointer);

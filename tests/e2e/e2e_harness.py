@@ -294,6 +294,27 @@ def wait_until(condition, timeout=20.0, interval=0.05):
     return condition()
 
 
+def where_threads_wait(bench, exe_name):
+    """Where each thread of the bench's Wine processes of one program waits (the kernel's
+    wait channel), for a message about something that never came."""
+    threads = []
+    display = f"DISPLAY={bench.env.get('DISPLAY', '')}".encode()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            program = open(f"/proc/{pid}/cmdline", "rb").read().split(b"\0")[0].decode(errors="replace")
+            if not program.lower().endswith(exe_name) or \
+                    display not in open(f"/proc/{pid}/environ", "rb").read().split(b"\0"):
+                continue
+            for task in os.listdir(f"/proc/{pid}/task"):
+                base = f"/proc/{pid}/task/{task}"
+                name = open(f"{base}/comm").read().strip()
+                wchan = open(f"{base}/wchan").read().strip()
+                threads.append(f"{pid}/{task} {name}: {wchan}")
+        except OSError:
+            continue
+    return "; ".join(threads) or "none"
+
+
 class Samples:
     """Patterned popup windows, shown before the program starts (it lists windows at start)."""
     # The probe's command that shows them, and the one of them whose pattern is waited for.
@@ -306,7 +327,7 @@ class Samples:
         for x, y, w, h, seed in specs:
             args += [x, y, w, h, seed]
         self.proc = bench.start(bench.probe, *args)
-        assert wait_until(lambda: os.path.exists(self.file)), "sample windows did not come up"
+        assert wait_until(lambda: os.path.exists(self.file)), f"sample windows did not come up ({self.why_not_up()})"
         # A person starts the capture once the windows are on the screen. Under a window manager
         # each is mapped on its own time, so every one is waited for whose centre no later one
         # covers.
@@ -314,6 +335,13 @@ class Samples:
             x, y, w, h, seed = specs[i]
             assert wait_until(lambda: bench.pixel(x + w // 2, y + h // 2) == pattern(w // 2, h // 2, seed)), \
                 f"sample window {i} not on screen"
+
+    def why_not_up(self):
+        if self.proc.poll() is not None:
+            return f"the probe ended with {self.proc.returncode}"
+        probe = os.path.basename(self.bench.probe).lower()
+        return f"the probe runs; its threads: {where_threads_wait(self.bench, probe)}; " \
+               f"Wine's desktop: {where_threads_wait(self.bench, 'explorer.exe')}"
 
     def on_screen_first(self):
         """The samples waited for before the program starts."""
@@ -418,22 +446,7 @@ class Capture:
         if self.proc.poll() is not None:
             return f"the program ended with {self.proc.returncode}"
         hidden = self.bench.xdo("search", "--name", "^screenshotdlg$").stdout.split()
-        threads = []
-        for pid in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                program = open(f"/proc/{pid}/cmdline", "rb").read().split(b"\0")[0].decode(errors="replace")
-                display = f"DISPLAY={self.bench.env.get('DISPLAY', '')}".encode()
-                if not program.lower().endswith("screenshot.exe") or \
-                        display not in open(f"/proc/{pid}/environ", "rb").read().split(b"\0"):
-                    continue
-                for task in os.listdir(f"/proc/{pid}/task"):
-                    base = f"/proc/{pid}/task/{task}"
-                    name = open(f"{base}/comm").read().strip()
-                    wchan = open(f"{base}/wchan").read().strip()
-                    threads.append(f"{pid}/{task} {name}: {wchan}")
-            except OSError:
-                continue
-        return f"running; its dialog windows, shown or not: {hidden}; threads: {'; '.join(threads)}"
+        return f"running; its dialog windows, shown or not: {hidden}; threads: {where_threads_wait(self.bench, 'screenshot.exe')}"
 
     def find_dialog(self):
         r = self.bench.xdo("search", "--onlyvisible", "--name", "^screenshotdlg$")

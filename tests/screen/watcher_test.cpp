@@ -214,6 +214,19 @@ TEST_F(WatcherPointer, ConfirmPollsOutlastAStaleRead)
     EXPECT_EQ(observer_.switches, 0);
 }
 
+// A press that comes between the pointer read and the switch it calls for (the read was
+// stale, or the person pressed at once) holds the dialog: no observer hears of the switch.
+TEST_F(WatcherPointer, APressAfterTheReadDropsTheSwitch)
+{
+    watcher_->SetPointerReader([](LPPOINT p) -> BOOL {
+        *p = POINT{1000, 800};
+        SwitchScreenWatcher::Instance()->paused = true;
+        return TRUE;
+    });
+    watcher_->PollOnce();
+    EXPECT_EQ(observer_.switches, 0);
+}
+
 // An observer that goes away while the watcher calls it: removing it waits for the call in
 // progress to return, and it is never called afterwards (its memory may be gone by then).
 TEST_F(WatcherTest, ARemovedObserverIsNeverCalledAgain)

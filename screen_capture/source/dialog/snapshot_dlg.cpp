@@ -82,7 +82,9 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         result = 0;
         return TRUE;
     case kMsgSwitchScreen:
-        OnMonitorSwitch(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        // The watcher read the pointer before it sent this; a press that came meanwhile (its
+        // message waits behind this one) fixes the dialog on this monitor.
+        if (!SwitchScreenWatcher::Instance()->paused) OnMonitorSwitch(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         result = 0;
         return TRUE;
     }
