@@ -2,8 +2,8 @@
 // resources over the first monitor (1920x1080), driven with window messages.
 //   - the pin ending: Space in the capture dialog with a region chosen (800x600, and the whole
 //     monitor), until the pinned window has handed its first picture to UpdateLayeredWindow
-//     (the dialog's destruction and the pinned window's creation included, as the program
-//     does them);
+//     (the picture built and the pinned window made, as the program does them; the capture
+//     dialog goes after that, and that is timed apart);
 //   - one wheel zoom step of a 1920x1080 pin: the message until the new size and picture
 //     were handed over, over the whole range (10 steps up to 200 %, 19 down to 10 %, 9 up);
 //   - one move of the pin by a drag: a mouse move while the left button holds it, to the
@@ -116,8 +116,9 @@ int main()
                    {"pin ending: Space to the pin shown, 1920x1080 region", kMonitor}};
     for (const EndingCase& e : endings) {
         BenchRow ending{e.measure, "ms", 50.0, {}};
-        BenchRow dialogPart{"  of it: Space to the capture dialog gone", "ms", 0, {}};
+        BenchRow dialogPart{"  of it: Space to the pin's picture built", "ms", 0, {}};
         BenchRow pinPart{"  of it: the pinned window made and shown", "ms", 0, {}};
+        BenchRow afterPart{"  after it: the capture dialog gone", "ms", 0, {}};
         for (int i = 0; i < 9; ++i) {
             auto dialog = std::make_unique<CSnapshotDlg>();
             dialog->Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
@@ -136,15 +137,12 @@ int main()
             ending.samples.push_back(TimeMs([&] {
                 SendMessageW(hwnd, WM_KEYDOWN, VK_SPACE, 1);
                 PinRequest request = dialog->TakePinRequest();
-                dialog.reset();
                 if (!request.Valid()) return;
-                pinMs = TimeMs([&] {
-                    pin = std::make_unique<CPinDlg>(std::move(request));
-                    ShowPinWindow(*pin);
-                });
+                pinMs = TimeMs([&] { pin = ShowPin(std::move(request)); });
             }));
             dialogPart.samples.push_back(ending.samples.back() - pinMs);
             pinPart.samples.push_back(pinMs);
+            afterPart.samples.push_back(TimeMs([&] { dialog.reset(); }));
             if (!pin || !pin->GetBackBuffer()) exitCode = 1;
             pin.reset();
             Pump();
@@ -152,6 +150,7 @@ int main()
         PrintBenchRow(ending);
         PrintComparisonRow(dialogPart);
         PrintComparisonRow(pinPart);
+        PrintComparisonRow(afterPart);
     }
     {
         BenchRow bare{"  compare: UpdateLayeredWindow alone, 817x619", "ms", 0, {}};

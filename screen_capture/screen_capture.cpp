@@ -106,8 +106,10 @@ void CMainDlg::RunCapture()
 {
     captureRunning_ = true;
     auto* dialog = new CSnapshotDlg();
-    dialog->DoModal(m_hWnd);
-    pin_ = dialog->TakePinRequest();
+    dialog->RunModal(m_hWnd);
+    // A pinned capture goes on the screen over the dialog before the dialog goes.
+    if (PinRequest request = dialog->TakePinRequest(); request.Valid()) pin_ = ShowPin(std::move(request));
+    dialog->DestroyWindow();
     captureRunning_ = false;
     delete dialog;
 }
@@ -167,7 +169,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     monitors.wait();
 
     int exitCode = 0;
-    PinRequest pin;
+    std::unique_ptr<CPinDlg> pin;
     {
         CMainDlg host(L"LAYOUT:XML_MAINWND");
         host.Create(GetActiveWindow(), WS_CLIPCHILDREN | WS_TABSTOP, 0, 0, 0, 0, 0);
@@ -175,18 +177,19 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         host.CenterWindow();
         host.ShowWindow(SW_SHOWNORMAL);
         exitCode = app->Run(host.GetHwnd());
-        pin = host.TakePinRequest();
+        pin = host.TakePin();
         host.DestroyWindow();
     }
     // The capture dialog waited for both; this only matters when it could not be made.
     startUpDone.wait();
     windowList.wait();
-    if (pin.Valid()) {
+    if (pin) {
         // The capture's own things are done with: the watcher would poll the pointer all the
         // while, and the frozen pictures of the monitors are no longer shown.
         StopWatcher();
         for (MonitorRecord* monitor : Monitors()) monitor->SetImage(nullptr);
-        exitCode = RunPinWindow(std::move(pin));
+        exitCode = RunPinWindow(*pin);
+        pin.reset();
     }
 
     delete notifyCentre;

@@ -1,9 +1,12 @@
-// The hidden host window that runs one capture modally.
+// The hidden host window that runs one capture modally; a pin ending leaves the pinned window
+// it showed before the capture dialog went.
 #pragma once
 
-#include "source/pin/pin_request.h"
+#include "source/pin/pin_dlg.h"
 
 #include <souistd.h>
+
+#include <memory>
 
 class CMainDlg : public SOUI::SHostWnd {
 public:
@@ -11,12 +14,12 @@ public:
 
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
-    // What the capture's pin ending handed on (nothing after other endings).
-    PinRequest TakePinRequest() { return std::move(pin_); }
+    // The pinned window a pin ending put on the screen (null after other endings).
+    std::unique_ptr<CPinDlg> TakePin() { return std::move(pin_); }
 
 private:
     void RunCapture();
 
     bool captureRunning_ = false;
-    PinRequest pin_;
+    std::unique_ptr<CPinDlg> pin_;
 };

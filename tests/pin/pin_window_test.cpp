@@ -512,6 +512,28 @@ TEST_F(PinWindow, EscAndTheExitItemCloseADoubleClickCopiesAndCloses)
     EXPECT_FALSE(IsWindow(hwnd_));
 }
 
+// The pinned window shows before the capture is torn down, while the capture's loop still
+// empties the queue: an Esc then merges its quit message with the capture's, which that loop
+// takes. The pinned window's own loop must then not start (it would wait for ever).
+TEST_F(PinWindow, AnEndAskedBeforeTheSecondLoopEndsItAtOnce)
+{
+    EXPECT_FALSE(pin_->QuitRequested());
+    Key(VK_ESCAPE, false);
+    Pump();
+    ASSERT_EQ(quits_, 1);
+    EXPECT_TRUE(pin_->QuitRequested());
+    // Should the loop start after all, this ends it, and the test fails instead of hanging.
+    static bool rescued;
+    rescued = false;
+    const UINT_PTR guard = SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) {
+        rescued = true;
+        PostQuitMessage(0);
+    });
+    EXPECT_EQ(RunPinWindow(*pin_), 0);
+    KillTimer(nullptr, guard);
+    EXPECT_FALSE(rescued);
+}
+
 TEST_F(PinWindow, TheLeftButtonDragsTheWindowByThePointersMovesSinceThePress)
 {
     Pump();

@@ -162,6 +162,9 @@ public:
     // Creates the window if needed, sends WM_INITDIALOG, shows it and runs the modal loop.
     // Returns the EndDialog code, or IDCANCEL when a quit message ended the loop.
     INT_PTR DoModal(HWND parent = nullptr);
+    // The same, but the window stays (still shown) for the caller to destroy: what follows
+    // the dialog can be put on the screen before the dialog leaves it.
+    INT_PTR RunModal(HWND parent = nullptr);
     void EndDialog(INT_PTR code);
     bool IsModalRunning() const { return m_running; }
 

@@ -763,6 +763,13 @@ LRESULT SHostWnd::HostProc(UINT msg, WPARAM wp, LPARAM lp)
 
 INT_PTR SHostDialog::DoModal(HWND parent)
 {
+    const INT_PTR result = RunModal(parent);
+    DestroyWindow();
+    return result;
+}
+
+INT_PTR SHostDialog::RunModal(HWND parent)
+{
     if (!m_hWnd && !Create(parent, WS_POPUP | WS_CLIPCHILDREN)) return -1;
     bool parentWasEnabled = parent && IsWindowEnabled(parent);
     if (parentWasEnabled) ::EnableWindow(parent, FALSE);
@@ -787,7 +794,6 @@ INT_PTR SHostDialog::DoModal(HWND parent)
     }
     m_running = false;
     if (parentWasEnabled) ::EnableWindow(parent, TRUE);
-    DestroyWindow();
     // The quit message belongs to the enclosing loop: hand it on.
     if (quit) PostQuitMessage((int)quitCode);
     return m_result;

@@ -132,12 +132,12 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
     case WM_INITDIALOG: OnInitDialog(); return TRUE;
     case WM_CLOSE:
         DestroyWindow();
-        PostQuitMessage(0);
+        Quit();
         return TRUE;
     case WM_KEYDOWN: {
         const bool ctrl = KeyDown(VK_CONTROL);
         if (wp == VK_ESCAPE)
-            PostQuitMessage(0);
+            Quit();
         else if (ctrl && wp == 'C')
             Copy();
         else if (ctrl && wp == 'S')
@@ -163,7 +163,7 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
         return FALSE;
     case WM_LBUTTONDBLCLK:
         Copy();
-        PostQuitMessage(0);
+        Quit();
         return TRUE;
     case WM_RBUTTONUP: ShowContextMenu(); return TRUE;
     case WM_COMMAND:
@@ -366,7 +366,7 @@ void CPinDlg::OnRetryTimer()
     // A path cut short names another file: that is a failed start too.
     const bool started = length > 0 && length < path.size() && LauncherSlot()(std::wstring(path.data(), length));
     if (started) {
-        PostQuitMessage(0);
+        Quit();
         return;
     }
     // The new capture did not start: the pinned picture stays.
@@ -426,8 +426,14 @@ void CPinDlg::OnCommand(int id)
         break;
     }
     case kCmdRetry: Retry(); break;
-    case kCmdExit: PostQuitMessage(0); break;
+    case kCmdExit: Quit(); break;
     }
+}
+
+void CPinDlg::Quit()
+{
+    quitRequested_ = true;
+    PostQuitMessage(0);
 }
 
 // ---- display changes ------------------------------------------------------------------------
@@ -470,7 +476,7 @@ void ReservePinFirstFrame(SIZE picture)
 bool ShowPinWindow(CPinDlg& pin)
 {
     const RECT window = pin_zoom::PinWindowRect(pin.Capture());
-    if (!pin.Create(GetActiveWindow(), WS_POPUP, WS_EX_TOPMOST, window.left, window.top, window.right - window.left,
+    if (!pin.Create(nullptr, WS_POPUP, WS_EX_TOPMOST, window.left, window.top, window.right - window.left,
                     window.bottom - window.top))
         return false;
     pin.SetMargins(pin_zoom::kMarginWidth, pin_zoom::kMarginHeight);
@@ -479,16 +485,17 @@ bool ShowPinWindow(CPinDlg& pin)
     return true;
 }
 
-int RunPinWindow(PinRequest request)
+std::unique_ptr<CPinDlg> ShowPin(PinRequest request)
 {
-    int exitCode = 0;
-    {
-        CPinDlg pin(std::move(request));
-        if (ShowPinWindow(pin)) {
-            // After the first frame: nothing the pinned window shows waits for it.
-            ReleaseCachedWindowSurfaces();
-            exitCode = SApplication::getSingleton().Run(pin.GetHwnd());
-        }
-    }
-    return exitCode;
+    auto pin = std::make_unique<CPinDlg>(std::move(request));
+    if (!ShowPinWindow(*pin)) return nullptr;
+    return pin;
+}
+
+int RunPinWindow(CPinDlg& pin)
+{
+    // The capture dialog is gone by now: the contexts that still point at its surface let go.
+    ReleaseCachedWindowSurfaces();
+    if (pin.QuitRequested() || !pin.GetHwnd()) return 0;
+    return SApplication::getSingleton().Run(pin.GetHwnd());
 }

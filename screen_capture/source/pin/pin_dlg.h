@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,11 @@ public:
     void SetLook(bool active);
     // The monitors may have changed: moves the window when the change took it off the screen.
     void OnDisplayChange();
+    // Ends the pinned window's loop. Asked before the loop runs (a key the moment the window
+    // shows, while the capture's loop still empties the queue), it is remembered: the quit
+    // message then merges with the capture's own and the second loop must not start.
+    void Quit();
+    bool QuitRequested() const { return quitRequested_; }
 
 private:
     void OnInitDialog();
@@ -120,6 +126,7 @@ private:
     pin_tip::CopyTipAnimation tip_;
     bool tipTimerRunning_ = false;
     bool retryPending_ = false;
+    bool quitRequested_ = false;
     bool dragging_ = false;
     POINT dragPress_{};
     POINT dragOrigin_{};
@@ -140,10 +147,16 @@ private:
 void ReservePinFirstFrame(SIZE picture);
 
 // Creates the pinned window as the program does after a pin ending: a topmost popup owned by
-// the active window, 9 pixels left of and above its region, 17 wider and 19 taller, margins
-// 17 and 19; initialises and shows it. False when the window could not be made.
+// no window, 9 pixels left of and above its region, 17 wider and 19 taller, margins 17 and
+// 19; initialises and shows it. False when the window could not be made.
 bool ShowPinWindow(CPinDlg& pin);
 
-// The second message loop: the pinned window of the request until it closes; the loop's
-// exit code.
-int RunPinWindow(PinRequest request);
+// The pinned window of a pin ending, made and on the screen; null when it could not be made.
+// It is shown while the capture dialog is still up, before the capture is torn down: nothing
+// of that waits in front of the pin's first frame, and no bare desktop shows between the two.
+// (Owned by no window, it stays when the dialog goes.)
+std::unique_ptr<CPinDlg> ShowPin(PinRequest request);
+
+// The second message loop, once the capture is torn down: the shown pinned window until it
+// closes; the loop's exit code.
+int RunPinWindow(CPinDlg& pin);
