@@ -178,7 +178,9 @@ TEST_P(TypedPosition, BecomesTheRegionOrChangesNothing)
     const TypedCase& c = GetParam();
     RECT r{-1, -1, -1, -1};
     EXPECT_EQ(TypedSelection(c.x, c.y, c.w, c.h, 1280, 1024, &r), c.changes) << c.what;
-    if (c.changes) EXPECT_EQ(r, c.expected) << c.what;
+    if (c.changes) {
+        EXPECT_EQ(r, c.expected) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -96,6 +96,8 @@ TEST(DisplayLayout, WhatTheCaptureDoes)
     for (const Case& c : cases) {
         const LayoutDecision d = DecideAfterLayoutChange(c.now, c.covered, c.pointer);
         EXPECT_EQ(d.answer, c.answer) << c.what;
-        if (c.answer == A::Move) EXPECT_EQ(d.point, c.point) << c.what;
+        if (c.answer == A::Move) {
+            EXPECT_EQ(d.point, c.point) << c.what;
+        }
     }
 }

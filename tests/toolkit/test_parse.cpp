@@ -48,7 +48,9 @@ TEST(Parse, Colours)
     for (auto& c : cases) {
         COLORREF32 v = 0;
         EXPECT_EQ(c.ok, ParseColor(c.s, v)) << "case " << (&c - cases);
-        if (c.ok) EXPECT_EQ(c.v, v) << "case " << (&c - cases);
+        if (c.ok) {
+            EXPECT_EQ(c.v, v) << "case " << (&c - cases);
+        }
     }
 }
 
