@@ -103,6 +103,35 @@ TEST_F(Compose, TheSelectionsPartWithItsLayersInOrder)
     for (const Case& c : cases) EXPECT_EQ(px[(size_t)(c.canvas.y - 5) * 24 + (c.canvas.x - 10)], c.expected) << c.what;
 }
 
+// A captured picture's alpha bytes are whatever the capture left (BitBlt leaves zeros); the
+// result is opaque all the same, with nothing drawn on it, and where the selection reaches
+// past the picture it is opaque black.
+TEST_F(Compose, EveryPixelIsOpaqueWhateverThePicturesAlpha)
+{
+    SAutoRefPtr<IBitmapS> frozen = Bitmap(kW, kH, [](int x, int y) { return FrozenPixel(x, y) & 0x00FFFFFFu; });
+    struct Case {
+        const char* what;
+        RECT selection;
+        POINT canvas;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"inside the picture", RECT{5, 5, 25, 20}, {12, 9}, FrozenPixel(12, 9)},
+        {"a selection past the right edge, on the picture", RECT{30, 0, 50, 10}, {35, 4}, FrozenPixel(35, 4)},
+        {"a selection past the right edge, beyond it", RECT{30, 0, 50, 10}, {45, 4}, 0xFF000000u},
+    };
+    for (const Case& c : cases) {
+        ResultParts parts;
+        parts.frozen = frozen;
+        parts.selection = c.selection;
+        const int w = c.selection.right - c.selection.left, h = c.selection.bottom - c.selection.top;
+        const std::vector<uint32_t> px = PixelsOf(ComposeResultBitmap(factory_, parts, nullptr, nullptr), w, h);
+        ASSERT_EQ(px.size(), (size_t)w * h) << c.what;
+        EXPECT_EQ(px[(size_t)(c.canvas.y - c.selection.top) * w + (c.canvas.x - c.selection.left)], c.expected)
+            << c.what;
+    }
+}
+
 TEST_F(Compose, NothingWithoutASelectionOrAPicture)
 {
     SAutoRefPtr<IBitmapS> frozen = Bitmap(kW, kH, FrozenPixel);

@@ -20,19 +20,23 @@ void PaintLayer(IRenderTarget* rt, const ResultLayer& layer, const RECT& selecti
 
 namespace {
 
+constexpr uint32_t kOpaque = 0xFF000000u;
+
 // The frozen picture's pixels under the selection, row by row into the result's (top-down,
-// `width` pixels a row); what the selection has beyond the picture stays black.
-void CopyFrozenPart(IBitmapS* frozen, const RECT& selection, uint32_t* to, int width)
+// `width` pixels a row), opaque; what the selection has beyond the picture stays black and
+// transparent. True when the picture covered the whole selection.
+bool CopyFrozenPart(IBitmapS* frozen, const RECT& selection, uint32_t* to, int width)
 {
     CRect part;
-    if (!part.IntersectRect(CRect(selection), CRect(0, 0, frozen->Width(), frozen->Height()))) return;
+    if (!part.IntersectRect(CRect(selection), CRect(0, 0, frozen->Width(), frozen->Height()))) return false;
     const auto* from = static_cast<const uint32_t*>(frozen->GetPixelBits());
-    if (!from) return;
+    if (!from) return false;
     for (int y = part.top; y < part.bottom; ++y) {
         const uint32_t* row = from + (size_t)y * frozen->Width() + part.left;
-        std::copy(row, row + part.Width(),
-                  to + (size_t)(y - selection.top) * width + (part.left - selection.left));
+        std::transform(row, row + part.Width(), to + (size_t)(y - selection.top) * width + (part.left - selection.left),
+                       [](uint32_t pixel) { return pixel | kOpaque; });
     }
+    return EqualRect(&part, &selection) != FALSE;
 }
 
 }  // namespace
@@ -50,7 +54,7 @@ HBITMAP ComposeResultBitmap(IRenderFactory* factory, const ResultParts& parts, H
     SAutoRefPtr<IBitmapS> picture;
     if (!factory->CreateBitmap(&picture) || !picture || FAILED(picture->Init(w, h, nullptr))) return nullptr;
     auto* pixels = static_cast<uint32_t*>(picture->LockPixelBits());
-    CopyFrozenPart(parts.frozen, s, pixels, w);
+    const bool covered = CopyFrozenPart(parts.frozen, s, pixels, w);
     picture->UnlockPixelBits(pixels);
     const bool drawn = std::any_of(parts.layers.begin(), parts.layers.end(),
                                    [](const ResultLayer& layer) { return layer.bitmap != nullptr; });
@@ -71,7 +75,9 @@ HBITMAP ComposeResultBitmap(IRenderFactory* factory, const ResultParts& parts, H
         DeleteDC(memory);
         GdiFlush();
     }
-    // GDI leaves the alpha bytes as it likes; the capture is opaque.
-    for (size_t i = 0, n = (size_t)w * h; i < n; ++i) pixels[i] |= 0xFF000000u;
+    // GDI leaves the alpha bytes as it likes; the capture is opaque. A picture nothing was
+    // drawn on came opaque from the copy (a pinned 1920x1080 capture: one pass less over it).
+    if (drawn || drawOver || !covered)
+        for (size_t i = 0, n = (size_t)w * h; i < n; ++i) pixels[i] |= kOpaque;
     return result;
 }

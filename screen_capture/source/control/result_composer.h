@@ -31,6 +31,7 @@ void PaintLayer(SOUI::IRenderTarget* rt, const ResultLayer& layer, const RECT& s
 // handles or stroke preview) in a new 32-bit top-down DIB section of the selection's size,
 // every pixel opaque (the caller owns it), with drawOver(dc, origin) drawing last on a device
 // context compatible with `like` whose (0, 0) is the canvas point `origin` (the selection's
-// top-left corner). Null for an empty selection, no picture or no render factory.
+// top-left corner); an empty drawOver draws nothing. Null for an empty selection, no picture
+// or no render factory.
 HBITMAP ComposeResultBitmap(SOUI::IRenderFactory* factory, const ResultParts& parts, HDC like,
                             const std::function<void(HDC dc, POINT origin)>& drawOver);

@@ -141,10 +141,13 @@ bool SSnapshotCtrl::BuildResult(bool copyToClipboard)
     ResultParts parts{frozen_, s};
     const auto layers = layers_.Layers();
     parts.layers.assign(layers.begin(), layers.end());
-    HDC display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
-    OwnedBitmap result(ComposeResultBitmap(app ? app->GetRenderFactory() : nullptr, parts, display,
-                                           [this](HDC dc, POINT origin) { text_.DrawBoxes(dc, origin); }));
-    DeleteDC(display);
+    // The text boxes are drawn by GDI on a context like the display's; without any, neither is made.
+    const bool boxes = editors_.VisibleCount() > 0;
+    HDC display = boxes ? CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr) : nullptr;
+    std::function<void(HDC, POINT)> drawBoxes;
+    if (boxes) drawBoxes = [this](HDC dc, POINT origin) { text_.DrawBoxes(dc, origin); };
+    OwnedBitmap result(ComposeResultBitmap(app ? app->GetRenderFactory() : nullptr, parts, display, drawBoxes));
+    if (display) DeleteDC(display);
     if (!result) return false;
     result_ = std::move(result);
     if (copyToClipboard) CopyBitmapToClipboard(result_.get());
