@@ -5,6 +5,7 @@
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <array>
 
 using namespace SOUI;
 
@@ -48,12 +49,39 @@ void ForEachBandSpan(const RECT& b, int width, int height, F f)
     }
 }
 
-void DrawDottedBorder(Gdiplus::Graphics& g, DWORD colour, const RECT& border)
+// The dotted border drawn by GDI+ on `part` of a width-wide target (its own pixels, in the
+// target's coordinates), and nowhere else. GDI+ is handed that part alone as its surface: under
+// Wine its renderer fills a buffer as large as a shape's bounding box cut to the surface (the
+// clip does not cut it), so a border around a whole 8K monitor drawn over the whole target took
+// a 127 MiB buffer every time.
+void DrawDottedBorder(DWORD* px, int width, const RECT& part, DWORD colour, const RECT& border)
 {
+    if (IsEmpty(part)) return;
+    Gdiplus::Bitmap surface(part.right - part.left, part.bottom - part.top, width * 4, PixelFormat32bppPARGB,
+                            reinterpret_cast<BYTE*>(px + (size_t)part.top * width + part.left));
+    Gdiplus::Graphics g(&surface);
+    g.TranslateTransform((Gdiplus::REAL)-part.left, (Gdiplus::REAL)-part.top);
     Gdiplus::Pen pen(Gdiplus::Color(colour), 2);
     pen.SetDashStyle(Gdiplus::DashStyleDot);
     g.DrawRectangle(&pen, (int)border.left, (int)border.top, (int)(border.right - border.left),
                     (int)(border.bottom - border.top));
+}
+
+// The four strips along a rectangle's edges, together the pixels ForEachBandSpan walks, cut
+// to the target.
+std::array<RECT, 4> BandStrips(const RECT& b, int width, int height)
+{
+    const int m = kBandMargin;
+    const RECT target{0, 0, width, height};
+    std::array<RECT, 4> strips{RECT{b.left - m, b.top - m, b.right + m, b.top + m},
+                               RECT{b.left - m, b.bottom - m, b.right + m, b.bottom + m},
+                               RECT{b.left - m, b.top + m, b.left + m, b.bottom - m},
+                               RECT{b.right - m, b.top + m, b.right + m, b.bottom - m}};
+    // (Around a border less than two margins high the top and bottom strips overlap and the
+    // sides have no rows; drawing the same opaque dots twice changes nothing.)
+    for (RECT& s : strips)
+        if (IsEmpty(s) || !IntersectRect(&s, &s, &target)) s = RECT{};
+    return strips;
 }
 
 }  // namespace
@@ -112,11 +140,11 @@ void SelectionFramePainter::PaintBorder(IBitmapS* target, DWORD* px, const RECT&
         }
         return;
     }
-    Gdiplus::Bitmap surface(target->Width(), target->Height(), target->Width() * 4, PixelFormat32bppPARGB,
-                            reinterpret_cast<BYTE*>(px));
-    Gdiplus::Graphics g(&surface);
-    g.SetClip(Gdiplus::Rect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
-    DrawDottedBorder(g, borderColour_, border);
+    RECT reach = border, part{};
+    InflateRect(&reach, kBandMargin, kBandMargin);
+    const RECT targetRect{0, 0, target->Width(), target->Height()};
+    if (IntersectRect(&part, &reach, &clip) && IntersectRect(&part, &part, &targetRect))
+        DrawDottedBorder(px, target->Width(), part, borderColour_, border);
 }
 
 void SelectionFramePainter::PaintDots(IBitmapS* target, DWORD* px, const std::array<RECT, 8>& handles, const RECT& clip)
@@ -186,12 +214,7 @@ const SelectionFramePainter::BorderPixels* SelectionFramePainter::BorderPixelsFo
         saved.insert(saved.end(), px + a, px + b);
         std::fill(px + a, px + b, 0u);
     });
-    {
-        Gdiplus::Bitmap surface(w, h, w * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(px));
-        Gdiplus::Graphics g(&surface);
-        g.SetClip(Gdiplus::Rect((int)border.left - m, (int)border.top - m, bw + 2 * m, bh + 2 * m));
-        DrawDottedBorder(g, borderColour_, border);
-    }
+    for (const RECT& strip : BandStrips(border, w, h)) DrawDottedBorder(px, w, strip, borderColour_, border);
     BorderPixels entry;
     entry.border = border;
     entry.targetWidth = w;

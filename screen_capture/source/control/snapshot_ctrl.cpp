@@ -231,6 +231,14 @@ void SSnapshotCtrl::HoverAt(POINT p)
     if (!IsEmpty(sel_.current)) Raise<EventCapturing>(*this, CPoint(p));
 }
 
+void SSnapshotCtrl::PickUnderPointer()
+{
+    POINT pointer{};
+    if (!regionPending_ || tools_.active || mouseDown_ || !GetCursorPos(&pointer) || !PtInRect(&screenRect_, pointer))
+        return;
+    pick_.Hover(WindowRectAt(pointer), screenRect_);
+}
+
 void SSnapshotCtrl::FlushSelectionChange()
 {
     if (!sel_.changed) return;

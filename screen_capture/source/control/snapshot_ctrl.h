@@ -55,6 +55,11 @@ public:
     void SetCanvasSize(int width, int height);
     void SetScreenRect(const RECT& rect) { screenRect_ = rect; }
     const RECT& ScreenRect() const { return screenRect_; }
+    // The window under the pointer becomes the hover candidate before any move comes (the
+    // dialog asks before its first frame on a monitor), so that the first frame shows it and
+    // the first move repaints nothing; no event is raised. Nothing when no region is being
+    // picked or the pointer is off this canvas's monitor.
+    void PickUnderPointer();
     void SetFrozenImage(SOUI::IBitmapS* image);
     SOUI::IBitmapS* FrozenImage() const { return frozen_; }
 

@@ -131,7 +131,12 @@ void CSnapshotDlg::OnInitDialog()
     ChooseColour(kStartColourIndex);
 
     GetWindowRect(m_hWnd, &windowRect_);
-    if (canvas_) canvas_->SetScreenRect(windowRect_);
+    if (canvas_) {
+        canvas_->SetScreenRect(windowRect_);
+        // The first frame shows the window under the pointer standing out: the first move
+        // then repaints nothing (over the desktop that was the whole monitor a second time).
+        canvas_->PickUnderPointer();
+    }
     SwitchScreenWatcher::Instance()->AddObserver(this);
     GlobalHookManager::Instance()->AddHookObserver(this);
     // Timer messages come after paints: the bars are built once the picture is on the screen.
@@ -411,6 +416,9 @@ void CSnapshotDlg::OnMonitorSwitch(POINT p)
     }
     SwitchScreenWatcher::Instance()->WaitForSweep();
     windowRect_ = physical;
+    // With the new monitor's windows swept, the window under the pointer stands out from the
+    // first frame there.
+    if (canvas_) canvas_->PickUnderPointer();
     SetWindowPos(m_hWnd, HWND_TOPMOST, physical.left, physical.top, w, h, SWP_SHOWWINDOW);
     SetForegroundWindow(m_hWnd);
     ::SetFocus(m_hWnd);
