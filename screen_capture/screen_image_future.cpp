@@ -17,6 +17,16 @@ void SetScreenImageFuture(std::shared_future<void> captured, std::shared_future<
     g_windowList = std::move(windowList);
 }
 
+void WaitForWindowList()
+{
+    std::shared_future<void> windowList;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        windowList = g_windowList;
+    }
+    if (windowList.valid()) windowList.wait();
+}
+
 void WaitForScreenImage()
 {
     std::shared_future<void> captured, windowList;

@@ -8,6 +8,9 @@
 
 // Replaces (and releases) the earlier futures.
 void SetScreenImageFuture(std::shared_future<void> captured, std::shared_future<void> windowList);
+// Waits for the window list alone (the capture may still run); returns at once when none was
+// set, or once WaitForScreenImage has been called.
+void WaitForWindowList();
 // Waits for both futures, then converts the pending capture; returns at once when none were
 // set, or after the first call.
 void WaitForScreenImage();

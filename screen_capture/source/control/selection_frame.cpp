@@ -49,22 +49,30 @@ void ForEachBandSpan(const RECT& b, int width, int height, F f)
     }
 }
 
-// The dotted border drawn by GDI+ on `part` of a width-wide target (its own pixels, in the
-// target's coordinates), and nowhere else. GDI+ is handed that part alone as its surface: under
-// Wine its renderer fills a buffer as large as a shape's bounding box cut to the surface (the
-// clip does not cut it), so a border around a whole 8K monitor drawn over the whole target took
-// a 127 MiB buffer every time.
-void DrawDottedBorder(DWORD* px, int width, const RECT& part, DWORD colour, const RECT& border)
+// The dotted border drawn by GDI+ on `part` of a target, in the target's coordinates, and
+// nowhere else: `at` is the part's top-left pixel, `stride` the pixels a row. GDI+ is handed the
+// part alone as its surface: under Wine its renderer fills a buffer as large as a shape's
+// bounding box cut to the surface (the clip does not cut it), so a border around a whole 8K
+// monitor drawn over the whole target took a 127 MiB buffer every time.
+void DrawDottedBorder(DWORD* at, int stride, const RECT& part, DWORD colour, const RECT& border)
 {
     if (IsEmpty(part)) return;
-    Gdiplus::Bitmap surface(part.right - part.left, part.bottom - part.top, width * 4, PixelFormat32bppPARGB,
-                            reinterpret_cast<BYTE*>(px + (size_t)part.top * width + part.left));
+    Gdiplus::Bitmap surface(part.right - part.left, part.bottom - part.top, stride * 4, PixelFormat32bppPARGB,
+                            reinterpret_cast<BYTE*>(at));
     Gdiplus::Graphics g(&surface);
     g.TranslateTransform((Gdiplus::REAL)-part.left, (Gdiplus::REAL)-part.top);
     Gdiplus::Pen pen(Gdiplus::Color(colour), 2);
     pen.SetDashStyle(Gdiplus::DashStyleDot);
     g.DrawRectangle(&pen, (int)border.left, (int)border.top, (int)(border.right - border.left),
                     (int)(border.bottom - border.top));
+}
+
+// The border drawn around a selection: a pixel further out once the region is fixed.
+RECT BorderAround(const RECT& selection, bool fixed)
+{
+    RECT border = selection;
+    if (fixed) InflateRect(&border, 1, 1);
+    return border;
 }
 
 // The four strips along a rectangle's edges, together the pixels ForEachBandSpan walks, cut
@@ -97,13 +105,18 @@ void SelectionFramePainter::PaintDimming(IRenderTarget* rt, const RECT& canvas, 
     for (const RECT& band : BandsAround(canvas, s)) rt->FillSolidRect(&band, dim);
 }
 
+void SelectionFramePainter::PrepareBorder(const RECT& selection, bool fixed, int width, int height)
+{
+    if (IsEmpty(selection) || width <= 0 || height <= 0) return;
+    BorderPixelsFor(width, height, BorderAround(selection, fixed));
+}
+
 void SelectionFramePainter::PaintFrame(IRenderTarget* rt, const RECT& selection, bool fixed,
                                        const std::array<RECT, 8>& handles, const RECT& clip)
 {
     // The border and the handle dots lie within 8 pixels of the selection's edges: a paint
     // that misses that band (a bar following the region, the region's inside) skips them.
-    RECT border = selection;
-    if (fixed) InflateRect(&border, 1, 1);
+    const RECT border = BorderAround(selection, fixed);
     RECT outer = border, inner = border, touched{};
     InflateRect(&outer, 8, 8);
     InflateRect(&inner, -8, -8);
@@ -130,7 +143,7 @@ void SelectionFramePainter::Paint(IBitmapS* target, const RECT& border, const st
 
 void SelectionFramePainter::PaintBorder(IBitmapS* target, DWORD* px, const RECT& border, const RECT& clip)
 {
-    if (const BorderPixels* cached = BorderPixelsFor(target, border)) {
+    if (const BorderPixels* cached = BorderPixelsFor(target->Width(), target->Height(), border)) {
         // The border's own pixels, set to its (opaque) colour where the clip allows.
         const int stride = target->Width();
         for (const POINT& at : cached->covered) {
@@ -143,8 +156,9 @@ void SelectionFramePainter::PaintBorder(IBitmapS* target, DWORD* px, const RECT&
     RECT reach = border, part{};
     InflateRect(&reach, kBandMargin, kBandMargin);
     const RECT targetRect{0, 0, target->Width(), target->Height()};
+    const int stride = target->Width();
     if (IntersectRect(&part, &reach, &clip) && IntersectRect(&part, &part, &targetRect))
-        DrawDottedBorder(px, target->Width(), part, borderColour_, border);
+        DrawDottedBorder(px + (size_t)part.top * stride + part.left, stride, part, borderColour_, border);
 }
 
 void SelectionFramePainter::PaintDots(IBitmapS* target, DWORD* px, const std::array<RECT, 8>& handles, const RECT& clip)
@@ -192,9 +206,8 @@ const std::vector<SelectionFramePainter::DotPixel>& SelectionFramePainter::DotPi
     return dotCache_.back().pixels;
 }
 
-const SelectionFramePainter::BorderPixels* SelectionFramePainter::BorderPixelsFor(IBitmapS* target, const RECT& border)
+const SelectionFramePainter::BorderPixels* SelectionFramePainter::BorderPixelsFor(int w, int h, const RECT& border)
 {
-    const int w = target->Width(), h = target->Height();
     const int bw = border.right - border.left, bh = border.bottom - border.top;
     // A dotted border starts its pattern at its own corner, so one of the same size drawn
     // elsewhere covers the same pixels moved along, as long as neither is cut by the target's
@@ -206,33 +219,29 @@ const SelectionFramePainter::BorderPixels* SelectionFramePainter::BorderPixelsFo
         if (EqualRect(&b.border, &border)) return &b;
         if (whole && b.whole && b.border.right - b.border.left == bw && b.border.bottom - b.border.top == bh) return &b;
     }
-    // Not seen yet: GDI+ draws the border alone over a blank copy of the bands around its
-    // edges (unclipped), and what it covered is kept; the target's bands come back as they were.
-    auto* px = static_cast<DWORD*>(target->LockPixelBits());
-    std::vector<DWORD> saved;
-    ForEachBandSpan(border, w, h, [&](int a, int b) {
-        saved.insert(saved.end(), px + a, px + b);
-        std::fill(px + a, px + b, 0u);
-    });
-    for (const RECT& strip : BandStrips(border, w, h)) DrawDottedBorder(px, w, strip, borderColour_, border);
+    // Not seen yet: GDI+ draws the border alone on blank strips along its edges (no target is
+    // needed: one can be made ahead of the first paint), and what it covered is kept.
     BorderPixels entry;
     entry.border = border;
     entry.targetWidth = w;
     entry.targetHeight = h;
     entry.whole = whole;
     bool exact = true;
-    size_t i = 0;
-    ForEachBandSpan(border, w, h, [&](int a, int b) {
-        for (int o = a; o < b; ++o, ++i) {
-            if (px[o] != 0) {
+    std::vector<DWORD> scratch;
+    for (const RECT& strip : BandStrips(border, w, h)) {
+        if (IsEmpty(strip)) continue;
+        const int sw = strip.right - strip.left, sh = strip.bottom - strip.top;
+        scratch.assign((size_t)sw * sh, 0u);
+        DrawDottedBorder(scratch.data(), sw, strip, borderColour_, border);
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x) {
+                const DWORD c = scratch[(size_t)y * sw + x];
+                if (!c) continue;
                 // Only whole-pixel coverage in the border's own colour can be replayed.
-                if (px[o] != borderColour_) exact = false;
-                entry.covered.push_back(POINT{o % w - border.left, o / w - border.top});
+                if (c != borderColour_) exact = false;
+                entry.covered.push_back(POINT{strip.left + x - border.left, strip.top + y - border.top});
             }
-            px[o] = saved[i];
-        }
-    });
-    target->UnlockPixelBits(px);
+    }
     if (!exact) return nullptr;
     if (borderCache_.size() >= 4) borderCache_.erase(borderCache_.begin());
     borderCache_.push_back(std::move(entry));

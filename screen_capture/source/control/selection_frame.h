@@ -20,6 +20,10 @@ public:
     // dots of `handles` (empty ones are left out), where `clip` reaches.
     void PaintFrame(SOUI::IRenderTarget* rt, const RECT& selection, bool fixed, const std::array<RECT, 8>& handles,
                     const RECT& clip);
+    // Has GDI+ draw the border of a selection on a width x height canvas now, so that the
+    // first paint of it only replays its pixels (the dialog asks while the start-up capture
+    // runs: around a whole monitor GDI+ takes tens of milliseconds).
+    void PrepareBorder(const RECT& selection, bool fixed, int width, int height);
 
 private:
     void Paint(SOUI::IBitmapS* target, const RECT& border, const std::array<RECT, 8>& handles, const RECT& clip);
@@ -33,7 +37,7 @@ private:
     };
     // Null when GDI+ covered some pixel partly or in another colour: such a border is drawn
     // by GDI+ every time.
-    const BorderPixels* BorderPixelsFor(SOUI::IBitmapS* target, const RECT& border);
+    const BorderPixels* BorderPixelsFor(int width, int height, const RECT& border);
     void PaintBorder(SOUI::IBitmapS* target, DWORD* px, const RECT& border, const RECT& clip);
 
     // The pixels of a handle dot (a white disc of the given box), premultiplied, relative to

@@ -237,6 +237,9 @@ void SSnapshotCtrl::PickUnderPointer()
     if (!regionPending_ || tools_.active || mouseDown_ || !GetCursorPos(&pointer) || !PtInRect(&screenRect_, pointer))
         return;
     pick_.Hover(WindowRectAt(pointer), screenRect_);
+    sel_.changed = false;
+    sel_.previous = sel_.current;
+    frame_.PrepareBorder(sel_.current, false, screenRect_.right - screenRect_.left, screenRect_.bottom - screenRect_.top);
 }
 
 void SSnapshotCtrl::FlushSelectionChange()

@@ -99,12 +99,19 @@ void CSnapshotDlg::OnInitDialog()
     // reads the capture's picture, so it waits for it here. Meanwhile the buffer of the first
     // frame is made ready at the size of the monitor it will cover (the monitors and the
     // capture's point are known before the dialog is made).
+    canvas_ = FindChildByName2<SSnapshotCtrl>(L"snapshot");
     if (const MonitorRecord* record = CapturedMonitor()) {
         const RECT& physical = record->PhysicalRect();
         PrepareBackBuffer(CSize(physical.right - physical.left, physical.bottom - physical.top));
+        // With the window list complete, the window under the pointer and its border are made
+        // ready for the first frame while the capture still runs.
+        WaitForWindowList();
+        if (canvas_) {
+            canvas_->SetScreenRect(physical);
+            canvas_->PickUnderPointer();
+        }
     }
     WaitForScreenImage();
-    canvas_ = FindChildByName2<SSnapshotCtrl>(L"snapshot");
     if (canvas_) {
         canvas_->InitChildren();
         selector_ = canvas_->Selector();
@@ -131,12 +138,7 @@ void CSnapshotDlg::OnInitDialog()
     ChooseColour(kStartColourIndex);
 
     GetWindowRect(m_hWnd, &windowRect_);
-    if (canvas_) {
-        canvas_->SetScreenRect(windowRect_);
-        // The first frame shows the window under the pointer standing out: the first move
-        // then repaints nothing (over the desktop that was the whole monitor a second time).
-        canvas_->PickUnderPointer();
-    }
+    if (canvas_) canvas_->SetScreenRect(windowRect_);
     SwitchScreenWatcher::Instance()->AddObserver(this);
     GlobalHookManager::Instance()->AddHookObserver(this);
     // Timer messages come after paints: the bars are built once the picture is on the screen.
