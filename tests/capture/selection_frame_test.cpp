@@ -1,16 +1,17 @@
-// The selection's dotted border as the canvas paints it, against GDI+ drawing the same pen
-// over the whole target: the same pixels wherever the border lies (inside the canvas, along
-// its edges, too small for an inside), whether a paint's clip takes all of it or a band, and
-// when the kept pixels are replayed.
+// The selection's dotted border: which pixels a 2-pixel pen of 2-pixel dots covers along an
+// outline (the pen straddling it, the dots running clockwise from the top-left corner), and
+// the canvas's painter putting exactly those on its target, whatever part of the canvas a
+// paint takes.
+#include "dotted_border.h"
 #include "selection_frame.h"
 
-#include <gdiplus.h>
 #include <gtest/gtest.h>
 
 #include <souistd.h>
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,91 +20,121 @@ using SOUI::IBitmapS;
 using SOUI::IRenderTarget;
 using SOUI::SAutoRefPtr;
 
-constexpr int kW = 240, kH = 160;
-constexpr uint32_t kGround = 0xFF204060u;
-
-class Frame : public testing::Test {
-protected:
-    static void SetUpTestSuite() { Gdiplus::GdiplusStartup(&token_, &input_, nullptr); }
-    static void TearDownTestSuite() { Gdiplus::GdiplusShutdown(token_); }
-    void SetUp() override { factory_.Attach(new SOUI::SRenderFactory_GDI()); }
-
-    // A target of the canvas's kind, filled with one opaque colour.
-    SAutoRefPtr<IRenderTarget> Target()
-    {
-        std::vector<uint32_t> ground((size_t)kW * kH, kGround);
-        SAutoRefPtr<IBitmapS> bitmap;
-        factory_->CreateBitmap(&bitmap);
-        bitmap->Init(kW, kH, ground.data());
-        SAutoRefPtr<IRenderTarget> rt;
-        factory_->CreateRenderTarget(&rt, 1, 1);
-        rt->SelectObject(bitmap, nullptr);
-        return rt;
-    }
-    static std::vector<uint32_t> Pixels(IRenderTarget* rt)
-    {
-        auto* bitmap = static_cast<IBitmapS*>(rt->GetCurrentObject(SOUI::OT_BITMAP));
-        const auto* p = static_cast<const uint32_t*>(bitmap->GetPixelBits());
-        return std::vector<uint32_t>(p, p + (size_t)kW * kH);
-    }
-    // The border as GDI+ draws it over a whole target of the ground colour.
-    static std::vector<uint32_t> Reference(const RECT& border)
-    {
-        std::vector<uint32_t> px((size_t)kW * kH, kGround);
-        Gdiplus::Bitmap surface(kW, kH, kW * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(px.data()));
-        Gdiplus::Graphics g(&surface);
-        Gdiplus::Pen pen(Gdiplus::Color(0xFFFFFFFF), 2);
-        pen.SetDashStyle(Gdiplus::DashStyleDot);
-        g.DrawRectangle(&pen, (int)border.left, (int)border.top, (int)(border.right - border.left),
-                        (int)(border.bottom - border.top));
-        return px;
-    }
-
-    static ULONG_PTR token_;
-    static Gdiplus::GdiplusStartupInput input_;
-    SAutoRefPtr<SOUI::IRenderFactory> factory_;
-};
-
-ULONG_PTR Frame::token_ = 0;
-Gdiplus::GdiplusStartupInput Frame::input_;
+// The border of `outline` over a w x h grid, a row a string: '#' covered, '.' not.
+std::vector<std::string> Picture(const RECT& outline, int w, int h)
+{
+    std::vector<std::string> rows(h, std::string(w, '.'));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (DottedBorderCovers(outline, x, y)) rows[y][x] = '#';
+    return rows;
+}
 
 }  // namespace
 
-TEST_F(Frame, TheBorderIsGdiplusOwnWhereverItLiesAndHoweverItIsClipped)
+TEST(DottedBorder, TwoPixelDotsClockwiseFromTheTopLeftCornerAPixelEachSideOfTheOutline)
 {
     struct Case {
         const char* what;
-        RECT selection;
+        RECT outline;
+        std::vector<std::string> picture;
     };
     const Case cases[] = {
-        {"inside the canvas", RECT{40, 30, 170, 120}},
-        {"the whole canvas", RECT{0, 0, kW, kH}},
-        {"along the right and bottom edges", RECT{100, 60, kW, kH}},
-        {"too small for an inside", RECT{60, 50, 66, 53}},
+        // 8 x 5: along the top 0..8, down the right 8..13, back along the bottom 13..21, up
+        // the left 21..26 of the 26 around; a dot wherever the distance modulo 4 is 0 or 1, the
+        // corners' squares taking the dots of both edges that meet there.
+        {"an 8 x 5 outline",
+         RECT{1, 1, 9, 6},
+         {"###..##.##",
+          "###..##.##",
+          "##......##",
+          "##........",
+          "..........",
+          "###..##.##",
+          "###..##.##",
+          ".........."}},
+        {"a 1 x 1 outline",
+         RECT{2, 2, 3, 3},
+         {"......",
+          ".###..",
+          ".###..",
+          "......",
+          "......"}},
+    };
+    for (const Case& c : cases) {
+        const int w = (int)c.picture[0].size(), h = (int)c.picture.size();
+        EXPECT_EQ(Picture(c.outline, w, h), c.picture) << c.what;
+    }
+    // Nothing outside the bands, which hold all of it.
+    const RECT outline{10, 7, 60, 40};
+    int outside = 0, covered = 0;
+    const std::array<RECT, 4> bands = DottedBorderBands(outline);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 70; ++x) {
+            if (!DottedBorderCovers(outline, x, y)) continue;
+            ++covered;
+            const POINT p{x, y};
+            bool in = false;
+            for (const RECT& b : bands) in = in || PtInRect(&b, p);
+            if (!in) ++outside;
+        }
+    EXPECT_EQ(outside, 0);
+    // Half of the two rows and columns along the 166 pixels around, give or take the corners.
+    EXPECT_NEAR(covered, 166, 8);
+}
+
+namespace {
+
+constexpr int kW = 240, kH = 160;
+constexpr uint32_t kGround = 0xFF204060u, kWhite = 0xFFFFFFFFu;
+
+SAutoRefPtr<IRenderTarget> Target(SOUI::IRenderFactory* factory)
+{
+    std::vector<uint32_t> ground((size_t)kW * kH, kGround);
+    SAutoRefPtr<IBitmapS> bitmap;
+    factory->CreateBitmap(&bitmap);
+    bitmap->Init(kW, kH, ground.data());
+    SAutoRefPtr<IRenderTarget> rt;
+    factory->CreateRenderTarget(&rt, 1, 1);
+    rt->SelectObject(bitmap, nullptr);
+    return rt;
+}
+
+}  // namespace
+
+TEST(SelectionFrame, PaintsTheBorderWhereThePaintReachesAndNothingElse)
+{
+    SAutoRefPtr<SOUI::IRenderFactory> factory;
+    factory.Attach(new SOUI::SRenderFactory_GDI());
+    struct Case {
+        const char* what;
+        RECT selection;
+        bool fixed;
+        RECT clip;
+    };
+    const Case cases[] = {
+        {"inside the canvas", RECT{40, 30, 170, 120}, false, RECT{0, 0, kW, kH}},
+        {"a fixed region: a pixel further out", RECT{40, 30, 170, 120}, true, RECT{0, 0, kW, kH}},
+        {"the whole canvas, its outer half cut off", RECT{0, 0, kW, kH}, false, RECT{0, 0, kW, kH}},
+        {"a band's paint", RECT{40, 30, 170, 120}, false, RECT{0, 56, kW, 88}},
+        {"a paint reaching past the canvas", RECT{100, 60, kW, kH}, false, RECT{-20, -20, kW + 20, kH + 20}},
     };
     const std::array<RECT, 8> noHandles{};
-    const RECT whole{0, 0, kW, kH}, band{0, 56, kW, 88};
     for (const Case& c : cases) {
-        const std::vector<uint32_t> expected = Reference(c.selection);
         SelectionFramePainter painter;
-        // The first paint draws it, the second replays what was kept.
-        for (int round = 0; round < 2; ++round) {
-            SAutoRefPtr<IRenderTarget> rt = Target();
-            painter.PaintFrame(rt, c.selection, false, noHandles, whole);
-            EXPECT_EQ(Pixels(rt), expected) << c.what << ", paint " << round + 1;
-        }
-        // A band's paint: the border's pixels in the band, nothing outside it.
-        SelectionFramePainter banded;
-        SAutoRefPtr<IRenderTarget> rt = Target();
-        banded.PaintFrame(rt, c.selection, false, noHandles, band);
-        const std::vector<uint32_t> px = Pixels(rt);
+        SAutoRefPtr<IRenderTarget> rt = Target(factory);
+        painter.PaintFrame(rt, c.selection, c.fixed, noHandles, c.clip);
+        RECT outline = c.selection;
+        if (c.fixed) InflateRect(&outline, 1, 1);
+        auto* bitmap = static_cast<IBitmapS*>(rt->GetCurrentObject(SOUI::OT_BITMAP));
+        const auto* px = static_cast<const uint32_t*>(bitmap->GetPixelBits());
         int wrong = 0;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
-                const size_t i = (size_t)y * kW + x;
-                const bool inBand = y >= band.top && y < band.bottom;
-                if (px[i] != (inBand ? expected[i] : kGround)) ++wrong;
+                const POINT p{x, y};
+                const bool expected = PtInRect(&c.clip, p) && DottedBorderCovers(outline, x, y);
+                if (px[(size_t)y * kW + x] != (expected ? kWhite : kGround)) ++wrong;
             }
-        EXPECT_EQ(wrong, 0) << c.what << ", a band's paint";
+        EXPECT_EQ(wrong, 0) << c.what;
     }
 }

@@ -1,8 +1,7 @@
 // What the canvas paints around the selection: the dimming outside it, and its frame, the
-// dotted border and the eight handle dots, painted straight on the pixels of the canvas's
-// render target. GDI+ draws a border or a dot once; the pixels it covered are kept and
-// replayed, since hovering back and forth draws the same borders again and moving a region
-// draws one of the same size at every step.
+// dotted border (dotted_border) and the eight handle dots, painted straight on the pixels of
+// the canvas's render target. GDI+ draws a dot once; the pixels it covered are kept and
+// replayed, since every handle of a size looks the same.
 #pragma once
 
 #include <souistd.h>
@@ -20,24 +19,9 @@ public:
     // dots of `handles` (empty ones are left out), where `clip` reaches.
     void PaintFrame(SOUI::IRenderTarget* rt, const RECT& selection, bool fixed, const std::array<RECT, 8>& handles,
                     const RECT& clip);
-    // Has GDI+ draw the border of a selection on a width x height canvas now, so that the
-    // first paint of it only replays its pixels (the dialog asks while the start-up capture
-    // runs: around a whole monitor GDI+ takes tens of milliseconds).
-    void PrepareBorder(const RECT& selection, bool fixed, int width, int height);
 
 private:
     void Paint(SOUI::IBitmapS* target, const RECT& border, const std::array<RECT, 8>& handles, const RECT& clip);
-    // The pixels the dotted border of a rectangle covers (relative to its top-left corner),
-    // for the last few borders drawn.
-    struct BorderPixels {
-        RECT border{};
-        int targetWidth = 0, targetHeight = 0;
-        bool whole = false;  // not cut by the target's edges: reusable at another place
-        std::vector<POINT> covered;
-    };
-    // Null when GDI+ covered some pixel partly or in another colour: such a border is drawn
-    // by GDI+ every time.
-    const BorderPixels* BorderPixelsFor(int width, int height, const RECT& border);
     void PaintBorder(SOUI::IBitmapS* target, DWORD* px, const RECT& border, const RECT& clip);
 
     // The pixels of a handle dot (a white disc of the given box), premultiplied, relative to
@@ -54,6 +38,5 @@ private:
     void PaintDots(SOUI::IBitmapS* target, DWORD* px, const std::array<RECT, 8>& handles, const RECT& clip);
 
     DWORD borderColour_ = 0xFFFFFFFF;
-    std::vector<BorderPixels> borderCache_;
     std::vector<DotShape> dotCache_;
 };

@@ -239,7 +239,6 @@ void SSnapshotCtrl::PickUnderPointer()
     pick_.Hover(WindowRectAt(pointer), screenRect_);
     sel_.changed = false;
     sel_.previous = sel_.current;
-    frame_.PrepareBorder(sel_.current, false, screenRect_.right - screenRect_.left, screenRect_.bottom - screenRect_.top);
 }
 
 void SSnapshotCtrl::FlushSelectionChange()

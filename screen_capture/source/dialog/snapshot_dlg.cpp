@@ -103,8 +103,8 @@ void CSnapshotDlg::OnInitDialog()
     if (const MonitorRecord* record = CapturedMonitor()) {
         const RECT& physical = record->PhysicalRect();
         PrepareBackBuffer(CSize(physical.right - physical.left, physical.bottom - physical.top));
-        // With the window list complete, the window under the pointer and its border are made
-        // ready for the first frame while the capture still runs.
+        // With the window list complete, the window under the pointer is picked for the first
+        // frame while the capture still runs.
         WaitForWindowList();
         if (canvas_) {
             canvas_->SetScreenRect(physical);
