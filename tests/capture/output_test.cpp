@@ -232,32 +232,17 @@ TEST(CopyBitmapToClipboard, Gives24BitBottomUpDib)
 TEST(CopyBitmapToClipboard, ClipboardHeldByAnotherProgramIsLeftAlone)
 {
     // The holder program's path is the test program's first argument.
-    const std::wstring holderPath = PathArgument(1);
-    ASSERT_FALSE(holderPath.empty());
-    const std::wstring name = L"clipboard_holder_" + std::to_wstring(GetCurrentProcessId());
-    HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, (name + L"_open").c_str());
-    HANDLE close = CreateEventW(nullptr, TRUE, FALSE, (name + L"_close").c_str());
-    std::wstring commandLine = L"clipboard_holder " + name;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION holder{};
-    ASSERT_TRUE(CreateProcessW(holderPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &holder));
-    ASSERT_EQ(WaitForSingleObject(opened, 10000), WAIT_OBJECT_0);
+    HeldClipboard holder(PathArgument(1));
+    ASSERT_TRUE(holder.Held());
 
     HBITMAP bitmap = MakeTestBitmap();
     EXPECT_FALSE(CopyBitmapToClipboard(bitmap));
-    SetEvent(close);
-    WaitForSingleObject(holder.hProcess, 10000);
-    CloseHandle(holder.hThread);
-    CloseHandle(holder.hProcess);
+    holder.Release();
 
     // The other program's text is still there, and no bitmap.
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     DeleteObject(bitmap);
-    CloseHandle(opened);
-    CloseHandle(close);
 }
 
 TEST(CopyTextToClipboard, ReplacesWhatWasThereWithTheText)

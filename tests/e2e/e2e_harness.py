@@ -196,10 +196,17 @@ class Bench:
     def pixel(self, x, y):
         return self.screen(x, y, 1, 1)[0][0]
 
+    # What the probe's clipboard commands answer besides 0.
+    PROBE_CLIPBOARD = {2: "it holds no such format", 3: "it stayed open elsewhere for ten seconds",
+                       4: "the probe could not write its file"}
+
     def clipboard(self):
+        """The clipboard's CF_DIB, or None (why: self.clipboard_failure)."""
         out = self.fresh("clipboard.bmp")
         r = self.wine(self.probe, "clipboard", self.win(out))
+        self.clipboard_failure = None
         if r.returncode != 0:
+            self.clipboard_failure = self.PROBE_CLIPBOARD.get(r.returncode, f"the probe ended with {r.returncode}")
             return None
         with open(out, "rb") as f:
             return f.read()
@@ -502,7 +509,7 @@ def check(condition, message):
 
 def check_clipboard_is(bench, expected, what):
     data = bench.clipboard()
-    if not check(data is not None, f"{what}: no CF_DIB on the clipboard"):
+    if not check(data is not None, f"{what}: no CF_DIB on the clipboard ({bench.clipboard_failure})"):
         return
     image, hsize, bits, bottom_up = decode_bmp(data)
     check(hsize == 40, f"{what}: header is {hsize} bytes, not 40")

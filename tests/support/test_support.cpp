@@ -116,3 +116,35 @@ std::wstring PathArgument(size_t index)
     const std::vector<std::string> args = testing::internal::GetArgvs();
     return index < args.size() ? WindowsPath(args[index]) : std::wstring();
 }
+
+HeldClipboard::HeldClipboard(const std::wstring& holderPath)
+{
+    const std::wstring name = L"clipboard_holder_" + std::to_wstring(GetCurrentProcessId());
+    opened_ = CreateEventW(nullptr, TRUE, FALSE, (name + L"_open").c_str());
+    close_ = CreateEventW(nullptr, TRUE, FALSE, (name + L"_close").c_str());
+    std::wstring commandLine = L"clipboard_holder " + name;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (!holderPath.empty() && CreateProcessW(holderPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                              nullptr, nullptr, &startup, &process_))
+        held_ = WaitForSingleObject(opened_, 10000) == WAIT_OBJECT_0;
+}
+
+HeldClipboard::~HeldClipboard()
+{
+    Release();
+    if (opened_) CloseHandle(opened_);
+    if (close_) CloseHandle(close_);
+}
+
+void HeldClipboard::Release()
+{
+    if (close_) SetEvent(close_);
+    if (process_.hProcess) {
+        WaitForSingleObject(process_.hProcess, 10000);
+        CloseHandle(process_.hThread);
+        CloseHandle(process_.hProcess);
+        process_ = PROCESS_INFORMATION{};
+    }
+    held_ = false;
+}

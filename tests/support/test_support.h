@@ -55,3 +55,23 @@ bool Xdotool(const std::wstring& arguments);
 // The test program's command-line argument at index (after GoogleTest has taken its own),
 // a Unix path, as Windows programs under Wine see it; empty when there is none.
 std::wstring PathArgument(size_t index);
+
+// Another program holding the clipboard open (tests/capture/clipboard_holder, a text on it)
+// from construction until Release or destruction.
+class HeldClipboard {
+public:
+    explicit HeldClipboard(const std::wstring& holderPath);
+    ~HeldClipboard();
+    HeldClipboard(const HeldClipboard&) = delete;
+    HeldClipboard& operator=(const HeldClipboard&) = delete;
+
+    // The holder has the clipboard open.
+    bool Held() const { return held_; }
+    // It closes the clipboard and ends; waits for that.
+    void Release();
+
+private:
+    HANDLE opened_ = nullptr, close_ = nullptr;
+    PROCESS_INFORMATION process_{};
+    bool held_ = false;
+};

@@ -302,7 +302,7 @@ void SSnapshotCtrl::Reset()
 
 void SSnapshotCtrl::DoubleClick()
 {
-    BuildResult(true);
+    if (BuildResult(false) && !CopyResult()) return;
     Raise<EventRectDbClk>(*this);
 }
 

@@ -66,11 +66,15 @@ public:
 
     // Back to region selection; the next pointer move brings a new hover candidate.
     void Reset();
-    // Builds the result and copies it, then tells the dialog.
+    // Builds the result and copies it, then tells the dialog; a copy that fails tells it
+    // nothing (the capture stays, to be copied again).
     void DoubleClick();
     // Builds the result image from the selection (and puts it on the clipboard when asked).
     // False when there is no selection or no image.
     bool BuildResult(bool copyToClipboard);
+    // Puts the result last built on the clipboard; false when there is none or the clipboard
+    // stayed closed.
+    bool CopyResult();
     // The result image last built (null before), and handing it over.
     HBITMAP Result() const { return result_.get(); }
     OwnedBitmap TakeResult() { return std::move(result_); }

@@ -150,6 +150,8 @@ bool SSnapshotCtrl::BuildResult(bool copyToClipboard)
     if (display) DeleteDC(display);
     if (!result) return false;
     result_ = std::move(result);
-    if (copyToClipboard) CopyBitmapToClipboard(result_.get());
+    if (copyToClipboard) CopyResult();
     return true;
 }
+
+bool SSnapshotCtrl::CopyResult() { return result_ && CopyBitmapToClipboard(result_.get()); }

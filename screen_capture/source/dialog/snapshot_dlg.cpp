@@ -526,7 +526,9 @@ void CSnapshotDlg::Finish(INT_PTR code)
 void CSnapshotDlg::EndFinish()
 {
     if (ended_) return;
-    if (canvas_) canvas_->BuildResult(true);
+    // A copy the clipboard refused (another program kept it open all the while) would lose the
+    // capture: it stays open instead, to be copied again, saved or pinned.
+    if (canvas_ && canvas_->BuildResult(false) && !canvas_->CopyResult()) return;
     Finish(1);
 }
 
