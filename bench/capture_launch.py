@@ -20,7 +20,11 @@ alternating runs, on a line of its own: a change's effect read within one sittin
 
 How the launch is measured, the same way for both programs:
 - the root window is painted one colour; the frozen picture is on the screen once a pixel
-  of it shows that colour darkened, which both programs do to the picture of a capture;
+  of it shows that colour darkened, which both programs do to the picture of a capture
+  (screenshot.exe shows the window under the pointer undimmed from its first frame on: over
+  the bare desktop that is the whole monitor, framed by its dotted border, so for it the
+  monitor's top-left pixel is watched, which the border makes white and a dimmed picture
+  dark);
 - the moment of mapping comes from the X server's structure events (nothing polls);
 - the runs alternate between the three programs (the order turns from run to run), and each
   starts a second after the last one ended, so none inherits another's leftover work;
@@ -50,10 +54,17 @@ from x11_map_watch import MapWatcher  # noqa: E402
 SETTLE_S = 1.0
 BACKGROUND = (0x60, 0x80, 0xA0)
 PROBE = (100, 100)  # a pixel of the first monitor that no window covers
+CORNER = (0, 0)  # the first monitor's top-left pixel
 
 
 def dimmed(rgb):
     return max(rgb) > 0 and all(c < b for c, b in zip(rgb, BACKGROUND))
+
+
+def framed_or_dimmed(rgb):
+    """screenshot.exe's first frame at the corner: the whole monitor's white border, or the
+    picture dimmed around another candidate."""
+    return rgb == (255, 255, 255) or dimmed(rgb)
 
 
 def wait_for(condition, timeout=30.0):
@@ -83,17 +94,17 @@ def peak_kib(pids):
     return total
 
 
-def launch(program, monitor, extra=()):
+def launch(program, monitor, extra=(), probe=PROBE, shows=dimmed):
     """Starts a program with the pointer in the middle of the first monitor; returns the
-    process, the start, the moments its window was mapped and its dimmed picture shown, and
-    the window."""
+    process, the start, the moments its window was mapped and its picture shown (the probe
+    pixel showing it), and the window."""
     width, height = monitor
     xdo("mousemove", width // 2, height // 2)
     watcher = MapWatcher()
     start = time.monotonic()
     proc = subprocess.Popen([loader_64(), program, *extra], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     mapped, window = watcher.wait_map(lambda title, cls: title == "screenshotdlg")
-    shown = watcher.wait_pixel(*PROBE, dimmed, timeout=10) if mapped else None
+    shown = watcher.wait_pixel(*probe, shows, timeout=10) if mapped else None
     watcher.close()
     return proc, start, mapped, shown, window
 
@@ -112,7 +123,7 @@ def end(proc, window):
 
 def run_screenshot(program, monitor):
     width, height = monitor
-    proc, start, mapped, shown, window = launch(program, monitor)
+    proc, start, mapped, shown, window = launch(program, monitor, probe=CORNER, shows=framed_or_dimmed)
     # A full-monitor selection, then the peak memory so far.
     xdo("mousemove", 0, 0, "mousedown", 1, "mousemove", width // 2, height // 2, "mousemove", width, height,
         "mouseup", 1)
@@ -134,7 +145,7 @@ def run_screenshot_drawn(program, monitor):
     """A capture of the whole first monitor with 200 shapes and 20 mosaic strokes drawn with
     the real pointer through the bars; the peak memory before it ends."""
     right, bottom = monitor[0] - 1, monitor[1] - 1
-    proc, _, _, _, window = launch(program, monitor)
+    proc, _, _, _, window = launch(program, monitor, probe=CORNER, shows=framed_or_dimmed)
     xdo("mousemove", 0, 0, "mousedown", 1, "mousemove", 900, 500, "mousemove", right, bottom, "mouseup", 1)
     # The operate bar sits inside the region's bottom edge, right-aligned: fifteen 24-pixel
     # buttons 2 apart inside 3 pixels; the first six are the shapes, the seventh the mosaic.

@@ -392,7 +392,11 @@ void SHostWnd::RestoreBackBuffer()
 
 void SHostWnd::PrepareBackBuffer(CSize size)
 {
-    if (size.cx > 0 && size.cy > 0) ReserveFirstBuffer(BufferSizeFor(CRect(CPoint(0, 0), size)));
+    if (size.cx <= 0 || size.cy <= 0) return;
+    // A large opaque host paints in bands and lets each go once it is on the window: written
+    // ahead whole, its buffer would hold a monitor's worth of memory the paint never keeps.
+    if (!IsTranslucent() && LargeBuffer(CRect(CPoint(0, 0), size))) return;
+    ReserveFirstBuffer(BufferSizeFor(CRect(CPoint(0, 0), size)));
 }
 
 void SHostWnd::ReserveFirstBuffer(CSize size)
