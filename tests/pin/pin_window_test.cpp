@@ -313,6 +313,29 @@ TEST_F(PinWindow, TheFrameFlashesGreenYellowBlueOnceThenStays)
     EXPECT_EQ(view->BorderColour(), L"#0cb0fe");
 }
 
+// The flash's colours in turn, one an interval; a tick more than an interval late (a slow
+// repaint of a large pin held the thread) goes straight to the last colour, so the flash
+// ends about on time however slow each step.
+TEST(PinFlash, EachColourInTurnOrTheLastAtOnceWhenATickComesLate)
+{
+    using std::chrono::milliseconds;
+    const milliseconds step(400);
+    struct Case {
+        int shown;
+        int elapsed;
+        int next;
+    };
+    const Case cases[] = {
+        {-1, 400, 0}, {0, 800, 1}, {1, 1200, 2}, {2, 1600, kFlashDone},  // on time
+        {-1, 790, 0}, {1, 1590, 2},                                      // late, not by an interval
+        {-1, 1300, 2}, {0, 1700, 2},                                     // a tick an interval late
+        {2, 5000, kFlashDone},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NextFlashColour(c.shown, milliseconds(c.elapsed), step), c.next)
+            << "shown " << c.shown << " at " << c.elapsed << " ms";
+}
+
 TEST_F(PinWindow, TheShadowAndFrameTellActiveFromInactive)
 {
     ASSERT_TRUE(WaitFor([&] { return !pin_->View()->FlashRunning(); }));

@@ -39,7 +39,19 @@ void CPinView::SetBorderColour(const std::wstring& colour)
     InvalidateRect(CRect(r.right - w, r.top, r.right, r.bottom));
 }
 
-void CPinView::StartFlash() { flashRunning_ = SetTimer(kFlashTimer, kFlashMs); }
+int NextFlashColour(int shown, std::chrono::milliseconds elapsed, std::chrono::milliseconds interval)
+{
+    if (shown >= kFlashColourCount - 1) return kFlashDone;
+    // The next colour is due (shown + 2) intervals after the start.
+    const bool late = elapsed > interval * (shown + 3);
+    return late ? kFlashColourCount - 1 : shown + 1;
+}
+
+void CPinView::StartFlash()
+{
+    flashStart_ = std::chrono::steady_clock::now();
+    flashRunning_ = SetTimer(kFlashTimer, kFlashMs);
+}
 
 CRect CPinView::PictureRect() const
 {
@@ -113,12 +125,17 @@ void CPinView::OnPaint(IRenderTarget* rt)
 void CPinView::OnTimer(char id)
 {
     if (id != kFlashTimer) return;
-    if (flashIndex_ >= 3) {
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - flashStart_);
+    const int next = NextFlashColour(flashIndex_ - 1, elapsed, std::chrono::milliseconds(kFlashMs));
+    if (next == kFlashDone) {
+        flashIndex_ = kFlashColourCount;
         KillTimer(kFlashTimer);
         flashRunning_ = false;
         return;
     }
-    SetBorderColour(kFlashColours[flashIndex_++]);
+    SetBorderColour(kFlashColours[next]);
+    flashIndex_ = next + 1;
 }
 
 void CPinView::OnDestroy()

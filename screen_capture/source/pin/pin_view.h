@@ -8,7 +8,17 @@
 
 #include <souistd.h>
 
+#include <chrono>
 #include <string>
+
+// The frame's flash: three colours, one an interval, from the flash's start.
+constexpr int kFlashColourCount = 3;
+constexpr int kFlashDone = -2;
+// The colour a flash tick shows, given the one shown last (-1: none yet) and the time since
+// the flash began: the next in turn, or, when the tick comes more than an interval late (the
+// last step's repaint held the thread: under Wine a large pin's frame costs the whole
+// window), the last colour at once; kFlashDone once the last has been shown.
+int NextFlashColour(int shown, std::chrono::milliseconds elapsed, std::chrono::milliseconds interval);
 
 class CPinView : public SOUI::SWindow {
     SOUI_CLASS_NAME(CPinView, SOUI::SWindow, L"pasteView")
@@ -43,6 +53,7 @@ protected:
 private:
     bool flashRunning_ = false;
     int flashIndex_ = 0;
+    std::chrono::steady_clock::time_point flashStart_{};
     float opacity_ = 1.0f;
     std::wstring borderColour_;
     PinnedPixels picture_;
