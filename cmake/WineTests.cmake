@@ -16,8 +16,10 @@ configure_file(${PROJECT_SOURCE_DIR}/scripts/wine-run.in ${WINE_RUN} @ONLY
 set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_RUN})
 
 foreach(bench dual desktop single no32)
+  # Each bench keeps a desktop session attached to Wine's desktop, as a Windows machine's shell.
   add_test(NAME testbench_start_${bench}
-           COMMAND ${TESTBENCH_SCRIPT} start ${bench} ${TESTBENCH_STATE_DIR})
+           COMMAND ${CMAKE_COMMAND} -E env SCREENSHOT_DESKTOP_SESSION=$<TARGET_FILE:desktop_session>
+                   ${TESTBENCH_SCRIPT} start ${bench} ${TESTBENCH_STATE_DIR})
   add_test(NAME testbench_stop_${bench}
            COMMAND ${TESTBENCH_SCRIPT} stop ${bench} ${TESTBENCH_STATE_DIR})
   set_tests_properties(testbench_start_${bench} PROPERTIES FIXTURES_SETUP bench_${bench}

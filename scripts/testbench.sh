@@ -208,6 +208,26 @@ first_monitor() {
     wine64 cmd /c exit 0 </dev/null >/dev/null 2>&1 ) || true
 }
 
+# A desktop session (SCREENSHOT_DESKTOP_SESSION: bench/desktop_session.exe) attached to Wine's
+# desktop for the bench's life, as a Windows shell is: without one Wine ends its desktop
+# process a second after each program and starts it again with the next, which then waits for
+# it (up to ten seconds when it comes while the old one goes). Waits until the desktop is up.
+start_session() {
+  local kind=$1 state=$2 session="${SCREENSHOT_DESKTOP_SESSION:-}" i
+  [ -n "$session" ] && [ -f "$session" ] || return 0
+  rm -f "$state/$kind-session.up"
+  ( . "$state/$kind.env"
+    setsid "$WINE64_LOADER" "$session" "$(winepath_w "$state/$kind-session.up")" </dev/null >/dev/null 2>&1 & )
+  for i in $(seq 1 400); do
+    [ -f "$state/$kind-session.up" ] && return 0
+    sleep 0.05
+  done
+  echo "testbench: the desktop session did not come up" >&2
+}
+
+# A Unix path as Windows programs under Wine see it (Z: is the root).
+winepath_w() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+
 start() {
   local kind=$1 state=$2 d pid p
   mkdir -p "$state"
@@ -276,6 +296,7 @@ ENV
       wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
     fi
     wine64 cmd /c exit 0 </dev/null >/dev/null 2>&1 ) || true
+  start_session "$kind" "$state"
   local win32
   win32=$(. "$state/$kind.env"; wine_probe_32)
   echo "export SCREENSHOT_WIN32='${win32//\'/}'" >> "$state/$kind.env"
