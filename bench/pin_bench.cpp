@@ -10,7 +10,8 @@
 //     window moved.
 // For comparison within the run: UpdateLayeredWindow alone on a plain layered window of the
 // pin's size, the first call after each resize (what every zoom step and the first picture
-// cost the system, whatever the program does).
+// cost the system, whatever the program does); and a new layered window of the 1920x1080
+// pin's size made, shown and given its picture (the least any program does to show a pin).
 // The memory and the idle processor time of a pinned capture are measured on the real program
 // by bench/pin_idle.py.
 #include "bench_table.h"
@@ -27,6 +28,7 @@
 
 #include <souistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -100,6 +102,49 @@ std::vector<double> BareLayeredUpdates(const std::vector<SIZE>& sizes)
     return times;
 }
 
+// The least a program can do to put a picture of `size` on the screen in a new layered window:
+// the window made (a topmost popup, as the pin), its first picture handed over, shown, gone.
+std::vector<double> NewLayeredWindows(SIZE size, int count)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"pin_bench_new_layered";
+    RegisterClassW(&wc);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = size.cx;
+    bi.bmiHeader.biHeight = -size.cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, dib);
+    std::fill_n(static_cast<DWORD*>(bits), (size_t)size.cx * size.cy, 0xFF336699u);
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        HWND hwnd = nullptr;
+        times.push_back(TimeMs([&] {
+            hwnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP, 100, 100, size.cx,
+                                   size.cy, nullptr, nullptr, wc.hInstance, nullptr);
+            POINT from{0, 0}, to{100, 100};
+            SIZE s = size;
+            BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+            ShowWindow(hwnd, SW_SHOWNORMAL);
+            UpdateLayeredWindow(hwnd, screen, &to, &s, memory, &from, 0, &blend, ULW_ALPHA);
+        }));
+        DestroyWindow(hwnd);
+        Pump();
+    }
+    SelectObject(memory, old);
+    DeleteObject(dib);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return times;
+}
+
 }  // namespace
 
 int main()
@@ -159,6 +204,9 @@ int main()
         BenchRow bareMonitor{"  compare: UpdateLayeredWindow alone, 1937x1099", "ms", 0, {}};
         bareMonitor.samples = BareLayeredUpdates(std::vector<SIZE>(9, SIZE{1937, 1099}));
         PrintComparisonRow(bareMonitor);
+        BenchRow fresh{"  compare: a new layered window shown, 1937x1099", "ms", 0, {}};
+        fresh.samples = NewLayeredWindows(SIZE{1937, 1099}, 9);
+        PrintComparisonRow(fresh);
     }
 
     // A 1920x1080 pin over the first monitor.
