@@ -2,6 +2,8 @@
 # Runs the end-to-end and installer tests N times in a row (default 3) and prints, per test,
 # how often it failed. The second half of the rounds runs with one core kept busy by a plain
 # busy loop, as on a machine doing something else. Not part of CI: it takes N full rounds.
+# Each round's log, and the work folder (screens, clipboard reads) of every test that failed in
+# it, stay in build/soak/round-N.
 #
 #   bash scripts/soak.sh [N] [extra ctest arguments...]
 set -euo pipefail
@@ -13,12 +15,14 @@ case "$rounds" in ''|*[!0-9]*) echo "soak: N is a number of rounds" >&2; exit 2 
 # The test build, as scripts/test.sh makes it.
 SCREENSHOT_LAYERED_BUFFER=ON bash "$here/scripts/build.sh"
 build="${SCREENSHOT_BUILD_DIR:-$here/build}"
-results="$(mktemp -d)"
+results="$build/soak"
+rm -rf "$results"
+mkdir -p "$results"
 busy=""
 stop_busy() {
   if [ -n "$busy" ]; then kill "$busy" 2>/dev/null || true; wait "$busy" 2>/dev/null || true; busy=""; fi
 }
-trap 'stop_busy; rm -rf "$results"' EXIT
+trap 'stop_busy' EXIT
 
 for round in $(seq 1 "$rounds"); do
   load="idle"
@@ -35,6 +39,16 @@ for round in $(seq 1 "$rounds"); do
      > "$results/round-$round.log" 2>&1) || true
   tail -n 3 "$results/round-$round.log" | sed 's/^/   /'
   echo "   ($(( $(date +%s) - start )) s)"
+  # A failed end-to-end test's work folder (its screens and reads) before the next round
+  # overwrites it.
+  for name in $(sed -n 's/^.* - \(e2e_[a-z0-9_]*\) (Failed).*$/\1/p' "$results/round-$round.log"); do
+    # e2e_desktop_GROUP works in desktop_GROUP, e2e_GROUP in dual_GROUP.
+    dir="${name#e2e_}"
+    case "$dir" in desktop_*) ;; *) dir="dual_$dir" ;; esac
+    if [ -d "$build/tests/e2e/work/$dir" ]; then
+      mkdir -p "$results/round-$round" && cp -r "$build/tests/e2e/work/$dir" "$results/round-$round/"
+    fi
+  done
 done
 stop_busy
 
