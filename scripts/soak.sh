@@ -35,7 +35,7 @@ for round in $(seq 1 "$rounds"); do
   fi
   echo "== soak round $round of $rounds ($load)"
   start=$(date +%s)
-  (cd "$build" && ctest -L 'e2e|installer' --output-junit "$results/round-$round.xml" "$@" \
+  (cd "$build" && ctest -L 'e2e|installer' --output-on-failure --output-junit "$results/round-$round.xml" "$@" \
      > "$results/round-$round.log" 2>&1) || true
   tail -n 3 "$results/round-$round.log" | sed 's/^/   /'
   echo "   ($(( $(date +%s) - start )) s)"

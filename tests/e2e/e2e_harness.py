@@ -340,8 +340,11 @@ class Samples:
         # covers.
         for i in self.on_screen_first():
             x, y, w, h, seed = specs[i]
-            assert wait_until(lambda: bench.pixel(x + w // 2, y + h // 2) == pattern(w // 2, h // 2, seed)), \
-                f"sample window {i} not on screen"
+            if not wait_until(lambda: bench.pixel(x + w // 2, y + h // 2) == pattern(w // 2, h // 2, seed)):
+                # With a picture of the screen (check takes one), and what covers the window.
+                message = f"sample window {i} not on screen: {bench.pixel(x + w // 2, y + h // 2)} at its centre"
+                check(False, message)
+                raise AssertionError(message)
 
     def why_not_up(self):
         if self.proc.poll() is not None:
