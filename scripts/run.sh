@@ -13,6 +13,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/build.sh" >/dev/null
 build="${SCREENSHOT_BUILD_DIR:-$here/build}"
 program="$build/screen_capture/screenshot.exe"
+# The benches keep a desktop session attached to Wine's desktop, as a Windows shell is.
+export SCREENSHOT_DESKTOP_SESSION="$build/bench/desktop_session.exe"
 out="$here/out"
 mkdir -p "$out"
 
