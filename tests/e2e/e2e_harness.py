@@ -156,10 +156,25 @@ class Bench:
                               timeout=timeout)
 
     def start(self, *args):
-        proc = subprocess.Popen([self.wine_run] + [str(a) for a in args], env=self.env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        """Starts a program on the bench; what it (and Wine for it) writes goes to a log in the
+        work folder, named in proc.log."""
+        log = self.fresh(os.path.basename(str(args[0])) + ".log")
+        with open(log, "wb") as out:
+            proc = subprocess.Popen([self.wine_run] + [str(a) for a in args], env=self.env,
+                                    stdout=out, stderr=subprocess.STDOUT)
+        proc.log = log
         self.started.append(proc)
         return proc
+
+    @staticmethod
+    def log_tail(proc, lines=6):
+        """The last lines a started program wrote, for a message."""
+        try:
+            with open(proc.log, "rb") as f:
+                text = f.read().decode(errors="replace").strip().splitlines()[-lines:]
+        except (OSError, AttributeError):
+            return ""
+        return " | ".join(text)
 
     def end_leftovers(self):
         """Ends what the group started and left running (a failed check can leave a capture
@@ -348,7 +363,7 @@ class Samples:
 
     def why_not_up(self):
         if self.proc.poll() is not None:
-            return f"the probe ended with {self.proc.returncode}"
+            return f"the probe ended with {self.proc.returncode}; it wrote: {self.bench.log_tail(self.proc)}"
         probe = os.path.basename(self.bench.probe).lower()
         return f"the probe runs; its threads: {where_threads_wait(self.bench, probe)}; " \
                f"Wine's desktop: {where_threads_wait(self.bench, 'explorer.exe')}"
@@ -454,7 +469,7 @@ class Capture:
         """What a missing dialog leaves to see: whether the program runs, whether its dialog
         exists unseen, and where each of its threads waits."""
         if self.proc.poll() is not None:
-            return f"the program ended with {self.proc.returncode}"
+            return f"the program ended with {self.proc.returncode}; it wrote: {self.bench.log_tail(self.proc)}"
         hidden = self.bench.xdo("search", "--name", "^screenshotdlg$").stdout.split()
         return f"running; its dialog windows, shown or not: {hidden}; threads: {where_threads_wait(self.bench, 'screenshot.exe')}"
 
