@@ -204,7 +204,7 @@ first_monitor() {
     lay_out_large "${DISPLAY#:}" "$size"
     wineserver_cmd -k 2>/dev/null || true
     wineserver_cmd -w 2>/dev/null || true
-    wineserver_cmd -p </dev/null >/dev/null 2>&1
+    wineserver_cmd -p </dev/null >/dev/null 2>>"${SCREENSHOT_WINESERVER_LOG:-/dev/null}"
     wine64 cmd /c exit 0 </dev/null >/dev/null 2>&1 ) || true
 }
 
@@ -277,13 +277,17 @@ export WINEDLLOVERRIDES='$WINEDLLOVERRIDES'
 export WINE64_LOADER='$WINE64_LOADER'
 export WINE32_LOADER='$WINE32_LOADER'
 export WINESERVER_CMD='$WINESERVER_CMD'
+export SCREENSHOT_WINESERVER_LOG='$state/$kind-wineserver.log'
 BENCH_XPID=$pid
 ENV
+  : > "$state/$kind-wineserver.log"
   if [ "$kind" = desktop ]; then
     echo "export SCREENSHOT_WM=openbox" >> "$state/$kind.env"
     echo "BENCH_DESKTOP_PIDS='$DESKTOP_PIDS'" >> "$state/$kind.env"
   fi
-  # A fresh wineserver that sees this display's monitor layout, kept alive for speed.
+  # A fresh wineserver that sees this display's monitor layout, kept alive for speed. What it
+  # says goes to SCREENSHOT_WINESERVER_LOG: the tests quote it when a program ends unasked
+  # (a client the server drops or kills exits with 1 and says nothing itself).
   WINEPREFIX="$p" wineserver_cmd -k 2>/dev/null || true
   WINEPREFIX="$p" wineserver_cmd -w 2>/dev/null || true
   # A wineserver kept alive for speed, started after the layout is final. A bare bench has no
@@ -291,7 +295,7 @@ ENV
   # second for a manager's answer each time a window is hidden or destroyed. The desktop
   # has one, and Wine's default.
   ( . "$state/$kind.env"
-    wineserver_cmd -p </dev/null >/dev/null 2>&1
+    wineserver_cmd -p </dev/null >/dev/null 2>>"${SCREENSHOT_WINESERVER_LOG:-/dev/null}"
     if [ "$kind" != desktop ]; then
       wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
     fi

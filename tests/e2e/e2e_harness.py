@@ -117,6 +117,15 @@ def decode_tga(data):
 
 
 # ---- the bench ---------------------------------------------------------------------------------
+def last_lines(path, count):
+    """The last count lines of a text file; none when it cannot be read."""
+    try:
+        with open(path, "rb") as f:
+            return f.read().decode(errors="replace").strip().splitlines()[-count:]
+    except (OSError, TypeError):
+        return []
+
+
 class Bench:
     def __init__(self, args):
         self.wine_run, self.program, self.probe = args.wine_run, args.program, args.probe
@@ -166,15 +175,12 @@ class Bench:
         self.started.append(proc)
         return proc
 
-    @staticmethod
-    def log_tail(proc, lines=6):
-        """The last lines a started program wrote, for a message."""
-        try:
-            with open(proc.log, "rb") as f:
-                text = f.read().decode(errors="replace").strip().splitlines()[-lines:]
-        except (OSError, AttributeError):
-            return ""
-        return " | ".join(text)
+    def log_tail(self, proc, lines=6):
+        """The last lines a started program wrote, and what the bench's wineserver said (a
+        program the server dropped or killed exits with 1 and says nothing), for a message."""
+        said = " | ".join(last_lines(getattr(proc, "log", None), lines))
+        server = " | ".join(last_lines(self.env.get("SCREENSHOT_WINESERVER_LOG"), lines))
+        return said + ("; the wineserver said: " + server if server else "")
 
     def end_leftovers(self):
         """Ends what the group started and left running (a failed check can leave a capture

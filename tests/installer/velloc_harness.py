@@ -18,10 +18,16 @@ LOOPBACK = "127.0.0.1"  # every server of these tests listens here and nowhere e
 class Bench:
     """Runs Windows programs on the test bench through the wine-run wrapper."""
 
-    def __init__(self, wine_run, probe):
+    def __init__(self, wine_run, probe, bench_env=None):
         self.wine_run = wine_run
         self.probe = probe
         self._folders = None
+        self.wineserver_log = None
+        if bench_env:
+            with open(bench_env) as f:
+                for line in f:
+                    if line.startswith("export SCREENSHOT_WINESERVER_LOG="):
+                        self.wineserver_log = line.split("=", 1)[1].strip().strip("'\"")
 
     def run(self, argv, timeout=120, cwd=None, env=None):
         environment = dict(os.environ, **(env or {}))
@@ -33,7 +39,21 @@ class Bench:
         key = "HKCU\\Software\\Wine\\AppDefaults\\" + exe_name
         r = self.run(["reg", "add", key, "/v", "Version", "/d", version, "/f"])
         if r.returncode != 0:
-            raise RuntimeError("reg add %s failed: %r" % (key, r.stderr))
+            raise RuntimeError("reg add %s %s" % (key, self.why_failed(r)))
+
+    def why_failed(self, r):
+        """What a Wine program that failed said, and the wineservers running now: a program
+        whose wineserver went (or ended it) exits with 1 and says nothing."""
+        said = ""
+        if self.wineserver_log:
+            try:
+                with open(self.wineserver_log, "rb") as f:
+                    said = f.read().decode("utf-8", "replace")[-500:]
+            except OSError:
+                pass
+        return "exited with %d: %r %r; wineservers now: %s; the bench's wineserver said: %r" % (
+            r.returncode, r.stdout.decode("utf-8", "replace")[-500:],
+            r.stderr.decode("utf-8", "replace")[-500:], wineservers(), said)
 
     def probe_lines(self, *args, exe=None):
         r = self.run([exe or self.probe] + list(args))
@@ -64,10 +84,30 @@ class Bench:
         r = self.run([self.probe, "lnk", windows_path])
         out = r.stdout.decode("utf-8", "replace")
         if r.returncode != 0:
-            self.last_link_failure = "probe lnk exited with %d: %r %r" % (
-                r.returncode, out, r.stderr.decode("utf-8", "replace")[-500:])
+            self.last_link_failure = "probe lnk " + self.why_failed(r)
             return None
         return dict(line.rstrip("\r").split("=", 1) for line in out.splitlines() if "=" in line)
+
+
+def wineservers():
+    """The wineserver processes of this machine: pid, age in seconds and command line."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                argv = f.read().split(b"\0")
+            with open("/proc/%s/stat" % pid) as f:
+                started = int(f.read().rsplit(")", 1)[1].split()[19])
+            with open("/proc/uptime") as f:
+                uptime = float(f.read().split()[0])
+        except OSError:
+            continue
+        if os.path.basename(argv[0]).startswith(b"wineserver"):
+            age = uptime - started / os.sysconf("SC_CLK_TCK")
+            found.append("%s (%.1f s, %s)" % (pid, age, b" ".join(argv).decode(errors="replace").strip()))
+    return ", ".join(found) or "none"
 
 
 def windows_path(unix_path):
@@ -177,7 +217,7 @@ class TestInstaller:
         r = bench.run([self.exe], timeout=timeout, cwd=os.path.dirname(self.exe), env=env)
         took = time.monotonic() - started
         if r.returncode != 0:
-            raise RuntimeError("%s exited with %d: %r" % (self.name, r.returncode, r.stderr))
+            raise RuntimeError("%s %s" % (self.name, bench.why_failed(r)))
         outcomes = {}
         with open(self.results, encoding="latin-1") as f:
             for line in f.read().splitlines():

@@ -39,7 +39,7 @@ JSON_BODY = '{"name":"\u622a\u56fe","note":"\u00fc\u00df \u2713"}'
 
 
 def bench():
-    return Bench(ARGS.wine_run, ARGS.probe)
+    return Bench(ARGS.wine_run, ARGS.probe, ARGS.bench_env)
 
 
 def work_dir():
@@ -641,6 +641,7 @@ def main():
     parser.add_argument("--target", choices=("x86-unicode", "amd64-unicode"), default="x86-unicode")
     parser.add_argument("--makensis", required=True)
     parser.add_argument("--wine-run", required=True)
+    parser.add_argument("--bench-env", help="the bench's env file (for its wineserver's log)")
     parser.add_argument("--plugins", required=True,
                         help="folder with x86-unicode/Velloc.dll and amd64-unicode/Velloc.dll")
     parser.add_argument("--probe", required=True)
