@@ -2,8 +2,9 @@
 // resources over the first monitor (1920x1080), driven with window messages.
 //   - the pin ending: Space in the capture dialog with a region chosen (800x600, and the whole
 //     monitor), until the pinned window has handed its first picture to UpdateLayeredWindow
-//     (the picture built and the pinned window made, as the program does them; the capture
-//     dialog goes after that, and that is timed apart);
+//     (the picture built and the pinned window shown, as the program does them: the window
+//     was made ahead while the capture was idle, which is timed apart; the capture dialog
+//     goes after that, and that is timed apart too);
 //   - one wheel zoom step of a 1920x1080 pin: the message until the new size and picture
 //     were handed over, over the whole range (10 steps up to 200 %, 19 down to 10 %, 9 up);
 //   - one move of the pin by a drag: a mouse move while the left button holds it, to the
@@ -43,6 +44,17 @@ void Pump()
         if (msg.message == WM_QUIT) continue;  // the endings' quit messages
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
+    }
+}
+
+// Pumps until the condition holds or a second is up.
+template <class Condition>
+void PumpUntil(Condition condition)
+{
+    const DWORD until = GetTickCount() + 1000;
+    while (!condition() && GetTickCount() < until) {
+        Pump();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
 }
 
@@ -162,7 +174,7 @@ int main()
     for (const EndingCase& e : endings) {
         BenchRow ending{e.measure, "ms", 50.0, {}};
         BenchRow dialogPart{"  of it: Space to the pin's picture built", "ms", 0, {}};
-        BenchRow pinPart{"  of it: the pinned window made and shown", "ms", 0, {}};
+        BenchRow pinPart{"  of it: the pinned window (made ahead) shown", "ms", 0, {}};
         BenchRow afterPart{"  after it: the capture dialog gone", "ms", 0, {}};
         for (int i = 0; i < 9; ++i) {
             auto dialog = std::make_unique<CSnapshotDlg>();
@@ -176,14 +188,16 @@ int main()
             }
             canvas->ApplyTypedSelection(e.region);
             UpdateWindow(hwnd);
-            Pump();
+            // As in the program: the bars, then the pinned window made ahead, once idle.
+            PumpUntil([&] { return dialog->PreparedPin() != nullptr; });
+            if (!dialog->PreparedPin()) exitCode = 1;
             std::unique_ptr<CPinDlg> pin;
             double pinMs = 0;
             ending.samples.push_back(TimeMs([&] {
                 SendMessageW(hwnd, WM_KEYDOWN, VK_SPACE, 1);
                 PinRequest request = dialog->TakePinRequest();
                 if (!request.Valid()) return;
-                pinMs = TimeMs([&] { pin = ShowPin(std::move(request)); });
+                pinMs = TimeMs([&] { pin = ShowPin(std::move(request), dialog->TakePreparedPin()); });
             }));
             dialogPart.samples.push_back(ending.samples.back() - pinMs);
             pinPart.samples.push_back(pinMs);
@@ -207,6 +221,15 @@ int main()
         BenchRow fresh{"  compare: a new layered window shown, 1937x1099", "ms", 0, {}};
         fresh.samples = NewLayeredWindows(SIZE{1937, 1099}, 9);
         PrintComparisonRow(fresh);
+        // What the capture spends, once idle, on the window a pin ending would show.
+        BenchRow ahead{"  ahead of it: the pinned window made, during the capture", "ms", 0, {}};
+        for (int i = 0; i < 9; ++i) {
+            std::unique_ptr<CPinDlg> prepared;
+            ahead.samples.push_back(TimeMs([&] { prepared = PreparePinWindow(); }));
+            prepared.reset();
+            Pump();
+        }
+        PrintComparisonRow(ahead);
     }
 
     // A 1920x1080 pin over the first monitor.

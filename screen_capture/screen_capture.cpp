@@ -108,7 +108,8 @@ void CMainDlg::RunCapture()
     auto* dialog = new CSnapshotDlg();
     dialog->RunModal(m_hWnd);
     // A pinned capture goes on the screen over the dialog before the dialog goes.
-    if (PinRequest request = dialog->TakePinRequest(); request.Valid()) pin_ = ShowPin(std::move(request));
+    if (PinRequest request = dialog->TakePinRequest(); request.Valid())
+        pin_ = ShowPin(std::move(request), dialog->TakePreparedPin());
     dialog->DestroyWindow();
     captureRunning_ = false;
     delete dialog;

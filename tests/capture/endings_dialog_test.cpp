@@ -1,14 +1,29 @@
-// The copying endings in the real capture dialog with the program's resources: Enter and a
-// double click inside the region copy the capture and end it; while another program keeps
-// the clipboard open the capture stays open instead (nothing is lost), and the next Enter,
-// once the clipboard is free, copies and ends.
+// Endings in the real capture dialog with the program's resources: Enter and a double click
+// inside the region copy the capture and end it; while another program keeps the clipboard
+// open the capture stays open instead (nothing is lost), and the next Enter, once the
+// clipboard is free, copies and ends. Space shows the pinned window the dialog made ahead
+// while it was idle; the other endings leave none behind.
 #include "capture_dialog_test.h"
+#include "source/pin/pin_dlg.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 class CopyEndings : public CaptureDialogTest {};
+
+class PinEnding : public CaptureDialogTest {
+protected:
+    // The dialog's idle work (its bars, then the pinned window made ahead) comes by timers.
+    HWND WaitForPreparedPin()
+    {
+        for (int i = 0; i < 200 && !dialog_->PreparedPin(); ++i) {
+            PumpMessages();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+        return dialog_->PreparedPin() ? dialog_->PreparedPin()->GetHwnd() : nullptr;
+    }
+};
 
 }  // namespace
 
@@ -29,4 +44,39 @@ TEST_F(CopyEndings, ACopyTheClipboardRefusesLeavesTheCaptureOpen)
     Key(VK_RETURN);
     EXPECT_TRUE(dialog_->Ended());
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+}
+
+TEST_F(PinEnding, SpaceShowsTheWindowMadeAheadAtTheRegion)
+{
+    const HWND ahead = WaitForPreparedPin();
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_FALSE(IsWindowVisible(ahead)) << "made ahead, it stays hidden until the pin ending";
+    Key(VK_SPACE);
+    ASSERT_TRUE(dialog_->Ended());
+    PinRequest request = dialog_->TakePinRequest();
+    ASSERT_TRUE(request.Valid());
+    std::unique_ptr<CPinDlg> pin = ShowPin(std::move(request), dialog_->TakePreparedPin());
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(pin->GetHwnd(), ahead);
+    EXPECT_TRUE(IsWindowVisible(ahead));
+    RECT shown{};
+    GetWindowRect(ahead, &shown);
+    EXPECT_EQ(shown, pin_zoom::PinWindowRect(kRegion));
+    EXPECT_TRUE(pin->Ready());
+    pin.reset();
+    EXPECT_FALSE(IsWindow(ahead));
+}
+
+TEST_F(PinEnding, OtherEndingsLeaveNoPinnedWindowBehind)
+{
+    for (UINT key : {VK_ESCAPE, VK_RETURN}) {
+        SCOPED_TRACE(key == VK_ESCAPE ? "Esc" : "Enter");
+        const HWND ahead = WaitForPreparedPin();
+        ASSERT_NE(ahead, nullptr);
+        Key(key);
+        EXPECT_FALSE(dialog_->TakePinRequest().Valid());
+        Close();
+        EXPECT_FALSE(IsWindow(ahead));
+        Open();
+    }
 }

@@ -120,13 +120,26 @@ protected:
         quits_ = 0;
     }
 
-    void Open(const RECT& region)
+    // A pinned window over the region; made ahead (hidden, before its picture, as the capture
+    // dialog makes it) or at once.
+    void Open(const RECT& region, bool madeAhead = false)
     {
         pin_.reset();
         region_ = region;
-        pin_ = std::make_unique<CPinDlg>(
-            PinRequest{OwnedBitmap(MakeResultImage(region.right - region.left, region.bottom - region.top)), region});
-        ASSERT_TRUE(ShowPinWindow(*pin_));
+        PinRequest request{OwnedBitmap(MakeResultImage(region.right - region.left, region.bottom - region.top)),
+                           region};
+        if (madeAhead) {
+            std::unique_ptr<CPinDlg> ahead = PreparePinWindow();
+            ASSERT_NE(ahead, nullptr);
+            const HWND made = ahead->GetHwnd();
+            EXPECT_FALSE(IsWindowVisible(made));
+            pin_ = ShowPin(std::move(request), std::move(ahead));
+            ASSERT_NE(pin_, nullptr);
+            EXPECT_EQ(pin_->GetHwnd(), made) << "the window made ahead is the one shown";
+        } else {
+            pin_ = std::make_unique<CPinDlg>(std::move(request));
+            ASSERT_TRUE(ShowPinWindow(*pin_));
+        }
         hwnd_ = pin_->GetHwnd();
         Pump();
     }
@@ -181,6 +194,7 @@ protected:
         GetWindowRect(hwnd_, &r);
         return r;
     }
+    void ExpectThePictureOneToOneOverTheRegion();
     LRESULT Wheel(int delta) { return SendMessageW(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(500, 350)); }
     void Key(int vk, bool ctrl)
     {
@@ -202,6 +216,19 @@ ProgramApplication* PinWindow::program_ = nullptr;
 // ---- the window and its picture ----------------------------------------------------------------
 
 TEST_F(PinWindow, ShowsThePictureOneToOneOverTheRegion)
+{
+    for (bool madeAhead : {false, true}) {
+        SCOPED_TRACE(madeAhead ? "the window made ahead" : "the window made at once");
+        Open(kRegion, madeAhead);
+        ExpectThePictureOneToOneOverTheRegion();
+        // And it zooms as any pin: the window follows the step.
+        Wheel(120);
+        EXPECT_EQ(pin_->ZoomPercent(), 110);
+        EXPECT_EQ(WindowRect().right - WindowRect().left, 417 * 110 / 100);
+    }
+}
+
+void PinWindow::ExpectThePictureOneToOneOverTheRegion()
 {
     EXPECT_EQ(WindowRect(), (RECT{291, 191, 708, 510}));
     EXPECT_TRUE(IsWindowVisible(hwnd_));

@@ -29,6 +29,7 @@ bool AsyncKeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 // The host's own timers stay below the toolkit's widget timers (0x100 and up).
 constexpr UINT_PTR kBuildToolbarsTimer = 0x7E;
+constexpr UINT_PTR kPreparePinTimer = 0x7C;
 
 // The events of the canvas the dialog subscribes to, in subscription order.
 constexpr int kCanvasEvents[] = {kEventCapturing, kEventRectMoving,         kEventRectCaptured,
@@ -37,6 +38,8 @@ constexpr int kCanvasEvents[] = {kEventCapturing, kEventRectMoving,         kEve
 }  // namespace
 
 CSnapshotDlg::CSnapshotDlg() : SHostDialog(L"LAYOUT:XML_DLG_SCREENSHOT") {}
+
+std::unique_ptr<CPinDlg> CSnapshotDlg::TakePreparedPin() { return std::move(preparedPin_); }
 
 CSnapshotDlg::~CSnapshotDlg()
 {
@@ -67,10 +70,18 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
             result = 0;
             return TRUE;
         }
+        if (wp == kPreparePinTimer) {
+            ::KillTimer(hwnd, kPreparePinTimer);
+            if (!preparedPin_ && !ended_) preparedPin_ = PreparePinWindow();
+            result = 0;
+            return TRUE;
+        }
         if (wp != kBuildToolbarsTimer) return FALSE;
         ::KillTimer(hwnd, kBuildToolbarsTimer);
         EnsureToolbars();
         WatchDisplayChanges();
+        // Then, when nothing else waits, the window a pin ending would show.
+        ::SetTimer(hwnd, kPreparePinTimer, 0, nullptr);
         result = 0;
         return TRUE;
     case WM_DISPLAYCHANGE:

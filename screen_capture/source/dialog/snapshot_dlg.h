@@ -16,8 +16,11 @@
 
 #include <souistd.h>
 
+#include <memory>
+
 class MonitorRecord;
 class SSnapshotCtrl;
+class CPinDlg;
 
 // Sent by the watcher thread when the pointer has gone far enough onto another monitor.
 constexpr UINT kMsgSwitchScreen = 0xFFF1;
@@ -35,6 +38,10 @@ public:
     bool PinRequested() const { return pinRequested_; }
     // What the pin ending hands to the pinned window (once; nothing after other endings).
     PinRequest TakePinRequest() { return std::move(pin_); }
+    // The pinned window made ahead, hidden, once the first frame and the bars are up (null
+    // before that, or when it could not be made); a pin ending hands it on with the request.
+    CPinDlg* PreparedPin() const { return preparedPin_.get(); }
+    std::unique_ptr<CPinDlg> TakePreparedPin();
     // One of the endings ran (the modal loop is over).
     bool Ended() const { return ended_; }
     // The covered monitor in desktop pixels (the origin of canvas pixels).
@@ -174,6 +181,7 @@ private:
     int fontRow_ = kStartFontRow;          // row of the font drop-down
     bool pinRequested_ = false;
     PinRequest pin_;
+    std::unique_ptr<CPinDlg> preparedPin_;
     RECT windowRect_{};
     RECT cachedSelection_{};
     bool barFirstPlacement_ = true;

@@ -75,12 +75,14 @@ bool IsWebAddress(const std::wstring& page)
 
 // ---- construction ----------------------------------------------------------------------------
 
-CPinDlg::CPinDlg(PinRequest request)
-    : SHostWnd(L"LAYOUT:XML_DLG_PIN"),
-      capture_(request.capture),
-      picture_(std::move(request.picture), capture_.right - capture_.left, capture_.bottom - capture_.top)
+CPinDlg::CPinDlg(PinRequest request) : CPinDlg() { Adopt(std::move(request)); }
+
+CPinDlg::CPinDlg() : SHostWnd(L"LAYOUT:XML_DLG_PIN") { SetIdleBufferRelease(kIdleBufferReleaseMs); }
+
+void CPinDlg::Adopt(PinRequest request)
 {
-    SetIdleBufferRelease(kIdleBufferReleaseMs);
+    capture_ = request.capture;
+    picture_ = PinnedPicture(std::move(request.picture), capture_.right - capture_.left, capture_.bottom - capture_.top);
 }
 
 CPinDlg::~CPinDlg()
@@ -476,8 +478,10 @@ void ReservePinFirstFrame(SIZE picture)
 bool ShowPinWindow(CPinDlg& pin)
 {
     const RECT window = pin_zoom::PinWindowRect(pin.Capture());
-    if (!pin.Create(nullptr, WS_POPUP, WS_EX_TOPMOST, window.left, window.top, window.right - window.left,
-                    window.bottom - window.top))
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    if (pin.GetHwnd())
+        ::SetWindowPos(pin.GetHwnd(), nullptr, window.left, window.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    else if (!pin.Create(nullptr, WS_POPUP, WS_EX_TOPMOST, window.left, window.top, width, height))
         return false;
     pin.SetMargins(pin_zoom::kMarginWidth, pin_zoom::kMarginHeight);
     SendMessageW(pin.GetHwnd(), WM_INITDIALOG, 0, 0);
@@ -485,9 +489,21 @@ bool ShowPinWindow(CPinDlg& pin)
     return true;
 }
 
-std::unique_ptr<CPinDlg> ShowPin(PinRequest request)
+std::unique_ptr<CPinDlg> PreparePinWindow()
 {
-    auto pin = std::make_unique<CPinDlg>(std::move(request));
+    auto pin = std::make_unique<CPinDlg>();
+    // Hidden until its picture comes; ShowPinWindow gives it its place and size.
+    if (!pin->Create(nullptr, WS_POPUP, WS_EX_TOPMOST, 0, 0, 1, 1)) return nullptr;
+    return pin;
+}
+
+std::unique_ptr<CPinDlg> ShowPin(PinRequest request, std::unique_ptr<CPinDlg> prepared)
+{
+    std::unique_ptr<CPinDlg> pin = std::move(prepared);
+    if (pin && pin->GetHwnd() && !pin->Ready())
+        pin->Adopt(std::move(request));
+    else
+        pin = std::make_unique<CPinDlg>(std::move(request));
     if (!ShowPinWindow(*pin)) return nullptr;
     return pin;
 }

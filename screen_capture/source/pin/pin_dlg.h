@@ -46,6 +46,10 @@ public:
 
     // Takes the request's picture over; it shows at the request's region (desktop pixels).
     explicit CPinDlg(PinRequest request);
+    // A pinned window made ahead, before there is a picture (PreparePinWindow): it is given
+    // one with Adopt before it is initialised and shown.
+    CPinDlg();
+    void Adopt(PinRequest request);
     ~CPinDlg() override;
 
     // The window's size beyond the image at 100 % (set by the creator: 17 and 19).
@@ -146,16 +150,23 @@ private:
 // asks as its pin ending begins: the pages are written while it builds the picture and goes.
 void ReservePinFirstFrame(SIZE picture);
 
-// Creates the pinned window as the program does after a pin ending: a topmost popup owned by
-// no window, 9 pixels left of and above its region, 17 wider and 19 taller, margins 17 and
-// 19; initialises and shows it. False when the window could not be made.
+// The pinned window as the program makes it: a topmost popup owned by no window, 9 pixels
+// left of and above its region, 17 wider and 19 taller, margins 17 and 19. A pin whose window
+// was made ahead is moved there; either way it is then initialised and shown. False when the
+// window could not be made.
 bool ShowPinWindow(CPinDlg& pin);
 
-// The pinned window of a pin ending, made and on the screen; null when it could not be made.
-// It is shown while the capture dialog is still up, before the capture is torn down: nothing
-// of that waits in front of the pin's first frame, and no bare desktop shows between the two.
-// (Owned by no window, it stays when the dialog goes.)
-std::unique_ptr<CPinDlg> ShowPin(PinRequest request);
+// A pinned window made ahead, hidden, with no picture yet: the capture dialog has one made
+// once its first frame and its bars are up, so that a pin ending does not wait for the
+// window and its layout to be built. Null when it could not be made.
+std::unique_ptr<CPinDlg> PreparePinWindow();
+
+// The pinned window of a pin ending, on the screen: the one made ahead when there is one,
+// given the request, or else a new one; null when none could be made. It is shown while the
+// capture dialog is still up, before the capture is torn down: nothing of that waits in front
+// of the pin's first frame, and no bare desktop shows between the two. (Owned by no window,
+// it stays when the dialog goes.)
+std::unique_ptr<CPinDlg> ShowPin(PinRequest request, std::unique_ptr<CPinDlg> prepared = nullptr);
 
 // The second message loop, once the capture is torn down: the shown pinned window until it
 // closes; the loop's exit code.
