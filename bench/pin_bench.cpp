@@ -84,12 +84,7 @@ std::vector<double> BareLayeredUpdates(const std::vector<SIZE>& sizes)
     HDC screen = GetDC(nullptr);
     std::vector<double> times;
     for (const SIZE& size : sizes) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = size.cx;
-        bi.bmiHeader.biHeight = -size.cy;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
+        BITMAPINFO bi = TopDownBitmapInfo(size.cx, size.cy);
         void* bits = nullptr;
         HDC memory = CreateCompatibleDC(screen);
         HBITMAP dib = CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -123,12 +118,7 @@ std::vector<double> NewLayeredWindows(SIZE size, int count)
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"pin_bench_new_layered";
     RegisterClassW(&wc);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = size.cx;
-    bi.bmiHeader.biHeight = -size.cy;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    BITMAPINFO bi = TopDownBitmapInfo(size.cx, size.cy);
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     void* bits = nullptr;

@@ -92,6 +92,8 @@ class Bench:
 def wineservers():
     """The wineserver processes of this machine: pid, age in seconds and command line."""
     found = []
+    with open("/proc/uptime") as f:
+        uptime = float(f.read().split()[0])
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
             continue
@@ -100,8 +102,6 @@ def wineservers():
                 argv = f.read().split(b"\0")
             with open("/proc/%s/stat" % pid) as f:
                 started = int(f.read().rsplit(")", 1)[1].split()[19])
-            with open("/proc/uptime") as f:
-                uptime = float(f.read().split()[0])
         except OSError:
             continue
         if os.path.basename(argv[0]).startswith(b"wineserver"):

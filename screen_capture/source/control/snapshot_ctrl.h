@@ -58,8 +58,8 @@ public:
     // The window under the pointer becomes the hover candidate before any move comes (the
     // dialog asks before its first frame on a monitor, with the screen rectangle set), so that
     // the first frame shows it and the first move repaints nothing. No event is raised, and the
-    // frame about to be painted whole is taken to show the change. Nothing when no region is being picked or the pointer is off this
-    // canvas's monitor.
+    // frame about to be painted whole is taken to show the change. Nothing when no region is
+    // being picked or the pointer is off this canvas's monitor.
     void PickUnderPointer();
     void SetFrozenImage(SOUI::IBitmapS* image);
     SOUI::IBitmapS* FrozenImage() const { return frozen_; }
