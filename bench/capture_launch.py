@@ -197,10 +197,12 @@ X11_DRIVER_KEY = r"HKCU\Software\Wine\X11 Driver"
 def set_wine_xim(on):
     """Wine reads the setting when a program starts."""
     if on:
-        args = ["reg", "delete", X11_DRIVER_KEY, "/v", "UseXIM", "/f"]
+        args = ["delete", X11_DRIVER_KEY, "/v", "UseXIM", "/f"]
     else:
-        args = ["reg", "add", X11_DRIVER_KEY, "/v", "UseXIM", "/d", "N", "/f"]
-    subprocess.run([loader_64()] + args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        args = ["add", X11_DRIVER_KEY, "/v", "UseXIM", "/d", "N", "/f"]
+    # Wine's reg by its full path: a bare name would go through start.exe first.
+    subprocess.run([loader_64(), "C:\\windows\\system32\\reg.exe"] + args,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def spread(values):

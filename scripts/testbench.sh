@@ -64,7 +64,7 @@ wait_for_display() {
 font_replacements() {
   local p=$1 face
   for face in "宋体" "SimSun" "微软雅黑" "Microsoft YaHei" "新宋体" "NSimSun"; do
-    WINEPREFIX="$p" wine64 reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
+    WINEPREFIX="$p" wine_tool reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1
   done
 }
 
@@ -79,10 +79,10 @@ make_template() {
   rm -rf "$t"
   # A prefix made with no display at hand, by the 64-bit loader. It runs 32-bit programs too
   # where the host can (each bench probes that when it starts).
-  WINEPREFIX="$t" WINEARCH=win64 DISPLAY= wine64 wineboot -i >/dev/null 2>&1 || true
+  WINEPREFIX="$t" WINEARCH=win64 DISPLAY= wine_tool wineboot -i >/dev/null 2>&1 || true
   WINEPREFIX="$t" wineserver_cmd -w
   [ -f "$t/system.reg" ] || die "wineboot made no prefix in $t"
-  WINEPREFIX="$t" wine64 winecfg -v win10 >/dev/null 2>&1
+  WINEPREFIX="$t" wine_tool winecfg -v win10 >/dev/null 2>&1
   font_replacements "$t"
   WINEPREFIX="$t" wineserver_cmd -w
   touch "$t/.complete"
@@ -205,7 +205,7 @@ first_monitor() {
     wineserver_cmd -k 2>/dev/null || true
     wineserver_cmd -w 2>/dev/null || true
     wineserver_cmd -p </dev/null >/dev/null 2>>"${SCREENSHOT_WINESERVER_LOG:-/dev/null}"
-    wine64 cmd /c exit 0 </dev/null >/dev/null 2>&1 ) || true
+    wine_tool cmd /c exit 0 </dev/null >/dev/null 2>&1 ) || true
 }
 
 # A desktop session (SCREENSHOT_DESKTOP_SESSION: bench/desktop_session.exe) attached to Wine's
@@ -294,12 +294,16 @@ ENV
   # window manager, so Wine is told not to hand its windows to one: otherwise it waits a
   # second for a manager's answer each time a window is hidden or destroyed. The desktop
   # has one, and Wine's default.
+  # Wine's services started here keep the output they were given open: it goes to a file.
+  local said="$state/$kind-setup.log"
   ( . "$state/$kind.env"
     wineserver_cmd -p </dev/null >/dev/null 2>>"${SCREENSHOT_WINESERVER_LOG:-/dev/null}"
     if [ "$kind" != desktop ]; then
-      wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+      wine_tool reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >"$said" 2>&1 ||
+        { echo "(exit $?)" >>"$said"; exit 1; }
     fi
-    wine64 cmd /c exit 0 </dev/null >/dev/null 2>&1 ) || true
+    wine_tool cmd /c exit 0 </dev/null >/dev/null 2>&1 || true ) ||
+    die "the $kind bench could not tell Wine to leave its windows unmanaged: $(tr '\r\n' '  ' <"$said")"
   start_session "$kind" "$state"
   local win32
   win32=$(. "$state/$kind.env"; wine_probe_32)

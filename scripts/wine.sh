@@ -40,6 +40,17 @@ wine_exec() {
 }
 
 wine64() { "$WINE64_LOADER" "$@"; }
+
+# Runs one of Wine's own 64-bit tools (reg, cmd, winecfg, wineboot) by its full path. A bare
+# name is no file the loader can open, so Wine hands it to start.exe, whose ShellExecuteEx
+# looks the name up: one more process, and a step that has failed now and then under load
+# ("ShellExecuteEx failed: Internal error"). The full path is loaded at once, and a tool's
+# builtin is found by that path even before wineboot has written the file.
+wine_tool() {
+  local name=$1
+  shift
+  "$WINE64_LOADER" "C:\\windows\\system32\\$name.exe" "$@"
+}
 wineserver_cmd() { "$WINESERVER_CMD" "$@"; }
 
 # Whether the prefix in WINEPREFIX runs 32-bit programs: starts one (Wine's 32-bit cmd) and

@@ -34,10 +34,16 @@ class Bench:
         return subprocess.run([self.wine_run] + list(argv), cwd=cwd, capture_output=True,
                               timeout=timeout, env=environment)
 
+    def tool(self, name, argv, **kwargs):
+        """Runs one of Wine's own tools (reg, cmd) by its full path: a bare name goes through
+        start.exe and the shell's lookup, one more process and a step that has failed under
+        load ("ShellExecuteEx failed: Internal error")."""
+        return self.run(["C:\\windows\\system32\\%s.exe" % name] + list(argv), **kwargs)
+
     def set_windows_version(self, exe_name, version):
         """Wine's per-program version: what the program's version queries report."""
         key = "HKCU\\Software\\Wine\\AppDefaults\\" + exe_name
-        r = self.run(["reg", "add", key, "/v", "Version", "/d", version, "/f"])
+        r = self.tool("reg", ["add", key, "/v", "Version", "/d", version, "/f"])
         if r.returncode != 0:
             raise RuntimeError("reg add %s %s" % (key, self.why_failed(r)))
 

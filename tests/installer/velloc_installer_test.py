@@ -468,12 +468,12 @@ class Shortcuts(unittest.TestCase):
         self.bench.set_windows_version("velloc_win10_pin64.exe", "win10")
         for args in (["/ve", "/d", windows_path(ARGS.fake_pinned_list)],
                      ["/v", "ThreadingModel", "/d", "Apartment"]):
-            r = self.bench.run(["reg", "add", key + "\\InprocServer32"] + args + ["/f", "/reg:64"])
-            self.assertEqual(r.returncode, 0, r.stderr)
+            r = self.bench.tool("reg", ["add", key + "\\InprocServer32"] + args + ["/f", "/reg:64"])
+            self.assertEqual(r.returncode, 0, self.bench.why_failed(r))
         try:
             results, _ = installer.run(self.bench, env={"VELLOC_FAKE_PINNED_LOG": windows_path(log)})
         finally:
-            self.bench.run(["reg", "delete", key, "/f", "/reg:64"])
+            self.bench.tool("reg", ["delete", key, "/f", "/reg:64"])
         for label in ("create", "create_again", "remove", "remove_again"):
             self.assertEqual(results[label].r0, "1", label)
             self.assertEqual(results[label].after, SENTINEL, label)
@@ -554,7 +554,7 @@ class ProductInstaller(unittest.TestCase):
         return out
 
     def registry_value(self, name):
-        r = self.bench.run(["reg", "query", self.KEY, "/v", name])
+        r = self.bench.tool("reg", ["query", self.KEY, "/v", name])
         if r.returncode != 0:
             return None
         for line in r.stdout.decode("utf-8", "replace").splitlines():
