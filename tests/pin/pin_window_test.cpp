@@ -391,6 +391,26 @@ TEST_F(PinWindow, TheShadowAndFrameTellActiveFromInactive)
     EXPECT_EQ(Read().px, active.px);
 }
 
+TEST_F(PinWindow, AWindowMadeAheadHasBothLooksBuiltBeforeItIsShown)
+{
+    Open(kRegion, true);
+    ASSERT_TRUE(WaitFor([&] { return !pin_->View()->FlashRunning(); }));
+    // Each look was built once, ahead: neither the first show nor an activation built again.
+    EXPECT_EQ(pin_->Shadow()->PieceBuilds(false), 1);
+    EXPECT_EQ(pin_->Shadow()->PieceBuilds(true), 1);
+    SendMessageW(hwnd_, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_TRUE(pin_->Shadow()->IsActive());
+    EXPECT_EQ(pin_->Shadow()->PieceBuilds(true), 1);
+    // And the looks built ahead are the looks: the frame's colour and a shadow on every side.
+    const Buffer active = Read();
+    EXPECT_EQ(active.Rgb(8, 100), 0x1DE0FFu);
+    SendMessageW(hwnd_, WM_ACTIVATE, WA_INACTIVE, 0);
+    const Buffer inactive = Read();
+    EXPECT_EQ(inactive.Rgb(8, 100), 0x646464u);
+    for (const POINT& p : {POINT{200, 4}, POINT{4, 150}, POINT{412, 150}, POINT{200, 314}})
+        EXPECT_GT(active.Alpha(p.x, p.y), inactive.Alpha(p.x, p.y)) << p;
+}
+
 TEST_F(PinWindow, ShadowAttributesAsTheLayoutWritesThem)
 {
     SRepeatingShadow* shadow = pin_->Shadow();

@@ -494,6 +494,8 @@ std::unique_ptr<CPinDlg> PreparePinWindow()
     auto pin = std::make_unique<CPinDlg>();
     // Hidden until its picture comes; ShowPinWindow gives it its place and size.
     if (!pin->Create(nullptr, WS_POPUP, WS_EX_TOPMOST, 0, 0, 1, 1)) return nullptr;
+    // Its shadow's two looks as well, so that the show only draws them.
+    if (auto* shadow = pin->FindChildByName2<SRepeatingShadow>(L"repeatingShadow")) shadow->PrepareLooks();
     return pin;
 }
 

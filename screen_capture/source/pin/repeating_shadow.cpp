@@ -135,6 +135,13 @@ void SRepeatingShadow::SwitchLook(const std::wstring& imageName)
         InvalidateRect(CRect(d.dest));
 }
 
+void SRepeatingShadow::PrepareLooks()
+{
+    if (!looks_[1].image) looks_[1].image.Attach(LoadNamedImage(kActiveImage));
+    for (bool active : {false, true})
+        if (!looks_[active ? 1 : 0].pieces[TopLeft]) BuildPieces(active);
+}
+
 void SRepeatingShadow::OnPaint(IRenderTarget* rt)
 {
     if (!looks_[1].pieces[TopLeft] || !looks_[0].pieces[TopLeft]) {

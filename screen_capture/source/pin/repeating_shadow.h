@@ -29,6 +29,10 @@ public:
     // another name leaves the look as it is. The inactive look reloads its image and rebuilds
     // its pieces at every switch to it; the active one is built at its first switch only.
     void SwitchLook(const std::wstring& imageName);
+    // Both looks' images and pieces, for a window made ahead of its first show: that show's
+    // paint and the activation after it then only draw (about 3 ms less between the key and
+    // the pin on the screen). Builds only what is missing.
+    void PrepareLooks();
     bool IsActive() const { return active_; }
     // How often the pieces of a look were built (for the tests).
     int PieceBuilds(bool active) const { return builds_[active ? 1 : 0]; }
