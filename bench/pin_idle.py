@@ -7,7 +7,8 @@ reference, the time from the Space key to the pinned window mapped on the X serv
 
 Each run starts screenshot.exe (through Wine's 64-bit loader) with the pointer on the first
 monitor, chooses the whole monitor with the real pointer, presses Space and waits for the
-pinned window; once its opening flash is over (1.6 s) the memory is read, then the processor
+pinned window; once its opening is over (the flash, and the capture's memory gone: no processor
+time and no change in memory for half a second) the memory is read, then the processor
 time of the process (and of the prefix's wineserver, which serves its calls) over a few
 seconds. Esc ends the run.
 """
@@ -23,7 +24,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bench_procs import first_monitor, pids_matching, xdo  # noqa: E402
 from x11_map_watch import MapWatcher  # noqa: E402
 
-SETTLE_S = 2.5      # the flash is over after 1.6 s
+SETTLE_S = 1.6      # the flash of a small pin is over by then
+SETTLE_MAX_S = 15.0
 IDLE_S = 5.0
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -49,6 +51,22 @@ def cpu_ms(pid):
     return (int(fields[11]) + int(fields[12])) * 1000 / CLOCK_TICKS
 
 
+def settle(pid):
+    """Waits out the opening: the flash (1.6 s, longer on a large pin, whose every frame costs
+    the whole window) and the capture's memory going back, until half a second passes with
+    no processor time and no change in resident memory (at most SETTLE_MAX_S)."""
+    start = time.monotonic()
+    time.sleep(SETTLE_S)
+    last = (cpu_ms(pid), status_kib(pid, "VmRSS"))
+    while time.monotonic() < start + SETTLE_MAX_S:
+        time.sleep(0.5)
+        now = (cpu_ms(pid), status_kib(pid, "VmRSS"))
+        if now == last:
+            break
+        last = now
+    return time.monotonic() - start - 0.5
+
+
 def one_run(program, monitor):
     width, height = monitor
     xdo("mousemove", width // 2, height // 2)
@@ -70,13 +88,13 @@ def one_run(program, monitor):
         mapped, pin = watcher.wait_map(lambda title, cls: title == "ScreenshotPin", timeout=10)
         if not pin:
             return None
-        time.sleep(SETTLE_S)
         pids = pids_matching(r"^\S*screenshot\.exe")
         if len(pids) != 1:
             return None
         pid = pids[0]
+        settled = settle(pid)
         servers = [p for p in pids_matching(r"wineserver", anywhere=True) if same_prefix(p)]
-        rss = [status_kib(pid, f) / 1024 for f in ("VmRSS", "RssShmem", "RssFile")]
+        rss = [status_kib(pid, f) / 1024 for f in ("VmRSS", "RssShmem", "RssFile", "VmHWM")]
         before = cpu_ms(pid)
         server_before = sum(cpu_ms(p) for p in servers)
         time.sleep(IDLE_S)
@@ -85,7 +103,7 @@ def one_run(program, monitor):
         xdo("windowfocus", "--sync", pin)
         xdo("key", "Escape")
         proc.wait(timeout=30)
-        return (mapped - start) * 1000, rss, idle, server_idle, max(capturing or [0])
+        return (mapped - start) * 1000, rss, idle, server_idle, max(capturing or [0]), settled
     finally:
         watcher.close()
         if proc.poll() is None:
@@ -118,6 +136,8 @@ def main():
     row("  of it shared with the X server (window surfaces)", None, [r[1][1] for r in runs], "MiB")
     row("  of it files (Wine, libraries, fonts)", None, [r[1][2] for r in runs], "MiB")
     row("  compare: the capture before Space", None, [r[4] for r in runs], "MiB")
+    row("  peak resident memory, capture and opening pin", None, [r[1][3] for r in runs], "MiB")
+    row("  the opening over (flash, capture let go) after", None, [r[5] for r in runs], "s")
     row(f"idle {size} pin: processor time", 1.0, [r[2] for r in runs], "ms/s")
     row("  the prefix's wineserver meanwhile", None, [r[3] for r in runs], "ms/s")
     row("  (real program) Space key to the pin mapped", None, [r[0] for r in runs], "ms")

@@ -82,6 +82,15 @@ void StartUpScreen(std::promise<bool>& monitorsReady, std::promise<void>& captur
     if (!taken) captured.set_value();
 }
 
+// What only the capture needed, once a pin ending has put the pinned window up: the watcher
+// would poll the pointer all the while, and the frozen pictures of the monitors are no longer
+// shown (a 7680x4320 one is 127 MiB).
+void LetGoOfTheCapture()
+{
+    StopWatcher();
+    for (MonitorRecord* monitor : Monitors()) monitor->SetImage(nullptr);
+}
+
 IImgDecoderFactory* MakeDecoder(const SStringW& name)
 {
     // GDI+ is the only decoder this program carries.
@@ -113,6 +122,9 @@ void CMainDlg::RunCapture()
     dialog->DestroyWindow();
     captureRunning_ = false;
     delete dialog;
+    // At once: the host's loop still empties the queue before it ends, and with a large pin
+    // that means its whole opening (each of its frames costs the whole window).
+    if (pin_) LetGoOfTheCapture();
 }
 
 // ---- entry point -----------------------------------------------------------------------------
@@ -185,10 +197,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     startUpDone.wait();
     windowList.wait();
     if (pin) {
-        // The capture's own things are done with: the watcher would poll the pointer all the
-        // while, and the frozen pictures of the monitors are no longer shown.
-        StopWatcher();
-        for (MonitorRecord* monitor : Monitors()) monitor->SetImage(nullptr);
         exitCode = RunPinWindow(*pin);
         pin.reset();
     }
