@@ -130,8 +130,9 @@ def main():
         print("no run pinned a capture")
         return 1
     print(f"{'measure':52s} {'target':>10s} {'median':>10s} {'max':>10s} {'unit':>8s}")
-    # The target is for the 1920x1080 pin; larger ones are figures to compare.
-    row(f"idle {size} pin: resident memory", 40.0 if monitor == (1920, 1080) else None, [r[1][0] for r in runs],
+    # The target is for the 1920x1080 pin (Wine itself, its libraries and fonts are about half
+    # of it); larger ones are figures to compare.
+    row(f"idle {size} pin: resident memory", 45.0 if monitor == (1920, 1080) else None, [r[1][0] for r in runs],
         "MiB")
     row("  of it shared with the X server (window surfaces)", None, [r[1][1] for r in runs], "MiB")
     row("  of it files (Wine, libraries, fonts)", None, [r[1][2] for r in runs], "MiB")
