@@ -285,16 +285,15 @@ ENV
     echo "export SCREENSHOT_WM=openbox" >> "$state/$kind.env"
     echo "BENCH_DESKTOP_PIDS='$DESKTOP_PIDS'" >> "$state/$kind.env"
   fi
-  # A fresh wineserver that sees this display's monitor layout, kept alive for speed. What it
-  # says goes to SCREENSHOT_WINESERVER_LOG: the tests quote it when a program ends unasked
-  # (a client the server drops or kills exits with 1 and says nothing itself).
+  # A fresh wineserver that sees this display's monitor layout, started after the layout is
+  # final and kept alive for speed. What it says goes to SCREENSHOT_WINESERVER_LOG: the tests
+  # quote it when a program ends unasked (a client the server drops or kills exits with 1 and
+  # says nothing itself). A bare bench has no window manager, so Wine is told not to hand its
+  # windows to one: otherwise it waits a second for a manager's answer each time a window is
+  # hidden or destroyed. The desktop has one, and Wine's default. Wine's services started here
+  # keep the output they were given open: reg's goes to a file.
   WINEPREFIX="$p" wineserver_cmd -k 2>/dev/null || true
   WINEPREFIX="$p" wineserver_cmd -w 2>/dev/null || true
-  # A wineserver kept alive for speed, started after the layout is final. A bare bench has no
-  # window manager, so Wine is told not to hand its windows to one: otherwise it waits a
-  # second for a manager's answer each time a window is hidden or destroyed. The desktop
-  # has one, and Wine's default.
-  # Wine's services started here keep the output they were given open: it goes to a file.
   local said="$state/$kind-setup.log"
   ( . "$state/$kind.env"
     wineserver_cmd -p </dev/null >/dev/null 2>>"${SCREENSHOT_WINESERVER_LOG:-/dev/null}"

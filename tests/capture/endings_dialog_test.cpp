@@ -17,10 +17,7 @@ protected:
     // The dialog's idle work (its bars, then the pinned window made ahead) comes by timers.
     HWND WaitForPreparedPin()
     {
-        for (int i = 0; i < 200 && !dialog_->PreparedPin(); ++i) {
-            PumpMessages();
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        }
+        WaitUntil([&] { return dialog_->PreparedPin() != nullptr; }, std::chrono::seconds(1));
         return dialog_->PreparedPin() ? dialog_->PreparedPin()->GetHwnd() : nullptr;
     }
 };
