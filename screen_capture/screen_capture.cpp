@@ -35,20 +35,22 @@ F Proc(HMODULE module, const char* name)
 bool SetUpDpiAwareness()
 {
     HMODULE user32 = LoadLibraryW(L"user32.dll");
-    HMODULE shcore = LoadLibraryW(L"Shcore.dll");
-    auto legacy = Proc<BOOL(WINAPI*)()>(user32, "SetProcessDPIAware");
     bool ok = false;
     if (auto v2 = Proc<BOOL(WINAPI*)(HANDLE)>(user32, "SetProcessDpiAwarenessContext")) {
         v2(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)));
         ok = true;
-    } else if (auto perMonitor = Proc<HRESULT(WINAPI*)(int)>(shcore, "SetProcessDpiAwareness")) {
-        perMonitor(2);
-        ok = true;
-    } else if (legacy) {
-        legacy();
-        ok = true;
+    } else {
+        // Windows 8.1 had it in the shell's core library only; nothing newer needs that one.
+        HMODULE shcore = LoadLibraryW(L"Shcore.dll");
+        if (auto perMonitor = Proc<HRESULT(WINAPI*)(int)>(shcore, "SetProcessDpiAwareness")) {
+            perMonitor(2);
+            ok = true;
+        } else if (auto legacy = Proc<BOOL(WINAPI*)()>(user32, "SetProcessDPIAware")) {
+            legacy();
+            ok = true;
+        }
+        if (shcore) FreeLibrary(shcore);
     }
-    if (shcore) FreeLibrary(shcore);
     if (user32) FreeLibrary(user32);
     return ok;
 }
