@@ -68,6 +68,17 @@ protected:
     void OnSetFocus(SWND) override { ++Log().focus; }
 };
 
+// Says it paints its whole window opaque, and paints only its background colour.
+class OpaqueProbe : public SWindow {
+    SOUI_CLASS_NAME(OpaqueProbe, SWindow, L"opaque_probe")
+public:
+    bool PaintsOpaque(const CRect& rc) const override
+    {
+        CRect inside;
+        return inside.IntersectRect(m_rcWindow, rc) && inside == rc;
+    }
+};
+
 class CmdHost : public SHostWnd {
 public:
     using SHostWnd::SHostWnd;
@@ -83,6 +94,7 @@ protected:
     void SetUp() override
     {
         SApplication::getSingleton().RegisterWindowClass<ProbeWidget>();
+        SApplication::getSingleton().RegisterWindowClass<OpaqueProbe>();
         Probes().clear();
     }
 };
@@ -151,6 +163,48 @@ TEST_F(HostLogic, AnInvalidatedRectangleRepaintsOnlyThatArea)
     // What was painted is in the back buffer; the rest is as before.
     EXPECT_EQ(Argb(255, 0x80, 0x80, 0xFF), PixelAt(host.GetBackBuffer(), 40, 120));
     EXPECT_EQ(Argb(255, 0x80, 0xFF, 0x80), PixelAt(host.GetBackBuffer(), 260, 120));
+    host.DestroyWindow();
+}
+
+TEST_F(HostLogic, OnlyWhatAWidgetCoversOpaqueGoesUncleared)
+{
+    // The root has no background: a repaint shows the host's white clear wherever the opaque
+    // widget (inside a plain panel) does not cover the whole repainted rectangle. What was in
+    // the buffer before is scribbled over first, so that a clear left out would show.
+    SHostWnd host;
+    host.SetLayoutXml(
+        L"<SOUI width='200' height='100'><root>"
+        L"<window name='panel' pos='0,0,@120,@100'>"
+        L"<opaque_probe name='cover' pos='10,10,@100,@80' colorBkgnd='#2040C0'/></window>"
+        L"</root></SOUI>");
+    ASSERT_NE(nullptr, host.Create(nullptr, WS_POPUP, 0, 0, 0, 0, 0));
+    ::ShowWindow(host, SW_SHOWNOACTIVATE);
+    UpdateWindow(host);
+    const DWORD white = Argb(255, 255, 255, 255), blue = Argb(255, 0x20, 0x40, 0xC0), scribble = Argb(255, 1, 2, 3);
+    struct {
+        const char* what;
+        CRect repaint;
+        bool coverShown;
+        int x, y;
+        DWORD expected;
+    } cases[] = {
+        {"inside the cover", CRect(20, 20, 60, 60), true, 30, 30, blue},
+        {"across its edge, outside", CRect(100, 20, 150, 60), true, 130, 30, white},
+        {"across its edge, inside", CRect(100, 20, 150, 60), true, 105, 30, blue},
+        {"the cover hidden", CRect(20, 20, 60, 60), false, 30, 30, white},
+    };
+    for (const auto& c : cases) {
+        host.FindChildByName(L"cover")->SetVisible(c.coverShown ? TRUE : FALSE);
+        UpdateWindow(host);
+        IBitmapS* buffer = host.GetBackBuffer();
+        ASSERT_NE(nullptr, buffer);
+        auto* bits = static_cast<DWORD*>(buffer->LockPixelBits());
+        for (int y = c.repaint.top; y < c.repaint.bottom; ++y)
+            for (int x = c.repaint.left; x < c.repaint.right; ++x) bits[y * buffer->Width() + x] = scribble;
+        ::InvalidateRect(host, &c.repaint, FALSE);
+        UpdateWindow(host);
+        EXPECT_EQ(c.expected, PixelAt(host.GetBackBuffer(), c.x, c.y)) << c.what;
+    }
     host.DestroyWindow();
 }
 

@@ -221,6 +221,13 @@ public:
     // that take (or let through) points by their own rule override it.
     virtual SWindow* HitTest(const CPoint& pt);
 
+    // Whether this widget's own paint leaves no pixel of rc (host coordinates) uncovered or
+    // translucent, so that nothing beneath it shows; a widget that paints a picture over its
+    // whole client says so. CoversOpaque asks the visible widgets of this tree: the host
+    // clears nothing a widget paints over entirely (a monitor-sized picture: a whole pass).
+    virtual bool PaintsOpaque(const CRect& rc) const { return false; }
+    bool CoversOpaque(const CRect& rc) const;
+
     // Widget timers: id 0-255 per widget; WM_TIMER reaches OnTimer(id).
     bool SetTimer(char id, UINT elapse);
     void KillTimer(char id);

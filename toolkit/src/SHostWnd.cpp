@@ -314,8 +314,9 @@ void SHostWnd::Render(const CRect& dirtyIn)
     if (!dirty.IntersectRect(dirtyIn, client)) return;
     m_rt->PushClipRect(&dirty);
     // A new buffer comes cleared from the system: a translucent host's clearing would only
-    // write the same zeros over every pixel once more (a zoomed pin: tens of megabytes).
-    if (!fresh || !IsTranslucent())
+    // write the same zeros over every pixel once more (a zoomed pin: tens of megabytes). Nor
+    // is anything cleared that a widget paints over opaque (the capture's frozen picture).
+    if ((!fresh || !IsTranslucent()) && !m_root->CoversOpaque(dirty))
         m_rt->ClearRect(&dirty, IsTranslucent() ? RGBA(0, 0, 0, 0) : RGBA(255, 255, 255, 255));
     m_root->DrawTree(m_rt, dirty);
     m_rt->PopClip();

@@ -326,6 +326,15 @@ void SSnapshotCtrl::FlushRedraw()
     for (const RECT& band : BandsAround(area, keep)) InvalidateRect(CRect(band));
 }
 
+bool SSnapshotCtrl::PaintsOpaque(const CRect& rc) const
+{
+    CRect covered;
+    if (!frozen_ || !covered.IntersectRect(GetWindowRect(), CRect(0, 0, width_, height_)))
+        return false;
+    CRect inside;
+    return inside.IntersectRect(covered, rc) && inside == rc;
+}
+
 void SSnapshotCtrl::OnPaint(IRenderTarget* rt)
 {
     std::lock_guard<std::mutex> lock(paintLock_);

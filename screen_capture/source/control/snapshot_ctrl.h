@@ -146,6 +146,9 @@ public:
 protected:
     BOOL OnEraseBkgnd(SOUI::IRenderTarget* rt) override { return TRUE; }
     void OnPaint(SOUI::IRenderTarget* rt) override;
+    // The frozen picture is painted under everything else, and every picture of a monitor
+    // is opaque (the capture makes each pixel so: the screen has no transparency).
+    bool PaintsOpaque(const SOUI::CRect& rc) const override;
     void OnLButtonDown(UINT flags, SOUI::CPoint pt) override;
     void OnLButtonUp(UINT flags, SOUI::CPoint pt) override;
     void OnLButtonDblClk(UINT flags, SOUI::CPoint pt) override { DoubleClick(); }
