@@ -182,6 +182,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     // The dialog's widgets take the scale of the capture's monitor as they are made: the
     // monitor list and the capture point come first.
     monitors.wait();
+    // The first frame's buffer is written meanwhile too (the capture of a 4K monitor takes
+    // long enough for it, the making of the windows alone does not).
+    CSnapshotDlg::PrepareFirstFrame();
 
     int exitCode = 0;
     std::unique_ptr<CPinDlg> pin;

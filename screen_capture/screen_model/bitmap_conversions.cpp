@@ -116,6 +116,7 @@ IBitmapS* OpaqueBitmapFromCapture(HBITMAP capture, int width, int height)
     const size_t filled = static_cast<size_t>(lines > 0 ? lines : 0) * width;
     for (size_t i = 0; i < filled; ++i) bits[i] |= 0xFF000000u;
     bitmap->UnlockPixelBits(bits);
+    if (lines == height) bitmap->MarkOpaque();
     return bitmap;
 }
 
@@ -126,7 +127,11 @@ IBitmapS* BitmapFromCapture(HBITMAP capture, int width, int height)
     if (!capture) return nullptr;
     BITMAP info{};
     if (GetObjectW(capture, sizeof(info), &info) == sizeof(info) && info.bmWidth == width && info.bmHeight == height) {
-        if (IBitmapS* adopted = SOUI::AdoptDibSection(capture)) return adopted;
+        // The capture made every pixel opaque (CaptureMonitorAt).
+        if (IBitmapS* adopted = SOUI::AdoptDibSection(capture)) {
+            adopted->MarkOpaque();
+            return adopted;
+        }
     }
     IBitmapS* copy = OpaqueBitmapFromCapture(capture, width, height);
     DeleteObject(capture);

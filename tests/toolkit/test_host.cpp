@@ -208,14 +208,14 @@ TEST_F(HostLogic, OnlyWhatAWidgetCoversOpaqueGoesUncleared)
     host.DestroyWindow();
 }
 
-TEST_F(HostLogic, AHostBeyondAMonitorOf2560x1600PaintsTallAreasInBandsAndKeepsNoneOfIt)
+TEST_F(HostLogic, AHostBeyondAMonitorOf3840x2160PaintsTallAreasInBandsAndKeepsNoneOfIt)
 {
-    // 3000 x 1400: a whole paint goes in bands of rows, each let go once on the window. The
+    // 4000 x 2200: a whole paint goes in bands of rows, each let go once on the window. The
     // window shows every band and the buffer keeps none of them; a small repaint afterwards
     // is rendered anew, shown, and let go as well.
     SHostWnd host;
     host.SetLayoutXml(
-        L"<SOUI width='3000' height='1400'><root colorBkgnd='#FFFFFF'>"
+        L"<SOUI width='4000' height='2200'><root colorBkgnd='#FFFFFF'>"
         L"<window name='top' pos='0,0,-0,@300' colorBkgnd='#2040C0'/>"
         L"<window name='box' pos='100,500,@200,@300' colorBkgnd='#C04020'/>"
         L"</root></SOUI>");
@@ -228,7 +228,7 @@ TEST_F(HostLogic, AHostBeyondAMonitorOf2560x1600PaintsTallAreasInBandsAndKeepsNo
     // of its last band.
     EXPECT_EQ(before + 1, host.GetPaintCount());
     const CRect painted = host.GetLastPaintRect();
-    EXPECT_EQ(CRect(0, 0, 3000, painted.bottom), painted);
+    EXPECT_EQ(CRect(0, 0, 4000, painted.bottom), painted);
     EXPECT_GE(painted.bottom, 1080);
     // Across the band edges (every 128 rows), on the part of the window the screen shows.
     struct {

@@ -79,6 +79,9 @@ public:
     // The same for a host about to be made whose first frame fills `size` (a window whose
     // size is known before it exists).
     static void ReserveFirstBuffer(CSize size);
+    // The same for an opaque host about to be made: nothing for a large one, which paints in
+    // bands and keeps none of them.
+    static void ReserveFirstOpaqueBuffer(CSize size);
     // The area the last paint covered, and how many paints there were.
     CRect GetLastPaintRect() const { return m_lastPaint; }
     int GetPaintCount() const { return m_paintCount; }

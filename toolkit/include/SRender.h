@@ -30,6 +30,10 @@ struct IBitmapS : IRenderObj {
     virtual bool UsesAlpha() const = 0;
     // Called after the pixels were changed through a device context.
     virtual void MarkWrittenByGdi() = 0;
+    // Called when every pixel is known to be opaque (alpha 255, as in a screen capture): it
+    // then draws as a plain copy, with no look at each pixel's alpha, until its pixels are
+    // next locked for writing.
+    virtual void MarkOpaque() = 0;
 };
 
 enum { PS_SOLID_S = 0 };
@@ -130,8 +134,9 @@ public:
     // whole monitor costs tens of milliseconds. The first render target resized to that size
     // takes it (waiting for the writing), so that a window whose first frame is known to come
     // (a capture being taken, a pin being made) does not pay for the pages then. It reads as
-    // a new buffer does, all zeros. One at a time: a new call replaces the last. Main thread
-    // only, as the render targets are.
+    // a new buffer does, all zeros. One at a time: a new call replaces the last, unless that
+    // one is of the same size (it stays, written or not). Main thread only, as the render
+    // targets are.
     void ReserveBuffer(CSize size);
     // The reserved buffer, when it is of `size`; null otherwise.
     SAutoRefPtr<IBitmapS> TakeReservedBuffer(CSize size);

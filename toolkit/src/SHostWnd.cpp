@@ -17,12 +17,13 @@ UINT_PTR WidgetTimerId(SWND swnd, char id) { return ((UINT_PTR)swnd << 8) | (BYT
 
 // An opaque host's back buffer only carries a paint to the window: what it held before is
 // never read again, since every paint renders the whole of its rectangle anew and presents
-// only that. A buffer of a monitor beyond 2560 x 1600 (4K: 32 MiB, 8K: 127 MiB, as much as
+// only that. A buffer of a monitor beyond 3840 x 2160 (5K: 56 MiB, 8K: 127 MiB, as much as
 // the frozen picture or the window's own surface) therefore keeps nothing: a paint taller
 // than a band is rendered and presented band by band, and the memory of what was painted
 // goes back to the system once it is on the window (a small repaint touches it again at the
-// cost of a page fault a page).
-constexpr long long kBandedBufferPixels = 2560LL * 1600;
+// cost of a page fault a page). Up to 4K the buffer stays, written ahead of the first frame:
+// there a banded first paint, every band on new pages, took twice a plain one.
+constexpr long long kBandedBufferPixels = 3840LL * 2160;
 constexpr int kBandRows = 128;
 
 // Hands the memory pages lying wholly in rows [top, bottom) of a 32-bit top-down buffer back
@@ -394,10 +395,18 @@ void SHostWnd::RestoreBackBuffer()
 void SHostWnd::PrepareBackBuffer(CSize size)
 {
     if (size.cx <= 0 || size.cy <= 0) return;
+    if (IsTranslucent())
+        ReserveFirstBuffer(BufferSizeFor(CRect(CPoint(0, 0), size)));
+    else
+        ReserveFirstOpaqueBuffer(size);
+}
+
+void SHostWnd::ReserveFirstOpaqueBuffer(CSize size)
+{
     // A large opaque host paints in bands and lets each go once it is on the window: written
     // ahead whole, its buffer would hold a monitor's worth of memory the paint never keeps.
-    if (!IsTranslucent() && LargeBuffer(CRect(CPoint(0, 0), size))) return;
-    ReserveFirstBuffer(BufferSizeFor(CRect(CPoint(0, 0), size)));
+    if (size.cx <= 0 || size.cy <= 0 || LargeBuffer(CRect(CPoint(0, 0), size))) return;
+    ReserveFirstBuffer(size);
 }
 
 void SHostWnd::ReserveFirstBuffer(CSize size)

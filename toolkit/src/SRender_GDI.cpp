@@ -146,6 +146,12 @@ public:
         m_alphaTrusted = false;
         m_detected = -1;
     }
+    void MarkOpaque() override
+    {
+        // Drawn as a picture without alpha is: the same pixels, since every alpha is 255.
+        m_alphaTrusted = false;
+        m_detected = 0;
+    }
     void MarkChanged() { m_detected = -1; }
 
 private:
@@ -600,6 +606,8 @@ SRenderFactory_GDI::~SRenderFactory_GDI()
 
 void SRenderFactory_GDI::ReserveBuffer(CSize size)
 {
+    // One of that size is already reserved (perhaps still being written): it stays.
+    if (m_reserved && m_reserved->Width() == size.cx && m_reserved->Height() == size.cy) return;
     FinishReserving();
     m_reserved = nullptr;
     if (size.cx <= 0 || size.cy <= 0) return;

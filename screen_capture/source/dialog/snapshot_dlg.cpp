@@ -166,7 +166,15 @@ void CSnapshotDlg::WatchDisplayChanges()
     CheckDisplayLayout();
 }
 
-MonitorRecord* CSnapshotDlg::CapturedMonitor() const
+void CSnapshotDlg::PrepareFirstFrame()
+{
+    if (const MonitorRecord* record = CapturedMonitor()) {
+        const RECT& physical = record->PhysicalRect();
+        ReserveFirstOpaqueBuffer(CSize(physical.right - physical.left, physical.bottom - physical.top));
+    }
+}
+
+MonitorRecord* CSnapshotDlg::CapturedMonitor()
 {
     // The monitor whose picture was taken, not the one under the pointer now: the pointer may
     // have moved on since, and another monitor's record has no picture yet. The watcher then

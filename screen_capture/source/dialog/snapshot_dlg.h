@@ -33,6 +33,11 @@ class CSnapshotDlg : public SOUI::SHostDialog,
                      public GlobalHookObserver {
 public:
     CSnapshotDlg();
+    // The buffer of the first frame reserved at the size of the monitor being captured, its
+    // memory written on another thread: called as soon as the monitor list and the capture's
+    // point are known, before the dialog is made, so that the writing is over when the
+    // picture comes (the dialog makes sure of it again as it starts).
+    static void PrepareFirstFrame();
     ~CSnapshotDlg() override;
 
     bool PinRequested() const { return pinRequested_; }
@@ -103,7 +108,7 @@ private:
     void OnInitDialog();
     void FindToolbarWidgets();
     // The monitor whose picture the start-up capture took (null when it is unknown).
-    MonitorRecord* CapturedMonitor() const;
+    static MonitorRecord* CapturedMonitor();
     void PlaceOnMonitor();
     BOOL OnKeyDown(UINT vk);
     void OnKeyUp(UINT vk);
