@@ -17,9 +17,12 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_RUN})
 
 foreach(bench dual desktop single no32)
   # Each bench keeps a desktop session attached to Wine's desktop, as a Windows machine's shell.
+  # Programs on a test bench keep Wine's error messages (not its fixme or trace lines): where
+  # Wine ends a program itself (an X display it could not open, say) the program exits with 1,
+  # and that message, in the test's log of the program, is all that says why.
   add_test(NAME testbench_start_${bench}
            COMMAND ${CMAKE_COMMAND} -E env SCREENSHOT_DESKTOP_SESSION=$<TARGET_FILE:desktop_session>
-                   ${TESTBENCH_SCRIPT} start ${bench} ${TESTBENCH_STATE_DIR})
+                   WINEDEBUG=-all,err+all ${TESTBENCH_SCRIPT} start ${bench} ${TESTBENCH_STATE_DIR})
   add_test(NAME testbench_stop_${bench}
            COMMAND ${TESTBENCH_SCRIPT} stop ${bench} ${TESTBENCH_STATE_DIR})
   set_tests_properties(testbench_start_${bench} PROPERTIES FIXTURES_SETUP bench_${bench}
