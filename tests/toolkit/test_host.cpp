@@ -402,6 +402,20 @@ TEST_F(HostInput, HoverPressCaptureAndClick)
     EXPECT_EQ(1, host.commands);
 }
 
+TEST_F(HostInput, TheTipShowsEachTimeThePointerComesBackOverItsWidget)
+{
+    // The tooltip learns of the pointer only from what the host passes on: one move onto the
+    // widget is enough to show its tip (the first one makes the tooltip), leaving hides it,
+    // and coming back shows it again.
+    auto tipShown = [&] { return host.GetToolTipHwnd() && IsWindowVisible(host.GetToolTipHwnd()); };
+    for (int round = 0; round < 2; ++round) {
+        testsupport::MovePointer(100 + 40, 100 + 35);
+        EXPECT_TRUE(PumpUntil(tipShown)) << "round " << round;
+        testsupport::MovePointer(100 + 200, 100 + 60);
+        EXPECT_TRUE(PumpUntil([&] { return !tipShown(); })) << "round " << round;
+    }
+}
+
 TEST_F(HostInput, FocusAndKeysGoToTheFocusedWidget)
 {
     SWindow* left = W(L"left");

@@ -487,6 +487,14 @@ void SHostWnd::OnMouseMessage(UINT msg, WPARAM wp, LPARAM lp)
     SWindow* hover = capture ? (capture->GetWindowRect().PtInRect(pt) ? capture : nullptr) : target;
     if (hover && hover->IsDisabled(TRUE)) hover = nullptr;
     SetHover(hover, wp, pt);
+    // The tooltip is given the message once it knows the widget under the pointer (its rectangle
+    // and tip, see SetHover), so that the move that reaches a widget starts its tip (see
+    // EnsureTooltip for why the host relays rather than letting it subclass the window).
+    if (m_tooltip) {
+        const DWORD at = GetMessagePos();
+        MSG relayed = {m_hWnd, msg, wp, lp, (DWORD)GetMessageTime(), POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)}};
+        SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, (LPARAM)&relayed);
+    }
     if (!target || target->IsDisabled(TRUE)) return;
     if ((msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && target->IsFocusable()) {
         if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
@@ -566,22 +574,19 @@ void SHostWnd::EnsureTooltip()
     m_tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0,
                                 0, 0, m_hWnd, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (m_tooltip) {
+        // The host relays the pointer's messages itself (OnMouseMessage) rather than letting
+        // the tooltip subclass it: a subclassed window's every message (paints, timers, each
+        // move) goes through the common controls' subclass procedure, which reads the
+        // window's properties two or three times a message, under Wine a call to the server
+        // each (15 of them for a tool click).
         TTTOOLINFOW ti = {};
         ti.cbSize = sizeof(ti);
-        ti.uFlags = TTF_SUBCLASS;
+        ti.uFlags = 0;
         ti.hwnd = m_hWnd;
         ti.uId = 1;
         ti.lpszText = const_cast<wchar_t*>(L"");
         SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, (LPARAM)&ti);
         SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
-        // The pointer is already over the widget: the tooltip sees it there, as it would have
-        // seen the move that brought it.
-        POINT screen, pt;
-        ::GetCursorPos(&screen);
-        pt = screen;
-        ::ScreenToClient(m_hWnd, &pt);
-        MSG msg = {m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y), (DWORD)GetMessageTime(), screen};
-        SendMessageW(m_tooltip, TTM_RELAYEVENT, 0, (LPARAM)&msg);
     }
 }
 
