@@ -273,6 +273,12 @@ def main():
         a, f = med([r[index] for r in floor_capture]), med([r[index] for r in floor])
         print(f"{what:44s} {'':>24s} {cell([r[index] for r in floor_capture]):>24s} {'':>24s} "
               f"{a / f if f else float('nan'):7.2f}")
+    # The program against the least any capture costs on this path (the bare floor takes no
+    # picture at all).
+    for index, what in ((1, "  screenshot / the floor with a capture, shown"),
+                        (0, "  screenshot / the floor with a capture, mapped")):
+        a, c = med([r[index] for r in ours]), med([r[index] for r in floor_capture])
+        print(f"{what:44s} {'':>24s} {'':>24s} {'':>24s} {a / c if c else float('nan'):7.2f}")
     if other:
         for index, what in ((1, "  --compare build, picture shown"), (0, "  --compare build, window mapped")):
             a, f = med([r[index] for r in other]), med([r[index] for r in floor])
