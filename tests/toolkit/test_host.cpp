@@ -72,11 +72,7 @@ protected:
 class OpaqueProbe : public SWindow {
     SOUI_CLASS_NAME(OpaqueProbe, SWindow, L"opaque_probe")
 public:
-    bool PaintsOpaque(const CRect& rc) const override
-    {
-        CRect inside;
-        return inside.IntersectRect(m_rcWindow, rc) && inside == rc;
-    }
+    bool PaintsOpaque(const CRect& rc) const override { return m_rcWindow.ContainsRect(rc); }
 };
 
 class CmdHost : public SHostWnd {

@@ -79,6 +79,11 @@ struct CRect : RECT {
     bool IsRectEmpty() const { return right <= left || bottom <= top; }
     bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     bool PtInRect(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    // Every point of r lies in this rectangle.
+    bool ContainsRect(const RECT& r) const
+    {
+        return r.left >= left && r.top >= top && r.right <= right && r.bottom <= bottom;
+    }
     void SetRect(int l, int t, int r, int b)
     {
         left = l;

@@ -581,7 +581,6 @@ void SHostWnd::EnsureTooltip()
         // each (15 of them for a tool click).
         TTTOOLINFOW ti = {};
         ti.cbSize = sizeof(ti);
-        ti.uFlags = 0;
         ti.hwnd = m_hWnd;
         ti.uId = 1;
         ti.lpszText = const_cast<wchar_t*>(L"");

@@ -689,8 +689,7 @@ bool SWindow::CoversOpaque(const CRect& rc) const
     if (!m_visible || m_destroyed) return false;
     if (PaintsOpaque(rc)) return true;
     // Children paint inside this widget's client only.
-    CRect inner;
-    if (!inner.IntersectRect(GetClientRect(), rc) || inner != rc) return false;
+    if (!GetClientRect().ContainsRect(rc)) return false;
     for (const SWindow* c : m_children)
         if (c->CoversOpaque(rc)) return true;
     return false;

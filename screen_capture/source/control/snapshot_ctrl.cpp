@@ -328,11 +328,7 @@ void SSnapshotCtrl::FlushRedraw()
 
 bool SSnapshotCtrl::PaintsOpaque(const CRect& rc) const
 {
-    CRect covered;
-    if (!frozen_ || !covered.IntersectRect(GetWindowRect(), CRect(0, 0, width_, height_)))
-        return false;
-    CRect inside;
-    return inside.IntersectRect(covered, rc) && inside == rc;
+    return frozen_ && GetWindowRect().ContainsRect(rc) && CRect(0, 0, width_, height_).ContainsRect(rc);
 }
 
 void SSnapshotCtrl::OnPaint(IRenderTarget* rt)
