@@ -26,7 +26,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, check,  # noqa: E402
+from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, check, ended_with,  # noqa: E402
                          check_clipboard_is, output_setting, pattern, run_groups, wait_until, wine_monitors,
                          xrandr)
 from editor_driver import PALETTE, WHITE, bar_at, button_centre  # noqa: E402
@@ -50,8 +50,10 @@ def wine_sees(bench, monitors, timeout=10):
 
 
 def display_change(bench):
-    """What Windows does after a layout change: WM_DISPLAYCHANGE, handled when this returns."""
-    return bench.wine(bench.probe, "display-change", "screenshotdlg").returncode == 0
+    """What Windows does after a layout change: WM_DISPLAYCHANGE, handled when this returns.
+    None when it was, else how the probe ended."""
+    r = bench.wine(bench.probe, "display-change", "screenshotdlg")
+    return None if r.returncode == 0 else ended_with(r)
 
 
 class SecondMonitorOff:
@@ -187,7 +189,8 @@ def check_esc_ends_at_once(bench, c, what):
 def check_changed(bench, monitors, message):
     """Waits until Wine sees the monitors, then sends the dialog the message Windows would."""
     check(wine_sees(bench, monitors), message)
-    check(display_change(bench), "WM_DISPLAYCHANGE: the dialog was not found")
+    failed = display_change(bench)
+    check(not failed, f"WM_DISPLAYCHANGE: the dialog was not found (the probe's {failed})")
 
 
 def check_copies(bench, c, expected, what):

@@ -126,6 +126,13 @@ def last_lines(path, count):
         return []
 
 
+def ended_with(r):
+    """How a finished Windows program ended, for a message: its exit code and the last of what
+    it (or Wine, which ends a program with 1 when it cannot go on) wrote on stderr."""
+    said = r.stderr.decode(errors="replace").strip()[-1000:]
+    return f"exit code {r.returncode}" + (f"; it wrote: {said}" if said else "")
+
+
 class Bench:
     def __init__(self, args):
         self.wine_run, self.program, self.probe = args.wine_run, args.program, args.probe
@@ -227,7 +234,7 @@ class Bench:
         r = self.wine(self.probe, "clipboard", self.win(out))
         self.clipboard_failure = None
         if r.returncode != 0:
-            self.clipboard_failure = self.PROBE_CLIPBOARD.get(r.returncode, f"the probe ended with {r.returncode}")
+            self.clipboard_failure = self.PROBE_CLIPBOARD.get(r.returncode, f"the probe ended: {ended_with(r)}")
             return None
         with open(out, "rb") as f:
             return f.read()
@@ -243,8 +250,7 @@ class Bench:
     def mark_clipboard(self):
         r = self.wine(self.probe, "mark")
         # 3: the clipboard stayed open elsewhere; 5: it refused the marker.
-        assert r.returncode == 0, f"the clipboard marker was not set (probe exit {r.returncode}): " \
-                                  f"{r.stderr.decode(errors='replace')[-2000:]}"
+        assert r.returncode == 0, f"the clipboard marker was not set ({ended_with(r)})"
 
     def window_geometry(self, window):
         """A window's desktop rectangle, or None when it is gone."""
