@@ -5,6 +5,12 @@ import re
 import subprocess
 
 
+def wine64(*args):
+    """The command that starts a 64-bit Windows program: Wine's 64-bit loader, behind the
+    setarch words scripts/wine.sh chose (the bench's env file names both)."""
+    return [*os.environ.get("WINE64_SETARCH", "").split(), os.environ["WINE64_LOADER"], *map(str, args)]
+
+
 def xdo(*args):
     return subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True).stdout
 

@@ -48,7 +48,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bench_procs import first_monitor, pids_matching, xdo  # noqa: E402
+from bench_procs import first_monitor, pids_matching, wine64, xdo  # noqa: E402
 from x11_map_watch import MapWatcher  # noqa: E402
 
 SETTLE_S = 1.0
@@ -77,11 +77,6 @@ def wait_for(condition, timeout=30.0):
     return None
 
 
-def loader_64():
-    # The bench's env file names it (scripts/wine.sh).
-    return os.environ["WINE64_LOADER"]
-
-
 def peak_kib(pids):
     total = 0
     for pid in pids:
@@ -102,7 +97,7 @@ def launch(program, monitor, extra=(), probe=PROBE, shows=dimmed):
     xdo("mousemove", width // 2, height // 2)
     watcher = MapWatcher()
     start = time.monotonic()
-    proc = subprocess.Popen([loader_64(), program, *extra], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen(wine64(program, *extra), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     mapped, window = watcher.wait_map(lambda title, cls: title == "screenshotdlg")
     shown = watcher.wait_pixel(*probe, shows, timeout=10) if mapped else None
     watcher.close()
@@ -201,7 +196,7 @@ def set_wine_xim(on):
     else:
         args = ["add", X11_DRIVER_KEY, "/v", "UseXIM", "/d", "N", "/f"]
     # Wine's reg by its full path: a bare name would go through start.exe first.
-    subprocess.run([loader_64(), "C:\\windows\\system32\\reg.exe"] + args,
+    subprocess.run(wine64("C:\\windows\\system32\\reg.exe", *args),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
@@ -223,7 +218,7 @@ def main():
     args = p.parse_args()
     monitor = first_monitor()
     subprocess.run(["xsetroot", "-solid", "#%02x%02x%02x" % BACKGROUND], check=True)
-    session = subprocess.Popen([loader_64(), args.session], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    session = subprocess.Popen(wine64(args.session), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     ours, floor, floor_capture, peer, ours_xim, other = [], [], [], [], [], []
     drawn = None
     kinds = (("ours", lambda: ours.append(run_screenshot(args.program, monitor))),

@@ -21,7 +21,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from bench_procs import first_monitor, pids_matching, xdo  # noqa: E402
+from bench_procs import first_monitor, pids_matching, wine64, xdo  # noqa: E402
 from x11_map_watch import MapWatcher  # noqa: E402
 
 SETTLE_S = 1.6      # the flash of a small pin is over by then
@@ -71,7 +71,7 @@ def one_run(program, monitor):
     width, height = monitor
     xdo("mousemove", width // 2, height // 2)
     watcher = MapWatcher()
-    proc = subprocess.Popen([os.environ["WINE64_LOADER"], program], stdout=subprocess.DEVNULL,
+    proc = subprocess.Popen(wine64(program), stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
     try:
         _, dialog = watcher.wait_map(lambda title, cls: title == "screenshotdlg")

@@ -217,7 +217,7 @@ start_session() {
   [ -n "$session" ] && [ -f "$session" ] || return 0
   rm -f "$state/$kind-session.up"
   ( . "$state/$kind.env"
-    setsid "$WINE64_LOADER" "$session" "$(winepath_w "$state/$kind-session.up")" </dev/null >/dev/null 2>&1 & )
+    setsid $WINE64_SETARCH "$WINE64_LOADER" "$session" "$(winepath_w "$state/$kind-session.up")" </dev/null >/dev/null 2>&1 & )
   for i in $(seq 1 400); do
     [ -f "$state/$kind-session.up" ] && return 0
     sleep 0.05
@@ -275,6 +275,7 @@ export WINEPREFIX=$p
 export WINEDEBUG=$WINEDEBUG
 export WINEDLLOVERRIDES='$WINEDLLOVERRIDES'
 export WINE64_LOADER='$WINE64_LOADER'
+export WINE64_SETARCH='$WINE64_SETARCH'
 export WINE32_LOADER='$WINE32_LOADER'
 export WINESERVER_CMD='$WINESERVER_CMD'
 export SCREENSHOT_WINESERVER_LOG='$state/$kind-wineserver.log'

@@ -16,6 +16,23 @@ WINE32_LOADER="${SCREENSHOT_WINE32_LOADER:-${WINE32_LOADER:-/usr/lib/wine/wine}}
 WINESERVER_CMD="${WINESERVER_CMD:-/usr/lib/wine/wineserver}"
 export WINE64_LOADER WINE32_LOADER WINESERVER_CMD
 
+# Debian's Wine has no preloader, the step that elsewhere reserves Wine's fixed addresses before
+# the kernel maps anything else. Its 64-bit loader is linked at 0x7d000000 and the kernel puts
+# the loader's heap at a random page in the GiB after it; about once in ten thousand starts the
+# heap covers 0x7ffe0000, the page Wine maps into every process for the shared user data, and the
+# program ends with 1 before any of its code runs ("failed to map the shared user data"). With
+# address randomization off the heap starts right after the loader, far below that page, so
+# 64-bit programs start through `setarch -R` wherever the kernel allows it (a seccomp profile may
+# refuse the personality; the loader then starts as it is). 32-bit programs are safe: the kernel
+# spreads a 32-bit heap over 32 MiB only. WINE64_SETARCH holds the words put before the loader.
+if [ -z "${WINE64_SETARCH+set}" ]; then
+  WINE64_SETARCH=""
+  if setarch "$(uname -m)" -R true 2>/dev/null; then
+    WINE64_SETARCH="setarch $(uname -m) -R"
+  fi
+fi
+export WINE64_SETARCH
+
 # The machine a PE file is built for: i386, amd64, or nothing when the file is no PE image
 # (a name such as "reg" or "cmd" that Wine resolves to its own 64-bit programs).
 pe_machine() {
@@ -36,10 +53,12 @@ wine_exec() {
   if [ "$(pe_machine "${1:-}")" = i386 ]; then
     exec "$WINE32_LOADER" "$@"
   fi
-  exec "$WINE64_LOADER" "$@"
+  # shellcheck disable=SC2086 # the words of the setarch command
+  exec $WINE64_SETARCH "$WINE64_LOADER" "$@"
 }
 
-wine64() { "$WINE64_LOADER" "$@"; }
+# shellcheck disable=SC2086
+wine64() { $WINE64_SETARCH "$WINE64_LOADER" "$@"; }
 
 # Runs one of Wine's own 64-bit tools (reg, cmd, winecfg, wineboot) by its full path. A bare
 # name is no file the loader can open, so Wine hands it to start.exe, whose ShellExecuteEx
@@ -49,7 +68,8 @@ wine64() { "$WINE64_LOADER" "$@"; }
 wine_tool() {
   local name=$1
   shift
-  "$WINE64_LOADER" "C:\\windows\\system32\\$name.exe" "$@"
+  # shellcheck disable=SC2086
+  $WINE64_SETARCH "$WINE64_LOADER" "C:\\windows\\system32\\$name.exe" "$@"
 }
 wineserver_cmd() { "$WINESERVER_CMD" "$@"; }
 

@@ -252,6 +252,22 @@ def group_monitors(bench):
         samples.close()
 
 
+# ADDR_NO_RANDOMIZE in /proc/PID/personality
+NO_RANDOMIZE = 0x0040000
+
+
+def check_fixed_layout(bench, proc):
+    """A 64-bit program the bench starts runs with address randomization off, where the bench
+    could set it (scripts/wine.sh: a randomly placed loader heap can take the page Wine maps into
+    every process, and the program ends before it runs)."""
+    if not bench.env.get("WINE64_SETARCH"):
+        return
+    with open(f"/proc/{proc.pid}/personality") as f:
+        personality = int(f.read(), 16)
+    check(personality & NO_RANDOMIZE, f"the program runs with personality {personality:#x}: "
+          "address randomization is on")
+
+
 def group_instance(bench):
     for cls, title, blocks in (("au_screen_shot", "au_screen_shot_dlg", True),
                                ("au_screen_shot", "other", False),
@@ -274,6 +290,7 @@ def group_instance(bench):
             if not check(c.dialog, f"only {cls!r}/{title!r}: the capture did not start"):
                 proc.kill()
                 continue
+            check_fixed_layout(bench, proc)
             c.key("Escape")
             check_clean_exit(bench, c, f"only {cls!r}/{title!r}")
         open(file + ".stop", "w").close()
