@@ -11,7 +11,8 @@
 //     window moved.
 // For comparison within the run: UpdateLayeredWindow alone on a plain layered window of the
 // pin's size, the first call after each resize (what every zoom step and the first picture
-// cost the system, whatever the program does); and a new layered window of the 1920x1080
+// cost the system, whatever the program does) and, for the pin endings, the calls after the
+// first at the same size as well; and a new layered window of the 1920x1080
 // pin's size made, shown and given its picture (the least any program does to show a pin).
 // The memory and the idle processor time of a pinned capture are measured on the real program
 // by bench/pin_idle.py.
@@ -109,6 +110,21 @@ std::vector<double> BareLayeredUpdates(const std::vector<SIZE>& sizes)
     return times;
 }
 
+// The same, each call the first at `size` after one at another size: what the system costs a
+// window that has just come to that size (a new surface), as a pin's first picture and every
+// zoom step do.
+std::vector<double> FirstLayeredUpdatesAt(SIZE size, int count)
+{
+    std::vector<SIZE> sizes;
+    for (int i = 0; i < count; ++i) {
+        sizes.push_back(size);
+        sizes.push_back(SIZE{64, 64});
+    }
+    std::vector<double> all = BareLayeredUpdates(sizes), first;
+    for (size_t i = 0; i < all.size(); i += 2) first.push_back(all[i]);
+    return first;
+}
+
 // The least a program can do to put a picture of `size` on the screen in a new layered window:
 // the window made (a topmost popup, as the pin), its first picture handed over, shown, gone.
 std::vector<double> NewLayeredWindows(SIZE size, int count)
@@ -202,12 +218,18 @@ int main()
         PrintComparisonRow(afterPart);
     }
     {
-        BenchRow bare{"  compare: UpdateLayeredWindow alone, 817x619", "ms", 0, {}};
-        bare.samples = BareLayeredUpdates(std::vector<SIZE>(9, SIZE{817, 619}));
-        PrintComparisonRow(bare);
-        BenchRow bareMonitor{"  compare: UpdateLayeredWindow alone, 1937x1099", "ms", 0, {}};
-        bareMonitor.samples = BareLayeredUpdates(std::vector<SIZE>(9, SIZE{1937, 1099}));
-        PrintComparisonRow(bareMonitor);
+        // Each size twice: the window's first picture at that size ("new"), and the pictures
+        // after that one ("same").
+        for (SIZE size : {SIZE{817, 619}, SIZE{1937, 1099}}) {
+            const std::string name = std::to_string(size.cx) + "x" + std::to_string(size.cy);
+            BenchRow newSize{"  compare: UpdateLayeredWindow alone, " + name + " new", "ms", 0, {}};
+            newSize.samples = FirstLayeredUpdatesAt(size, 9);
+            PrintComparisonRow(newSize);
+            BenchRow again{"  compare: UpdateLayeredWindow alone, " + name + " same", "ms", 0, {}};
+            again.samples = BareLayeredUpdates(std::vector<SIZE>(9, size));
+            again.samples.erase(again.samples.begin());
+            PrintComparisonRow(again);
+        }
         BenchRow fresh{"  compare: a new layered window shown, 1937x1099", "ms", 0, {}};
         fresh.samples = NewLayeredWindows(SIZE{1937, 1099}, 9);
         PrintComparisonRow(fresh);
