@@ -29,8 +29,8 @@ protected:
 
     void SetUp() override { Open(); }
     void TearDown() override { Close(); }
-    // A dialog over the first monitor with the region fixed by a drag.
-    void Open()
+    // A dialog over the first monitor with the region fixed by a drag (or still to be picked).
+    void Open(bool fixRegion = true)
     {
         dialog_ = new CSnapshotDlg();
         dialog_->Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
@@ -41,6 +41,7 @@ protected:
         canvas_->ClearHistory();
         dialog_->EnsureToolbars();
         PumpMessages();
+        if (!fixRegion) return;
         // The region, by a drag.
         Mouse(WM_MOUSEMOVE, 0, POINT{kRegion.left, kRegion.top});
         Mouse(WM_LBUTTONDOWN, MK_LBUTTON, POINT{kRegion.left, kRegion.top});
