@@ -194,8 +194,15 @@ int main()
             }
             canvas->ApplyTypedSelection(e.region);
             UpdateWindow(hwnd);
-            // As in the program: the bars, then the pinned window made ahead, once idle.
-            PumpUntil([&] { return dialog->PreparedPin() != nullptr; });
+            // As in the program: the bars, then the pinned window made ahead, once idle, and
+            // the result's bitmap once the region has kept its size a moment.
+            auto* factory = static_cast<SRenderFactory_GDI*>(SApplication::getSingleton().GetRenderFactory());
+            const CSize regionSize(e.region.right - e.region.left, e.region.bottom - e.region.top);
+            PumpUntil([&] {
+                const std::vector<CSize> reserved = factory->ReservedSizes();
+                return dialog->PreparedPin() != nullptr &&
+                       std::find(reserved.begin(), reserved.end(), regionSize) != reserved.end();
+            });
             if (!dialog->PreparedPin()) exitCode = 1;
             std::unique_ptr<CPinDlg> pin;
             double pinMs = 0;

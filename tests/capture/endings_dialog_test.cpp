@@ -2,11 +2,14 @@
 // inside the region copy the capture and end it; while another program keeps the clipboard
 // open the capture stays open instead (nothing is lost), and the next Enter, once the
 // clipboard is free, copies and ends. Space shows the pinned window the dialog made ahead
-// while it was idle; the other endings leave none behind.
+// while it was idle; the other endings leave none behind. The result's bitmap is made ahead
+// once the region keeps its size, and the ending takes it.
 #include "capture_dialog_test.h"
 #include "source/pin/pin_dlg.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -76,4 +79,27 @@ TEST_F(PinEnding, OtherEndingsLeaveNoPinnedWindowBehind)
         EXPECT_FALSE(IsWindow(ahead));
         Open();
     }
+}
+
+TEST_F(PinEnding, TheResultsBitmapIsMadeAheadForTheRegionsSizeAndTheEndingTakesIt)
+{
+    auto* factory = static_cast<SOUI::SRenderFactory_GDI*>(SOUI::SApplication::getSingleton().GetRenderFactory());
+    auto reserved = [&](const RECT& r) {
+        const std::vector<SOUI::CSize> sizes = factory->ReservedSizes();
+        return std::find(sizes.begin(), sizes.end(), SOUI::CSize(r.right - r.left, r.bottom - r.top)) != sizes.end();
+    };
+    EXPECT_TRUE(WaitUntil([&] { return reserved(kRegion); }, std::chrono::seconds(1))) << "the region fixed by a drag";
+    // Resized from the keyboard: the bitmap follows the new size.
+    const RECT wider{kRegion.left, kRegion.top, kRegion.right + 40, kRegion.bottom};
+    canvas_->StepRegionTo(wider);
+    EXPECT_TRUE(WaitUntil([&] { return reserved(wider); }, std::chrono::seconds(1))) << "the region resized";
+    ASSERT_NE(WaitForPreparedPin(), nullptr);
+    Key(VK_SPACE);
+    ASSERT_TRUE(dialog_->Ended());
+    EXPECT_FALSE(reserved(wider)) << "the pin's picture is the reserved bitmap";
+    PinRequest request = dialog_->TakePinRequest();
+    ASSERT_TRUE(request.Valid());
+    BITMAP picture{};
+    GetObjectW(request.picture.get(), sizeof(picture), &picture);
+    EXPECT_EQ(picture.bmWidth, wider.right - wider.left);
 }

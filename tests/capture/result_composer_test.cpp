@@ -105,7 +105,8 @@ TEST_F(Compose, TheSelectionsPartWithItsLayersInOrder)
 
 // A captured picture's alpha bytes are whatever the capture left (BitBlt leaves zeros); the
 // result is opaque all the same, with nothing drawn on it, and where the selection reaches
-// past the picture it is opaque black.
+// past the picture it is opaque black. So it is in a bitmap the canvas reserved for it, which
+// the composition takes.
 TEST_F(Compose, EveryPixelIsOpaqueWhateverThePicturesAlpha)
 {
     SAutoRefPtr<IBitmapS> frozen = Bitmap(kW, kH, [](int x, int y) { return FrozenPixel(x, y) & 0x00FFFFFFu; });
@@ -120,16 +121,21 @@ TEST_F(Compose, EveryPixelIsOpaqueWhateverThePicturesAlpha)
         {"a selection past the right edge, on the picture", RECT{30, 0, 50, 10}, {35, 4}, FrozenPixel(35, 4)},
         {"a selection past the right edge, beyond it", RECT{30, 0, 50, 10}, {45, 4}, 0xFF000000u},
     };
-    for (const Case& c : cases) {
-        ResultParts parts;
-        parts.frozen = frozen;
-        parts.selection = c.selection;
-        const int w = c.selection.right - c.selection.left, h = c.selection.bottom - c.selection.top;
-        const std::vector<uint32_t> px = PixelsOf(ComposeResultBitmap(factory_, parts, nullptr, nullptr), w, h);
-        ASSERT_EQ(px.size(), (size_t)w * h) << c.what;
-        EXPECT_EQ(px[(size_t)(c.canvas.y - c.selection.top) * w + (c.canvas.x - c.selection.left)], c.expected)
-            << c.what;
-    }
+    auto* gdi = static_cast<SOUI::SRenderFactory_GDI*>(factory_.get());
+    for (bool reserved : {false, true})
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (reserved ? ", reserved" : "");
+            ResultParts parts;
+            parts.frozen = frozen;
+            parts.selection = c.selection;
+            const int w = c.selection.right - c.selection.left, h = c.selection.bottom - c.selection.top;
+            if (reserved) gdi->ReserveBuffer(SOUI::CSize(w, h));
+            const std::vector<uint32_t> px = PixelsOf(ComposeResultBitmap(factory_, parts, nullptr, nullptr), w, h);
+            EXPECT_TRUE(gdi->ReservedSizes().empty()) << what;
+            ASSERT_EQ(px.size(), (size_t)w * h) << what;
+            EXPECT_EQ(px[(size_t)(c.canvas.y - c.selection.top) * w + (c.canvas.x - c.selection.left)], c.expected)
+                << what;
+        }
 }
 
 TEST_F(Compose, NothingWithoutASelectionOrAPicture)

@@ -4,6 +4,9 @@
 #include "souistd.h"
 #include "test_support.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace SOUI;
 using testsupport::Argb;
 using testsupport::PixelAt;
@@ -190,4 +193,36 @@ TEST_F(RenderTest, TextOnATransparentTargetGetsAlpha)
         }
     EXPECT_GT(opaque, 20);
     EXPECT_EQ(0, outsideInk);
+}
+
+// Reserved bitmaps: two sizes at a time, a third in place of the older, one of a size already
+// reserved kept; each is taken once, by name or by a render target resized to its size, and
+// reads as a new bitmap does (zeros).
+TEST(RenderReserves, TwoSizesAtATimeEachTakenOnce)
+{
+    SRenderFactory_GDI factory;
+    const CSize a(64, 40), b(30, 20), c(16, 16);
+    factory.ReserveBuffer(a);
+    factory.ReserveBuffer(b);
+    factory.ReserveBuffer(a);  // already there: nothing changes
+    EXPECT_EQ(factory.ReservedSizes(), (std::vector<CSize>{a, b}));
+    factory.ReserveBuffer(c);  // the older goes
+    EXPECT_EQ(factory.ReservedSizes(), (std::vector<CSize>{b, c}));
+    EXPECT_EQ(factory.TakeReservedBuffer(a), nullptr);
+
+    SAutoRefPtr<IBitmapS> taken = factory.TakeReservedBuffer(b);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->Size(), b);
+    const auto* px = static_cast<const DWORD*>(taken->GetPixelBits());
+    EXPECT_TRUE(std::all_of(px, px + b.cx * b.cy, [](DWORD p) { return p == 0; }));
+    EXPECT_EQ(factory.TakeReservedBuffer(b), nullptr);
+    EXPECT_EQ(factory.ReservedSizes(), (std::vector<CSize>{c}));
+
+    SAutoRefPtr<IRenderTarget> rt;
+    ASSERT_TRUE(factory.CreateRenderTarget(&rt, 1, 1));
+    rt->Resize(c);
+    EXPECT_TRUE(factory.ReservedSizes().empty());
+    factory.ReserveBuffer(a);
+    factory.DropReservedBuffers();
+    EXPECT_TRUE(factory.ReservedSizes().empty());
 }

@@ -5,6 +5,7 @@
 #include "SCore.h"
 
 #include <future>
+#include <vector>
 
 namespace SOUI {
 
@@ -129,24 +130,31 @@ public:
     IImgDecoderFactory* GetImgDecoderFactory() override { return m_decoder; }
     bool CreateBitmapFromMemory(const void* data, size_t size, IBitmapS** out) override;
 
-    // A render target's next buffer of exactly `size`, made now, its memory written once on
-    // another thread: the system maps a new buffer's pages at their first write, which for a
-    // whole monitor costs tens of milliseconds. The first render target resized to that size
-    // takes it (waiting for the writing), so that a window whose first frame is known to come
-    // (a capture being taken, a pin being made) does not pay for the pages then. It reads as
-    // a new buffer does, all zeros. One at a time: a new call replaces the last, unless that
-    // one is of the same size (it stays, written or not). Main thread only, as the render
-    // targets are.
+    // A bitmap of exactly `size` made now, its memory written once on another thread: the
+    // system maps a new bitmap's pages at their first write, which for a whole monitor costs
+    // tens of milliseconds. The first render target resized to that size takes it (waiting
+    // for the writing), as does whoever takes it by name (TakeReservedBuffer), so that a
+    // frame or a picture known to come (a capture's first frame, a pin's, the result of a
+    // region) does not pay for the pages then. It reads as a new bitmap does, all zeros. Two
+    // at a time, of different sizes: one of the same size already reserved stays (written or
+    // not); a third goes in place of the older. Main thread only, as the render targets are.
     void ReserveBuffer(CSize size);
-    // The reserved buffer, when it is of `size`; null otherwise.
+    // A reserved bitmap of `size`, no longer reserved; null when there is none.
     SAutoRefPtr<IBitmapS> TakeReservedBuffer(CSize size);
+    // Lets go of every reserve nobody took.
+    void DropReservedBuffers();
+    // The sizes reserved now, the older first.
+    std::vector<CSize> ReservedSizes() const;
 
 private:
-    void FinishReserving();
+    struct Reserve {
+        SAutoRefPtr<IBitmapS> bitmap;
+        std::future<void> writing;  // done before anyone else has the bitmap
+    };
+    static constexpr size_t kMaxReserves = 2;
 
     IImgDecoderFactory* m_decoder = nullptr;
-    SAutoRefPtr<IBitmapS> m_reserved;
-    std::future<void> m_reserving;
+    std::vector<Reserve> m_reserves;
 };
 
 // PNG/JPEG/BMP decoding through GDI+; starts GDI+ for as long as it lives.

@@ -600,41 +600,53 @@ private:
 
 SRenderFactory_GDI::~SRenderFactory_GDI()
 {
-    FinishReserving();
+    DropReservedBuffers();
     if (m_decoder) m_decoder->Release();
 }
 
 void SRenderFactory_GDI::ReserveBuffer(CSize size)
 {
-    // One of that size is already reserved (perhaps still being written): it stays.
-    if (m_reserved && m_reserved->Width() == size.cx && m_reserved->Height() == size.cy) return;
-    FinishReserving();
-    m_reserved = nullptr;
     if (size.cx <= 0 || size.cy <= 0) return;
+    for (const Reserve& r : m_reserves)
+        if (r.bitmap->Width() == size.cx && r.bitmap->Height() == size.cy) return;
+    if (m_reserves.size() >= kMaxReserves) {
+        // Its writing ends before the bitmap goes.
+        if (m_reserves.front().writing.valid()) m_reserves.front().writing.get();
+        m_reserves.erase(m_reserves.begin());
+    }
     SAutoRefPtr<IBitmapS> bitmap;
     bitmap.Attach(new SBitmap_GDI());
     if (FAILED(bitmap->Init(size.cx, size.cy, nullptr))) return;
     auto* bits = static_cast<DWORD*>(bitmap->LockPixelBits());
     if (!bits) return;
-    m_reserved = bitmap;
-    // The bitmap stays the reserve's until the writing is done: whoever takes or replaces it
-    // waits for that first.
     const size_t count = (size_t)size.cx * size.cy;
-    m_reserving = std::async(std::launch::async, [bits, count] { std::fill_n(bits, count, 0u); });
+    m_reserves.push_back(Reserve{bitmap, std::async(std::launch::async, [bits, count] { std::fill_n(bits, count, 0u); })});
 }
 
 SAutoRefPtr<IBitmapS> SRenderFactory_GDI::TakeReservedBuffer(CSize size)
 {
-    if (!m_reserved || m_reserved->Width() != size.cx || m_reserved->Height() != size.cy) return nullptr;
-    FinishReserving();
-    SAutoRefPtr<IBitmapS> taken = m_reserved;
-    m_reserved = nullptr;
-    return taken;
+    for (auto it = m_reserves.begin(); it != m_reserves.end(); ++it) {
+        if (it->bitmap->Width() != size.cx || it->bitmap->Height() != size.cy) continue;
+        if (it->writing.valid()) it->writing.get();
+        SAutoRefPtr<IBitmapS> taken = it->bitmap;
+        m_reserves.erase(it);
+        return taken;
+    }
+    return nullptr;
 }
 
-void SRenderFactory_GDI::FinishReserving()
+void SRenderFactory_GDI::DropReservedBuffers()
 {
-    if (m_reserving.valid()) m_reserving.get();
+    for (Reserve& r : m_reserves)
+        if (r.writing.valid()) r.writing.get();
+    m_reserves.clear();
+}
+
+std::vector<CSize> SRenderFactory_GDI::ReservedSizes() const
+{
+    std::vector<CSize> sizes;
+    for (const Reserve& r : m_reserves) sizes.emplace_back(r.bitmap->Width(), r.bitmap->Height());
+    return sizes;
 }
 
 bool SRenderFactory_GDI::CreateRenderTarget(IRenderTarget** out, int w, int h)

@@ -51,8 +51,12 @@ HBITMAP ComposeResultBitmap(IRenderFactory* factory, const ResultParts& parts, H
     // compatible with the screen: under Wine the latter's pixels come from the process's C
     // heap, which keeps a freed picture's memory for good; and a pinned window takes a section
     // over as it is. One picture of the region's size and one pass over it for each part.
-    SAutoRefPtr<IBitmapS> picture;
-    if (!factory->CreateBitmap(&picture) || !picture || FAILED(picture->Init(w, h, nullptr))) return nullptr;
+    // A bitmap reserved for it while the capture waited has its pages already (a new one of a
+    // whole monitor spends more on them than on the copy).
+    auto* gdi = dynamic_cast<SRenderFactory_GDI*>(factory);
+    SAutoRefPtr<IBitmapS> picture = gdi ? gdi->TakeReservedBuffer(CSize(w, h)) : nullptr;
+    if (!picture && (!factory->CreateBitmap(&picture) || !picture || FAILED(picture->Init(w, h, nullptr))))
+        return nullptr;
     auto* pixels = static_cast<uint32_t*>(picture->LockPixelBits());
     const bool covered = CopyFrozenPart(parts.frozen, s, pixels, w);
     picture->UnlockPixelBits(pixels);

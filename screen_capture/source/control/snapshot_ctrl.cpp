@@ -73,6 +73,7 @@ void SSnapshotCtrl::StepRegionTo(const RECT& next)
     Raise<EventRectMoving>(*this, POINT{next.left, next.top});
     FlushRedraw();
     Raise<EventRectMoveShowAttr>(*this);
+    ReserveResultSoon();
 }
 
 void SSnapshotCtrl::LayoutHandles() { handles_ = HandleSquares(sel_.current); }
@@ -142,6 +143,7 @@ void SSnapshotCtrl::ApplyTypedSelection(const RECT& selection)
     selector_.Show(true);
     fullRedraw_ = true;
     FlushRedraw();
+    ReserveResultSoon();
 }
 
 // ---- the pointer ---------------------------------------------------------------------------
@@ -271,6 +273,7 @@ void SSnapshotCtrl::OnLButtonUp(UINT flags, CPoint p)
     dragMode_ = kDragNone;
     movedWhilePressed_ = false;
     LayoutHandles();
+    if (!regionPending_) ReserveResultSoon();
     if (stroke_.Drawing())
         FinishStroke(p);
     else
@@ -308,6 +311,11 @@ void SSnapshotCtrl::DoubleClick()
 
 void SSnapshotCtrl::OnTimer(char id)
 {
+    if (id == kReserveResultTimer) {
+        KillTimer(id);
+        ReserveResult();
+        return;
+    }
     text_.OnTimer(id);
     FlushRedraw();
 }

@@ -154,4 +154,15 @@ bool SSnapshotCtrl::BuildResult(bool copyToClipboard)
     return true;
 }
 
+void SSnapshotCtrl::ReserveResultSoon() { SetTimer(kReserveResultTimer, kReserveResultDelayMs); }
+
+void SSnapshotCtrl::ReserveResult()
+{
+    const RECT& s = sel_.current;
+    if (IsEmpty(s) || !frozen_) return;
+    SApplication* app = SApplication::getSingletonPtr();
+    if (auto* factory = app ? dynamic_cast<SRenderFactory_GDI*>(app->GetRenderFactory()) : nullptr)
+        factory->ReserveBuffer(CSize(s.right - s.left, s.bottom - s.top));
+}
+
 bool SSnapshotCtrl::CopyResult() { return result_ && CopyBitmapToClipboard(result_.get()); }

@@ -512,8 +512,11 @@ std::unique_ptr<CPinDlg> ShowPin(PinRequest request, std::unique_ptr<CPinDlg> pr
 
 int RunPinWindow(CPinDlg& pin)
 {
-    // The capture dialog is gone by now: the contexts that still point at its surface let go.
+    // The capture dialog is gone by now: the contexts that still point at its surface let go,
+    // and so do the bitmaps reserved for the capture that nobody took.
     ReleaseCachedWindowSurfaces();
+    if (auto* factory = dynamic_cast<SRenderFactory_GDI*>(SApplication::getSingleton().GetRenderFactory()))
+        factory->DropReservedBuffers();
     if (pin.QuitRequested() || !pin.GetHwnd()) return 0;
     return SApplication::getSingleton().Run(pin.GetHwnd());
 }
