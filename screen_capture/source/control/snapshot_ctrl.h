@@ -161,13 +161,14 @@ private:
     // The result's bitmap is made ahead, its pages mapped on another thread, once the region
     // has kept its size a moment after it was fixed, moved, resized or typed: the ending that
     // builds the result then copies into memory that is there (for a whole monitor the new
-    // pages cost more than the copy).
+    // pages cost more than the copy). Not for a region above kMaxReservedResultPixels.
     void ReserveResultSoon();
     void ReserveResult();
     // The canvas timer for it, and how long the region keeps its size first (key repeats that
     // resize it come faster).
     static constexpr char kReserveResultTimer = 19;
     static constexpr UINT kReserveResultDelayMs = 100;
+    static constexpr size_t kMaxReservedResultPixels = 2560 * 1600;
 
     // The annotation side (snapshot_ctrl_annotations.cpp).
     void StartStroke(POINT p);

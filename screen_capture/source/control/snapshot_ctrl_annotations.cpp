@@ -160,6 +160,10 @@ void SSnapshotCtrl::ReserveResult()
 {
     const RECT& s = sel_.current;
     if (IsEmpty(s) || !frozen_) return;
+    // Up to a region of 2560 x 1600 (16 MB): a larger one made ahead would add much to what the
+    // capture holds while it waits (a whole 7680 x 4320 monitor 132 MB), for an ending that
+    // may not come; its ending maps the pages itself.
+    if ((size_t)(s.right - s.left) * (s.bottom - s.top) > kMaxReservedResultPixels) return;
     SApplication* app = SApplication::getSingletonPtr();
     if (auto* factory = app ? dynamic_cast<SRenderFactory_GDI*>(app->GetRenderFactory()) : nullptr)
         factory->ReserveBuffer(CSize(s.right - s.left, s.bottom - s.top));
