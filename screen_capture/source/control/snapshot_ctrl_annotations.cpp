@@ -131,6 +131,8 @@ bool SSnapshotCtrl::BuildResult(bool copyToClipboard)
 {
     const RECT s = sel_.current;
     if (IsEmpty(s) || !frozen_) return false;
+    // The result comes now: nothing more is made ahead for it.
+    KillTimer(kReserveResultTimer);
     // An annotation being edited goes back into the shapes layer at the geometry shown.
     FinishSelectorEdit();
     // Text boxes that grew with the last key are placed before their text is drawn.
