@@ -120,7 +120,7 @@ def check_refused(bench, c, path, region_pixels, what, dialog_may_stay=False):
     person cancels it."""
     if dialog_may_stay and not save_dialog_gone(bench, timeout=5):
         check(not os.path.exists(path), f"{what}: a file was written")
-        found = bench.xdo("search", "--onlyvisible", "--name", SAVE_DIALOG).stdout.split()
+        found = bench.search("--onlyvisible", "--name", SAVE_DIALOG)
         if found:
             bench.xdo("windowfocus", "--sync", found[0])
             bench.xdo("key", "Escape")
@@ -336,7 +336,7 @@ def group_keys(bench):
         c.key("Escape")
         check_clean_exit(bench, c, "after Windows+arrow")
         # With the capture gone, Windows+Left reaches other programs again.
-        sample = bench.xdo("search", "--onlyvisible", "--name", "^sample$").stdout.split()
+        sample = bench.search("--onlyvisible", "--name", "^sample$")
         bench.xdo("mousemove", 300, 300, "windowfocus", "--sync", sample[0])
         bench.xdo("keydown", "super", "key", "Left", "keyup", "super")
         check(log.wait_for(f"up {VK_LWIN}", 2), "after the capture the Windows key did not pass")

@@ -167,6 +167,16 @@ class Bench:
         return subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, capture_output=True,
                               text=True, timeout=60)
 
+    def search(self, *args):
+        """The windows `xdotool search ARGS` finds. xdotool ends at the first X error, such as a
+        window that went while it walked the tree (a capture's, as its pin comes), with the list
+        cut short: such a search is made again."""
+        for _ in range(10):
+            r = self.xdo("search", *args)
+            if "X Error" not in r.stderr:
+                break
+        return r.stdout.split()
+
     def wine(self, *args, timeout=60):
         return subprocess.run([self.wine_run] + [str(a) for a in args], env=self.env, capture_output=True,
                               timeout=timeout)
@@ -482,12 +492,11 @@ class Capture:
         exists unseen, and where each of its threads waits."""
         if self.proc.poll() is not None:
             return f"the program ended with {self.proc.returncode}; it wrote: {self.bench.log_tail(self.proc)}"
-        hidden = self.bench.xdo("search", "--name", "^screenshotdlg$").stdout.split()
+        hidden = self.bench.search("--name", "^screenshotdlg$")
         return f"running; its dialog windows, shown or not: {hidden}; threads: {where_threads_wait(self.bench, 'screenshot.exe')}"
 
     def find_dialog(self):
-        r = self.bench.xdo("search", "--onlyvisible", "--name", "^screenshotdlg$")
-        ids = r.stdout.split()
+        ids = self.bench.search("--onlyvisible", "--name", "^screenshotdlg$")
         return ids[0] if ids else None
 
     def geometry(self):

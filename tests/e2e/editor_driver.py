@@ -371,7 +371,7 @@ def save_through_dialog(bench, c, path, row=None, typed=None):
     type (the path's, or the row given), the name (the full path, or the text given; pasted
     when it is not ASCII, as xdotool cannot type it), Enter."""
     c.key("ctrl+s")
-    found = wait_until(lambda: bench.xdo("search", "--onlyvisible", "--name", SAVE_DIALOG).stdout.split(), 30)
+    found = wait_until(lambda: bench.search("--onlyvisible", "--name", SAVE_DIALOG), 30)
     if not check(found, "the save dialog did not appear"):
         return False
     bench.focus(found[0], "the save dialog")
@@ -391,4 +391,4 @@ def save_through_dialog(bench, c, path, row=None, typed=None):
 
 
 def save_dialog_gone(bench, timeout=20):
-    return wait_until(lambda: not bench.xdo("search", "--onlyvisible", "--name", SAVE_DIALOG).stdout.split(), timeout)
+    return wait_until(lambda: not bench.search("--onlyvisible", "--name", SAVE_DIALOG), timeout)
