@@ -508,7 +508,13 @@ class Capture:
         cx, cy = x + w // 2, y + h // 2
         self.bench.xdo("mousemove", cx - 3, cy - 3)
         self.bench.xdo("mousemove", cx, cy)
-        assert wait_until(lambda: samples.hovered(index)), "no hover highlight"
+        if not wait_until(lambda: samples.hovered(index)):
+            # What the screen showed instead, and whether the program still ran.
+            path = self.bench.fresh("no_hover.png")
+            subprocess.run(["import", "-window", "root", path], env=self.bench.env, timeout=60)
+            running = self.proc is None or self.proc.poll() is None
+            raise AssertionError(f"no hover highlight (screen: {path}; the program "
+                                 f"{'runs' if running else f'ended with {self.proc.returncode}'})")
 
     def drag(self, start, end, steps=4):
         self.bench.drag(start, end, steps)
