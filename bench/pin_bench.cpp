@@ -196,7 +196,7 @@ int main()
             UpdateWindow(hwnd);
             // As in the program: the bars, then the pinned window made ahead, once idle, and
             // the result's bitmap once the region has kept its size a moment.
-            auto* factory = static_cast<SRenderFactory_GDI*>(SApplication::getSingleton().GetRenderFactory());
+            SRenderFactory_GDI* factory = SApplication::GdiRenderFactory();
             const CSize regionSize(e.region.right - e.region.left, e.region.bottom - e.region.top);
             PumpUntil([&] {
                 const std::vector<CSize> reserved = factory->ReservedSizes();

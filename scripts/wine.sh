@@ -68,8 +68,7 @@ wine64() { $WINE64_SETARCH "$WINE64_LOADER" "$@"; }
 wine_tool() {
   local name=$1
   shift
-  # shellcheck disable=SC2086
-  $WINE64_SETARCH "$WINE64_LOADER" "C:\\windows\\system32\\$name.exe" "$@"
+  wine64 "C:\\windows\\system32\\$name.exe" "$@"
 }
 wineserver_cmd() { "$WINESERVER_CMD" "$@"; }
 

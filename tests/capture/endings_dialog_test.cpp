@@ -83,7 +83,8 @@ TEST_F(PinEnding, OtherEndingsLeaveNoPinnedWindowBehind)
 
 TEST_F(PinEnding, TheResultsBitmapIsMadeAheadForTheRegionsSizeAndTheEndingTakesIt)
 {
-    auto* factory = static_cast<SOUI::SRenderFactory_GDI*>(SOUI::SApplication::getSingleton().GetRenderFactory());
+    SOUI::SRenderFactory_GDI* factory = SOUI::SApplication::GdiRenderFactory();
+    ASSERT_NE(factory, nullptr);
     auto reserved = [&](const RECT& r) {
         const std::vector<SOUI::CSize> sizes = factory->ReservedSizes();
         return std::find(sizes.begin(), sizes.end(), SOUI::CSize(r.right - r.left, r.bottom - r.top)) != sizes.end();

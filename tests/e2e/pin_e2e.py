@@ -213,9 +213,9 @@ def pin_region(bench, pointer, region, draw=None, capture=None):
 
 def check_picture(pin, expected, what, skip=None):
     """The picture on the screen, pixel for pixel (pixels where skip(x, y) holds left out)."""
-    if not check(pin.visible() and pin.geometry(),
-                 f"{what}: the pinned window is gone ({pin.window} at {pin.geometry()}; shown now: "
-                 f"{[(w, pin.geometry(w)) for w in pin_windows(pin.bench)]})"):
+    if not (pin.visible() and pin.geometry()):
+        check(False, f"{what}: the pinned window is gone ({pin.window} at {pin.geometry()}; shown now: "
+                     f"{[(w, pin.geometry(w)) for w in pin_windows(pin.bench)]})")
         return
     shown = pin.picture()
     h, w = len(expected), len(expected[0])

@@ -34,6 +34,9 @@ public:
 
     HINSTANCE GetInstance() const { return m_instance; }
     IRenderFactory* GetRenderFactory() const { return m_factory; }
+    // The application's render factory when it is the GDI one, whose bitmaps can be reserved
+    // ahead (SRenderFactory_GDI::ReserveBuffer); null otherwise or without an application.
+    static SRenderFactory_GDI* GdiRenderFactory();
     const wchar_t* GetHostClassName() const { return m_hostClass.c_str(); }
 
     // Adds a provider (searched newest first) and, when `uidef` is given, loads that UI

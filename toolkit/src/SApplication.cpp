@@ -37,6 +37,11 @@ void SObjectDefaultRegister::RegisterSkins(SApplication* app) const
 
 SApplication* SApplication::getSingletonPtr() { return g_app; }
 
+SRenderFactory_GDI* SApplication::GdiRenderFactory()
+{
+    return g_app ? dynamic_cast<SRenderFactory_GDI*>(g_app->m_factory) : nullptr;
+}
+
 SApplication::SApplication(IRenderFactory* factory, HINSTANCE instance, const wchar_t* hostClassName,
                            const SObjectDefaultRegister& reg, int)
     : m_factory(factory), m_instance(instance), m_hostClass(hostClassName ? hostClassName : L"SOUIHOST")

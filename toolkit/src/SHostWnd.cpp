@@ -411,9 +411,7 @@ void SHostWnd::ReserveFirstOpaqueBuffer(CSize size)
 
 void SHostWnd::ReserveFirstBuffer(CSize size)
 {
-    SApplication* app = SApplication::getSingletonPtr();
-    auto* factory = app ? dynamic_cast<SRenderFactory_GDI*>(app->GetRenderFactory()) : nullptr;
-    if (factory) factory->ReserveBuffer(size);
+    if (auto* factory = SApplication::GdiRenderFactory()) factory->ReserveBuffer(size);
 }
 
 void SHostWnd::ReleaseBackBuffer()

@@ -166,8 +166,7 @@ void SSnapshotCtrl::ReserveResult()
     // capture holds while it waits (a whole 7680 x 4320 monitor 132 MB), for an ending that
     // may not come; its ending maps the pages itself.
     if ((size_t)(s.right - s.left) * (s.bottom - s.top) > kMaxReservedResultPixels) return;
-    SApplication* app = SApplication::getSingletonPtr();
-    if (auto* factory = app ? dynamic_cast<SRenderFactory_GDI*>(app->GetRenderFactory()) : nullptr)
+    if (auto* factory = SApplication::GdiRenderFactory())
         factory->ReserveBuffer(CSize(s.right - s.left, s.bottom - s.top));
 }
 

@@ -515,8 +515,7 @@ int RunPinWindow(CPinDlg& pin)
     // The capture dialog is gone by now: the contexts that still point at its surface let go,
     // and so do the bitmaps reserved for the capture that nobody took.
     ReleaseCachedWindowSurfaces();
-    if (auto* factory = dynamic_cast<SRenderFactory_GDI*>(SApplication::getSingleton().GetRenderFactory()))
-        factory->DropReservedBuffers();
+    if (auto* factory = SApplication::GdiRenderFactory()) factory->DropReservedBuffers();
     if (pin.QuitRequested() || !pin.GetHwnd()) return 0;
     return SApplication::getSingleton().Run(pin.GetHwnd());
 }
