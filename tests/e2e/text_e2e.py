@@ -165,8 +165,10 @@ def group_empty(bench, args=None):
         c, bar = start_capture(bench)
         draw_rectangle(bench, bar)
         pick_text_tool(bench, bar)
-        for what, keys in (("empty", []), ("blank", ["space", "space", "Return", "space"])):
-            bench.xdo("mousemove", 400, 300, "click", 1)
+        # Each box at a point of its own: two clicks at one point within the double-click time
+        # are a double click, which copies and ends the capture.
+        for what, keys, at in (("empty", [], (400, 300)), ("blank", ["space", "space", "Return", "space"], (440, 360))):
+            bench.xdo("mousemove", *at, "click", 1)
             box = frame_rect(bench)
             if not check(box, f"{what}: no text box"):
                 continue
