@@ -15,7 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, check_clean_exit,  # noqa: E402
                          check_clipboard_is, check_enter_copies, check_pixels, decode_bmp, decode_png,
-                         decode_tga, pattern, run_groups, wait_until)
+                         decode_tga, pattern, run_groups, wait_until, WinePrograms)
 from editor_driver import (FILE_TYPE_ROW, PALETTE, SAVE_DIALOG, WHITE, bar_at, button_centre,  # noqa: E402
                            save_dialog_gone, save_through_dialog)
 
@@ -348,55 +348,62 @@ def group_keys(bench):
 
 
 def group_demo(bench):
-    """For a person to look at (scripts/run.sh): a capture driven on the second monitor,
-    with pictures of the dialog along the way (drawings, a text box) and the captured image
-    at the end."""
+    """For a person to look at (scripts/run.sh, on the desktop bench): a capture over programs
+    that come with Wine on the second monitor, with pictures of the dialog along the way (the
+    loupe, the bars, drawings, a text box) and the captured image at the end."""
     out = os.environ.get("SCREENSHOT_DEMO_OUT", bench.work)
     os.makedirs(out, exist_ok=True)
-    samples = Samples(bench, [(2000, 80, 520, 360, 7), (2600, 300, 480, 420, 8), (300, 200, 600, 400, 9)])
+    # The text editor last, on top: the program a person works in and captures.
+    programs = WinePrograms(bench, {"winecfg": (2030, 560, None, None), "wordpad": (2480, 330, 680, 460),
+                                    "notepad": (1970, 50, 720, 440)})
     try:
-        c = Capture(bench, (2560, 900))
+        aside = (2900, 700)                                # on the rich-text editor, away from the region
+        before = bench.pixel(*aside)
+        c = Capture(bench, (2300, 400))
         shot = lambda name: subprocess.run(["import", "-window", "root", "-crop", "1280x1024+1920+0",
                                             os.path.join(out, name)], env=bench.env, timeout=60)
-        c.hover(samples, 1)
-        # Near the window's top-left corner: the loupe shows its edge enlarged, with the
-        # position and colour under the pointer.
-        bench.xdo("mousemove", 2606, 306)
-        check(wait_until(lambda: bench.pixel(2621 + 65, 321 + 65) == (12, 176, 255)), "demo: no loupe")
+        # On the page's first line: the page is the hover candidate, the rest of the monitor
+        # dimmed, and the loupe shows the letters under the pointer enlarged.
+        bench.xdo("mousemove", 2032, 79)
+        bench.xdo("mousemove", 2035, 82)
+        check(wait_until(lambda: sum(bench.pixel(*aside)) < sum(before)), "demo: the rest is not dimmed")
+        check(wait_until(lambda: bench.pixel(2050 + 65, 97 + 65) == (12, 176, 255)), "demo: no loupe")
         shot("1-hover.png")
-        bench.xdo("click", 1)                              # the window under the pointer
-        c.drag((2599, 299), (2700, 380))                   # its top-left handle, inwards
-        # The operate bar below the region, right-aligned with it.
-        bar = bar_at(3080, 720 + 10)
+        # A region dragged over the page's text, then its bottom-right handle pulled outwards.
+        c.drag((1974, 68), (2600, 256))
+        c.drag((2600, 256), (2620, 272))
+        bar = bar_at(2620, 272 + 10)
         check(wait_until(lambda: bench.pixel(bar[2] - 1, bar[1]) == WHITE), "demo: no operate bar")
         shot("2-resized.png")
         # The rectangle tool (the bar's first button) opens the attribute bar below.
-        aside = (bar[0] - 40, bar[1] + 15)
+        away = (bar[0] - 40, bar[1] + 15)
         bench.xdo("mousemove", *button_centre(bar, "rect"), "click", 1)
-        bench.xdo("mousemove", *aside)
+        bench.xdo("mousemove", *away)
         check(wait_until(lambda: bench.pixel(bar[0], bar[3] + 2) == WHITE), "demo: no attribute bar")
         shot("3-toolbars.png")
-        # A few drawings: a red rectangle (the first colour; the tool is chosen already), a
-        # highlighter, a mosaic stroke and an arrow, each other tool picked in the bar.
-        for tool, points in ((None, [(2720, 400), (2800, 450), (2900, 520)]),
-                             ("highlight", [(2740, 600), (2850, 600), (2980, 600)]),
-                             ("mask", [(2930, 400), (2990, 450), (3040, 500)]),
-                             ("arrow", [(3040, 680), (2980, 620), (2930, 560)])):
+        # A red rectangle round a line (the first colour; the tool is chosen already), the
+        # highlighter over another, the licence key under a mosaic, an arrow to the rectangle.
+        for tool, points in ((None, [(1976, 140), (2100, 150), (2290, 158)]),
+                             ("highlight", [(1980, 219), (2150, 219), (2314, 219)]),
+                             ("mask", [(2024, 93), (2100, 93), (2184, 93)]),
+                             ("arrow", [(2392, 180), (2340, 165), (2298, 152)])):
             if tool:
                 bench.xdo("mousemove", *button_centre(bar, tool), "click", 1)
             bench.stroke(*points)
-        bench.xdo("mousemove", *aside)
-        check(wait_until(lambda: bench.pixel(2720, 450) == PALETTE[0]), "demo: the rectangle is not drawn")
+        bench.xdo("mousemove", *away)
+        check(wait_until(lambda: bench.pixel(1976, 149) == PALETTE[0]), "demo: the rectangle is not drawn")
         shot("4-drawn.png")
-        # A text box: the text tool, a click, Chinese pasted and Latin typed; Esc ends the typing.
+        # A text box at the arrow's tail: the text tool, a click, Chinese pasted and Latin typed;
+        # Esc ends the typing.
+        red = lambda: sum(p == PALETTE[0] for row in bench.screen(2390, 170, 220, 40) for p in row)
+        drawn = red()
         bench.xdo("mousemove", *button_centre(bar, "word"), "click", 1)
-        bench.xdo("mousemove", 2740, 650, "click", 1)
+        bench.xdo("mousemove", 2398, 176, "click", 1)
         bench.wine(bench.probe, "put-text", "622A", "56FE")  # 截图
         c.key("ctrl+v")
-        bench.xdo("type", " with text")
-        bench.xdo("mousemove", *aside)
-        check(wait_until(lambda: sum(p == PALETTE[0] for row in bench.screen(2720, 620, 300, 60) for p in row) > 100),
-              "demo: the text is not shown")
+        bench.xdo("type", " 2.1 - ship it")
+        bench.xdo("mousemove", *away)
+        check(wait_until(lambda: red() > drawn + 100), "demo: the text is not shown")
         shot("5-text.png")
         c.key("Escape")
         c.key("Return")
@@ -407,7 +414,7 @@ def group_demo(bench):
                 f.write(data)
             subprocess.run(["convert", os.path.join(out, "captured.bmp"), os.path.join(out, "captured.png")])
     finally:
-        samples.close()
+        programs.close()
 
 
 GROUPS = {"demo": group_demo, "select": group_select, "save": group_save, "names": group_names,

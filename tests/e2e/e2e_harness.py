@@ -1,7 +1,8 @@
 """What the end-to-end tests share: the bench (pointer and its strokes, keys, screen, clipboard
 through the probe, the monitor layout), patterned sample windows whose every pixel a test can
-compute, one run of screenshot.exe, image decoders, and the checks that collect failures. How
-the capture editor is driven is editor_driver's."""
+compute, programs that come with Wine for pictures a person recognises, one run of
+screenshot.exe, image decoders, and the checks that collect failures. How the capture editor is
+driven is editor_driver's."""
 import contextlib
 import os
 import re
@@ -439,6 +440,79 @@ class Samples:
     def close(self):
         open(self.file + ".stop", "w").close()
         self.proc.wait(timeout=30)
+
+
+class WinePrograms:
+    """Programs that come with Wine, open as a person has them: the text editor with a page of
+    text, the rich-text editor with a formatted note, the configuration dialog; each started by
+    its full path and put at its place, last of all on top. For pictures only: their pixels are
+    Wine's to draw, so no check reads them."""
+    NOTEPAD = "C:\\windows\\system32\\notepad.exe"
+    WORDPAD = "C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe"
+    WINECFG = "C:\\windows\\system32\\winecfg.exe"
+    PAGE = ("Screenshot 2.1 - release notes\r\n"
+            "Licence: 7Q2F-XK9P-M4TR-88WD-3JHN\r\n\r\n"
+            "Pick a region of the screen, draw on it, and copy, save or pin it.\r\n\r\n"
+            "  * Hover a window and click: the whole window is picked.\r\n"
+            "  * Drag to pick any region; move it, resize it by its handles.\r\n"
+            "  * Draw rectangles, ellipses, lines, arrows, pen and highlighter\r\n"
+            "    strokes, and mosaic over what should not be seen.\r\n"
+            "  * Type text on it, in Chinese as well as Latin.\r\n"
+            "  * Enter copies, Ctrl+S saves, Space pins it above every window.\r\n\r\n"
+            "A pinned capture stays above the other windows until it is closed:\r\n"
+            "drag it aside, zoom it with the wheel, copy it again with Ctrl+C.\r\n")
+    NOTE = (r"{\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}}{\colortbl;\red200\green30\blue30;\red20\green90\blue170;}"
+            r"\f0\fs36\b Meeting notes\b0\par\fs22\par "
+            r"\b Agenda\b0\par "
+            r"1. The capture on two monitors\par 2. Pinned windows and their shadow\par "
+            r"3. The installer\par\par "
+            r"\cf1\b Decided:\b0\cf0  ship the \i region tool\i0  first.\par "
+            r"\cf2 Next meeting: Thursday, 10:00\cf0\par}")
+
+    def __init__(self, bench, places):
+        """places: name ("notepad", "wordpad", "winecfg") -> (x, y, w, h), started in that order;
+        the configuration dialog keeps its own size (w, h None)."""
+        self.bench, self.procs = bench, []
+        folder = bench.fresh("documents")
+        os.makedirs(folder)
+        page, note = os.path.join(folder, "release-notes.txt"), os.path.join(folder, "meeting-notes.rtf")
+        with open(page, "w", newline="") as f:
+            f.write(self.PAGE)
+        with open(note, "w") as f:
+            f.write(self.NOTE)
+        runs = {"notepad": ((self.NOTEPAD, bench.win(page)), f"^{os.path.basename(page)} - Notepad$"),
+                "wordpad": ((self.WORDPAD, bench.win(note)), f"^{os.path.basename(note)} - Wine Wordpad$"),
+                "winecfg": ((self.WINECFG,), "^Wine configuration$")}
+        for name, (x, y, w, h) in places.items():
+            command, title = runs[name]
+            proc = bench.start(*command)
+            self.procs.append(proc)
+            window = wait_until(lambda: (bench.search("--onlyvisible", "--name", title) or [None])[0], 60)
+            assert window, f"{name} did not come up ({bench.log_tail(proc)})"
+            bench.xdo("windowmove", "--sync", window, x, y)
+            if w:
+                bench.xdo("windowsize", "--sync", window, w, h)
+            placed = wait_until(lambda: (lambda g: g[:2] == (x, y) and (not w or g[2:] == (w, h)))(
+                self.client_area(window)), 10)
+            assert placed, f"{name} is at {self.client_area(window)}, not at {(x, y, w, h)}"
+            # Painted at its place: its top (a menu, the tabs) shows more than a few colours.
+            width = (w or 300) - 20
+            assert wait_until(lambda: len(set(bench.grab(x + 10, y + 4, width, 30))) > 4, 20), \
+                f"{name} shows nothing at its place"
+
+    def client_area(self, window):
+        """(x, y, w, h) of the program's own X window, inside the manager's frame (xdotool's
+        geometry of a framed window is off by the frame)."""
+        info = subprocess.run(["xwininfo", "-id", window], env=self.bench.env, capture_output=True, text=True).stdout
+        values = dict(re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", info))
+        keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+        return tuple(int(values[k]) for k in keys) if all(k in values for k in keys) else ()
+
+    def close(self):
+        for proc in self.procs:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait(timeout=30)
 
 
 @contextlib.contextmanager

@@ -23,12 +23,11 @@ import shutil
 import struct
 import subprocess
 import sys
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, check, decode_bmp,  # noqa: E402
-                         decode_png, output_setting, pattern, rows_of, run_groups, wait_until, wine_monitors,
-                         xrandr)
+from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, WinePrograms, check,  # noqa: E402
+                         decode_bmp, decode_png, output_setting, pattern, rows_of, run_groups, wait_until,
+                         wine_monitors, xrandr)
 from editor_driver import PALETTE, WHITE, pick, save_through_dialog, wait_operate_bar  # noqa: E402
 
 # The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
@@ -672,74 +671,50 @@ def group_display(bench):
         samples.close()
 
 
-def write_png(path, width, height, rows):
-    """rows: lists of (r, g, b)."""
-    raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in rows)
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
-
-
 def group_demo(bench):
-    """For a person to look at (scripts/run.sh): a capture drawn on, pinned with Space, dragged
-    aside, zoomed one step and copied, with its label and tip; 6-pinned.png shows the pinned
-    window as a compositor draws it: on the desktop bench the screen itself, on the bare bench
-    (a test build) its layered buffer over the desktop, with 6-pinned-wine.png as Wine without a
-    compositor shows it (the translucent shadow over black)."""
+    """For a person to look at (scripts/run.sh, on the desktop bench): a capture of a text
+    editor's page drawn on, pinned with Space, dragged aside over the other programs, zoomed one
+    step and copied, with its label and tip; 6-pinned.png is the composited screen, the pin's
+    frame and shadow over what lies below."""
     out = os.environ.get("SCREENSHOT_DEMO_OUT", bench.work)
     os.makedirs(out, exist_ok=True)
-    view = (0, 0, 1280, 860)
-    samples = PlainSamples(bench, [(80, 60, 520, 360, 7), (680, 280, 480, 420, 8), (140, 480, 500, 340, 9)])
+    view = (0, 0, 1280, 880)
+    programs = WinePrograms(bench, {"winecfg": (820, 400, None, None), "wordpad": (660, 60, 580, 400),
+                                    "notepad": (40, 40, 600, 400)})
     try:
-        desktop = bench.screen(*view)
-        region = (120, 100, 540, 380)
+        region = (44, 56, 564, 276)
 
         def draw(bar):
-            pick(bench, bar, "arrow", colour=1)
-            bench.stroke((480, 330), (380, 240), (280, 160))
             pick(bench, bar, "rect", colour=3)
-            bench.stroke((150, 130), (200, 180), (260, 220))
+            bench.stroke((46, 130), (200, 140), (362, 148))
+            pick(bench, bar, "arrow", colour=1)
+            bench.stroke((480, 200), (420, 170), (368, 142))
 
         c, pin = pin_region(bench, (1500, 900), region, draw)
         check(wait_until(lambda: (lambda b: b and b.rgb(8, 100) in (FRAME_AFTER_FLASH, FRAME_ACTIVE))(pin.look(((8, 100),)))),
               "demo: the frame did not end its flash in blue")
         l, t, r, b = pin.geometry()
-        drag_window(bench, (330, 240), (440, 320), 4)
-        check(wait_until(lambda: pin.geometry() == (l + 440, t + 320, r + 440, b + 320)), "demo: not dragged")
+        by = (560, 380)
+        drag_window(bench, (300, 230), by, 4)
+        check(wait_until(lambda: pin.geometry() == (l + by[0], t + by[1], r + by[0], b + by[1])), "demo: not dragged")
         bench.xdo("click", 4)
-        size = ((420 + 17) * 110 // 100, (280 + 19) * 110 // 100)
-        check(wait_until(lambda: pin.geometry()[2:] == (l + 440 + size[0], t + 320 + size[1])), "demo: not zoomed")
+        size = ((region[2] - region[0] + 17) * 110 // 100, (region[3] - region[1] + 19) * 110 // 100)
+        check(wait_until(lambda: pin.geometry()[2:] == (l + by[0] + size[0], t + by[1] + size[1])), "demo: not zoomed")
         pin.key("ctrl+c")
-        buffer = wait_until(lambda: (lambda buf: buf if buf and label_shown(buf) and max(buf.rgb(30, buf.height - 50)) < 120
-                                     else None)(pin.look(LABEL_POINTS + ((30, -50),))), 5)
-        if not check(buffer, "demo: no label and tip"):
-            return
-        if bench.desktop:
+        # The copy flashes the frame as the tip fades in: once the frame is blue again the tip
+        # shows whole, and the zoom label is still up.
+        flashed = wait_until(lambda: (lambda buf: buf and buf.rgb(8, 100) not in (FRAME_AFTER_FLASH, FRAME_ACTIVE))(
+            pin.look(((8, 100),))), 5)
+        shown = flashed and wait_until(lambda: (lambda buf: buf and label_shown(buf) and
+                                                buf.rgb(8, 100) in (FRAME_AFTER_FLASH, FRAME_ACTIVE))(
+            pin.look(LABEL_POINTS + ((8, 100),))), 5)
+        if check(shown, "demo: no label and tip"):
             subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (view[2], view[3], view[0], view[1]),
                             os.path.join(out, "6-pinned.png")], env=bench.env, timeout=60)
-            pin.key("Escape")
-            pin.wait_exit("demo")
-            return
-        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (view[2], view[3], view[0], view[1]),
-                        os.path.join(out, "6-pinned-wine.png")], env=bench.env, timeout=60)
-        # The pinned window's premultiplied pixels over the desktop as it was.
-        wl, wt = pin.geometry()[:2]
-        composed = [list(row) for row in desktop]
-        for y in range(buffer.height):
-            for x in range(buffer.width):
-                dx, dy = wl + x - view[0], wt + y - view[1]
-                if 0 <= dx < view[2] and 0 <= dy < view[3]:
-                    pr, pg, pb, a = buffer.pixel(x, y)
-                    under = composed[dy][dx]
-                    composed[dy][dx] = tuple(min(255, p + u * (255 - a) // 255) for p, u in zip((pr, pg, pb), under))
-        write_png(os.path.join(out, "6-pinned.png"), view[2], view[3], composed)
         pin.key("Escape")
         pin.wait_exit("demo")
     finally:
-        samples.close()
+        programs.close()
 
 
 GROUPS = {"show": group_show, "move": group_move, "copy": group_copy, "retry": group_retry, "display": group_display,
