@@ -1,6 +1,7 @@
 // The richer widgets: slider, list and drop-down arithmetic, adapters, the menu's layout
 // and resource; the rich edit over the system's text services (typing, requested size,
-// drawing into another device context, big pastes); and with real pointer and keys: a
+// drawing into another device context, its caret and selection where the text goes when
+// its box changes, big pastes); and with real pointer and keys: a
 // dragged slider, a drop-down opened and a row clicked, a menu item chosen, typing.
 #include <gtest/gtest.h>
 #include "souistd.h"
@@ -384,6 +385,60 @@ TEST_F(WidgetHost, RichEditDrawsItsTextIntoAnotherDeviceContext)
     edit->SetVisible(FALSE, TRUE);
     host.RedrawNow();
     EXPECT_EQ(0, RedPixels((const DWORD*)back->GetPixelBits(), back->Width(), text));
+}
+
+// Pixels of a 32-bit top-down buffer that are exactly `colour` (0x00RRGGBB), in a rectangle.
+int PixelsOf(IBitmapS* buffer, DWORD colour, const CRect& rc)
+{
+    const DWORD* bits = (const DWORD*)buffer->GetPixelBits();
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) n += (bits[(size_t)y * buffer->Width() + x] & 0xFFFFFF) == colour;
+    return n;
+}
+
+TEST_F(WidgetHost, RichEditDrawsItsCaretAndSelectionWhereTheTextGoes)
+{
+    auto placeOf = [&](int cp) {
+        POINTL pt = {};
+        edit->SSendMessage(EM_POSFROMCHAR, (WPARAM)&pt, cp);
+        return CPoint(pt.x, pt.y);
+    };
+    edit->SetFocus();
+    // Typed into a box too narrow for it, the text wraps; then the box grows to hold it on
+    // one line, as the text tool's boxes do after every key.
+    CRect narrow = edit->GetWindowRect();
+    narrow.right = narrow.left + 40;
+    edit->Move(&narrow);
+    for (const wchar_t* s = L"abc def"; *s; ++s) SendMessageW(host, WM_CHAR, *s, 1);
+    const int len = edit->GetTextLength();
+    const CPoint wrappedEnd = placeOf(len);
+    CRect wide = narrow;
+    wide.right = wide.left + 300;
+    edit->Move(&wide);
+    host.RedrawNow();
+    const CPoint end = placeOf(len);
+    ASSERT_EQ(placeOf(0).y, end.y) << "one line once the box is wide";
+    ASSERT_NE(wrappedEnd, end);
+    const DWORD red = 0xFF0000;
+    IBitmapS* back = host.GetBackBuffer();
+    const int line = 16;  // rows of the caret, well inside the 20-pixel font's line
+    EXPECT_EQ(line, PixelsOf(back, red, CRect(end.x, end.y + 2, end.x + 1, end.y + 2 + line)))
+        << "the caret after the last character";
+    EXPECT_EQ(0, PixelsOf(back, red, CRect(end.x + 2, end.y, wide.right, end.y + 2 + line)))
+        << "nothing right of it";
+
+    // A selection shows over its characters, whatever the widget's place in the host.
+    edit->SetSel(len - 3, len);
+    host.RedrawNow();
+    const DWORD highlight = [] {
+        COLORREF c = GetSysColor(COLOR_HIGHLIGHT);
+        return (DWORD)(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
+    }();
+    const CPoint from = placeOf(len - 3);
+    const CRect selected(from.x, end.y, end.x, end.y + 2);  // the top rows: above the letters
+    EXPECT_EQ(selected.Width() * selected.Height(), PixelsOf(back, highlight, selected));
+    EXPECT_EQ(0, PixelsOf(back, highlight, CRect(wide.left, end.y, from.x - 1, end.y + line)));
 }
 
 TEST_F(WidgetHost, RichEditSurvivesBigPastesImagesAndLongKeyStreams)
