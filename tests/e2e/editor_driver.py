@@ -364,13 +364,13 @@ def ink_span(screen, rect, rows, colour, ground):
     return (min(xs), max(xs) + 1) if xs else None
 
 
-def text_extent(bench, font_px, text):
-    """(advance, first ink column, end of ink) of the text in the boxes' face (the label's), as
-    GDI draws it (ink: at least half covered), or None."""
-    mask = text_mask(bench, LABEL_FACE, font_px, 0, 0, text)
+def text_extent(bench, font_px, text, face=None, covered=128):
+    """(advance, first ink column, end of ink) of the text in a face (the text boxes', which is
+    the label's, by default), as GDI draws it (ink: covered at least `covered` / 255), or None."""
+    mask = text_mask(bench, face or LABEL_FACE, font_px, 0, 0, text)
     if mask is None:
         return None
-    cols = [x for x in range(mask.width) if any(max(mask.pixel(x, y)) >= 128 for y in range(mask.height))]
+    cols = [x for x in range(mask.width) if any(max(mask.pixel(x, y)) >= covered for y in range(mask.height))]
     return (mask.width, min(cols), max(cols) + 1) if cols else None
 
 

@@ -226,13 +226,31 @@ TEST(WidgetLogic, MenuLoadsItsItemsAndScalesItsSizes)
 
     SMenuItemData item;
     EXPECT_EQ(CSize(m.TextLeft() + 50 + 8 + 20, 40), m.ItemSize(item, 50));
-    EXPECT_EQ(160, m.ItemSize(item, 1000).cx);  // long texts stop at maxWidth
     SMenuItemData sep;
     sep.separator = true;
     EXPECT_EQ(m.sepHeight, m.ItemSize(sep, 0).cy);
-    SMenuMetrics big = m.Scaled(200);
-    EXPECT_EQ(80, big.ItemSize(item, 10).cy);
-    EXPECT_EQ(320, big.ItemSize(item, 1000).cx);
+    EXPECT_EQ(80, m.Scaled(200).ItemSize(item, 10).cy);
+    // An item as wide as its text needs at every scale (icon column, text, margin, arrow
+    // room), up to maxWidth and to the room where the menu shows.
+    struct {
+        int scale, maxWidth, room, text, width;
+    } cases[] = {
+        {100, 0, 0, 300, 36 + 300 + 8 + 20},  // no limit
+        // The margins and the icon column scale; the text is measured in the scaled font.
+        {125, 0, 0, 300, 45 + 300 + 10 + 25},
+        {200, 0, 0, 300, 72 + 300 + 16 + 40},
+        {100, 0, 250, 300, 250},                 // the monitor's room
+        {100, 160, 0, 1000, 160},                // a menu that asks for a limit
+        {200, 160, 0, 1000, 320},                // scaled with the menu
+        {100, 160, 100, 1000, 100},              // the tighter of the two
+        {100, 160, 1000, 50, 36 + 50 + 8 + 20},  // short texts keep their width
+    };
+    for (const auto& c : cases) {
+        SMenuMetrics at = m;
+        at.maxWidth = c.maxWidth;
+        EXPECT_EQ(c.width, at.Scaled(c.scale).Within(c.room).ItemSize(item, c.text).cx)
+            << c.scale << "% maxWidth " << c.maxWidth << " room " << c.room << " text " << c.text;
+    }
     EXPECT_FALSE(SMenu().LoadMenu(SStringW(L"SMenu:no_such_menu")));
 }
 
@@ -425,8 +443,7 @@ TEST_F(WidgetHost, RichEditDrawsItsCaretAndSelectionWhereTheTextGoes)
     const int line = 16;  // rows of the caret, well inside the 20-pixel font's line
     EXPECT_EQ(line, PixelsOf(back, red, CRect(end.x, end.y + 2, end.x + 1, end.y + 2 + line)))
         << "the caret after the last character";
-    EXPECT_EQ(0, PixelsOf(back, red, CRect(end.x + 2, end.y, wide.right, end.y + 2 + line)))
-        << "nothing right of it";
+    EXPECT_EQ(0, PixelsOf(back, red, CRect(end.x + 2, end.y, wide.right, end.y + 2 + line))) << "nothing right of it";
 
     // A selection shows over its characters, whatever the widget's place in the host.
     edit->SetSel(len - 3, len);
