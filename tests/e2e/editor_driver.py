@@ -3,7 +3,10 @@ their buttons lie and how they look, finding them on the screen, choosing a tool
 dot size or font, the size label, the loupe's sizes, the text tool's box, the shell's save
 dialog, and the patterned picture the drawing groups capture. The bench, the program's run and
 the checks are e2e_harness's."""
-from e2e_harness import Capture, check, check_clean_exit, decode_bmp, pattern, wait_until
+import collections
+
+from e2e_harness import (MONITOR1, MONITOR2, Capture, asked_second_size, check, check_clean_exit, decode_bmp,
+                         pattern, wait_until)
 
 WHITE = (255, 255, 255)
 PALETTE = [(238, 28, 35), (35, 177, 76), (0, 162, 232), (255, 240, 0), (136, 0, 21), (255, 127, 40),
@@ -68,6 +71,28 @@ def start_capture(bench):
     if not check(bar, "no operate bar below the region"):
         raise AssertionError("no operate bar")
     return c, bar
+
+
+def capture_on_scaled_monitor(bench, calls, what):
+    """A capture whose dialog is on the second monitor at the scale the stand-in answers (see
+    program_at_scale): a first press there has the program ask the helper, and the dialog takes
+    the scale when it comes back to that monitor from the first; returns the capture, no region
+    fixed, or None."""
+    c = Capture(bench, (2560, 600))
+    c.drag((2100, 200), (2300, 400))
+    if not check(wait_until(lambda: asked_second_size(calls), timeout=20),
+                 f"{what}: the program never asked the helper for the second monitor's size"):
+        c.proc.kill()
+        return None
+    # Back to region selection, over to the first monitor and back.
+    bench.xdo("mousemove", 2200, 300, "click", 3)
+    bench.xdo("mousemove", 1000, 500)
+    check(wait_until(lambda: c.geometry() == MONITOR1), f"{what}: the dialog did not go to the first monitor")
+    bench.xdo("mousemove", 2600, 500)
+    # Over the second monitor, not merely off the first: while it switches the dialog can be
+    # between the two, or not to be found at all.
+    check(wait_until(lambda: c.geometry() == MONITOR2), f"{what}: the dialog did not come back")
+    return c
 
 
 def copied(bench, c, what):
@@ -169,7 +194,7 @@ def attr_bar_below(bench, bar, timeout=5):
     top = bar[3] + 2
 
     def found():
-        s = Screen(bench, (bar[0] - 2, top - 1, min(bar[0] + 1200, 1920), top + 80))
+        s = Screen(bench, (bar[0] - 2, top - 1, min(bar[0] + 1200, MONITOR2[2]), top + 80))
         if s(bar[0], top) != WHITE or s(bar[0], top - 1) == WHITE:
             return None
         right = bar[0]
@@ -264,15 +289,15 @@ def pick_text_tool(bench, bar, colour=None, font=None):
 LINE_HEIGHT = {"16": 36, "20": 48}  # font pixels + 6 above and below, at scale 1
 
 
-def frame_rect(bench, timeout=5):
-    """The rectangle of the box being typed in (within REGION), from its one-pixel frame on the
-    screen."""
+def frame_rect(bench, timeout=5, region=REGION, ground=background):
+    """The rectangle of the box being typed in (within the region, over the picture `ground`
+    gives), from its one-pixel frame on the screen."""
     def found():
-        s = Screen(bench, REGION)
+        s = Screen(bench, region)
         xs, ys = [], []
-        for y in range(REGION[1], REGION[3]):
-            for x in range(REGION[0], REGION[2]):
-                if s(x, y) == TEXT_FRAME and background(x, y) != TEXT_FRAME:
+        for y in range(region[1], region[3]):
+            for x in range(region[0], region[2]):
+                if s(x, y) == TEXT_FRAME and ground(x, y) != TEXT_FRAME:
                     xs.append(x)
                     ys.append(y)
         if len(xs) < 40:
@@ -295,6 +320,58 @@ def type_into_box(bench, box, word):
         if box is None:
             return None
     return box
+
+
+# ---- the caret and the text as drawn -----------------------------------------------------------
+# The text's pixel height for a font size on a monitor of scale below 1.49 (twice that below
+# 1.99, three times from there).
+FONT_PX = {"16": 24, "20": 36}
+
+
+def inside_frame(box):
+    return (box[0] + 1, box[1] + 1, box[2] - 1, box[3] - 1)
+
+
+# The caret as the screen shows it: the one column of the box that blinks (all that differs
+# between two grabs a blink apart), its rows (top, bottom), and the grab of the box without it.
+Caret = collections.namedtuple("Caret", "x top bottom off")
+
+
+def blinking_caret(screen_before, screen_after, rect, colour):
+    """The caret found between two grabs of rect, or None when the two differ in no column or
+    in more than one (the text changed between them)."""
+    changed = [(x, y) for y in range(rect[1], rect[3]) for x in range(rect[0], rect[2])
+               if screen_before(x, y) != screen_after(x, y)]
+    if not changed or len({x for x, _ in changed}) != 1:
+        return None
+    x = changed[0][0]
+    ys = [y for _, y in changed]
+    top, bottom = min(ys), max(ys) + 1
+
+    def lit(s):
+        return sum(s(x, y) == colour for y in range(top, bottom))
+    off = screen_before if lit(screen_before) < lit(screen_after) else screen_after
+    return Caret(x, top, bottom, off)
+
+
+def ink_span(screen, rect, rows, colour, ground):
+    """The columns (first, end) of the text's ink in these rows: pixels nearer the text's colour
+    than the picture's (at least half covered), or None."""
+    def ink(x, y):
+        p, g = screen(x, y), ground(x, y)
+        return sum(abs(a - b) for a, b in zip(p, colour)) < sum(abs(a - b) for a, b in zip(p, g))
+    xs = [x for y in rows for x in range(rect[0], rect[2]) if ink(x, y)]
+    return (min(xs), max(xs) + 1) if xs else None
+
+
+def text_extent(bench, font_px, text, face=None, covered=128):
+    """(advance, first ink column, end of ink) of the text in a face (the text boxes', which is
+    the label's, by default), as GDI draws it (ink: covered at least `covered` / 255), or None."""
+    mask = text_mask(bench, face or LABEL_FACE, font_px, 0, 0, text)
+    if mask is None:
+        return None
+    cols = [x for x in range(mask.width) if any(max(mask.pixel(x, y)) >= covered for y in range(mask.height))]
+    return (mask.width, min(cols), max(cols) + 1) if cols else None
 
 
 # ---- the size label ----------------------------------------------------------------------------

@@ -11,8 +11,8 @@ build's window for it). On the desktop bench the compositor shows the pin as a p
                [--layered-buffer on|off]
 
 GROUP: show (the picture with its drawing at the region's place on either monitor, several
-pins, topmost over another window, the two looks, a pin captured by a later capture, Esc and
-the menu's exit), move (drag, wheel and Ctrl+minus zoom with the window's size, the zoom
+pins, topmost over another window, the two looks, a pin captured by a later capture, the menu
+with every item's text whole, Esc and the menu's exit), move (drag, wheel and Ctrl+minus zoom with the window's size, the zoom
 label), copy (Ctrl+C with its tip, Ctrl+S through the save dialog, a double click), retry
 (a new capture without the pin in its picture; a retry that cannot start the program keeps
 the pin) or display (the second monitor switched off under a pin on it and one across the
@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, WinePrograms, check,  # noqa: E402
                          decode_bmp, decode_png, output_setting, pattern, rows_of, run_groups, wait_until,
                          wine_monitors, xrandr)
-from editor_driver import PALETTE, WHITE, pick, save_through_dialog, wait_operate_bar  # noqa: E402
+from editor_driver import PALETTE, WHITE, Screen, pick, save_through_dialog, text_extent, wait_operate_bar  # noqa: E402
 
 # The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
 LEFT, TOP, RIGHT, BOTTOM = 9, 9, 8, 10
@@ -163,18 +163,22 @@ class Pin:
             return None
         return Layered(open(out, "rb").read())
 
-    def menu(self, item, at=None):
-        """Right click at a point of the picture, then click an item: copy, save, retry, exit
-        (items of 40 pixels inside a 3-pixel border, a separator of 3 before exit)."""
+    def open_menu(self, at=None):
+        """Right click at a point of the picture; the point, once the menu shows there (its
+        top-left corner), or None."""
         l, t, r, b = self.picture_rect()
         x, y = at or (l + 20, t + 20)
         self.bench.xdo("mousemove", x, y, "click", 3)
-        index = {"copy": 0, "save": 1, "retry": 2, "exit": 3}[item]
-        item_y = y + 3 + 40 * index + (3 if item == "exit" else 0) + 20
         shown = wait_until(lambda: self.bench.pixel(x + 60, y + 8) == WHITE, 10)
-        if not check(shown, f"the menu did not appear at {x},{y}"):
+        return (x, y) if check(shown, f"the menu did not appear at {x},{y}") else None
+
+    def menu(self, item, at=None):
+        """Opens the menu and clicks an item: copy, save, retry, exit."""
+        corner = self.open_menu(at)
+        if corner is None:
             return False
-        self.bench.xdo("mousemove", x + 60, item_y, "click", 1)
+        x, y = corner
+        self.bench.xdo("mousemove", x + 60, menu_item_rows(corner, MENU_ITEMS.index(item))[0] + 20, "click", 1)
         return True
 
     def wait_exit(self, what, timeout=20):
@@ -186,6 +190,52 @@ class Pin:
             return
         check(rc == 0, f"{what}: exit code {rc}")
         check(wait_until(lambda: not self.visible(), 10), f"{what}: the pinned window stayed")
+
+
+# The menu's items with their texts, as this build shows them (no product page: no about item),
+# drawn in the program's own face and size.
+MENU_ITEMS = ["copy", "save", "retry", "exit"]
+MENU_TEXTS = ["\u590D\u5236\u5230\u526A\u5207\u677F(Copy)", "\u53E6\u5B58\u4E3A(Save)",
+              "\u91CD\u65B0\u622A\u56FE(Retry)", "\u9000\u51FA(Exit)"]  # 复制到剪切板 另存为 重新截图 退出
+MENU_FACE, MENU_FONT_PX = "\u5B8B\u4F53", 14  # 宋体
+
+
+def menu_item_rows(corner, index):
+    """The rows (top, bottom) of an item of the menu whose top-left corner is given: items of 40
+    pixels inside a 3-pixel border, a separator of 3 before exit."""
+    top = corner[1] + 3 + 40 * index + (3 if MENU_ITEMS[index] == "exit" else 0)
+    return top, top + 40
+
+
+def check_menu_whole(bench, pin, what):
+    """The pin's menu shows every item's text whole, inside the menu: as wide on the screen as
+    the face draws the text. Esc closes it again."""
+    corner = pin.open_menu()
+    if corner is None:
+        return
+    x, y = corner
+    s = Screen(bench, (x, y, min(x + 600, MONITOR2[2]), y + 200))
+    left, right = x + 60, x + 60
+    while s(left - 1, y + 8) == WHITE:
+        left -= 1
+    while s(right, y + 8) == WHITE:
+        right += 1
+    for index, text in enumerate(MENU_TEXTS):
+        top, bottom = menu_item_rows(corner, index)
+        # Ink: every pixel the text touches, against the item's ground (a hovered item's too),
+        # as the face's measure counts every pixel it covers at all (black on white and white
+        # on black differ in how much of a half-covered pixel they show).
+        ground = s(right - 2, top + 2)
+        ink = [px for py in range(top, bottom) for px in range(left, right) if s(px, py) != ground]
+        drawn = (min(ink), max(ink) + 1) if ink else None
+        whole = text_extent(bench, MENU_FONT_PX, text, face=MENU_FACE, covered=1)
+        if not check(whole, f"{what}: the probe could not measure {text!r}"):
+            continue
+        check(drawn and abs((drawn[1] - drawn[0]) - (whole[2] - whole[1])) <= 1 and drawn[1] < right,
+              f"{what}: the item {text!r} shows at columns {drawn} of the menu's {left}-{right}, "
+              f"{whole[2] - whole[1]} pixels wide whole")
+    bench.xdo("key", "Escape")
+    check(wait_until(lambda: bench.pixel(x + 60, y + 8) != WHITE, 10), f"{what}: Esc did not close the menu")
 
 
 def pin_region(bench, pointer, region, draw=None, capture=None):
@@ -385,6 +435,7 @@ def group_show(bench):
         p1.key("Escape")
         p1.wait_exit("Esc")
         check(p2.visible(), "the second pin went with the first")
+        check_menu_whole(bench, p2, "the menu")
         if p2.menu("exit"):
             p2.wait_exit("the menu's exit")
     finally:

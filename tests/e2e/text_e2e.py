@@ -17,20 +17,28 @@ GROUP:
          capture, also after one that ended in the middle of a frame drag
   ime    pinyin typed through the bench's input method (ibus with libpinyin, started for this
          group only): the composition shows in the box while typing, Space takes the first
-         candidate without pinning, Esc during a composition drops only the composition, Enter
-         commits its letters without ending the capture (one Ctrl+Z takes them back), and the
-         phrase is in the copy inside the box in the chosen colour
+         candidate without pinning and the caret is drawn where the committed phrase puts it,
+         Esc during a composition drops only the composition, Enter commits its letters without
+         ending the capture (one Ctrl+Z takes them back), and the phrase is in the copy inside
+         the box in the chosen colour
+  caret  the caret is drawn where the next character goes, read from the screen: after a phrase
+         typed a key at a time, Left twice, Home and End, in a box that wraps at the region's
+         edge; a selection made with Shift+arrows shows over the characters it holds
+  caret_scale  the same on a monitor of scale 1.25 and of scale 2 (the second one, through the
+         scale helper's stand-in: --scale-helper EXE)
 """
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import Samples, check, check_clean_exit, decode_bmp, decode_png, run_groups, wait_until  # noqa: E402
-from editor_driver import (LINE_HEIGHT, PALETTE, REGION, SAMPLE, TEXT_FRAME, WHITE, Screen,  # noqa: E402
-                           background, choose_colour, choose_font, click_button, copied, frame_rect,
-                           pick_text_tool, save_through_dialog, shows, start_capture, type_into_box,
-                           wait_frame_change)
+from e2e_harness import (Samples, check, check_clean_exit, decode_bmp, decode_png, pattern,  # noqa: E402
+                         program_at_scale, run_groups, wait_until)
+from editor_driver import (FONT_PX, LINE_HEIGHT, PALETTE, REGION, SAMPLE, TEXT_FRAME, WHITE, Screen,  # noqa: E402
+                           attr_bar_below, background, blinking_caret, capture_on_scaled_monitor, choose_colour,
+                           choose_font, click_button, copied, frame_rect, ink_span, inside_frame, pick_text_tool,
+                           save_through_dialog, shows, start_capture, text_extent, type_into_box,
+                           wait_frame_change, wait_operate_bar)
 
 CHINESE = ["4E2D", "6587", "5B57"]  # 中文字
 
@@ -60,6 +68,118 @@ def draw_rectangle(bench, bar):
 def paste_chinese(bench, c):
     check(bench.wine(bench.probe, "put-text", *CHINESE).returncode == 0, "the probe could not put text")
     c.key("ctrl+v")
+
+
+# ---- the caret ---------------------------------------------------------------------------------
+class CaretCheck:
+    """Where the caret of a box is drawn, against where its text puts the next character: every
+    column is worked out from the text's ink on the screen (the caret's line) and the face's own
+    measures of the characters at its ends, and must match within a pixel. The caret stays on
+    the box's last line."""
+
+    def __init__(self, bench, c, box, text, font_px, colour, ground, what):
+        self.bench, self.c, self.box, self.text = bench, c, box, text
+        self.colour, self.ground, self.what = colour, ground, what
+        self.rect = inside_frame(box)
+        self.first, self.last, self.last_two = (text_extent(bench, font_px, t) for t in (text[0], text[-1], text[-2:]))
+        self.measured = check(all((self.first, self.last, self.last_two)),
+                              f"{what}: the probe could not measure {text!r}")
+        self.seen = None
+
+    def columns(self, caret):
+        """The caret's places in its line, from the grab without it: at the end, before the last
+        two characters, at the start (the first line's, which every line shares)."""
+        off, rect = caret.off, self.rect
+        line = ink_span(off, rect, range(caret.top, caret.bottom), self.colour, self.ground)
+        above = ink_span(off, rect, range(rect[1], caret.top), self.colour, self.ground)
+        below = ink_span(off, rect, range(caret.bottom, rect[3]), self.colour, self.ground)
+        if line is None or below is not None:
+            return None
+        end = line[1] + self.last[0] - self.last[2]
+        start = (above or line)[0] - self.first[1]
+        return {"end": end, "before the last two": end - self.last_two[0], "start": start}
+
+    def blinks_at(self, place, timeout=5):
+        """Waits until the caret blinks at its place; the caret and its places seen last are
+        kept for the message."""
+        grabs = [Screen(self.bench, self.rect)]
+
+        def there():
+            now = Screen(self.bench, self.rect)
+            caret = blinking_caret(grabs[-1], now, self.rect, self.colour)
+            grabs[-1] = now
+            if caret is None:
+                return False
+            self.seen = (caret, self.columns(caret))
+            return self.seen[1] is not None and abs(caret.x - self.seen[1][place]) <= 1
+        return wait_until(there, timeout=timeout)
+
+    def after(self, keys, place):
+        """Presses the keys, then the caret must blink at its place."""
+        if keys:
+            self.c.key(*keys)
+        if self.blinks_at(place):
+            return True
+        if self.seen is None:
+            return check(False, f"{self.what}: after {' '.join(keys) or 'typing'} no caret blinks in {self.box}")
+        caret, places = self.seen
+        where = f"the text puts it at {places[place]}" if places else "not on the text's last line"
+        return check(False, f"{self.what}: after {' '.join(keys) or 'typing'} the caret blinks at x={caret.x} "
+                            f"(rows {caret.top}-{caret.bottom}); {where} ({place})")
+
+    def walk(self):
+        """At the end after typing, then Left twice, Home, End."""
+        return (self.measured and self.after((), "end") and self.after(("Left", "Left"), "before the last two")
+                and self.after(("Home",), "start") and self.after(("End",), "end"))
+
+    def selection_shows(self):
+        """Shift+Left twice from the end: the selection's ground covers the last two characters
+        (the line's top row, above the letters, holds it), and no other run of it in that row.
+        End then puts the caret at the end again."""
+        caret, places = self.seen
+        self.c.key("shift+Left", "shift+Left")
+        row = caret.top + 1
+        want = (places["before the last two"], places["end"])
+        got = []
+
+        def covered():
+            s = Screen(self.bench, (self.rect[0], row, self.rect[2], row + 1))
+            runs, x = [], self.rect[0]
+            while x < self.rect[2]:
+                run = x
+                while run + 1 < self.rect[2] and s(run + 1, row) == s(x, row):
+                    run += 1
+                if run - x >= 3 and s(x, row) != self.ground(x, row):
+                    runs.append((x, run + 1))
+                x = run + 1
+            got[:] = runs
+            return len(runs) == 1 and all(abs(a - b) <= 1 for a, b in zip(runs[0], want))
+        check(wait_until(covered, timeout=5),
+              f"{self.what}: Shift+Left twice: the selection shows over {got}, the last two characters are at {want}")
+        return self.after(("End",), "end")
+
+
+def shown_whole(bench, text, font_px, colour, ground=background, timeout=10, **where):
+    """The box being typed in once it shows the whole text on one line (its ink as wide as the
+    face draws the text), or None."""
+    whole = text_extent(bench, font_px, text)
+    if not check(whole, f"the probe could not measure {text!r}"):
+        return None
+
+    def shown():
+        box = frame_rect(bench, timeout=0, ground=ground, **where)
+        if not box:
+            return None
+        rect = inside_frame(box)
+        span = ink_span(Screen(bench, rect), rect, range(rect[1], rect[3]), colour, ground)
+        return box if span and abs((span[1] - span[0]) - (whole[2] - whole[1])) <= 1 else None
+    return wait_until(shown, timeout=timeout)
+
+
+def check_caret(bench, c, box, text, font_px, colour, what, ground=background, selection=False):
+    caret = CaretCheck(bench, c, box, text, font_px, colour, ground, what)
+    if caret.walk() and selection:
+        caret.selection_shows()
 
 
 # ---- groups -----------------------------------------------------------------------------------
@@ -296,17 +416,92 @@ def group_blink(bench, args=None):
         samples.close()
 
 
+# A phrase of one line, and one that wraps after "now" in a box at WRAP_AT (the region's right
+# edge leaves room for "Fix this now " only).
+PHRASE, WRAPPING = "Fix this now", "Fix this now again"
+WRAP_AT = (540, 350)
+
+
+def group_caret(bench, args=None):
+    samples = Samples(bench, [SAMPLE])
+    try:
+        c, bar = start_capture(bench)
+        pick_text_tool(bench, bar, colour=1, font="20")
+        font_px, colour = FONT_PX["20"], PALETTE[0]
+        # A key every 60 ms, the way a person types.
+        bench.xdo("mousemove", 300, 250, "click", 1)
+        frame_rect(bench)
+        bench.xdo("type", "--delay", "60", PHRASE)
+        box = shown_whole(bench, PHRASE, font_px, colour)
+        if check(box, f"the box never showed {PHRASE!r} whole"):
+            check_caret(bench, c, box, PHRASE, font_px, colour, "one line", selection=True)
+        c.key("Escape")
+        # The box wraps at the region's edge.
+        bench.xdo("mousemove", *WRAP_AT, "click", 1)
+        frame_rect(bench)
+        bench.xdo("type", "--delay", "60", WRAPPING)
+        two_lines = wait_until(lambda: (lambda r: r if r and r[3] - r[1] > 2 * font_px else None)(
+            frame_rect(bench, timeout=0)), timeout=10)
+        if check(two_lines, f"{WRAPPING!r} at {WRAP_AT}: the box did not wrap onto a second line"):
+            check_caret(bench, c, two_lines, WRAPPING, font_px, colour, "wrapped")
+        c.key("Escape")
+        c.key("Escape")
+        check_clean_exit(bench, c, "caret", code=0)
+    finally:
+        samples.close()
+
+
+def group_caret_scale(bench, args):
+    # The picture on the second monitor, and a small window on the first that Wine activates
+    # when the dialog hides to move (see magnifier_e2e's scale group).
+    window, decoy = (1950, 50, 1230, 900, 15), (1750, 950, 100, 80, 16)
+    region = (2050, 150, 3050, 550)
+    where = dict(region=region, ground=lambda x, y: pattern(x - window[0], y - window[1], window[4]))
+    samples = Samples(bench, [window, decoy])
+    try:
+        # The right click that brought the dialog back reset the font size to 20: 36 pixels up
+        # to scale 1.49, three times that from 1.99.
+        for percent, logical, step, font_px in ((125, (1024, 819), 1.25, FONT_PX["20"]),
+                                                (200, (640, 512), 2.0, 3 * FONT_PX["20"])):
+            what = f"{percent}%"
+            with program_at_scale(bench, args.scale_helper, percent, logical) as calls:
+                c = capture_on_scaled_monitor(bench, calls, what)
+                if c is None:
+                    continue
+                c.drag(region[:2], region[2:])
+                bar = wait_operate_bar(bench, region[2], region[3] + 10)
+                if not check(bar, f"{what}: no operate bar below the region"):
+                    c.proc.kill()
+                    continue
+                click_button(bench, bar, "word", step)
+                attr = attr_bar_below(bench, bar)
+                if check(attr, f"{what}: no attribute bar for the text tool"):
+                    check(choose_colour(bench, attr, 1), f"{what}: palette colour 1 not found in the bar")
+                bench.xdo("mousemove", region[0] + 100, region[1] + 100, "click", 1)
+                frame_rect(bench, **where)
+                bench.xdo("type", "--delay", "60", PHRASE)
+                box = shown_whole(bench, PHRASE, font_px, PALETTE[0], **where)
+                if check(box, f"{what}: the box never showed {PHRASE!r} whole"):
+                    check_caret(bench, c, box, PHRASE, font_px, PALETTE[0], what, ground=where["ground"])
+                c.key("Escape")
+                c.key("Escape")
+                check_clean_exit(bench, c, f"caret at {what}", code=0)
+    finally:
+        samples.close()
+
+
 TESTBENCH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "testbench.sh")
 
 
 def start_ime(bench, args):
     """Starts the input method on the bench; its settings go into the bench's environment."""
     state = os.path.dirname(os.path.abspath(args.bench_env))
-    r = subprocess.run(["bash", TESTBENCH, "ime-start", "dual", state], capture_output=True, text=True, timeout=120)
+    kind = os.environ.get("SCREENSHOT_BENCH", "dual")
+    r = subprocess.run(["bash", TESTBENCH, "ime-start", kind, state], capture_output=True, text=True, timeout=120)
     if not check(r.returncode == 0, f"the input method did not start: {r.stderr.strip()}"):
         raise AssertionError("no input method")
     bench.add_env(r.stdout.strip())
-    return lambda: subprocess.run(["bash", TESTBENCH, "ime-stop", "dual", state], capture_output=True, timeout=60)
+    return lambda: subprocess.run(["bash", TESTBENCH, "ime-stop", kind, state], capture_output=True, timeout=60)
 
 
 def group_ime(bench, args):
@@ -335,6 +530,8 @@ def group_ime(bench, args):
         phrase = frame_rect(bench)
         check(c.running() and c.find_dialog(), "Space choosing a candidate ended the capture")
         check(phrase and len(pixels_of(bench, PALETTE[2], phrase)) > 60, f"no phrase in the box {phrase}")
+        if phrase:
+            check_caret(bench, c, phrase, "\u4F60\u597D", FONT_PX["20"], PALETTE[2], "\u4F60\u597D committed")
         # Esc during a composition drops it; the box keeps the keys and its phrase.
         bench.xdo("type", "--delay", "60", "hao")
         check(wait_frame_change(bench, phrase, timeout=10), "the second composition did not show")
@@ -373,7 +570,7 @@ def group_ime(bench, args):
 
 
 GROUPS = {"type": group_type, "save": group_save, "empty": group_empty, "undo": group_undo, "blink": group_blink,
-          "ime": group_ime}
+          "ime": group_ime, "caret": group_caret, "caret_scale": group_caret_scale}
 
 if __name__ == "__main__":
-    sys.exit(run_groups(GROUPS))
+    sys.exit(run_groups(GROUPS, [("--scale-helper", "the scale helper's stand-in (caret_scale)")]))

@@ -16,11 +16,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, asked_second_size, check, check_clean_exit,  # noqa: E402
+from e2e_harness import (MONITOR1, Capture, Samples, check, check_clean_exit,  # noqa: E402
                          check_enter_copies, decode_png, program_at_scale, run_groups, wait_until)
 from editor_driver import (CHECKED_FACE, DOT_GLYPH, EDIT_BORDER, PALETTE, RAIL_GREY, WHITE, Screen,  # noqa: E402
-                           attr_bar_below, bar_height, bar_width, button_rect, check_label, choose_in_attr,
-                           click_button, dot_centres, skin_size, swatch_rect, wait_operate_bar)
+                           attr_bar_below, bar_height, bar_width, button_rect, capture_on_scaled_monitor, check_label,
+                           choose_in_attr, click_button, dot_centres, skin_size, swatch_rect, wait_operate_bar)
 
 # The tools by the identifiers the program gives their buttons, as the messages name them.
 TOOL_BUTTON = {31: "rect", 32: "ellipse", 33: "line", 34: "arrow", 35: "doodle", 36: "highlight", 37: "mask",
@@ -182,22 +182,9 @@ def group_scale(bench, helper, images):
     that monitor."""
     for percent, logical, step, suffix in ((125, (1024, 819), 1.25, "150"), (200, (640, 512), 2.0, "200")):
         with program_at_scale(bench, helper, percent, logical) as calls:
-            c = Capture(bench, (2560, 600))
-            # A first press pauses the watcher; its scale check then asks the helper.
-            c.drag((2100, 200), (2300, 400))
-            asked = wait_until(lambda: asked_second_size(calls), timeout=20)
-            if not check(asked, f"{percent}%: the program never asked the helper for the second monitor's size"):
-                c.proc.kill()
+            c = capture_on_scaled_monitor(bench, calls, f"{percent}%")
+            if c is None:
                 continue
-            # Back to region selection, over to the first monitor and back: the bars apply
-            # the second monitor's scale.
-            bench.xdo("mousemove", 2200, 300, "click", 3)
-            bench.xdo("mousemove", 1000, 500)
-            check(wait_until(lambda: c.geometry() == MONITOR1), f"{percent}%: the dialog did not go to the first monitor")
-            bench.xdo("mousemove", 2600, 500)
-            # Over the second monitor, not merely off the first: while it switches the dialog
-            # can be between the two, or not to be found at all.
-            check(wait_until(lambda: c.geometry() == MONITOR2), f"{percent}%: the dialog did not come back")
             s = (2100, 200, 2700, 600)
             c.drag(s[:2], s[2:])
             bar = wait_operate_bar(bench, s[2], s[3] + 10)

@@ -1,6 +1,7 @@
 // The richer widgets: slider, list and drop-down arithmetic, adapters, the menu's layout
 // and resource; the rich edit over the system's text services (typing, requested size,
-// drawing into another device context, big pastes); and with real pointer and keys: a
+// drawing into another device context, its caret and selection where the text goes when
+// its box changes, big pastes); and with real pointer and keys: a
 // dragged slider, a drop-down opened and a row clicked, a menu item chosen, typing.
 #include <gtest/gtest.h>
 #include "souistd.h"
@@ -225,13 +226,31 @@ TEST(WidgetLogic, MenuLoadsItsItemsAndScalesItsSizes)
 
     SMenuItemData item;
     EXPECT_EQ(CSize(m.TextLeft() + 50 + 8 + 20, 40), m.ItemSize(item, 50));
-    EXPECT_EQ(160, m.ItemSize(item, 1000).cx);  // long texts stop at maxWidth
     SMenuItemData sep;
     sep.separator = true;
     EXPECT_EQ(m.sepHeight, m.ItemSize(sep, 0).cy);
-    SMenuMetrics big = m.Scaled(200);
-    EXPECT_EQ(80, big.ItemSize(item, 10).cy);
-    EXPECT_EQ(320, big.ItemSize(item, 1000).cx);
+    EXPECT_EQ(80, m.Scaled(200).ItemSize(item, 10).cy);
+    // An item as wide as its text needs at every scale (icon column, text, margin, arrow
+    // room), up to maxWidth and to the room where the menu shows.
+    struct {
+        int scale, maxWidth, room, text, width;
+    } cases[] = {
+        {100, 0, 0, 300, 36 + 300 + 8 + 20},  // no limit
+        // The margins and the icon column scale; the text is measured in the scaled font.
+        {125, 0, 0, 300, 45 + 300 + 10 + 25},
+        {200, 0, 0, 300, 72 + 300 + 16 + 40},
+        {100, 0, 250, 300, 250},                 // the monitor's room
+        {100, 160, 0, 1000, 160},                // a menu that asks for a limit
+        {200, 160, 0, 1000, 320},                // scaled with the menu
+        {100, 160, 100, 1000, 100},              // the tighter of the two
+        {100, 160, 1000, 50, 36 + 50 + 8 + 20},  // short texts keep their width
+    };
+    for (const auto& c : cases) {
+        SMenuMetrics at = m;
+        at.maxWidth = c.maxWidth;
+        EXPECT_EQ(c.width, at.Scaled(c.scale).Within(c.room).ItemSize(item, c.text).cx)
+            << c.scale << "% maxWidth " << c.maxWidth << " room " << c.room << " text " << c.text;
+    }
     EXPECT_FALSE(SMenu().LoadMenu(SStringW(L"SMenu:no_such_menu")));
 }
 
@@ -384,6 +403,59 @@ TEST_F(WidgetHost, RichEditDrawsItsTextIntoAnotherDeviceContext)
     edit->SetVisible(FALSE, TRUE);
     host.RedrawNow();
     EXPECT_EQ(0, RedPixels((const DWORD*)back->GetPixelBits(), back->Width(), text));
+}
+
+// Pixels of a 32-bit top-down buffer that are exactly `colour` (0x00RRGGBB), in a rectangle.
+int PixelsOf(IBitmapS* buffer, DWORD colour, const CRect& rc)
+{
+    const DWORD* bits = (const DWORD*)buffer->GetPixelBits();
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) n += (bits[(size_t)y * buffer->Width() + x] & 0xFFFFFF) == colour;
+    return n;
+}
+
+TEST_F(WidgetHost, RichEditDrawsItsCaretAndSelectionWhereTheTextGoes)
+{
+    auto placeOf = [&](int cp) {
+        POINTL pt = {};
+        edit->SSendMessage(EM_POSFROMCHAR, (WPARAM)&pt, cp);
+        return CPoint(pt.x, pt.y);
+    };
+    edit->SetFocus();
+    // Typed into a box too narrow for it, the text wraps; then the box grows to hold it on
+    // one line, as the text tool's boxes do after every key.
+    CRect narrow = edit->GetWindowRect();
+    narrow.right = narrow.left + 40;
+    edit->Move(&narrow);
+    for (const wchar_t* s = L"abc def"; *s; ++s) SendMessageW(host, WM_CHAR, *s, 1);
+    const int len = edit->GetTextLength();
+    const CPoint wrappedEnd = placeOf(len);
+    CRect wide = narrow;
+    wide.right = wide.left + 300;
+    edit->Move(&wide);
+    host.RedrawNow();
+    const CPoint end = placeOf(len);
+    ASSERT_EQ(placeOf(0).y, end.y) << "one line once the box is wide";
+    ASSERT_NE(wrappedEnd, end);
+    const DWORD red = 0xFF0000;
+    IBitmapS* back = host.GetBackBuffer();
+    const int line = 16;  // rows of the caret, well inside the 20-pixel font's line
+    EXPECT_EQ(line, PixelsOf(back, red, CRect(end.x, end.y + 2, end.x + 1, end.y + 2 + line)))
+        << "the caret after the last character";
+    EXPECT_EQ(0, PixelsOf(back, red, CRect(end.x + 2, end.y, wide.right, end.y + 2 + line))) << "nothing right of it";
+
+    // A selection shows over its characters, whatever the widget's place in the host.
+    edit->SetSel(len - 3, len);
+    host.RedrawNow();
+    const DWORD highlight = [] {
+        COLORREF c = GetSysColor(COLOR_HIGHLIGHT);
+        return (DWORD)(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
+    }();
+    const CPoint from = placeOf(len - 3);
+    const CRect selected(from.x, end.y, end.x, end.y + 2);  // the top rows: above the letters
+    EXPECT_EQ(selected.Width() * selected.Height(), PixelsOf(back, highlight, selected));
+    EXPECT_EQ(0, PixelsOf(back, highlight, CRect(wide.left, end.y, from.x - 1, end.y + line)));
 }
 
 TEST_F(WidgetHost, RichEditSurvivesBigPastesImagesAndLongKeyStreams)

@@ -7,8 +7,10 @@
 //     <item text="More"><item id="6">Sub item</item></item>
 //   </menu>
 //
-// Menu attributes: itemHeight, iconMargin, textMargin, maxWidth (0: no limit), sepHeight,
-// font, colorBkgnd, colorHover, colorText, colorTextHover, colorTextDisable, colorSep.
+// Menu attributes: itemHeight, iconMargin, textMargin, maxWidth (0: as wide as the widest
+// item's text needs), sepHeight, font, colorBkgnd, colorHover, colorText, colorTextHover,
+// colorTextDisable, colorSep. A menu is never wider than the work area of the monitor it
+// shows on; a text longer than that ends in an ellipsis.
 // Item attributes: id, text (or the element's text), disable, check.
 // The chosen item's id goes to the owner window as WM_COMMAND (low word the id, high word 0).
 #pragma once
@@ -40,6 +42,8 @@ struct SMenuMetrics {
     int fontHeight = 12;
     // The metrics at `scale` percent (100: as given).
     SMenuMetrics Scaled(int scale) const;
+    // The metrics for a menu shown where `room` pixels of width are to be had (no item wider).
+    SMenuMetrics Within(int room) const;
     // Size of an item whose text is `textWidth` pixels wide (plain C++).
     CSize ItemSize(const SMenuItemData& item, int textWidth) const;
     int ItemHeight() const { return itemHeight > 0 ? itemHeight : fontHeight + 8; }

@@ -85,7 +85,10 @@ protected:
     void RestartCaretBlink();
 
     void SetPropertyBit(DWORD bit, bool on);
+    // Tells the text services of a new text rectangle; they lay the text out again and place
+    // the caret for it.
     void SyncClientRect();
+    void PlaceCaretAgain();
     void ReleaseServices();
     void InvalidateCaret();
 

@@ -25,6 +25,13 @@ SMenuMetrics SMenuMetrics::Scaled(int scale) const
     return m;
 }
 
+SMenuMetrics SMenuMetrics::Within(int room) const
+{
+    SMenuMetrics m = *this;
+    if (room > 0) m.maxWidth = maxWidth > 0 ? std::min(maxWidth, room) : room;
+    return m;
+}
+
 CSize SMenuMetrics::ItemSize(const SMenuItemData& item, int textWidth) const
 {
     if (item.separator) return CSize(0, sepHeight);
@@ -166,7 +173,9 @@ HMENU SMenu::BuildMenu(const std::vector<SMenuItemData*>& items)
 UINT SMenu::TrackPopupMenu(UINT flags, int x, int y, HWND owner, int scale)
 {
     if (!m_menu) return 0;
-    m_active = m_metrics.Scaled(scale);
+    MONITORINFO monitor = {sizeof(monitor)};
+    const bool onMonitor = GetMonitorInfoW(MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST), &monitor);
+    m_active = m_metrics.Scaled(scale).Within(onMonitor ? monitor.rcWork.right - monitor.rcWork.left : 0);
     SUiDef* def = GetUiDefPtr();
     FontDesc fd = def ? def->ResolveFontDesc(m_font) : FontDesc();
     LOGFONTW lf = {};

@@ -351,6 +351,19 @@ void SRichEdit::SyncClientRect()
     if (rc == m_lastTextRect || !m_services) return;
     m_lastTextRect = rc;
     m_services->OnTxPropertyBitsChange(TXTBIT_CLIENTRECTCHANGE, TXTBIT_CLIENTRECTCHANGE);
+    PlaceCaretAgain();
+}
+
+// Wine's text services lay their text out again for a new rectangle without placing the
+// caret again: it would stay where the old layout put it (a line that wrapped in the box
+// before the box grew, say), so they are asked to place it anew.
+void SRichEdit::PlaceCaretAgain()
+{
+    if (!m_services || !IsFocused()) return;
+    CHARRANGE sel = {};
+    SSendMessage(EM_EXGETSEL, 0, (LPARAM)&sel);
+    if (sel.cpMin != sel.cpMax) return;  // a selection shows no caret
+    SSendMessage(EM_SETSEL, sel.cpMin, sel.cpMin);
 }
 
 // ---- text --------------------------------------------------------------------------------
@@ -605,12 +618,15 @@ void SRichEdit::OnPaint(IRenderTarget* rt)
     if (!area.IntersectRect(area, bounds)) return;
 
     // The services draw with GDI, which leaves the alpha bytes of what it touches unusable.
-    // They draw into a copy of the area; every pixel they changed goes back opaque.
+    // They draw into a copy of the area; every pixel they changed goes back opaque. The copy
+    // starts at the host's origin: the services clip the selection with regions made from
+    // their own coordinates, which a DC takes as device coordinates, so these must be the
+    // host's. Only the area's pixels of the copy are ever touched.
     const int w = area.Width(), h = area.Height();
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biWidth = area.right;
+    bi.bmiHeader.biHeight = -area.bottom;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     void* scratchBits = nullptr;
@@ -618,23 +634,25 @@ void SRichEdit::OnPaint(IRenderTarget* rt)
     if (!scratch) return;
     DWORD* dst = (DWORD*)target->LockPixelBits();
     const int stride = target->Width();
+    DWORD* copy = (DWORD*)scratchBits;
+    const int copyStride = area.right;
     std::vector<DWORD> before((size_t)w * h);
-    for (int y = 0; y < h; ++y)
-        memcpy(&before[(size_t)y * w], dst + (size_t)(area.top + y) * stride + area.left, (size_t)w * 4);
-    memcpy(scratchBits, before.data(), before.size() * 4);
+    for (int y = 0; y < h; ++y) {
+        const DWORD* row = dst + (size_t)(area.top + y) * stride + area.left;
+        memcpy(&before[(size_t)y * w], row, (size_t)w * 4);
+        memcpy(copy + (size_t)(area.top + y) * copyStride + area.left, row, (size_t)w * 4);
+    }
 
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, scratch);
-    SetWindowOrgEx(dc, area.left, area.top, nullptr);  // host coordinates on the copy
     RECTL rcl = {text.left, text.top, text.right, text.bottom};
     RECT update = area;
     m_services->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &rcl, nullptr, &update, nullptr, 0,
                        TXTVIEW_ACTIVE);
     GdiFlush();
-    const DWORD* src = (const DWORD*)scratchBits;
     for (int y = 0; y < h; ++y) {
         DWORD* d = dst + (size_t)(area.top + y) * stride + area.left;
-        const DWORD* s = src + (size_t)y * w;
+        const DWORD* s = copy + (size_t)(area.top + y) * copyStride + area.left;
         const DWORD* b = &before[(size_t)y * w];
         for (int x = 0; x < w; ++x)
             if (s[x] != b[x]) d[x] = s[x] | 0xFF000000u;
