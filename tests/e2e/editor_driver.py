@@ -151,22 +151,22 @@ def moved(rect, dx, dy):
 
 
 # ---- the operate bar ---------------------------------------------------------------------------
-def white_frame(screen, rect):
-    """The screen's rectangle has a white edge all round: a bar's inset."""
+def white_box_at(screen, rect):
+    """The screen shows a white-edged box (a bar's inset) exactly at rect: its edges white all
+    round, and none of the lines just outside them white from end to end. (The region's dotted
+    border, white every other pair of pixels, may run beside a bar inside the region.)"""
     l, t, r, b = rect
-    return all(screen(x, y) == WHITE for x in range(l, r) for y in (t, b - 1)) and \
-        all(screen(x, y) == WHITE for y in range(t, b) for x in (l, r - 1))
+    row = lambda y, x0, x1: all(screen(x, y) == WHITE for x in range(x0, x1))
+    column = lambda x, y0, y1: all(screen(x, y) == WHITE for y in range(y0, y1))
+    edges = row(t, l, r) and row(b - 1, l, r) and column(l, t, b) and column(r - 1, t, b)
+    beyond = row(t - 1, l, r) or row(b, l, r) or column(l - 1, t, b) or column(r, t, b)
+    return edges and not beyond
 
 
 def bar_on_screen(bench, rect):
-    """The screen shows a bar exactly at rect: its white edges there, and nothing white before
-    its left edge nor beside or above its top-right corner. Beside the corner lies the dimmed
-    picture, or, for a bar inside the region, the region's dotted border (white every other
-    pixel)."""
+    """The screen shows a bar exactly at rect."""
     l, t, r, b = rect
-    s = Screen(bench, (max(l - 2, 0), max(t - 2, 0), r + 2, b + 2))
-    beside = (s(r, t) == WHITE and s(r, t + 1) == WHITE) or s(r - 1, t - 1) == WHITE
-    return not beside and s(l - 1, t) != WHITE and white_frame(s, rect)
+    return white_box_at(Screen(bench, (max(l - 1, 0), max(t - 1, 0), r + 1, b + 1)), rect)
 
 
 def placed(bar, region, where):
@@ -237,17 +237,23 @@ def attr_bar_below(bench, bar, timeout=5):
     there, or None when it is hidden."""
     def found():
         w = widget(bench, "attrbar")
+        seen["bar"] = w
         if not (w and w.shown):
             return None
-        l, t, r, b = w.rect
+        l, t = w.rect[:2]
         if l != bar[0] or not bar[3] < t < bar[3] + (bar[3] - bar[1]):
             return None
-        s = Screen(bench, (l - 1, t - 1, r + 1, b + 1))
-        return w.rect if white_frame(s, w.rect) and WHITE not in (s(l - 1, t), s(l, t - 1)) else None
-    return wait_until(found, timeout=timeout)
+        return w.rect if bar_on_screen(bench, w.rect) else None
+    seen = {}
+    rect = wait_until(found, timeout=timeout)
+    w = seen.get("bar")
+    if not rect and w and w.shown:
+        print(f"     the program lays the attribute bar out as {w}, not right below the operate bar {bar}, "
+              f"or the screen does not show it there", flush=True)
+    return rect
 
 
-def swatch_rect(bench, attr):
+def swatch_rect(bench):
     """The chosen colour's swatch inside the attribute bar (None when it does not show)."""
     w = widget(bench, "selected_color")
     return w.rect if w and w.shown else None
@@ -260,7 +266,7 @@ def dot_rects(bench):
     return [found[n].rect if found.get(n) else None for n in names]
 
 
-def choose_colour(bench, attr, index):
+def choose_colour(bench, index):
     """Clicks palette colour `index` (1-18) in the attribute bar once the screen shows its
     colour on its button."""
     w = widget(bench, f"btn_c{index}")
@@ -275,7 +281,7 @@ def choose_colour(bench, attr, index):
 def choose_in_attr(bench, attr, colour_index, dot):
     """Clicks a dot size (small, middle, big), then palette colour `colour_index`."""
     bench.xdo("mousemove", *centre(button_rect(bench, DOTS[dot])), "click", 1)
-    choose_colour(bench, attr, colour_index)
+    choose_colour(bench, colour_index)
     bench.xdo("mousemove", attr[0] - 40, attr[1] - 40)
 
 
@@ -319,7 +325,7 @@ def pick_text_tool(bench, bar, colour=None, font=None):
     if not check(attr, "text tool: no attribute bar"):
         raise AssertionError("no attribute bar")
     if colour:
-        check(choose_colour(bench, attr, colour), f"palette colour {colour} not shown on its button")
+        check(choose_colour(bench, colour), f"palette colour {colour} not shown on its button")
     if font:
         check(choose_font(bench, attr, font), "the font drop-down did not open with its rows")
     return attr

@@ -64,7 +64,7 @@ def group_edit(bench):
               f"checked tools {checked_tools(bench, bar)}, expected the arrow")
         attr = attr_bar_below(bench, bar)
         if check(attr, "no attribute bar for the picked-up arrow"):
-            swatch = swatch_rect(bench, attr)
+            swatch = swatch_rect(bench)
             s = Screen(bench, attr)
             chosen = swatch and s(*centre(swatch))
             check(chosen == RED, f"chosen colour {chosen}, expected {RED}")

@@ -165,7 +165,7 @@ def type_position(bench, values):
 
 def read_attr_state(bench, attr):
     s = Screen(bench, attr)
-    swatch = swatch_rect(bench, attr)
+    swatch = swatch_rect(bench)
     chosen = s(*centre(swatch)) if swatch else None
     middle = dot_rects(bench)[1]
     return chosen, middle is not None and CHECKED_FACE in s.colours(middle)
