@@ -22,14 +22,6 @@ from editor_driver import (CHECKED_FACE, DOT_GLYPH, EDIT_BORDER, PALETTE, RAIL_G
                            attr_bar_below, bar_following, check_label, choose_in_attr, click_button, dot_rects,
                            centre, size_label, swatch_rect, wait_operate_bar, widget, widgets)
 
-# The tools by the identifiers the program gives their buttons, as the messages name them.
-TOOL_BUTTON = {31: "rect", 32: "ellipse", 33: "line", 34: "arrow", 35: "doodle", 36: "highlight", 37: "mask",
-               38: "word", 30: "last"}
-
-
-def click_tool(bench, bar, tool):
-    click_button(bench, bar, TOOL_BUTTON[tool])
-
 
 def attr_colours(bench, attr):
     return Screen(bench, attr).colours(attr)
@@ -52,15 +44,15 @@ def group_bars(bench, images):
 
         # Each tool shows its groups in the attribute bar below the operate bar.
         signatures = {
-            31: dict(palette=True, rail=False, edits=False, dots=True),
-            34: dict(palette=True, rail=False, edits=False, dots=True),
-            36: dict(palette=True, rail=False, edits=False, dots=True),
-            37: dict(palette=False, rail=True, edits=False, dots=True),
-            38: dict(palette=True, rail=False, edits=True, dots=False),
-            30: dict(palette=False, rail=False, edits=True, dots=False),
+            "rect": dict(palette=True, rail=False, edits=False, dots=True),
+            "arrow": dict(palette=True, rail=False, edits=False, dots=True),
+            "highlight": dict(palette=True, rail=False, edits=False, dots=True),
+            "mask": dict(palette=False, rail=True, edits=False, dots=True),
+            "word": dict(palette=True, rail=False, edits=True, dots=False),
+            "last": dict(palette=False, rail=False, edits=True, dots=False),
         }
         for tool, want in signatures.items():
-            click_tool(bench, bar, tool)
+            click_button(bench, bar, tool)
             attr = attr_bar_below(bench, bar)
             if not check(attr, f"tool {tool}: no attribute bar below the operate bar"):
                 continue
@@ -71,9 +63,9 @@ def group_bars(bench, images):
 
         # A second click on the chosen tool deselects it: the attribute bar goes, and a press
         # inside the region moves the region again.
-        click_tool(bench, bar, 31)
+        click_button(bench, bar, "rect")
         check(attr_bar_below(bench, bar), "rectangle tool: no attribute bar")
-        click_tool(bench, bar, 31)
+        click_button(bench, bar, "rect")
         check(wait_until(lambda: attr_bar_below(bench, bar, timeout=0) is None, timeout=5),
               "a second click on the chosen tool left the attribute bar")
         c.drag((500, 450), (560, 420))
@@ -84,7 +76,7 @@ def group_bars(bench, images):
 
         # The typed position: the edits hold the region; "更新" makes the typed one the region.
         if bar:
-            click_tool(bench, bar, 30)
+            click_button(bench, bar, "last")
             attr = attr_bar_below(bench, bar)
             if check(attr, "position bar: no attribute bar"):
                 type_position(bench, (150, 330, 321, 123))
@@ -115,7 +107,7 @@ def group_bars(bench, images):
         bar = wait_operate_bar(bench, s)
         label = size_label(bench, s)
         if bar and check(label, "no size label above the region"):
-            click_tool(bench, bar, 31)
+            click_button(bench, bar, "rect")
             attr = attr_bar_below(bench, bar)
             if attr:
                 choose_in_attr(bench, attr, colour_index=2, dot="big")
@@ -133,7 +125,7 @@ def group_bars(bench, images):
             s = (400, 400, 800, 700)
             bar = wait_operate_bar(bench, s)
             if check(bar, "after the reset: a new drag shows no operate bar"):
-                click_tool(bench, bar, 31)
+                click_button(bench, bar, "rect")
                 attr = attr_bar_below(bench, bar)
                 if check(attr, "after the reset: no attribute bar"):
                     chosen, middle_checked = read_attr_state(bench, attr)
