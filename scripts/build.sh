@@ -5,8 +5,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$here/scripts/setup.sh" >/dev/null
 build="${SCREENSHOT_BUILD_DIR:-$here/build}"
 # Configured every time (quick), so that areas added since the last build are picked up.
-# SCREENSHOT_LAYERED_BUFFER=ON makes a test build (scripts/test.sh): pinned windows then hand
-# their buffer to the tests that ask; a build that ships never has it.
+# SCREENSHOT_LAYERED_BUFFER=ON and SCREENSHOT_WIDGET_GEOMETRY=ON make a test build
+# (scripts/test.sh): pinned windows then hand their buffer to the tests that ask, and the
+# capture dialog tells them where its widgets are; a build that ships has neither.
 # ccache, where a developer has installed it, lets work trees share their objects; a fresh
 # machine builds without it.
 launcher=()
@@ -17,5 +18,6 @@ fi
 cmake -S "$here" -B "$build" -G Ninja "${launcher[@]}" \
       -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mingw64.cmake" \
       -DCMAKE_BUILD_TYPE=Release \
-      -DSCREENSHOT_LAYERED_BUFFER="${SCREENSHOT_LAYERED_BUFFER:-OFF}" >/dev/null
+      -DSCREENSHOT_LAYERED_BUFFER="${SCREENSHOT_LAYERED_BUFFER:-OFF}" \
+      -DSCREENSHOT_WIDGET_GEOMETRY="${SCREENSHOT_WIDGET_GEOMETRY:-OFF}" >/dev/null
 cmake --build "$build" -j "$(nproc)"

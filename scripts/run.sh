@@ -11,7 +11,18 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=wine.sh
 . "$here/scripts/wine.sh"
-bash "$here/scripts/build.sh" >/dev/null
+on_display=""
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  on_display=1
+fi
+# The demo drives the capture editor where its dialog says the widgets are, which only a
+# test build answers: it is built as scripts/test.sh builds it; a run on a display gets the
+# build that ships.
+if [ -n "$on_display" ]; then
+  bash "$here/scripts/build.sh" >/dev/null
+else
+  SCREENSHOT_LAYERED_BUFFER=ON SCREENSHOT_WIDGET_GEOMETRY=ON bash "$here/scripts/build.sh" >/dev/null
+fi
 build="${SCREENSHOT_BUILD_DIR:-$here/build}"
 program="$build/screen_capture/screenshot.exe"
 # The benches keep a desktop session attached to Wine's desktop, as a Windows shell is.
@@ -19,7 +30,7 @@ export SCREENSHOT_DESKTOP_SESSION="$build/bench/desktop_session.exe"
 out="$here/out"
 mkdir -p "$out"
 
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+if [ -n "$on_display" ]; then
   state="$here/out/.bench"
   export WINEPREFIX
   WINEPREFIX="$(bash "$here/scripts/testbench.sh" prefix dual "$state")"

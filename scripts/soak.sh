@@ -13,7 +13,7 @@ shift || true
 case "$rounds" in ''|*[!0-9]*) echo "soak: N is a number of rounds" >&2; exit 2 ;; esac
 
 # The test build, as scripts/test.sh makes it.
-SCREENSHOT_LAYERED_BUFFER=ON bash "$here/scripts/build.sh"
+SCREENSHOT_LAYERED_BUFFER=ON SCREENSHOT_WIDGET_GEOMETRY=ON bash "$here/scripts/build.sh"
 build="${SCREENSHOT_BUILD_DIR:-$here/build}"
 results="$build/soak"
 rm -rf "$results"

@@ -16,8 +16,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, check_clean_exit,  # noqa: E402
                          check_clipboard_is, check_enter_copies, check_pixels, decode_bmp, decode_png,
                          decode_tga, pattern, run_groups, wait_until, WinePrograms)
-from editor_driver import (FILE_TYPE_ROW, PALETTE, SAVE_DIALOG, WHITE, bar_at, button_centre,  # noqa: E402
-                           save_dialog_gone, save_through_dialog)
+from editor_driver import (CROSSHAIR, FILE_TYPE_ROW, PALETTE, SAVE_DIALOG, attr_bar_below, centre,  # noqa: E402
+                           click_button, loupe_sizes, save_dialog_gone, save_through_dialog, wait_operate_bar)
 
 # ---- groups ------------------------------------------------------------------------------------
 def group_select(bench):
@@ -367,19 +367,21 @@ def group_demo(bench):
         bench.xdo("mousemove", 2032, 79)
         bench.xdo("mousemove", 2035, 82)
         check(wait_until(lambda: sum(bench.pixel(*aside)) < sum(before)), "demo: the rest is not dimmed")
-        check(wait_until(lambda: bench.pixel(2050 + 65, 97 + 65) == (12, 176, 255)), "demo: no loupe")
+        view = lambda: loupe_sizes(bench)["view"]
+        check(wait_until(lambda: view() and bench.pixel(*centre(view())) == CROSSHAIR), "demo: no loupe")
         shot("1-hover.png")
         # A region dragged over the page's text, then its bottom-right handle pulled outwards.
         c.drag((1974, 68), (2600, 256))
         c.drag((2600, 256), (2620, 272))
-        bar = bar_at(2620, 272 + 10)
-        check(wait_until(lambda: bench.pixel(bar[2] - 1, bar[1]) == WHITE), "demo: no operate bar")
+        bar = wait_operate_bar(bench, (1974, 68, 2620, 272))
+        if not check(bar, "demo: no operate bar"):
+            return
         shot("2-resized.png")
         # The rectangle tool (the bar's first button) opens the attribute bar below.
         away = (bar[0] - 40, bar[1] + 15)
-        bench.xdo("mousemove", *button_centre(bar, "rect"), "click", 1)
+        click_button(bench, bar, "rect")
         bench.xdo("mousemove", *away)
-        check(wait_until(lambda: bench.pixel(bar[0], bar[3] + 2) == WHITE), "demo: no attribute bar")
+        check(attr_bar_below(bench, bar), "demo: no attribute bar")
         shot("3-toolbars.png")
         # A red rectangle round a line (the first colour; the tool is chosen already), the
         # highlighter over another, the licence key under a mosaic, an arrow to the rectangle.
@@ -388,7 +390,7 @@ def group_demo(bench):
                              ("mask", [(2024, 93), (2100, 93), (2184, 93)]),
                              ("arrow", [(2392, 180), (2340, 165), (2298, 152)])):
             if tool:
-                bench.xdo("mousemove", *button_centre(bar, tool), "click", 1)
+                click_button(bench, bar, tool)
             bench.stroke(*points)
         bench.xdo("mousemove", *away)
         check(wait_until(lambda: bench.pixel(1976, 149) == PALETTE[0]), "demo: the rectangle is not drawn")
@@ -397,7 +399,7 @@ def group_demo(bench):
         # Esc ends the typing.
         red = lambda: sum(p == PALETTE[0] for row in bench.screen(2390, 170, 220, 40) for p in row)
         drawn = red()
-        bench.xdo("mousemove", *button_centre(bar, "word"), "click", 1)
+        click_button(bench, bar, "word")
         bench.xdo("mousemove", 2398, 176, "click", 1)
         bench.wine(bench.probe, "put-text", "622A", "56FE")  # 截图
         c.key("ctrl+v")

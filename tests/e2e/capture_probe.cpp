@@ -45,6 +45,11 @@
 //                                                  message) and writes it as a 32-bit top-down
 //                                                  .bmp, premultiplied alpha kept (exit code 2:
 //                                                  no such window, 3: no answer)
+//   capture_probe widgets TITLE NAME...            asks the visible window titled TITLE where
+//                                                  its widgets of those names are (a test
+//                                                  build's answer, widget_geometry_reply.h)
+//                                                  and prints the answer, a line per name
+//                                                  (exit code 2: no such window, 3: no answer)
 //   capture_probe keys FILE                        a low-level keyboard hook that appends
 //                                                  "down VK" / "up VK" (hex) for every key it is
 //                                                  passed to FILE.log; writes "ready" to FILE
@@ -210,7 +215,7 @@ int ShowFront(int argc, wchar_t** argv)
     return 0;
 }
 
-struct LayeredSearch {
+struct TitleSearch {
     const wchar_t* title;
     POINT at;
     HWND found;
@@ -218,7 +223,7 @@ struct LayeredSearch {
 
 BOOL CALLBACK FindLayered(HWND hwnd, LPARAM lp)
 {
-    auto* search = reinterpret_cast<LayeredSearch*>(lp);
+    auto* search = reinterpret_cast<TitleSearch*>(lp);
     wchar_t title[128] = {};
     GetWindowTextW(hwnd, title, 128);
     RECT r;
@@ -266,7 +271,7 @@ LRESULT CALLBACK LayeredReceiver(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 
 int ReadLayered(const wchar_t* title, int x, int y, const wchar_t* out)
 {
-    LayeredSearch search{title, POINT{x, y}, nullptr};
+    TitleSearch search{title, POINT{x, y}, nullptr};
     EnumWindows(FindLayered, reinterpret_cast<LPARAM>(&search));
     if (!search.found) return 2;
     const HINSTANCE instance = RegisterProbeClass(L"capture_e2e_layered", LayeredReceiver);
@@ -281,6 +286,54 @@ int ReadLayered(const wchar_t* title, int x, int y, const wchar_t* out)
     if (w <= 0 || h <= 0 || layeredReply.rowsSeen != h) return 3;
     if (!WriteTopDownBmp(out, w, h, reinterpret_cast<const BYTE*>(layeredReply.pixels.data()), (size_t)w * 4)) return 4;
     std::printf("%ld %ld %ld\n", w, h, layeredReply.paints);
+    return 0;
+}
+
+BOOL CALLBACK FindTitled(HWND hwnd, LPARAM lp)
+{
+    auto* search = reinterpret_cast<TitleSearch*>(lp);
+    wchar_t title[128] = {};
+    GetWindowTextW(hwnd, title, 128);
+    if (IsWindowVisible(hwnd) && wcscmp(title, search->title) == 0) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::string widgetAnswer;
+bool widgetAnswered = false;
+
+LRESULT CALLBACK WidgetReceiver(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_COPYDATA) {
+        const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+        if (copy->dwData == 0x5747454F) {  // "WGEO"
+            widgetAnswer.assign(static_cast<const char*>(copy->lpData), copy->cbData);
+            widgetAnswered = true;
+        }
+        return TRUE;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+int AskWidgets(int argc, wchar_t** argv)
+{
+    TitleSearch search{argv[2], POINT{}, nullptr};
+    EnumWindows(FindTitled, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return 2;
+    std::wstring names;
+    for (int i = 3; i < argc; ++i) names += std::wstring(argv[i]) + L"\n";
+    const HINSTANCE instance = RegisterProbeClass(L"capture_e2e_widgets", WidgetReceiver);
+    HWND receiver =
+        CreateWindowExW(0, L"capture_e2e_widgets", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
+    COPYDATASTRUCT request{0x5747454F, (DWORD)(names.size() * sizeof(wchar_t)), (void*)names.data()};
+    DWORD_PTR answer = 0;
+    // The window answers by sending WM_COPYDATA back while this call waits.
+    SendMessageTimeoutW(search.found, WM_COPYDATA, (WPARAM)receiver, (LPARAM)&request, SMTO_NORMAL, 10000, &answer);
+    DestroyWindow(receiver);
+    if (!widgetAnswered) return 3;
+    std::fwrite(widgetAnswer.data(), 1, widgetAnswer.size(), stdout);
     return 0;
 }
 
@@ -545,6 +598,7 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"guard") return ShowGuard(argc, argv);
     if (command == L"front") return ShowFront(argc, argv);
     if (command == L"layered" && argc >= 6) return ReadLayered(argv[2], _wtoi(argv[3]), _wtoi(argv[4]), argv[5]);
+    if (command == L"widgets" && argc >= 4) return AskWidgets(argc, argv);
     if (command == L"clipboard" && argc >= 3) return ReadClipboard(argv[2]);
     if (command == L"clipboard-text" && argc >= 3) return ReadClipboardText(argv[2]);
     if (command == L"mark") return PutMarker();

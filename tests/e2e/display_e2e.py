@@ -29,7 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, check, ended_with,  # noqa: E402
                          check_clipboard_is, output_setting, pattern, run_groups, wait_until, wine_monitors,
                          xrandr)
-from editor_driver import PALETTE, WHITE, bar_at, button_centre  # noqa: E402
+from editor_driver import PALETTE, click_button, wait_operate_bar  # noqa: E402
 
 # The bench's sample windows: one on each monitor.
 SAMPLES = [(100, 120, 500, 400, 1), (2100, 100, 400, 300, 2)]
@@ -220,9 +220,10 @@ def end(c):
 def draw_rectangle(bench, c, region):
     """The rectangle tool from the operate bar below the region, then a drag inside it."""
     left, top, right, bottom = region
-    bar = bar_at(right, bottom + 10)
-    check(wait_until(lambda: bench.pixel(right - 1, bar[1]) == WHITE), "no operate bar below the region")
-    bench.xdo("mousemove", *button_centre(bar, "rect"), "click", 1)
+    bar = wait_operate_bar(bench, region)
+    if not check(bar, "no operate bar below the region"):
+        return
+    click_button(bench, bar, "rect")
     c.drag((left + 20, top + 20), (left + 120, top + 90))
     # The first colour (red) on the rectangle's left edge.
     check(wait_until(lambda: bench.pixel(left + 20, top + 50) == PALETTE[0]), "the rectangle is not drawn")

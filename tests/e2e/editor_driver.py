@@ -1,8 +1,8 @@
-"""Driving the capture editor as a person does, for the end-to-end groups: where its bars and
-their buttons lie and how they look, finding them on the screen, choosing a tool with its colour,
-dot size or font, the size label, the loupe's sizes, the text tool's box, the shell's save
-dialog, and the patterned picture the drawing groups capture. The bench, the program's run and
-the checks are e2e_harness's."""
+"""Driving the capture editor as a person does, for the end-to-end groups: where its bars,
+buttons, size label and loupe lie (as a test build's program lays them out) and how they look
+on the screen, choosing a tool with its colour, dot size or font, the text tool's box, the
+shell's save dialog, and the patterned picture the drawing groups capture. The bench, the
+program's run and the checks are e2e_harness's."""
 import collections
 
 from e2e_harness import (MONITOR1, MONITOR2, Capture, asked_second_size, check, check_clean_exit, decode_bmp,
@@ -17,7 +17,6 @@ RAIL_GREY = (211, 216, 222)      # the mosaic slider's rail
 EDIT_BORDER = (169, 179, 191)    # the edits' and the font drop-down's frame
 DOT_GLYPH = (60, 74, 92)         # an unchecked dot button's dot
 CHECKED_FACE = (20, 121, 215)    # a checked button's face
-SWATCH_FRAME = (9, 145, 255)     # the frame around the chosen colour
 TEXT_FRAME = (255, 30, 50)       # the frame of the text box being typed in
 CROSSHAIR = (12, 176, 255)       # the loupe's crosshair
 
@@ -67,7 +66,7 @@ def start_capture(bench):
     """A capture of REGION with its operate bar up; returns the capture and the bar."""
     c = Capture(bench, (1500, 900))
     c.drag(REGION[:2], REGION[2:])
-    bar = wait_operate_bar(bench, REGION[2], REGION[3] + 10)
+    bar = wait_operate_bar(bench, REGION)
     if not check(bar, "no operate bar below the region"):
         raise AssertionError("no operate bar")
     return c, bar
@@ -110,151 +109,223 @@ def copied(bench, c, what):
     return lambda x, y: image.pixel(x - REGION[0], y - REGION[1])
 
 
-# ---- the operate bar ---------------------------------------------------------------------------
-# Fifteen buttons the size of their skin, 2 apart, inside 3 pixels; left to right.
-BUTTON_GAP, BAR_INSET = 2, 3
-BAR_BUTTONS = ["rect", "ellipse", "line", "arrow", "doodle", "highlight", "mask", "word", "last", "revoke",
-               "rechoose", "pin", "save", "cancel", "finish"]
+# ---- where the program lays its widgets out ----------------------------------------------------
+# A test build's capture dialog says where its widgets are (by the layout's names), so that
+# the driver clicks and reads them without a copy of the layout's sizes; what they must show
+# is each test's own expectation, read from the screen.
+DIALOG = "screenshotdlg"
 
 
-def skin_size(step):
-    """The tool buttons take the size of their skin, drawn at 100, 150 or 200 %."""
-    return {1.0: 24, 1.25: 36, 2.0: 48}[step]
+class Widget:
+    """A widget as the program lays it out at the moment it was asked (desktop pixels): its
+    rectangle, the part its text goes in, whether it shows, is enabled and checked, its font's
+    pixel height, its named children, and for an open drop-down its rows, for the magnifier
+    its loupe's sizes (and view while it shows)."""
+
+    def __init__(self, name, fields):
+        self.name = name
+        self.fields = fields
+        self.rect = self.quad("window")
+        self.content = self.quad("content")
+        self.shown, self.enabled, self.checked = (fields.get(k) == "1" for k in ("shown", "enabled", "checked"))
+        self.font = int(fields.get("font", 0))
+        self.children = fields["children"].split(",") if "children" in fields else []
+        self.rows = [tuple(int(v) for v in row.split(",")) for row in fields["rows"].split(";")] \
+            if "rows" in fields else []
+
+    def quad(self, key):
+        return tuple(int(v) for v in self.fields[key].split(",")) if key in self.fields else None
+
+    def centre(self):
+        return centre(self.rect)
+
+    def __repr__(self):
+        return f"{self.name} at {self.rect}{'' if self.shown else ' (hidden)'}"
 
 
-def bar_width(step):
-    n = len(BAR_BUTTONS)
-    return n * skin_size(step) + (n - 1) * BUTTON_GAP + 2 * BAR_INSET
-
-
-def bar_height(step):
-    return skin_size(step) + 2 * BAR_INSET
-
-
-def bar_at(right, top, step=1.0):
-    """The operate bar's rectangle when its top-right corner is at (right - 1, top)."""
-    return (right - bar_width(step), top, right, top + bar_height(step))
-
-
-def button_rect(bar, name, step=1.0):
-    size = skin_size(step)
-    left = bar[0] + BAR_INSET + BAR_BUTTONS.index(name) * (size + BUTTON_GAP)
-    top = bar[1] + BAR_INSET
-    return (left, top, left + size, top + size)
-
-
-def button_centre(bar, name, step=1.0):
-    l, t, r, b = button_rect(bar, name, step)
+def centre(rect):
+    l, t, r, b = rect
     return ((l + r) // 2, (t + b) // 2)
 
 
-def click_button(bench, bar, name, step=1.0):
-    x, y = button_centre(bar, name, step)
+def widgets(bench, *names):
+    """The capture dialog's widgets by name (None for a name it has none of); None as a whole
+    when no capture dialog is on the screen."""
+    r = bench.wine(bench.probe, "widgets", DIALOG, *names)
+    if r.returncode == 2:
+        return None
+    if r.returncode != 0:
+        raise AssertionError(f"the capture dialog did not say where its widgets are (probe exit code "
+                             f"{r.returncode}): is this a test build (SCREENSHOT_WIDGET_GEOMETRY)?")
+    found = {}
+    for line in r.stdout.decode().splitlines():
+        name, *fields = line.split()
+        found[name] = None if fields == ["missing"] else Widget(name, dict(f.split("=", 1) for f in fields))
+    return found
+
+
+def widget(bench, name):
+    """One widget (None when there is no dialog or the dialog has no such widget)."""
+    found = widgets(bench, name)
+    return found and found.get(name)
+
+
+def moved(rect, dx, dy):
+    l, t, r, b = rect
+    return (l + dx, t + dy, r + dx, b + dy)
+
+
+# ---- the operate bar ---------------------------------------------------------------------------
+def white_box_at(screen, rect):
+    """The screen shows a white-edged box (a bar's inset) exactly at rect: its edges white all
+    round, and none of the lines just outside them white from end to end. (The region's dotted
+    border, white every other pair of pixels, may run beside a bar inside the region.)"""
+    l, t, r, b = rect
+    row = lambda y, x0, x1: all(screen(x, y) == WHITE for x in range(x0, x1))
+    column = lambda x, y0, y1: all(screen(x, y) == WHITE for y in range(y0, y1))
+    edges = row(t, l, r) and row(b - 1, l, r) and column(l, t, b) and column(r - 1, t, b)
+    beyond = row(t - 1, l, r) or row(b, l, r) or column(l - 1, t, b) or column(r, t, b)
+    return edges and not beyond
+
+
+def bar_on_screen(bench, rect):
+    """The screen shows a bar exactly at rect."""
+    l, t, r, b = rect
+    return white_box_at(Screen(bench, (max(l - 1, 0), max(t - 1, 0), r + 1, b + 1)), rect)
+
+
+def placed(bar, region, where):
+    """The operate bar lies as it should against the region: right-aligned with it, and below
+    it, above it, or inside its bottom edge, within a bar's height of that edge."""
+    l, t, r, b = bar
+    h = b - t
+    if r != region[2]:
+        return False
+    if where == "below":
+        return region[3] < t < region[3] + h
+    if where == "above":
+        return region[1] - h < b < region[1]
+    return region[1] < t and region[3] - h < b < region[3]  # inside
+
+
+def bar_following(bar, before, after):
+    """Where an operate bar below a region goes when the region changes from `before` to
+    `after`: it keeps its place against the region's bottom-right corner."""
+    return moved(bar, after[2] - before[2], after[3] - before[3])
+
+
+def wait_operate_bar(bench, region=None, where="below", at=None, timeout=10):
+    """The operate bar's rectangle once the program shows it placed against the region (or
+    exactly at `at`) and the screen shows it there; None otherwise (what the program and the
+    screen showed is printed)."""
+    def found():
+        w = widget(bench, "operate_bar")
+        seen["bar"] = w
+        if not (w and w.shown) or (at is not None and w.rect != at) or \
+                (at is None and not placed(w.rect, region, where)):
+            return None
+        return w.rect if bar_on_screen(bench, w.rect) else None
+    seen = {}
+    rect = wait_until(found, timeout=timeout)
+    if not rect:
+        w = seen.get("bar")
+        wanted = at if at is not None else f"{where} {region}, right-aligned"
+        print(f"     the program lays the operate bar out as {w} (wanted {wanted})"
+              f"{'' if not (w and w.shown) or bar_on_screen(bench, w.rect) else '; the screen does not show it there'}",
+              flush=True)
+    return rect
+
+
+def button_rect(bench, name):
+    """The rectangle of the button btn_<name> (of either bar) as the program lays it out."""
+    w = widget(bench, "btn_" + name)
+    if not (w and w.shown):
+        raise AssertionError(f"the program shows no button btn_{name} ({w})")
+    return w.rect
+
+
+def click_button(bench, bar, name):
+    x, y = centre(button_rect(bench, name))
     bench.xdo("mousemove", x, y, "click", 1)
     # Off the bars again, so that no hover state is left on what the test reads.
     bench.xdo("mousemove", bar[0] - 40 if bar[0] > 40 else bar[2] + 40, y)
 
 
-def white_box(screen, x, y):
-    """The white rectangle whose top-right pixel is (x, y): its top row and right column are
-    the bar's white edges."""
-    if screen(x, y) != WHITE:
-        return None
-    left = x
-    while screen(left - 1, y) == WHITE:
-        left -= 1
-    bottom = y
-    while screen(x, bottom + 1) == WHITE:
-        bottom += 1
-    return (left, y, x + 1, bottom + 1)
-
-
-def operate_bar_at(bench, right, top):
-    """The operate bar's rectangle when its top-right corner is at (right - 1, top), checked
-    to start exactly there (nothing white beside or above the corner)."""
-    s = Screen(bench, (max(right - 1200, 0), max(top - 2, 0), min(right + 2, 3200), top + 120))
-    box = white_box(s, right - 1, top)
-    # Beside the corner lies the dimmed picture, or, for a bar inside the region, the region's
-    # dotted border (white every other pixel).
-    if box and ((s(right, top) == WHITE and s(right, top + 1) == WHITE) or s(right - 1, top - 1) == WHITE):
-        return None
-    return box
-
-
-def wait_operate_bar(bench, right, top, timeout=10):
-    return wait_until(lambda: operate_bar_at(bench, right, top), timeout=timeout)
-
-
 # ---- the attribute bar -------------------------------------------------------------------------
 FONT_ROWS = ["12", "14", "16", "18", "20"]
+DOTS = {"small": "smalldot", "middle": "middledot", "big": "bigdot"}
 
 
 def attr_bar_below(bench, bar, timeout=5):
-    """The attribute bar's rectangle right below the operate bar, or None when it is hidden."""
-    top = bar[3] + 2
-
+    """The attribute bar's rectangle right below the operate bar (left-aligned with it, within
+    the operate bar's height under it) once the program shows it and the screen shows it
+    there, or None when it is hidden."""
     def found():
-        s = Screen(bench, (bar[0] - 2, top - 1, min(bar[0] + 1200, MONITOR2[2]), top + 80))
-        if s(bar[0], top) != WHITE or s(bar[0], top - 1) == WHITE:
+        w = widget(bench, "attrbar")
+        seen["bar"] = w
+        if not (w and w.shown):
             return None
-        right = bar[0]
-        while s(right + 1, top) == WHITE:
-            right += 1
-        return white_box(s, right, top)
-    return wait_until(found, timeout=timeout)
+        l, t = w.rect[:2]
+        if l != bar[0] or not bar[3] < t < bar[3] + (bar[3] - bar[1]):
+            return None
+        return w.rect if bar_on_screen(bench, w.rect) else None
+    seen = {}
+    rect = wait_until(found, timeout=timeout)
+    w = seen.get("bar")
+    if not rect and w and w.shown:
+        print(f"     the program lays the attribute bar out as {w}, not right below the operate bar {bar}, "
+              f"or the screen does not show it there", flush=True)
+    return rect
 
 
-def swatch_rect(bench, attr):
-    """The chosen-colour swatch: the inside of the blue frame."""
-    s = Screen(bench, attr)
-    for y in range(attr[1], attr[3]):
-        for x in range(attr[0], attr[2]):
-            if s(x, y) == SWATCH_FRAME:
-                return (x + 2, y + 2)
-    return None
+def swatch_rect(bench):
+    """The chosen colour's swatch inside the attribute bar (None when it does not show)."""
+    w = widget(bench, "selected_color")
+    return w.rect if w and w.shown else None
 
 
-def dot_centres(attr):
-    """Centres of the three dot buttons: the first three 24-pixel buttons after the inset."""
-    y = (attr[1] + attr[3]) // 2
-    first = attr[0] + 6 + 12
-    return [(first, y), (first + 25, y), (first + 50, y)]
+def dot_rects(bench):
+    """The rectangles of the small, middle and big dot buttons."""
+    names = ["btn_" + dot for dot in DOTS.values()]
+    found = widgets(bench, *names) or {}
+    return [found[n].rect if found.get(n) else None for n in names]
 
 
-def choose_colour(bench, attr, index):
-    """Clicks palette colour `index` (1-18) in the attribute bar."""
-    s = Screen(bench, attr)
-    target = PALETTE[index - 1]
-    for y in range(attr[1], attr[3]):
-        for x in range(attr[0], attr[2]):
-            if s(x, y) == target and s(x + 2, y + 2) == target:
-                bench.xdo("mousemove", x + 2, y + 2, "click", 1)
-                return True
-    return False
+def choose_colour(bench, index):
+    """Clicks palette colour `index` (1-18) in the attribute bar once the screen shows its
+    colour on its button."""
+    w = widget(bench, f"btn_c{index}")
+    if not (w and w.shown):
+        return False
+    if not wait_until(lambda: PALETTE[index - 1] in Screen(bench, w.rect).colours(w.rect), timeout=5):
+        return False
+    bench.xdo("mousemove", *w.centre(), "click", 1)
+    return True
 
 
 def choose_in_attr(bench, attr, colour_index, dot):
     """Clicks a dot size (small, middle, big), then palette colour `colour_index`."""
-    x, y = dot_centres(attr)[{"small": 0, "middle": 1, "big": 2}[dot]]
-    bench.xdo("mousemove", x, y, "click", 1)
-    choose_colour(bench, attr, colour_index)
+    bench.xdo("mousemove", *centre(button_rect(bench, DOTS[dot])), "click", 1)
+    choose_colour(bench, colour_index)
     bench.xdo("mousemove", attr[0] - 40, attr[1] - 40)
 
 
 def choose_font(bench, attr, size):
-    """Opens the font drop-down (the framed box in the bar) and clicks the row of `size`."""
-    y = (attr[1] + attr[3]) // 2
-    s = Screen(bench, attr)
-    left = next((x for x in range(attr[0], attr[2]) if s(x, y) == EDIT_BORDER), None)
-    if left is None:
+    """Opens the font drop-down and clicks the row of `size` once the list shows there (a
+    click before it came would land on the capture below)."""
+    box = widget(bench, "cbx_wordsize")
+    if not (box and box.shown):
         return False
-    # The list drops below the box: rows of 25 pixels. The row is clicked once the list shows
-    # there (a click before it came would land on the capture below).
-    row = FONT_ROWS.index(size)
-    at = (left + 20, attr[3] + 12 + 25 * row)
-    before = bench.pixel(*at)
-    bench.xdo("mousemove", left + 20, y, "click", 1)
-    if not wait_until(lambda: bench.pixel(*at) != before, 5):
+    l, t, r, b = box.rect
+    # What the screen shows around the box before the list drops there.
+    before = Screen(bench, (max(l - 200, 0), max(t - 400, 0), r + 200, b + 400))
+    bench.xdo("mousemove", *box.centre(), "click", 1)
+    opened = wait_until(lambda: (lambda w: w if w and len(w.rows) == len(FONT_ROWS) else None)(
+        widget(bench, "cbx_wordsize")), timeout=5)
+    if not opened:
+        return False
+    at = centre(opened.rows[FONT_ROWS.index(size)])
+    if not wait_until(lambda: bench.pixel(*at) != before(*at), 5):
         return False
     bench.xdo("mousemove", *at, "click", 1)
     bench.xdo("mousemove", attr[0] - 40, attr[1] - 40)
@@ -279,9 +350,9 @@ def pick_text_tool(bench, bar, colour=None, font=None):
     if not check(attr, "text tool: no attribute bar"):
         raise AssertionError("no attribute bar")
     if colour:
-        check(choose_colour(bench, attr, colour), f"palette colour {colour} not found in the bar")
+        check(choose_colour(bench, colour), f"palette colour {colour} not shown on its button")
     if font:
-        check(choose_font(bench, attr, font), "the font drop-down not found in the bar")
+        check(choose_font(bench, attr, font), "the font drop-down did not open with its rows")
     return attr
 
 
@@ -388,9 +459,10 @@ def text_mask(bench, face, font_px, width, height, text):
     return decode_bmp(open(out, "rb").read())[0]
 
 
-def expected_label(bench, text, box, inset, font_px, background):
-    """The label's text area as the program draws it: white text over the box's colour."""
-    w, h = box[2] - box[0] - inset[0] - inset[2], box[3] - box[1] - inset[1] - inset[3]
+def expected_label(bench, text, size, font_px, background):
+    """The label's text area of size (w, h) as the program draws it: white text over the
+    box's colour."""
+    w, h = size
     mask = text_mask(bench, LABEL_FACE, font_px, w, h, text)
     if mask is None:
         return None
@@ -404,37 +476,60 @@ def expected_label(bench, text, box, inset, font_px, background):
     return rows
 
 
-def check_label(bench, selection, text, step, what):
-    """The size label just above the selection's top-left corner reads `text`."""
-    w, h = int(105 * step), int(20 * step)
-    top = selection[1] - 1 - h
-    if top < 0:
-        top = selection[1]
-    box = (selection[0], top, selection[0] + w, top + h)
-    inset = (4, 2, 4, 2)
+def size_label(bench, selection, timeout=5):
+    """The size label once the program shows it at the selection's left edge, just above it
+    (or at its top inside it, with no room above)."""
+    def found():
+        w = widget(bench, "text_title")
+        if not (w and w.shown):
+            return None
+        l, t, r, b = w.rect
+        above = selection[1] - (b - t) < b <= selection[1]
+        inside = t == selection[1] and selection[1] <= b - t
+        return w if l == selection[0] and (above or inside) else None
+    return wait_until(found, timeout=timeout)
+
+
+def check_label(bench, selection, text, what):
+    """The size label just above the selection's top-left corner reads `text`; returns the
+    label as the program lays it out (None when it does not show there)."""
+    label = size_label(bench, selection)
+    if not check(label, f"{what}: no size label at the top-left corner of {selection} "
+                        f"(the program has {widget(bench, 'text_title')})"):
+        return None
+    box, (l, t, r, b) = label.rect, label.content
     s = Screen(bench, box)
-    background = s(box[2] - 2, box[1] + 1)  # the box's right end holds no text
-    if not check(background is not None and max(background) < 40, f"{what}: no label box at {box}"):
-        return
-    expected = expected_label(bench, text, box, inset, int(11 * step), background)
+    background = s(box[2] - 1, box[1])  # the box's corner: no text reaches the inset
+    if not check(background is not None and max(background) < 40 and label.content != box,
+                 f"{what}: no dark label box with an inset at {box}"):
+        return None
+    expected = expected_label(bench, text, (r - l, b - t), label.font, background)
     if not check(expected, f"{what}: the probe could not draw the label's text"):
-        return
+        return None
     worst, where = 0, None
     for y, row in enumerate(expected):
         for x, e in enumerate(row):
-            got = s(box[0] + inset[0] + x, box[1] + inset[1] + y)
+            got = s(l + x, t + y)
             d = max(abs(a - b) for a, b in zip(got, e))
             if d > worst:
                 worst, where = d, (x, y)
     check(worst <= 3, f"{what}: the label does not read {text!r} (pixel {where} off by {worst})")
+    return label
 
 
 # ---- the loupe ---------------------------------------------------------------------------------
-def loupe_sizes(step):
-    """The loupe's sizes at a scale step, as the program scales them: the view 130 pixels
-    square, 15 right of and below the pointer, enlarging 30 pixels, the panel 54 high under it."""
-    return dict(zoom=int(130 * step), offset=int(15 * step), sample=int(30 * step), info=int(54 * step),
-                line=2 if step >= 2 else 1, font=int(12 * step), spacing=int(3 * step), step=step)
+def loupe_sizes(bench):
+    """The loupe's sizes as the program applies them now (on the monitor the dialog covers):
+    the square view, its distance right of and below the pointer, the square it enlarges, the
+    panel's height under it, the crosshair's width, the panel's font and line spacing; and
+    the view's rectangle while it shows (else None)."""
+    w = widget(bench, "magnifier")
+    if not w:
+        raise AssertionError("the capture dialog has no magnifier")
+    first = lambda key: int(w.fields[key].split(",")[0])
+    return dict(zoom=first("zoom"), offset=first("offset"), sample=first("sample"), info=int(w.fields["info"]),
+                line=int(w.fields["line"]), font=int(w.fields["panelfont"]), spacing=int(w.fields["spacing"]),
+                view=w.quad("loupe"))
 
 
 # ---- the shell's save dialog -------------------------------------------------------------------

@@ -20,13 +20,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR2, Capture, Samples, check, check_clean_exit, check_enter_copies,  # noqa: E402
                          pattern, run_groups, wait_until)
-from editor_driver import (CROSSHAIR, PALETTE, REGION, SAMPLE, background, check_label, click_button,  # noqa: E402
-                           copied, loupe_sizes, near, pick, start_capture, wait_operate_bar)
-
-# The loupe at 100 %: the view right of and below the pointer, its crosshair through the
-# middle; the panel under it.
-LOUPE = loupe_sizes(1.0)
-OFFSET, ZOOM, INFO = LOUPE["offset"], LOUPE["zoom"], LOUPE["info"]
+from editor_driver import (CROSSHAIR, PALETTE, REGION, SAMPLE, background, bar_following, check_label,  # noqa: E402
+                           click_button, copied, loupe_sizes, near, pick, start_capture, wait_operate_bar)
 
 
 def pointer(bench):
@@ -35,18 +30,21 @@ def pointer(bench):
     return int(g["X"]), int(g["Y"])
 
 
-def loupe_at(bench, p):
+def loupe_at(bench, p, sz):
     """The loupe's crosshair lies exactly where it does for a pointer at p (away from the
-    monitor's right and bottom edges): its lines on the view's middle column and row, the
-    columns beside the vertical one not of its colour."""
-    middle = (p[0] + OFFSET + ZOOM // 2, p[1] + OFFSET + ZOOM // 2)
-    s = bench.screen(middle[0] - 1, p[1] + OFFSET + 10, 3, 1)[0]
+    monitor's right and bottom edges: the view right of and below the pointer, the loupe's
+    sizes `sz`): its lines on the view's middle column and row, the columns beside the
+    vertical one not of its colour."""
+    offset, zoom = sz["offset"], sz["zoom"]
+    middle = (p[0] + offset + zoom // 2, p[1] + offset + zoom // 2)
+    s = bench.screen(middle[0] - 1, p[1] + offset + 10, 3, 1)[0]
     return (s[1] == CROSSHAIR and CROSSHAIR not in (s[0], s[2])
-            and bench.pixel(p[0] + OFFSET + 10, middle[1]) == CROSSHAIR)
+            and bench.pixel(p[0] + offset + 10, middle[1]) == CROSSHAIR)
 
 
-def panel(bench, p):
-    return bench.screen(p[0] + OFFSET, p[1] + OFFSET + ZOOM, ZOOM, INFO)
+def panel(bench, p, sz):
+    """The panel under the view of a pointer at p."""
+    return bench.screen(p[0] + sz["offset"], p[1] + sz["offset"] + sz["zoom"], sz["zoom"], sz["info"])
 
 
 # ---- groups ------------------------------------------------------------------------------------
@@ -56,14 +54,15 @@ def group_pointer(bench):
     try:
         c = Capture(bench, (900, 900))
         c.hover(samples, 0)
+        sz = loupe_sizes(bench)
         bench.xdo("mousemove", 690, 341)
-        check(wait_until(lambda: loupe_at(bench, (690, 341))), "no loupe at (690, 341)")
+        check(wait_until(lambda: loupe_at(bench, (690, 341), sz)), "no loupe at (690, 341)")
         # Ten right, five times one right, ten down, one up: onto the second window's first column.
         c.key("shift+Right")
         c.key(*["Right"] * 5)
         c.key("shift+Down", "Up")
         check(wait_until(lambda: pointer(bench) == (705, 350)), f"the pointer is at {pointer(bench)}, not (705, 350)")
-        check(wait_until(lambda: loupe_at(bench, (705, 350))), "the loupe did not follow the pointer to (705, 350)")
+        check(wait_until(lambda: loupe_at(bench, (705, 350), sz)), "the loupe did not follow the pointer to (705, 350)")
         check(wait_until(lambda: samples.undimmed(1) and not samples.undimmed(0)),
               "the window under the stepped pointer is not the hover candidate")
         # The loupe's colour is that pixel's: C copies it.
@@ -98,11 +97,13 @@ def group_region(bench):
         # Moved 3 right, 19 down; the right edge 10 out and 1 back, the bottom 10 down.
         c = Capture(bench, (1500, 900))
         c.drag((500, 300), (700, 450))
-        check(wait_operate_bar(bench, 700, 460), "no operate bar below the dragged region")
+        bar = wait_operate_bar(bench, (500, 300, 700, 450))
+        check(bar, "no operate bar below the dragged region")
         c.key("Right", "Right", "Right", "shift+Down", "shift+Down", "Up")
         c.key("ctrl+shift+Right", "ctrl+Left", "ctrl+shift+Down")
         # The operate bar follows, right-aligned under the new region.
-        check(wait_operate_bar(bench, 712, 479 + 10), "the operate bar did not follow the region")
+        check(bar and wait_operate_bar(bench, at=bar_following(bar, (500, 300, 700, 450), (503, 319, 712, 479))),
+              "the operate bar did not follow the region")
         check_enter_copies(bench, c, samples.expected((503, 319, 712, 479)), "moved and resized by the arrows")
 
         # At the monitor's left edge: fifty pixels wanted, twenty left to go (the size label
@@ -113,7 +114,7 @@ def group_region(bench):
         c.key(*["shift+Left"] * 5)
         moved = lambda: bench.pixel(5, 630) == pattern(5, 30, 23) and bench.pixel(260, 630) != pattern(260, 30, 23)
         check(wait_until(moved), "the region did not move to the monitor's left edge")
-        check_label(bench, (0, 600, 250, 660), "250 \u00d7 60", 1.0, "moved to the monitor's edge")
+        check_label(bench, (0, 600, 250, 660), "250 \u00d7 60", "moved to the monitor's edge")
         c.key(*["ctrl+shift+Left"] * 26)
         c.key("ctrl+Right")
         check_enter_copies(bench, c, samples.expected((0, 600, 2, 660)), "arrows at the monitor's edge")
@@ -124,9 +125,9 @@ def group_region(bench):
     red = PALETTE[0]
     samples = Samples(bench, [SAMPLE])
     try:
-        c, _ = start_capture(bench)                    # REGION (200, 150)-(760, 600)
+        c, bar = start_capture(bench)                  # REGION (200, 150)-(760, 600)
         c.key("shift+Right")
-        bar = wait_operate_bar(bench, REGION[2] + 10, REGION[3] + 10)
+        bar = wait_operate_bar(bench, at=bar_following(bar, REGION, (210, 150, 770, 600)))
         if check(bar, "the operate bar did not follow the region ten to the right"):
             pick(bench, bar, "rect", colour=1)
             bench.stroke((600, 300), (700, 350), (765, 400))
@@ -146,17 +147,18 @@ def group_colour(bench):
         bench.mark_clipboard()
         c = Capture(bench, (900, 900))
         c.hover(samples, 0)
+        sz = loupe_sizes(bench)
         for spot, keys, text in (((352, 263), "c", "#%02X%02X%02X"), ((611, 418), "shift+c", "%d, %d, %d")):
             bench.xdo("mousemove", *spot)
-            check(wait_until(lambda: loupe_at(bench, spot)), f"no loupe at {spot}")
-            before = panel(bench, spot)
+            check(wait_until(lambda: loupe_at(bench, spot, sz)), f"no loupe at {spot}")
+            before = panel(bench, spot, sz)
             c.key(keys)
             # The panel says so for a moment, then shows its hint again.
-            check(wait_until(lambda: panel(bench, spot) != before, timeout=5), f"{keys}: the panel did not change")
+            check(wait_until(lambda: panel(bench, spot, sz) != before, timeout=5), f"{keys}: the panel did not change")
             expected = text % pattern(spot[0] - 300, spot[1] - 200, 24)
             check(wait_until(lambda: bench.clipboard_text() == expected),
                   f"{keys} at {spot}: {bench.clipboard_text()!r} on the clipboard, expected {expected!r}")
-            check(wait_until(lambda: panel(bench, spot) == before, timeout=10),
+            check(wait_until(lambda: panel(bench, spot, sz) == before, timeout=10),
                   f"{keys}: the panel did not come back to its hint")
         # The capture went on.
         check(c.running(), "the capture ended after a colour was copied")
@@ -191,11 +193,11 @@ def group_nudge(bench):
         check(wait_until(nudged),
               f"the line was not nudged: {bench.pixel(340, 450)} at y 450, {bench.pixel(340, 453)} at y 453")
         # The region stayed: its operate bar is where it was.
-        check(wait_operate_bar(bench, REGION[2], REGION[3] + 10), "the region moved with the picked-up line")
+        check(wait_operate_bar(bench, at=bar), "the region moved with the picked-up line")
         # Put down by a click elsewhere in the region, the arrows move the region again.
         bench.xdo("mousemove", 650, 250, "click", 1)
         c.key("Left")
-        check(wait_operate_bar(bench, REGION[2] - 1, REGION[3] + 10),
+        check(wait_operate_bar(bench, at=bar_following(bar, REGION, (199, 150, 759, 600))),
               "with the line put down the arrow did not move the region")
         image = copied(bench, c, "nudged line")
         if image is not None:

@@ -219,7 +219,6 @@ def group_view(bench):
     # under Wine (see the README), and would hide the loupe.
     middle, left, corner = (700, 400, 400, 300, 14), (0, 200, 300, 200, 12), (2880, 704, 320, 320, 13)
     samples = Samples(bench, [middle, left, corner])
-    sz = loupe_sizes(1.0)
     try:
         for start, monitor, cases in (
             ((3100, 900), MONITOR2, (
@@ -237,6 +236,7 @@ def group_view(bench):
             if not check(wait_monitor(c, monitor), f"the dialog did not open on {monitor}"):
                 c.proc.kill()
                 continue
+            sz = loupe_sizes(bench)
             for pointer, candidate, what in cases:
                 bench.xdo("mousemove", pointer[0] - 2, pointer[1])
                 bench.xdo("mousemove", *pointer)
@@ -248,8 +248,8 @@ def group_view(bench):
 
 
 def group_edges(bench):
-    sz = loupe_sizes(1.0)
     c = Capture(bench, (960, 540))
+    sz = loupe_sizes(bench)
     for monitor in (MONITOR1, MONITOR2):
         l, t, r, b = monitor
         mx, my = (l + r) // 2, (t + b) // 2
@@ -271,8 +271,8 @@ def group_edges(bench):
 
 
 def group_motion(bench):
-    sz = loupe_sizes(1.0)
     c = Capture(bench, (600, 300))
+    sz = loupe_sizes(bench)
     b = bench
     check(wait_loupe(b, (600, 300), sz, place((600, 300), sz, MONITOR1)), "at start: no loupe beside the pointer")
     # While the button is held (the canvas has the mouse captured) the loupe follows.
@@ -324,14 +324,20 @@ def group_scale(bench, helper):
                 return
             bench.xdo("mousemove", 2120, 150, "click", 3)
             bench.xdo("mousemove", 1000, 500)
+            one = None
             if check(wait_monitor(c, MONITOR1), "the dialog did not go to the first monitor"):
-                one = loupe_sizes(1.0)
+                one = loupe_sizes(bench)
                 check(wait_loupe(bench, (1000, 500), one, place((1000, 500), one, MONITOR1)),
-                      "on the first monitor (scale 1): no 130-pixel loupe")
+                      f"on the first monitor (scale 1): no {one['zoom']}-pixel loupe")
             pointer = (2600, 500)
             bench.xdo("mousemove", *pointer)
-            if check(wait_monitor(c, MONITOR2), "the dialog did not come back to the second monitor"):
-                sz = loupe_sizes(2.0)
+            if one and check(wait_monitor(c, MONITOR2), "the dialog did not come back to the second monitor"):
+                # Every size doubles (the crosshair's width too: 1 pixel at scale 1).
+                doubled = {k: 2 * v for k, v in one.items() if k != "view"}
+                sizes = lambda: {k: v for k, v in loupe_sizes(bench).items() if k != "view"}
+                check(wait_until(lambda: sizes() == doubled, timeout=10),
+                      f"scale 2: the loupe's sizes are {sizes()}, not twice those at scale 1: {doubled}")
+                sz = loupe_sizes(bench)
                 check_loupe(bench, Desk(samples, MONITOR2, window), pointer, sz, "scale 2")
                 far = (3150, 950)
                 bench.xdo("mousemove", *far)

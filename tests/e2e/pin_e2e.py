@@ -244,7 +244,7 @@ def pin_region(bench, pointer, region, draw=None, capture=None):
     c = capture or Capture(bench, pointer)
     c.drag(region[:2], region[2:])
     if draw:
-        bar = wait_operate_bar(bench, region[2], region[3] + 10)
+        bar = wait_operate_bar(bench, region)
         if not check(bar, "no operate bar below the region"):
             raise AssertionError("no operate bar")
         draw(bar)

@@ -16,9 +16,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import Samples, check, check_clean_exit, run_groups, wait_until  # noqa: E402
-from editor_driver import (CHECKED_FACE, PALETTE, SAMPLE, Screen, attr_bar_below, background,  # noqa: E402
-                           button_rect, choose_in_attr, click_button, copied, dot_centres, pick, shows,
-                           start_capture, swatch_rect)
+from editor_driver import (CHECKED_FACE, PALETTE, SAMPLE, Screen, attr_bar_below, background, centre,  # noqa: E402
+                           choose_in_attr, click_button, copied, dot_rects, pick, shows, start_capture,
+                           swatch_rect, widgets)
 
 RED, GREEN, BLUE = PALETTE[0], PALETTE[1], PALETTE[2]
 HANDLE_FILL = (220, 220, 220)
@@ -36,7 +36,8 @@ def shows_picture(bench, point, timeout=5):
 def checked_tools(bench, bar):
     """The tool buttons whose face shows the checked colour."""
     s = Screen(bench, bar)
-    return [name for name in TOOLS if CHECKED_FACE in s.colours(button_rect(bar, name))]
+    found = widgets(bench, *("btn_" + name for name in TOOLS)) or {}
+    return [name for name in TOOLS if found.get("btn_" + name) and CHECKED_FACE in s.colours(found["btn_" + name].rect)]
 
 
 def group_edit(bench):
@@ -63,10 +64,11 @@ def group_edit(bench):
               f"checked tools {checked_tools(bench, bar)}, expected the arrow")
         attr = attr_bar_below(bench, bar)
         if check(attr, "no attribute bar for the picked-up arrow"):
-            inside = swatch_rect(bench, attr)
+            swatch = swatch_rect(bench)
             s = Screen(bench, attr)
-            check(inside and s(*inside) == RED, f"chosen colour {inside and s(*inside)}, expected {RED}")
-            checked = [i for i, (x, y) in enumerate(dot_centres(attr)) if s(x - 9, y) == CHECKED_FACE]
+            chosen = swatch and s(*centre(swatch))
+            check(chosen == RED, f"chosen colour {chosen}, expected {RED}")
+            checked = [i for i, r in enumerate(dot_rects(bench)) if r and CHECKED_FACE in s.colours(r)]
             check(checked == [2], f"checked dot buttons {checked}, expected the big one")
 
         # The rectangle picked up, its bottom-right corner dragged with Shift: a square from the

@@ -210,7 +210,7 @@ def group_type(bench, args=None):
                      f"font 16 while typing: box {pasted} after {pasted20}"):
             return
         colour = 6
-        check(choose_colour(bench, attr, colour), f"palette colour {colour} not found in the bar")
+        check(choose_colour(bench, colour), f"palette colour {colour} not found in the bar")
         check(wait_until(lambda: len(pixels_of(bench, PALETTE[colour - 1], pasted)) > 100, timeout=5),
               "the text did not take the colour chosen while typing")
         # Typed, then undone with Ctrl+Z while the box has the keys: the text is as before.

@@ -15,6 +15,9 @@
 #include "pin_dlg.h"
 #include "screen_image_future.h"
 #include "wine_detection.h"
+#if SCREENSHOT_WIDGET_GEOMETRY
+#include "widget_geometry_reply.h"
+#endif
 
 #include <windowsx.h>
 
@@ -52,6 +55,12 @@ CSnapshotDlg::~CSnapshotDlg()
 
 BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
 {
+#if SCREENSHOT_WIDGET_GEOMETRY
+    if (msg == WM_COPYDATA && lp && ReplyWithWidgetGeometry(*this, (HWND)wp, *(const COPYDATASTRUCT*)lp)) {
+        result = TRUE;
+        return TRUE;
+    }
+#endif
     switch (msg) {
     case WM_INITDIALOG:
         OnInitDialog();
