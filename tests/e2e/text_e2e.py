@@ -461,22 +461,21 @@ def group_caret_scale(bench, args):
     try:
         # The right click that brought the dialog back reset the font size to 20: 36 pixels up
         # to scale 1.49, three times that from 1.99.
-        for percent, logical, step, font_px in ((125, (1024, 819), 1.25, FONT_PX["20"]),
-                                                (200, (640, 512), 2.0, 3 * FONT_PX["20"])):
+        for percent, logical, font_px in ((125, (1024, 819), FONT_PX["20"]), (200, (640, 512), 3 * FONT_PX["20"])):
             what = f"{percent}%"
             with program_at_scale(bench, args.scale_helper, percent, logical) as calls:
                 c = capture_on_scaled_monitor(bench, calls, what)
                 if c is None:
                     continue
                 c.drag(region[:2], region[2:])
-                bar = wait_operate_bar(bench, region[2], region[3] + 10)
+                bar = wait_operate_bar(bench, region)
                 if not check(bar, f"{what}: no operate bar below the region"):
                     c.proc.kill()
                     continue
-                click_button(bench, bar, "word", step)
+                click_button(bench, bar, "word")
                 attr = attr_bar_below(bench, bar)
                 if check(attr, f"{what}: no attribute bar for the text tool"):
-                    check(choose_colour(bench, attr, 1), f"{what}: palette colour 1 not found in the bar")
+                    check(choose_colour(bench, 1), f"{what}: palette colour 1 not found in the bar")
                 bench.xdo("mousemove", region[0] + 100, region[1] + 100, "click", 1)
                 frame_rect(bench, **where)
                 bench.xdo("type", "--delay", "60", PHRASE)
