@@ -1,7 +1,8 @@
 // Saving benchmark, the Windows half (bench/png_bench.py drives it and adds libpng beside it):
 // the three kinds of capture at 1920x1080 saved as PNG by the program's encoder and by
-// stb_image_write alone (its own deflate, as the program saved before), each timed from the
-// pixels in memory to the file written; then the program's encoder at each zlib level.
+// stb_image_write alone (its own deflate, RGBA: what the program's encoder builds on), each
+// timed from the pixels in memory to the file written; then the program's encoder at each zlib
+// level.
 //   png_encoders.exe FOLDER
 // writes FOLDER\<kind>.rgba (the pixels, for libpng), <kind>.ours.png and <kind>.stb.png and
 // prints one line a measure:
