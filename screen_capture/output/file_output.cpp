@@ -199,6 +199,7 @@ bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap)
         rgba[i * 4 + 2] = pixels[i * 4 + 0];
         rgba[i * 4 + 3] = pixels[i * 4 + 3];
     }
+    pixels.reset();  // the encoders need memory of their own: a whole monitor's is 33 MB at 4K
     if (type == ImageFileType::Png) return WriteWholeFile(path, EncodePng(rgba.get(), width, height));
 
     // stb's file writers take UTF-8 and open the file by its wide name, so a path of any length the

@@ -137,8 +137,10 @@ std::vector<uint8_t> EncodePng(const uint8_t* rgba, int width, int height, PngLe
 {
     // stb counts the bytes of a picture in an int.
     if (!rgba || width <= 0 || height <= 0 || static_cast<long long>(width) * height > INT_MAX / 4) return {};
-    IndexedPicture picture;
-    if (IndexPicture(rgba, static_cast<size_t>(width) * height, &picture))
-        return PalettePng(picture, width, height, levels.palette);
+    {
+        IndexedPicture picture;  // let go before true colour, which needs memory of its own
+        if (IndexPicture(rgba, static_cast<size_t>(width) * height, &picture))
+            return PalettePng(picture, width, height, levels.palette);
+    }
     return TrueColourPng(rgba, width, height, levels.trueColour);
 }
