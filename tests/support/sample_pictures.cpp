@@ -6,6 +6,21 @@
 
 namespace {
 
+// A 32-bit top-down DIB section and its pixels.
+HBITMAP TopDownSection(int width, int height, uint8_t** bits)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* p = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+    *bits = static_cast<uint8_t*>(p);
+    return bitmap;
+}
+
 // GDI draws into a B, G, R, x section whose fourth byte it leaves alone.
 struct Canvas {
     HDC dc = nullptr;
@@ -16,15 +31,7 @@ struct Canvas {
 
     Canvas(int w, int h) : width(w), height(h)
     {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* p = nullptr;
-        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
-        bits = static_cast<uint8_t*>(p);
+        bitmap = TopDownSection(w, h, &bits);
         dc = CreateCompatibleDC(nullptr);
         old = SelectObject(dc, bitmap);
         SetBkMode(dc, TRANSPARENT);
@@ -234,16 +241,9 @@ std::vector<uint8_t> DrawSample(SampleKind kind, int width, int height)
 
 HBITMAP BitmapOfPixels(const std::vector<uint8_t>& rgba, int width, int height)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* p = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+    uint8_t* bits = nullptr;
+    HBITMAP bitmap = TopDownSection(width, height, &bits);
     if (!bitmap) return nullptr;
-    auto* bits = static_cast<uint8_t*>(p);
     for (size_t i = 0; i < rgba.size(); i += 4) {
         bits[i + 0] = rgba[i + 2];
         bits[i + 1] = rgba[i + 1];

@@ -1,5 +1,5 @@
 // Pictures of the kinds people capture, at any size, the same pixels every time on one machine:
-// for the PNG round trips and the saving benchmark.
+// for the saving tests and benchmark.
 #pragma once
 
 #include <windows.h>
