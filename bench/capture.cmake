@@ -23,3 +23,10 @@ if(TARGET program_application)
   target_include_directories(magnifier_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(magnifier_bench PRIVATE program_application)
 endif()
+
+# Saving benchmark: the program's PNG encoder beside stb_image_write alone on the three kinds
+# of capture; bench/png_bench.py runs it and puts libpng (ImageMagick's convert) beside them.
+if(TARGET sample_pictures)
+  add_executable(png_encoders ${CMAKE_CURRENT_LIST_DIR}/png_encoders.cpp)
+  target_link_libraries(png_encoders PRIVATE capture_output sample_pictures stb_image_write)
+endif()

@@ -18,6 +18,28 @@ target_include_directories(pugixml SYSTEM PUBLIC ${PUGIXML_DIR})
 target_compile_definitions(pugixml PUBLIC PUGIXML_WCHAR_MODE)
 target_compile_options(pugixml PRIVATE -w)
 
+# zlib for the cross compiler (Debian libz-mingw-w64-dev), the static library: the program
+# needs no zlib DLL beside it.
+find_path(ZLIB_MINGW_INCLUDE_DIR zlib.h)
+find_library(ZLIB_MINGW_STATIC NAMES libz.a)
+if(NOT ZLIB_MINGW_INCLUDE_DIR OR NOT ZLIB_MINGW_STATIC)
+  message(FATAL_ERROR "zlib for mingw-w64 not found: run scripts/setup.sh")
+endif()
+add_library(zlib_static STATIC IMPORTED)
+set_target_properties(zlib_static PROPERTIES IMPORTED_LOCATION ${ZLIB_MINGW_STATIC})
+target_include_directories(zlib_static SYSTEM INTERFACE ${ZLIB_MINGW_INCLUDE_DIR})
+
+# lodepng (Debian source package, unpacked into third_party/ by the setup): the encoder of
+# palette PNGs. We hand it pixels and zlib; its decoder and file functions are left out.
+set(LODEPNG_DIR ${PROJECT_SOURCE_DIR}/third_party/lodepng)
+if(NOT EXISTS ${LODEPNG_DIR}/lodepng.cpp)
+  message(FATAL_ERROR "lodepng sources not found: run scripts/setup.sh")
+endif()
+add_library(lodepng STATIC ${LODEPNG_DIR}/lodepng.cpp)
+target_include_directories(lodepng SYSTEM PUBLIC ${LODEPNG_DIR})
+target_compile_definitions(lodepng PUBLIC LODEPNG_NO_COMPILE_DECODER LODEPNG_NO_COMPILE_DISK)
+target_compile_options(lodepng PRIVATE -w)
+
 # GoogleTest (Debian googletest sources), cross-built with our toolchain.
 set(GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)

@@ -19,6 +19,11 @@ for program in "$build"/bench/*_bench.exe; do
   wine64 "$program"
   echo
 done
+# Saved PNGs of a text page, a window and a photo: the program's encoder beside libpng at
+# level 9 (ImageMagick's convert on the same pixels) and stb_image_write alone.
+echo "== saved PNG, beside libpng and stb_image_write alone"
+python3 "$here/bench/png_bench.py" --encoders "$build/bench/png_encoders.exe" || true
+echo
 # Memory and idle processor time of a pinned capture of the real program.
 echo "== pinned capture, idle"
 python3 "$here/bench/pin_idle.py" --program "$build/screen_capture/screenshot.exe" --runs 5 || true

@@ -15,6 +15,8 @@ PKGS=(
   # the desktop bench: a window manager, a compositor, and a root picture for it to show
   openbox picom hsetroot
   nsis googletest libstb-dev librsvg2-bin
+  # zlib for the cross compiler: the deflate under the saved PNGs, linked in statically
+  libz-mingw-w64-dev
   fonts-wqy-microhei fonts-wqy-zenhei
   python3 imagemagick dbus-x11
   # the input method the pinyin test types through, and the Chinese locale Wine composes under
@@ -42,27 +44,33 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# pugixml sources (never committed): Debian's source package, unpacked into an ignored folder.
+# Sources of Debian's source packages that the build compiles itself (never committed), each
+# unpacked into an ignored folder of third_party/: pugixml, and lodepng for palette PNGs.
 third="$here/third_party"
-if [ ! -f "$third/pugixml/src/pugixml.cpp" ]; then
+fetch_source() {  # NAME FILE: the package NAME unpacked as third_party/NAME unless FILE is in it
+  local name="$1" file="$2"
+  [ -f "$third/$name/$file" ] && return 0
   mkdir -p "$third"
-  srcs=/etc/apt/sources.list.d/debian-src.sources
   if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
     # Same mirror and suites as the binary entry, for source packages.
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | $SUDO tee "$srcs" >/dev/null
+      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+        $SUDO tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
     else
       sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $SUDO tee /etc/apt/sources.list.d/debian-src.list >/dev/null
     fi
     $SUDO apt-get update -q
   fi
+  local tmp src
   tmp="$(mktemp -d)"
-  (cd "$tmp" && apt-get source -q pugixml >/dev/null 2>&1 || (cd "$tmp" && apt-get source pugixml))
-  src="$(find "$tmp" -maxdepth 1 -type d -name 'pugixml-*' | head -n1)"
-  rm -rf "$third/pugixml"
-  mv "$src" "$third/pugixml"
+  (cd "$tmp" && apt-get source -q "$name" >/dev/null 2>&1 || (cd "$tmp" && apt-get source "$name"))
+  src="$(find "$tmp" -maxdepth 1 -type d -name "$name-*" | head -n1)"
+  rm -rf "${third:?}/$name"
+  mv "$src" "$third/$name"
   rm -rf "$tmp"
-fi
+}
+fetch_source pugixml src/pugixml.cpp
+fetch_source lodepng lodepng.cpp
 
 # Wine shows an input method's composition in the window only under a Chinese, Japanese or
 # Korean locale; the pinyin test runs the program under zh_CN.UTF-8.

@@ -1,14 +1,13 @@
 #include "file_output.h"
 
 #include "gdiplus_bitmaps.h"
+#include "png_encoder.h"
 #include "wine_detection.h"
 
 #include <shobjidl.h>
-
-#define STBIW_WINDOWS_UTF8
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <cwctype>
 #include <memory>
@@ -167,6 +166,22 @@ bool NamesFitFileSystem(const std::wstring& path, bool utf8Names)
     return true;
 }
 
+namespace {
+
+// The whole of bytes as the file at path; a file cut short by a failed write is removed.
+bool WriteWholeFile(const std::wstring& path, const std::vector<uint8_t>& bytes)
+{
+    if (bytes.empty()) return false;
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    if (!file) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) == 0 && written) return true;
+    DeleteFileW(path.c_str());
+    return false;
+}
+
+}  // namespace
+
 bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap)
 {
     const ImageFileType type = ImageFileTypeFor(path);
@@ -184,7 +199,10 @@ bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap)
         rgba[i * 4 + 2] = pixels[i * 4 + 0];
         rgba[i * 4 + 3] = pixels[i * 4 + 3];
     }
-    // The encoder takes UTF-8 and opens the file by its wide name, so a path of any length the
+    pixels.reset();  // the encoders need memory of their own: a whole monitor's is 33 MB at 4K
+    if (type == ImageFileType::Png) return WriteWholeFile(path, EncodePng(rgba.get(), width, height));
+
+    // stb's file writers take UTF-8 and open the file by its wide name, so a path of any length the
     // file system accepts is written (a Chinese path passes 260 bytes long before 260 characters).
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
     if (bytes <= 0) return false;
@@ -195,8 +213,8 @@ bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap)
     switch (type) {
     case ImageFileType::Jpeg: return stbi_write_jpg(utf8, width, height, 4, rgba.get(), 90) != 0;
     case ImageFileType::Bmp: return stbi_write_bmp(utf8, width, height, 4, rgba.get()) != 0;
-    case ImageFileType::Png: return stbi_write_png(utf8, width, height, 4, rgba.get(), width * 4) != 0;
     case ImageFileType::Tga: return stbi_write_tga(utf8, width, height, 4, rgba.get()) != 0;
+    case ImageFileType::Png:
     case ImageFileType::None: break;
     }
     return false;

@@ -31,8 +31,8 @@ std::wstring PathAsTyped(const std::wstring& result, const std::wstring& typedNa
 // name short without a word, extension and all).
 bool NamesFitFileSystem(const std::wstring& path, bool utf8Names);
 
-// Encodes the bitmap into the file at path by its extension: PNG, JPEG (quality 90), BMP
-// (32-bit with alpha), TGA. True only when a file was written; an unknown extension, a name
+// Encodes the bitmap into the file at path by its extension: PNG (png_encoder.h: a palette
+// PNG when the colours allow it), JPEG (quality 90), BMP (32-bit with alpha), TGA. True only when a file was written; an unknown extension, a name
 // too long for the file system, an unreadable bitmap or a file that cannot be created writes
 // nothing and answers false.
 bool SaveBitmapToFile(const std::wstring& path, HBITMAP bitmap);

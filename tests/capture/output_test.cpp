@@ -2,6 +2,7 @@
 // clipboard's device-independent bitmap and text.
 #include "clipboard_output.h"
 #include "file_output.h"
+#include "sample_pictures.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -24,24 +25,13 @@ COLORREF TestColour(int x, int y) { return RGB((x * 7) & 0xFF, (y * 11) & 0xFF, 
 // A 32-bit top-down DIB section holding the test image, opaque.
 HBITMAP MakeTestBitmap()
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    auto* pixel = static_cast<uint8_t*>(bits);
+    std::vector<uint8_t> rgba;
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x, pixel += 4) {
+        for (int x = 0; x < kWidth; ++x) {
             const COLORREF c = TestColour(x, y);
-            pixel[0] = GetBValue(c);
-            pixel[1] = GetGValue(c);
-            pixel[2] = GetRValue(c);
-            pixel[3] = 0xFF;
+            rgba.insert(rgba.end(), {GetRValue(c), GetGValue(c), GetBValue(c), 0xFF});
         }
-    return bitmap;
+    return BitmapOfPixels(rgba, kWidth, kHeight);
 }
 
 std::wstring TempPath(const std::wstring& name)

@@ -15,7 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, Capture, Samples, check, check_clean_exit,  # noqa: E402
                          check_clipboard_is, check_enter_copies, check_pixels, decode_bmp, decode_png,
-                         decode_tga, pattern, run_groups, wait_until, WinePrograms)
+                         decode_tga, pattern, png_header, run_groups, wait_until, WinePrograms)
 from editor_driver import (CROSSHAIR, FILE_TYPE_ROW, PALETTE, SAVE_DIALOG, attr_bar_below, centre,  # noqa: E402
                            click_button, loupe_sizes, save_dialog_gone, save_through_dialog, wait_operate_bar)
 
@@ -158,6 +158,41 @@ def group_save(bench):
             c.proc.kill()
     finally:
         samples.close()
+
+
+def group_text(bench):
+    """Ctrl+S of a region of a text window (Wine's notepad with its page): a PNG that decodes to
+    the region's pixels as they were on the screen, written as a palette exactly when the region
+    has at most 256 colours (anti-aliased text on white does)."""
+    programs = WinePrograms(bench, {"notepad": (300, 200, 720, 440)})
+    try:
+        # Below the first line, where the caret blinks, and over the lines of the page.
+        l, t, r, b = region = (310, 262, 760, 480)
+
+        def drawn_and_still():
+            """The region's pixels once the page is drawn in it and holds still."""
+            first = bench.screen(l, t, r - l, b - t)
+            if len({p for row in first for p in row}) > 2 and first == bench.screen(l, t, r - l, b - t):
+                return first
+            return None
+        before = wait_until(drawn_and_still)
+        if not check(before, f"notepad's text did not come up in {region}"):
+            return
+        path = bench.fresh("text.png")
+        c = Capture(bench, ((l + r) // 2, (t + b) // 2))
+        c.drag((l, t), (r, b))
+        if not save_through_dialog(bench, c, path):
+            c.proc.kill()
+            return
+        check_clean_exit(bench, c, "save the text")
+        check_saved(bench, path, "png", before, "the text saved")
+        if os.path.exists(path):
+            colours = len({p for row in before for p in row})
+            kind = png_header(open(path, "rb").read())[3]
+            check(kind == (3 if colours <= 256 else 2),
+                  f"the text saved: colour type {kind} for a region of {colours} colours")
+    finally:
+        programs.close()
 
 
 def group_names(bench):
@@ -419,7 +454,7 @@ def group_demo(bench):
         programs.close()
 
 
-GROUPS = {"demo": group_demo, "select": group_select, "save": group_save, "names": group_names,
+GROUPS = {"demo": group_demo, "select": group_select, "save": group_save, "text": group_text, "names": group_names,
           "monitors": group_monitors,
           "instance": group_instance, "keys": group_keys}
 

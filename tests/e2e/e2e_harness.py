@@ -47,22 +47,34 @@ def decode_bmp(data):
     return Image(w, h, rows), hsize, bits, bottom_up
 
 
-def decode_png(data, alpha=False):
-    """Pixels as (r, g, b), or (r, g, b, a) with alpha for an image that has it."""
+def png_header(data):
+    """A PNG file's (width, height, bit depth, colour type)."""
     assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    pos, idat = 8, b""
+    return struct.unpack(">IIBB", data[16:26])
+
+
+def decode_png(data, alpha=False):
+    """Pixels as (r, g, b), or (r, g, b, a) with alpha for an image that has it: true colour of
+    8 bits a channel (colour types 2 and 6), or a palette (3) of 1, 2, 4 or 8 bits a pixel with
+    its transparency chunk."""
+    w, h, depth, colour = png_header(data)
+    assert (colour in (2, 6) and depth == 8) or (colour == 3 and depth in (1, 2, 4, 8)), (depth, colour)
+    pos, idat, palette, transparency = 8, b"", [], b""
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            w, h, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour in (2, 6), (depth, colour)
-            n = 4 if colour == 6 else 3
+        if kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, length, 3)]
+        elif kind == b"tRNS":
+            transparency = body
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
     raw = zlib.decompress(idat)
-    stride = w * n
+    n = {2: 3, 6: 4, 3: 1}[colour]            # the bytes a filter steps back (at least one)
+    stride = w * n if colour != 3 else (w * depth + 7) // 8
+    if colour == 3:
+        rgba = [p + ((transparency[i],) if i < len(transparency) else (255,)) for i, p in enumerate(palette)]
     prev = bytearray(stride)
     rows = []
     for y in range(h):
@@ -82,8 +94,13 @@ def decode_png(data, alpha=False):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        keep = n if alpha else 3
-        rows.append([tuple(line[x * n:x * n + keep]) for x in range(w)])
+        if colour == 3:
+            mask, keep = (1 << depth) - 1, 4 if alpha else 3
+            indices = [(line[x * depth // 8] >> (8 - depth - x * depth % 8)) & mask for x in range(w)]
+            rows.append([rgba[i][:keep] for i in indices])
+        else:
+            keep = n if alpha else 3
+            rows.append([tuple(line[x * n:x * n + keep]) for x in range(w)])
         prev = line
     return Image(w, h, rows)
 
@@ -445,8 +462,8 @@ class Samples:
 class WinePrograms:
     """Programs that come with Wine, open as a person has them: the text editor with a page of
     text, the rich-text editor with a formatted note, the configuration dialog; each started by
-    its full path and put at its place, last of all on top. For pictures only: their pixels are
-    Wine's to draw, so no check reads them."""
+    its full path and put at its place, last of all on top. Their pixels are Wine's to draw: a
+    check compares them only with what the screen showed."""
     NOTEPAD = "C:\\windows\\system32\\notepad.exe"
     WORDPAD = "C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe"
     WINECFG = "C:\\windows\\system32\\winecfg.exe"
