@@ -262,7 +262,6 @@ void GraphicCollection::DrawIntoIdMap(const GraphicMetaData& annotation)
     if (annotation.visible) {
         ScopedLayerSelection selected(ScratchTarget(), idMap_.Bitmap());
         RenderOptions options;
-        options.noClip = true;
         options.exact = true;
         options.origin = idMap_.Origin();
         PaintSurface surface(ScratchTarget(), options);
@@ -309,7 +308,6 @@ void GraphicCollection::DrawLayer(AnnotationLayer& layer, bool idMap, int skip)
     if (AreaOf(damage) > 0) {
         ScopedLayerSelection selected(ScratchTarget(), layer.Bitmap());
         RenderOptions options;
-        options.noClip = true;
         options.exact = idMap;
         options.origin = layer.Origin();
         PaintSurface surface(ScratchTarget(), options);
@@ -369,7 +367,6 @@ SOUI::SAutoRefPtr<SOUI::IBitmapS> GraphicCollection::RenderMosaics()
     // The world moves by minus the area's corner, the texture with it: each texture pixel
     // lands on the canvas pixel it was averaged from.
     RenderOptions options;
-    options.noClip = true;
     options.origin = mosaicLayer_.Origin();
     PaintSurface surface(ScratchTarget(), options);
     if (Gdiplus::Graphics* g = surface.Graphics()) {

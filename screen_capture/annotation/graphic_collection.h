@@ -45,9 +45,8 @@ public:
     static constexpr size_t kMaxEntries = 3801;
 
     // Without an owner the areas are the bare bounds and no shapes layer is drawn. Undo and
-    // redo go through the given history and redo stack (the process's by default).
-    explicit GraphicCollection(CollectionOwner* owner = nullptr, History& history = History::Instance(),
-                               RedoStack& redo = RedoStack::Instance());
+    // redo go through the owner's history and redo stack.
+    GraphicCollection(CollectionOwner* owner, History& history, RedoStack& redo);
     ~GraphicCollection();
     GraphicCollection(const GraphicCollection&) = delete;
     GraphicCollection& operator=(const GraphicCollection&) = delete;

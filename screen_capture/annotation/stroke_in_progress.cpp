@@ -98,7 +98,9 @@ void StrokeInProgress::PaintPreview(SOUI::IRenderTarget* rt, Colour colour, Gdip
     const KindTraits* traits = FindKind(static_cast<int>(shape_.kind));
     if (!drawing_ || !traits) return;
     if (traits->family->pointList ? shape_.points.size() < 2 : SamePoint(shape_.first, shape_.second)) return;
-    PaintSurface surface(rt, RenderOptions{});
+    RenderOptions options;
+    options.clip = selection_;
+    PaintSurface surface(rt, options);
     if (Gdiplus::Graphics* g = surface.Graphics())
         traits->preview(*g, shape_, PreviewStyle{colour, penSize_, AnnotationScale(), mosaicPicture});
 }

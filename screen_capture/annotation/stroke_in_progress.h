@@ -50,8 +50,8 @@ public:
     // The area the stroke was last repainted in (empty when none).
     RECT StrokeArea() const { return strokeArea_; }
 
-    // Draws the preview onto the canvas's render target, clipped to the annotation clip
-    // rectangle: the shape in the colour and pen size, a mosaic from the pixelated picture.
+    // Draws the preview onto the canvas's render target, cut to the selection the stroke is
+    // drawn in: the shape in the colour and pen size, a mosaic from the pixelated picture.
     void PaintPreview(SOUI::IRenderTarget* rt, Colour colour, Gdiplus::Bitmap* mosaicPicture) const;
 
 private:

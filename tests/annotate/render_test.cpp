@@ -2,7 +2,6 @@
 // rectangle, widths at the monitor's scale step, the highlighter's blend and round ends;
 // pixelation; the mosaic layer painted from the pixelated picture; the stroke preview.
 #include "annotate_support.h"
-#include "annotation_clip.h"
 #include "desktop_capture.h"
 #include "monitor_list.h"
 #include "pixelate.h"
@@ -84,9 +83,6 @@ void DrawDot(SOUI::IRenderTarget* rt, POINT centre, int radius, float outlineWid
 
 class Renderers : public testing::Test {
 protected:
-    void SetUp() override { SetAnnotationClip(AnnotationClip{0, 0, 400, 400}); }
-    void TearDown() override { SetAnnotationClip(AnnotationClip{}); }
-
     SOUI::SAutoRefPtr<SOUI::IRenderTarget> rt = MakeTarget(400, 400);
     uint32_t At(int x, int y) { return PixelAt(TargetBitmap(rt), x, y); }
     // Painted rows in column x between y0 and y1.
@@ -182,7 +178,7 @@ TEST_F(Renderers, TheHighlighterHasRoundEndsOnTheOuterSides)
     EXPECT_NE(At(244, 244), 0u);
 }
 
-TEST_F(Renderers, ClippedToTheAnnotationRectangleUnlessNoClip)
+TEST_F(Renderers, ClippedToTheAnnotationRectangleWhenGivenOne)
 {
     const std::vector<std::pair<const char*, std::function<void(const RenderOptions&)>>> draws = {
         {"rectangle",
@@ -213,8 +209,9 @@ TEST_F(Renderers, ClippedToTheAnnotationRectangleUnlessNoClip)
     for (const auto& [what, draw] : draws) {
         SOUI::CRect all(0, 0, 400, 400);
         rt->ClearRect(&all, 0);
-        SetAnnotationClipRect(RECT{0, 0, 100, 400});
-        draw(RenderOptions{});
+        RenderOptions clipped;
+        clipped.clip = RECT{0, 0, 100, 400};
+        draw(clipped);
         int left = 0, right = 0;
         for (int y = 0; y < 100; ++y) {
             for (int x = 0; x < 100; ++x) left += At(x, y) != 0;
@@ -223,13 +220,11 @@ TEST_F(Renderers, ClippedToTheAnnotationRectangleUnlessNoClip)
         EXPECT_GT(left, 0) << what;
         EXPECT_EQ(right, 0) << what << " drawn beyond the region";
 
-        RenderOptions noClip;
-        noClip.noClip = true;
-        draw(noClip);
+        draw(RenderOptions{});
         int beyond = 0;
         for (int y = 0; y < 100; ++y)
             for (int x = 100; x < 400; ++x) beyond += At(x, y) != 0;
-        EXPECT_GT(beyond, 0) << what << " with no-clip";
+        EXPECT_GT(beyond, 0) << what << " with no clip";
     }
 }
 
@@ -497,16 +492,17 @@ TEST_F(MosaicLayer, TheBrushIsWiderAtAHigherScaleStep)
 
 TEST_F(Renderers, ThePreviewShowsTheStrokeInProgressInsideTheRegion)
 {
-    SetAnnotationClipRect(RECT{0, 0, 200, 400});
     StrokeInProgress s;
-    s.Press(POINT{50, 50}, kKindRectangle, 3, RECT{0, 0, 400, 400}, RECT{0, 0, 400, 400});
+    s.Press(POINT{50, 50}, kKindRectangle, 3, RECT{0, 0, 200, 400}, RECT{0, 0, 400, 400});
     s.PaintPreview(rt, kRed, nullptr);  // nothing dragged yet
     EXPECT_EQ(At(50, 50), 0u);
-    s.Move(POINT{300, 150}, false);
+    s.Move(POINT{300, 150}, false);  // held at the region's right edge
     s.PaintPreview(rt, kRed, nullptr);
     EXPECT_EQ(At(50, 100), kOpaqueRed);
     EXPECT_EQ(At(150, 50), kOpaqueRed);
-    EXPECT_EQ(At(250, 50), 0u);  // beyond the region
+    EXPECT_EQ(At(199, 100), kOpaqueRed);
+    EXPECT_EQ(At(201, 100), 0u);  // the pen's outer half, beyond the region
+    EXPECT_EQ(At(250, 50), 0u);
     EXPECT_EQ(At(100, 100), 0u);
 
     // A mosaic preview paints from the picture it is given.

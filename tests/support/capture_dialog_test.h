@@ -38,7 +38,6 @@ protected:
         SendMessageW(hwnd_, WM_INITDIALOG, (WPARAM)hwnd_, 0);
         canvas_ = dialog_->FindChildByName2<SSnapshotCtrl>(L"snapshot");
         ASSERT_NE(canvas_, nullptr);
-        canvas_->ClearHistory();
         dialog_->EnsureToolbars();
         PumpMessages();
         if (!fixRegion) return;

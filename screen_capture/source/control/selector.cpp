@@ -15,11 +15,13 @@ SSelector::~SSelector()
     if (editor_) editor_->Stop();
 }
 
-void SSelector::Attach(GraphicCollection& collection, AnnotationActions& actions, SelectorHost& host, SWindow* canvas)
+void SSelector::Attach(GraphicCollection& collection, AnnotationActions& actions, SelectorHost& host, SWindow* canvas,
+                       const RECT& region)
 {
     if (editor_) editor_->Stop();
     editor_ = std::make_unique<AnnotationSelector>(collection, actions, host);
     canvas_ = canvas;
+    region_ = &region;
 }
 
 void SSelector::OnDestroy()
@@ -93,7 +95,8 @@ void SSelector::OnPaint(IRenderTarget* rt)
 {
     if (!editor_ || !editor_->HasSelection()) return;
     const SelectionPicture picture = editor_->ScreenPicture();
-    // Cut to the capture region like every annotation on the screen.
-    PaintSurface surface(rt, RenderOptions{});
+    RenderOptions options;
+    options.clip = region_ ? *region_ : RECT{};
+    PaintSurface surface(rt, options);
     if (Gdiplus::Graphics* g = surface.Graphics()) PaintSelection(*g, picture);
 }

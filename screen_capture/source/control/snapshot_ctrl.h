@@ -207,13 +207,16 @@ private:
     std::array<RECT, 8> handles_{};
     SelectionFramePainter frame_;
     ToolState tools_;
-    // Declared in this order: the undo glue works on the collection and the text boxes.
-    GraphicCollection collection_{this};
+    // Declared in this order: the undo glue works on the collection and the text boxes, which
+    // record through this canvas's own history and redo stack.
+    History history_;
+    RedoStack redo_;
+    GraphicCollection collection_{this, history_, redo_};
     TextEditorList editors_;
     AnnotationActions actions_{collection_, *this, &editors_};
     AnnotationLayers layers_{collection_};
     StrokeTool stroke_{tools_, collection_, layers_, actions_};
-    SelectorLink selector_{*this, *this, *this, redraw_, actions_, tools_};
+    SelectorLink selector_{*this, *this, *this, redraw_, sel_, actions_, tools_};
     // A box lets the point through to the annotations drawn over it, to the selected one and
     // its handles, and to a drag of the selector.
     CanvasTextTool text_{

@@ -2,7 +2,6 @@
 // the collection draws, undo and redo through the undo glue, and the result image.
 #include "snapshot_ctrl.h"
 
-#include "annotation_clip.h"
 #include "clipboard_output.h"
 #include "editor_events.h"
 #include "result_composer.h"

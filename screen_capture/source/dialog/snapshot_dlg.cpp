@@ -5,7 +5,6 @@
 #include "toolbar_tables.h"
 #include "../control/selector.h"
 #include "../control/snapshot_ctrl.h"
-#include "annotation_clip.h"
 #include "bitmap_conversions.h"
 #include "capture_keys.h"
 #include "clipboard_output.h"
@@ -480,8 +479,6 @@ bool CSnapshotDlg::OnEventRectMoving(SEvtArgs*)
     EnsureToolbars();
     RefreshSizeLabel();
     PlaceOperateBar();
-    // Drawings are cut to the region where it is now.
-    if (canvas_) SetAnnotationClipRect(canvas_->Selection());
     return true;
 }
 

@@ -5,7 +5,6 @@
 
 #include "../control/selector.h"
 #include "../control/snapshot_ctrl.h"
-#include "annotation_clip.h"
 #include "bar_placement.h"
 #include "monitor_list.h"
 #include "switch_screen_watcher.h"
@@ -125,7 +124,6 @@ void CSnapshotDlg::ChooseTool(int id)
     ShowAttrBar(id, id == currentToolButton_);
     PlaceAttrBar();
     currentToolButton_ = id == currentToolButton_ ? -1 : id;
-    if (canvas_) SetAnnotationClipRect(canvas_->Selection());
     // With no tool chosen, or the position bar's, the canvas draws nothing.
     if (canvas_) canvas_->SetTool(ToolOfButton(currentToolButton_));
     if (currentToolButton_ == kToolButtonPosition) WriteSelectionIntoEdits();
@@ -286,7 +284,6 @@ void CSnapshotDlg::ApplyTypedRect()
     const RECT monitor = canvas_->ScreenRect();
     if (!TypedSelection(v[0], v[1], v[2], v[3], Width(monitor), Height(monitor), &selection)) return;
     canvas_->ApplyTypedSelection(selection);
-    SetAnnotationClipRect(selection);
     PlaceOperateBar();
     PlaceAttrBar();
     RefreshSizeLabel();
