@@ -7,7 +7,6 @@
 #include "rect_helpers.h"
 #include "shape_geometry.h"
 #include "shape_painters.h"
-#include "paint_scale.h"
 #include "undo_redo_pairs.h"
 
 #include <gdiplus.h>

@@ -50,6 +50,8 @@ void SSnapshotCtrl::SetCanvasSize(int width, int height)
     redraw_.SetCanvasSize(width, height);
 }
 
+float SSnapshotCtrl::AnnotationScale() const { return ScaleStep(CurrentScale(false)); }
+
 void SSnapshotCtrl::SetFrozenImage(IBitmapS* image)
 {
     frozen_ = image;

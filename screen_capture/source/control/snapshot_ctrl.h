@@ -132,6 +132,7 @@ public:
     SIZE CanvasSize() const override { return SIZE{width_, height_}; }
     int PenSize() const override { return tools_.penSize; }
     SOUI::IBitmapS* FrozenPicture() const override { return frozen_; }
+    float AnnotationScale() const override;
     // ActionHost
     bool EditInProgress() const override;
     void FinishSelectorEdit() override;

@@ -27,7 +27,7 @@ int ReadMoveHistory(const MoveStamp& at, MOUSEMOVEPOINT (&history)[kMoveHistoryS
 void StrokeTool::Press(POINT p, const MoveStamp& at, const RECT& selection, const RECT& canvas)
 {
     trail_.Start(at);
-    stroke_.Press(p, tools_.tool, tools_.penSize, selection, canvas);
+    stroke_.Press(p, tools_.tool, tools_.penSize, selection, canvas, collection_.AnnotationScale());
     if (tools_.tool == kKindMosaic) layers_.PrepareMosaicSource(tools_.mosaicLevel);
 }
 
