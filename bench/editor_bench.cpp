@@ -15,13 +15,9 @@
 
 #include "application2.h"
 #include "program_application.h"
-#include "bitmap_conversions.h"
-#include "desktop_capture.h"
-#include "monitor_list.h"
-#include "screen_image_future.h"
+#include "capture_session.h"
 #include "source/control/snapshot_ctrl.h"
 #include "source/dialog/snapshot_dlg.h"
-#include "switch_screen_watcher.h"
 
 #include <souistd.h>
 
@@ -59,7 +55,7 @@ int main()
     BenchRow start{"capture dialog created and initialised (no paint)", "ms", 25.0, {}};
     BenchRow bars{"tool bars built, after the first paint", "ms", 25.0, {}};
     for (int i = 0; i < 7; ++i) {
-        CSnapshotDlg dialog;
+        CSnapshotDlg dialog(program.Session());
         start.samples.push_back(TimeMs([&] {
             dialog.Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
             SendMessageW(dialog.GetHwnd(), WM_INITDIALOG, (WPARAM)dialog.GetHwnd(), 0);
@@ -71,7 +67,7 @@ int main()
     PrintBenchRow(start);
     PrintBenchRow(bars);
     {
-        CSnapshotDlg dialog;
+        CSnapshotDlg dialog(program.Session());
         dialog.Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
         HWND hwnd = dialog.GetHwnd();
         SendMessageW(hwnd, WM_INITDIALOG, (WPARAM)hwnd, 0);

@@ -13,14 +13,10 @@
 
 #include "application2.h"
 #include "program_application.h"
-#include "bitmap_conversions.h"
-#include "desktop_capture.h"
-#include "monitor_list.h"
+#include "capture_session.h"
 #include "source/control/magnifier.h"
 #include "source/control/snapshot_ctrl.h"
 #include "source/dialog/snapshot_dlg.h"
-#include "switch_screen_watcher.h"
-#include "window_tree.h"
 
 #include <souistd.h>
 
@@ -85,16 +81,17 @@ int main()
     HWND a = SampleWindow(100, 100, 600, 400);
     HWND b = SampleWindow(800, 200, 500, 500);
     Pump();
-    CaptureMonitorAt(POINT{10, 10});
-    ConvertPendingCapture();
+    CaptureSession& session = program.Session();
+    session.CaptureMonitorAt(POINT{10, 10});
+    session.ConvertPendingCapture();
     std::promise<bool> ready;
     ready.set_value(true);
-    BuildWindowTree(ready.get_future().share());
+    session.Windows().Build(ready.get_future().share());
 
     int exitCode = 0;
     PrintBenchHeader();
     {
-        CSnapshotDlg dialog;
+        CSnapshotDlg dialog(session);
         dialog.Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
         HWND hwnd = dialog.GetHwnd();
         SendMessageW(hwnd, WM_INITDIALOG, (WPARAM)hwnd, 0);

@@ -206,7 +206,6 @@ TEST_F(TextTool, KeysThatEndOrEditTheCaptureBelongToTheTextWhileABoxHasTheFocus)
     EXPECT_EQ(canvas_->Collection().AnnotationCount(), 0u);
     Key(VK_ESCAPE);
     EXPECT_TRUE(dialog_->Ended());
-    SwitchScreenWatcher::Instance()->stop = false;
 }
 
 TEST_F(TextTool, ABoxLeftBlankGoesWithNothingToUndo)
@@ -655,5 +654,4 @@ TEST_F(TextToolIme, KeysDuringACompositionEditItAndNeverReachTheCapture)
     EXPECT_FALSE(dialog_->Ended());
     Key(VK_ESCAPE);
     EXPECT_TRUE(dialog_->Ended());
-    SwitchScreenWatcher::Instance()->stop = false;
 }

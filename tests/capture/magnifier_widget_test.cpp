@@ -3,9 +3,8 @@
 // inside the hook, and the hook never waits on the locks), the loupe's pixels as painted,
 // freezing and starting over, the sizes again at a new monitor's scale, the repaint after a
 // monitor switch, and the canvas's flush covering the loupe.
-#include "desktop_capture.h"
+#include "capture_session.h"
 #include "magnifier.h"
-#include "monitor_list.h"
 #include "redraw_tracker.h"
 #include "snapshot_ctrl.h"
 #include "test_support.h"
@@ -50,6 +49,17 @@ LRESULT HookMove(POINT desktop)
 
 RECT Expected(POINT pointer, const LoupeSizes& sizes) { return PlaceLoupe(pointer, sizes, kWidth, kHeight); }
 
+// A host window over the capture session's monitor, as the capture dialog is: its widgets
+// follow that monitor's scale.
+class SessionHost : public SHostWnd, public ScaleSource {
+public:
+    explicit SessionHost(CaptureSession& session) : SHostWnd(nullptr), session_(session) {}
+    MonitorScale Scale() const override { return session_.Scale(); }
+
+private:
+    CaptureSession& session_;
+};
+
 class MagnifierWidget : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -60,16 +70,17 @@ protected:
         app_ = new SApplication(factory_, GetModuleHandleW(nullptr));
         app_->RegisterWindowClass<SSnapshotCtrl>();
         app_->RegisterWindowClass<SMagnifier>();
-        InventoryMonitors();
-        CaptureMonitorAt(POINT{10, 10});
-        if (HBITMAP pending = TakePendingCapture()) DeleteObject(pending);
+        screen_ = new ScreenModel();
+        session_ = new CaptureSession(*screen_);
+        session_->CaptureMonitorAt(POINT{10, 10});
+        if (HBITMAP pending = session_->TakePendingCapture()) DeleteObject(pending);
     }
     static void TearDownTestSuite()
     {
-        StopWatcher();
+        session_->StopWatcher();
         delete app_;
-        ReleaseMonitorList();
-        ResetCaptureState();
+        delete session_;
+        delete screen_;
         factory_->Release();
         decoder_->Release();
     }
@@ -91,6 +102,7 @@ protected:
         host_.Create(nullptr, WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight);
         canvas_ = host_.FindChildByName2<SSnapshotCtrl>(L"snapshot");
         ASSERT_NE(canvas_, nullptr);
+        canvas_->UseSession(*session_);
         canvas_->InitChildren();
         canvas_->SetCanvasSize(kWidth, kHeight);
         canvas_->SetScreenRect(RECT{0, 0, kWidth, kHeight});
@@ -109,8 +121,10 @@ protected:
     static SRenderFactory_GDI* factory_;
     static SImgDecoderFactory_GDIP* decoder_;
     static SApplication* app_;
+    static ScreenModel* screen_;
+    static CaptureSession* session_;
     SAutoRefPtr<IBitmapS> frozen_;
-    SHostWnd host_{nullptr};
+    SessionHost host_{*session_};
     SSnapshotCtrl* canvas_ = nullptr;
     SMagnifier* loupe_ = nullptr;
 };
@@ -118,6 +132,8 @@ protected:
 SRenderFactory_GDI* MagnifierWidget::factory_ = nullptr;
 SImgDecoderFactory_GDIP* MagnifierWidget::decoder_ = nullptr;
 SApplication* MagnifierWidget::app_ = nullptr;
+ScreenModel* MagnifierWidget::screen_ = nullptr;
+CaptureSession* MagnifierWidget::session_ = nullptr;
 
 TEST_F(MagnifierWidget, TheCanvasInstallsTheHookAndTheLayoutGivesTheSizes)
 {
@@ -224,7 +240,7 @@ TEST_F(MagnifierWidget, FrozenItFollowsNothingUntilItStartsOver)
 
 TEST_F(MagnifierWidget, TakesTheNewMonitorsScaleWhenTheSourceIsSetWithReapply)
 {
-    MonitorRecord* record = MonitorAt(CapturePoint());
+    MonitorRecord* record = screen_->Monitors().At(session_->CapturePoint());
     ASSERT_NE(record, nullptr);
     const RECT physical = record->PhysicalRect(), logical = record->LogicalRect();
     // A monitor at 200 %: half as many logical pixels.

@@ -32,7 +32,7 @@ protected:
     // A dialog over the first monitor with the region fixed by a drag (or still to be picked).
     void Open(bool fixRegion = true)
     {
-        dialog_ = new CSnapshotDlg();
+        dialog_ = new CSnapshotDlg(program_->Session());
         dialog_->Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
         hwnd_ = dialog_->GetHwnd();
         SendMessageW(hwnd_, WM_INITDIALOG, (WPARAM)hwnd_, 0);

@@ -1,7 +1,7 @@
 #include "magnifier.h"
 
-#include "monitor_list.h"
-#include "desktop_capture.h"
+#include "capture_session.h"
+#include "host_scale.h"
 #include "rect_helpers.h"
 
 #include <algorithm>
@@ -38,13 +38,10 @@ bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 uint64_t Pack(POINT p) { return ((uint64_t)(uint32_t)p.x << 32) | (uint32_t)p.y; }
 POINT Unpack(uint64_t v) { return POINT{(LONG)(int32_t)(uint32_t)(v >> 32), (LONG)(int32_t)(uint32_t)v}; }
 
-float CurrentStep() { return ScaleStep(CurrentScale(false)); }
-
 }  // namespace
 
 SMagnifier::SMagnifier()
 {
-    step_ = CurrentStep();
     static const wchar_t* const messageClass = [] {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof(wc);
@@ -57,15 +54,21 @@ SMagnifier::SMagnifier()
     messages_ =
         CreateWindowExW(0, messageClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (messages_) SetWindowLongPtrW(messages_, GWLP_USERDATA, (LONG_PTR)this);
-    SwitchScreenWatcher::Instance()->AddObserver(this);
     g_hookTarget = this;
+}
+
+void SMagnifier::Attach(CaptureSession& session)
+{
+    if (session_) session_->Watcher().RemoveObserver(this);
+    session_ = &session;
+    session.Watcher().AddObserver(this);
 }
 
 SMagnifier::~SMagnifier()
 {
     if (timerStarted_) KillTimer(kRescaleTimer);
     if (!note_.empty()) KillTimer(kNoteTimer);
-    SwitchScreenWatcher::Instance()->RemoveObserver(this);
+    if (session_) session_->Watcher().RemoveObserver(this);
     SMagnifier* self = this;
     if (g_hookTarget.compare_exchange_strong(self, nullptr)) RemoveHook();
     if (messages_) {
@@ -82,7 +85,7 @@ HRESULT SMagnifier::SetAttribute(const SStringW& name, const SStringW& value, BO
         if (!EqualsNoCase(name, kAttributes[i])) continue;
         if (!value.empty()) {
             attributes_[i] = value;
-            step_ = CurrentStep();
+            step_ = ScaleOf(this).step;
             Apply(i);
         }
         return S_OK;
@@ -112,7 +115,7 @@ void SMagnifier::Apply(size_t i)
 
 void SMagnifier::ReapplyBaseAttributes()
 {
-    step_ = CurrentStep();
+    step_ = ScaleOf(this).step;
     for (size_t i = 0; i < attributes_.size(); ++i)
         if (!attributes_[i].empty()) Apply(i);
 }
@@ -127,7 +130,7 @@ HRESULT SMagnifier::SetScaledAttribute(const SStringW& name, const SStringW& val
 void SMagnifier::SetSource(IBitmapS* source, bool reapply)
 {
     if (reapply) ReapplyBaseAttributes();
-    monitor_ = MonitorRectAt(CapturePoint());
+    monitor_ = session_ ? session_->CaptureMonitorRect() : RECT{};
     monitorWidth_ = monitor_.right - monitor_.left;
     monitorHeight_ = monitor_.bottom - monitor_.top;
     source_ = source;

@@ -23,6 +23,8 @@
 #include <mutex>
 #include <string>
 
+class CaptureSession;
+
 class SMagnifier : public SOUI::SWindow, public SwitchScreenObserver, public SelfAdaptionInterface {
     SOUI_CLASS_NAME(SMagnifier, SOUI::SWindow, L"magnifier")
 public:
@@ -33,6 +35,9 @@ public:
     // as written and applied at the scale step of the monitor at the capture point.
     HRESULT SetAttribute(const SOUI::SStringW& name, const SOUI::SStringW& value, BOOL loading = FALSE) override;
 
+    // The capture it shows: the loupe follows the capture monitor and hears of the watcher's
+    // switches. Set before the loupe shows (the canvas hands it on).
+    void Attach(CaptureSession& session);
     // The frozen picture of the monitor the dialog covers; with reapply the sizes are applied
     // again at that monitor's scale first.
     void SetSource(SOUI::IBitmapS* source, bool reapply);
@@ -132,6 +137,7 @@ private:
     std::array<std::wstring, 7> attributes_;  // as written, for re-scaling
     float step_ = 1.0f;                       // the step the sizes were last applied at
     ISnapshotRedraw* redraw_ = nullptr;
+    CaptureSession* session_ = nullptr;
     std::wstring note_;  // in place of the hint until its timer ends it
 
     HWND messages_ = nullptr;

@@ -1,7 +1,5 @@
 #include "selector.h"
 
-#include "desktop_capture.h"
-#include "monitor_list.h"
 #include "paint_surface.h"
 
 #include <gdiplus.h>
@@ -75,16 +73,7 @@ BOOL SSelector::OnSetCursor(const CPoint& pt)
     return (BOOL)canvas_->SendSwndMessage(WM_SETCURSOR, 0, MAKELPARAM(pt.x, pt.y), &handled);
 }
 
-bool SSelector::OnEditKey(UINT vk)
-{
-    if (!editor_) return false;
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    // Desktop pixels to canvas pixels: the monitor that holds the capture starts at (0, 0).
-    const RECT monitor = MonitorRectAt(CapturePoint());
-    const bool used = editor_->OnEditKey((int)vk, POINT{cursor.x - monitor.left, cursor.y - monitor.top});
-    return used;
-}
+bool SSelector::OnEditKey(UINT vk, POINT cursor) { return editor_ && editor_->OnEditKey((int)vk, cursor); }
 
 void SSelector::ShiftReleased()
 {

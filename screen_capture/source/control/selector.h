@@ -26,8 +26,9 @@ public:
     AnnotationSelector* Editor() const { return editor_.get(); }
 
     bool HasSelection() const { return editor_ && editor_->HasSelection(); }
-    // A key pressed while an annotation is selected; whether it was used.
-    bool OnEditKey(UINT vk);
+    // A key pressed while an annotation is selected, the pointer at `cursor` (canvas pixels);
+    // whether it was used.
+    bool OnEditKey(UINT vk, POINT cursor);
     void ShiftReleased();
 
 protected:

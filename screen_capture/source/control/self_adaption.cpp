@@ -1,7 +1,7 @@
 #include "self_adaption.h"
 
 #include "editor_events.h"
-#include "monitor_list.h"
+#include "host_scale.h"
 
 using namespace SOUI;
 namespace sa = scale_attributes;
@@ -105,13 +105,13 @@ std::wstring BaseAttributes::Stored(const wchar_t* name) const
     return std::wstring();
 }
 
-float BaseAttributes::CurrentFactor() { return ScaleStep(CurrentScale(false)); }
+float BaseAttributes::Factor() const { return ScaleOf(owner_).step; }
 
 void BaseAttributes::Apply(size_t rule)
 {
     if (stored_[rule].empty()) return;
     const BaseAttributeRule& r = rules_[rule];
-    const std::wstring value = r.scale(stored_[rule], CurrentFactor());
+    const std::wstring value = r.scale(stored_[rule], Factor());
     if (value.empty()) return;
     target_->SetScaledAttribute(r.target, value, r.loading ? TRUE : FALSE);
 }
@@ -155,7 +155,7 @@ SELF_ADAPTION_MEMBER(
 void SelfAdaptionComboView::OnCreateDropDown(SDropDownWnd* dropDown)
 {
     wchar_t font[64];
-    swprintf(font, 64, L"face:\u5FAE\u8F6F\u96C5\u9ED1,size:%d", sa::Scaled(14, BaseAttributes::CurrentFactor()));
+    swprintf(font, 64, L"face:\u5FAE\u8F6F\u96C5\u9ED1,size:%d", sa::Scaled(14, base_.Factor()));
     SWindow* root = dropDown ? dropDown->GetRoot() : nullptr;
     if (!root) return;
     for (size_t i = 0; i < root->GetChildrenCount(); ++i) root->GetChild(i)->SetAttribute(L"font", font, TRUE);

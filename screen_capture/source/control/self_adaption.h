@@ -46,8 +46,8 @@ public:
     void ReapplyAll();
     // The stored raw value of a rule, empty when none was set.
     std::wstring Stored(const wchar_t* name) const;
-    // The scale step the values are applied at now.
-    static float CurrentFactor();
+    // The scale step the values are applied at now: the monitor's that the host covers.
+    float Factor() const;
 
 private:
     void Apply(size_t rule);

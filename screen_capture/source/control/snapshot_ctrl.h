@@ -37,6 +37,8 @@
 #include <mutex>
 #include <vector>
 
+class CaptureSession;
+
 class SSnapshotCtrl : public SOUI::SWindow,
                       public ISnapshotRedraw,
                       public IEditHost,
@@ -47,7 +49,12 @@ public:
     SSnapshotCtrl();
     ~SSnapshotCtrl() override;
 
-    // Finds the selector and the magnifier among the descendants (either may be missing).
+    // The capture this canvas shows: the monitors, the window tree, the capture point and the
+    // watcher. Set first (the dialog does as it starts); the tool state starts over at its
+    // monitor's scale.
+    void UseSession(CaptureSession& session);
+    // Finds the selector and the magnifier among the descendants (either may be missing) and
+    // hands the magnifier the session.
     void InitChildren();
     SOUI::SWindow* Selector() const { return selector_.Window(); }
     SOUI::SWindow* Magnifier() const { return magnifier_; }
@@ -225,4 +232,5 @@ private:
         tools_, editors_, actions_, [this](POINT p) { return selector_.AnnotationAt(collection_, p); }};
     std::mutex paintLock_;
     SOUI::SWindow* magnifier_ = nullptr;
+    CaptureSession* session_ = nullptr;
 };

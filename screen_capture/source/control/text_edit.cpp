@@ -1,6 +1,6 @@
 #include "text_edit.h"
 
-#include "monitor_list.h"
+#include "host_scale.h"
 #include "text_box_geometry.h"
 #include "wine_detection.h"
 
@@ -13,13 +13,6 @@
 using namespace SOUI;
 
 namespace {
-
-// The monitor's width / 1920 (1 where no monitor holds the capture point).
-float WidthScale()
-{
-    const float s = CurrentScale(true);
-    return s > 0 ? s : 1.0f;
-}
 
 bool KeyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
@@ -78,7 +71,7 @@ HRESULT CEdit::SetAttribute(const SStringW& name, const SStringW& value, BOOL lo
     const bool baseWidth = EqualsNoCase(name, L"base_width"), baseHeight = EqualsNoCase(name, L"base_height");
     if (baseWidth || baseHeight) {
         wchar_t text[16];
-        swprintf(text, 16, L"%d", static_cast<int>(ParseInt(value) * WidthScale()));
+        swprintf(text, 16, L"%d", static_cast<int>(ParseInt(value) * ScaleOf(this).widthRatio));
         SRichEdit::SetAttribute(baseWidth ? L"width" : L"height", text, loading);
         SRichEdit::SetAttribute(name, value, loading);
         return S_OK;
@@ -110,11 +103,11 @@ void CEdit::OnDestroy()
 
 // ---- font and size ----------------------------------------------------------------------------
 
-int CEdit::LineHeight() const { return text_box::LineHeight(fontHeight_, WidthScale()); }
+int CEdit::LineHeight() const { return text_box::LineHeight(fontHeight_, ScaleOf(this).widthRatio); }
 
 void CEdit::SetFontSize(int pointSize)
 {
-    fontHeight_ = text_box::FontPixelHeight(pointSize, CurrentScale(false));
+    fontHeight_ = text_box::FontPixelHeight(pointSize, ScaleOf(this).scale);
     IFontS* font = GetFont();
     const LOGFONTW* lf = font ? &font->GetLogFont() : nullptr;
     if (!lf || std::abs(lf->lfHeight) != fontHeight_) {

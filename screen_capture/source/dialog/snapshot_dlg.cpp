@@ -7,12 +7,10 @@
 #include "../control/snapshot_ctrl.h"
 #include "bitmap_conversions.h"
 #include "capture_keys.h"
+#include "capture_session.h"
 #include "clipboard_output.h"
-#include "desktop_capture.h"
 #include "file_output.h"
-#include "monitor_list.h"
 #include "pin_dlg.h"
-#include "screen_image_future.h"
 #include "wine_detection.h"
 #if SCREENSHOT_WIDGET_GEOMETRY
 #include "widget_geometry_reply.h"
@@ -39,13 +37,15 @@ constexpr int kCanvasEvents[] = {kEventCapturing, kEventRectMoving,         kEve
 
 }  // namespace
 
-CSnapshotDlg::CSnapshotDlg() : SHostDialog(L"LAYOUT:XML_DLG_SCREENSHOT") {}
+CSnapshotDlg::CSnapshotDlg(CaptureSession& session) : SHostDialog(L"LAYOUT:XML_DLG_SCREENSHOT"), session_(session) {}
+
+MonitorScale CSnapshotDlg::Scale() const { return session_.Scale(); }
 
 std::unique_ptr<CPinDlg> CSnapshotDlg::TakePreparedPin() { return std::move(preparedPin_); }
 
 CSnapshotDlg::~CSnapshotDlg()
 {
-    SwitchScreenWatcher::Instance()->RemoveObserver(this);
+    session_.Watcher().RemoveObserver(this);
     GlobalHookManager::Instance()->RemoveHookObserver(this);
     // Deactivation removed the preventer; make sure before it goes.
     GlobalHookManager::Instance()->RemoveKeyPreventer(WindowAndDirectionKeyPrevent::Instance());
@@ -103,7 +103,7 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     case kMsgSwitchScreen:
         // The watcher read the pointer before it sent this; a press that came meanwhile (its
         // message waits behind this one) fixes the dialog on this monitor.
-        if (!SwitchScreenWatcher::Instance()->paused) OnMonitorSwitch(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        if (!session_.Watcher().HoldsMonitor()) OnMonitorSwitch(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         result = 0;
         return TRUE;
     }
@@ -119,18 +119,19 @@ void CSnapshotDlg::OnInitDialog()
     // frame is made ready at the size of the monitor it will cover (the monitors and the
     // capture's point are known before the dialog is made).
     canvas_ = FindChildByName2<SSnapshotCtrl>(L"snapshot");
-    if (const MonitorRecord* record = CapturedMonitor()) {
+    if (canvas_) canvas_->UseSession(session_);
+    if (const MonitorRecord* record = session_.CapturedMonitor()) {
         const RECT& physical = record->PhysicalRect();
         PrepareBackBuffer(CSize(physical.right - physical.left, physical.bottom - physical.top));
         // With the window list complete, the window under the pointer is picked for the first
         // frame while the capture still runs.
-        WaitForWindowList();
+        session_.WaitForWindowList();
         if (canvas_) {
             canvas_->SetScreenRect(physical);
             canvas_->PickUnderPointer();
         }
     }
-    WaitForScreenImage();
+    session_.WaitForScreenImage();
     if (canvas_) {
         canvas_->InitChildren();
         selector_ = canvas_->Selector();
@@ -158,7 +159,7 @@ void CSnapshotDlg::OnInitDialog()
 
     GetWindowRect(m_hWnd, &windowRect_);
     if (canvas_) canvas_->SetScreenRect(windowRect_);
-    SwitchScreenWatcher::Instance()->AddObserver(this);
+    session_.Watcher().AddObserver(this);
     GlobalHookManager::Instance()->AddHookObserver(this);
     // Timer messages come after paints: the bars are built once the picture is on the screen.
     // The watch for display changes starts then too.
@@ -174,25 +175,17 @@ void CSnapshotDlg::WatchDisplayChanges()
     CheckDisplayLayout();
 }
 
-void CSnapshotDlg::PrepareFirstFrame()
+void CSnapshotDlg::PrepareFirstFrame(CaptureSession& session)
 {
-    if (const MonitorRecord* record = CapturedMonitor()) {
+    if (const MonitorRecord* record = session.CapturedMonitor()) {
         const RECT& physical = record->PhysicalRect();
         ReserveFirstOpaqueBuffer(CSize(physical.right - physical.left, physical.bottom - physical.top));
     }
 }
 
-MonitorRecord* CSnapshotDlg::CapturedMonitor()
-{
-    // The monitor whose picture was taken, not the one under the pointer now: the pointer may
-    // have moved on since, and another monitor's record has no picture yet. The watcher then
-    // follows the pointer there with a fresh one.
-    return Monitors().size() == 1 ? MonitorAt(POINT{0, 0}) : MonitorAt(CapturePoint());
-}
-
 void CSnapshotDlg::PlaceOnMonitor()
 {
-    MonitorRecord* record = CapturedMonitor();
+    MonitorRecord* record = session_.CapturedMonitor();
     if (!record) return;
     const RECT& physical = record->PhysicalRect();
     const int w = physical.right - physical.left, h = physical.bottom - physical.top;
@@ -255,8 +248,13 @@ BOOL CSnapshotDlg::OnKeyDown(UINT vk)
     }
     // While an annotation is picked up, the keys are its (arrows nudge it, Delete deletes it,
     // Shift constrains its drag).
-    if (SSelector* selector = AsSelector(selector_); selector && selector->HasSelection())
-        return selector->OnEditKey(vk) ? TRUE : FALSE;
+    if (SSelector* selector = AsSelector(selector_); selector && selector->HasSelection()) {
+        // The pointer in canvas pixels: the monitor that holds the capture starts at (0, 0).
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        const RECT monitor = session_.CaptureMonitorRect();
+        return selector->OnEditKey(vk, POINT{cursor.x - monitor.left, cursor.y - monitor.top}) ? TRUE : FALSE;
+    }
     if (vk == VK_SHIFT && canvas_) canvas_->SetShiftHeld(true);
     if (OnArrowKey(vk)) return TRUE;
     if (vk == 'C' && !ctrl && !KeyDown(VK_MENU) && CopyColourUnderPointer(KeyDown(VK_SHIFT))) return TRUE;
@@ -408,12 +406,12 @@ void CSnapshotDlg::OnSwitchScreen(int distanceX, int distanceY, POINT pointer)
 void CSnapshotDlg::OnMonitorSwitch(POINT p)
 {
     // The pointer was read before the message came; the monitor there may be gone since.
-    if (ended_ || !MonitorAt(p)) return;
-    CaptureMonitorAt(p);
-    MonitorRecord* record = MonitorAt(CapturePoint());
+    if (ended_ || !session_.Monitors().At(p)) return;
+    session_.CaptureMonitorAt(p);
+    MonitorRecord* record = session_.CaptureMonitor();
     if (!record) return;
     const RECT physical = record->PhysicalRect();
-    SwitchScreenWatcher::Instance()->SetCurrentMonitor(physical);
+    session_.Watcher().SetCurrentMonitor(physical);
     const int w = physical.right - physical.left, h = physical.bottom - physical.top;
     {
         std::unique_lock<std::mutex> paint, loupeLock;
@@ -426,10 +424,10 @@ void CSnapshotDlg::OnMonitorSwitch(POINT p)
         // then went nowhere. It is moved once the new picture is in place and painted at once.
 
         // The new monitor's picture replaces every earlier one.
-        HBITMAP grabbed = TakePendingCapture();
+        HBITMAP grabbed = session_.TakePendingCapture();
         SAutoRefPtr<IBitmapS> image;
         image.Attach(BitmapFromCapture(grabbed, w, h));
-        for (MonitorRecord* m : Monitors()) m->SetImage(nullptr);
+        session_.LetGoOfPictures();
         record->SetImage(image);
 
         if (canvas_) {
@@ -443,7 +441,7 @@ void CSnapshotDlg::OnMonitorSwitch(POINT p)
         // At the new monitor's scale.
         if (loupe) loupe->ShowOver(image, w, h, true);
     }
-    SwitchScreenWatcher::Instance()->WaitForSweep();
+    session_.Watcher().WaitForSweep();
     windowRect_ = physical;
     // With the new monitor's windows swept, the window under the pointer stands out from the
     // first frame there.
@@ -560,7 +558,7 @@ void CSnapshotDlg::EndFinish()
 void CSnapshotDlg::EndDoubleClick()
 {
     if (ended_) return;
-    SwitchScreenWatcher::Instance()->stop = true;
+    session_.Watcher().StopSoon();
     Finish(1);
 }
 
@@ -601,16 +599,16 @@ void CSnapshotDlg::EndSave()
 void CSnapshotDlg::EndCancel()
 {
     if (ended_) return;
-    SwitchScreenWatcher::Instance()->stop = true;
-    SwitchScreenWatcher::Instance()->ClearObservers();
+    session_.Watcher().StopSoon();
+    session_.Watcher().ClearObservers();
     Finish(1);
 }
 
 void CSnapshotDlg::EndEscape()
 {
     if (ended_) return;
-    SwitchScreenWatcher::Instance()->stop = true;
-    SwitchScreenWatcher::Instance()->ClearObservers();
+    session_.Watcher().StopSoon();
+    session_.Watcher().ClearObservers();
     if (canvas_) {
         canvas_->GetEventSet()->UnsubscribeEvent(kEventRectDbClk, &CSnapshotDlg::OnEventRectDbClk, this);
         canvas_->GetEventSet()->UnsubscribeEvent(kEventCapturing, &CSnapshotDlg::OnEventCapturing, this);
@@ -623,6 +621,6 @@ void CSnapshotDlg::EndEscape()
 void CSnapshotDlg::EndRightButton()
 {
     if (ended_) return;
-    SwitchScreenWatcher::Instance()->stop = true;
+    session_.Watcher().StopSoon();
     Finish(2);
 }

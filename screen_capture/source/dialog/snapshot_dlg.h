@@ -10,6 +10,7 @@
 #include "display_change_watch.h"
 #include "display_layout.h"
 #include "global_hooks.h"
+#include "monitor_scale.h"
 #include "pin_request.h"
 #include "switch_screen_watcher.h"
 #include "toolbar_tables.h"
@@ -18,7 +19,7 @@
 
 #include <memory>
 
-class MonitorRecord;
+class CaptureSession;
 class SSnapshotCtrl;
 class CPinDlg;
 
@@ -28,16 +29,19 @@ constexpr UINT kMsgSwitchScreen = 0xFFF1;
 constexpr UINT kMsgDisplayChanged = WM_APP + 0x10;
 
 class CSnapshotDlg : public SOUI::SHostDialog,
+                     public ScaleSource,
                      public WordSizeAdapterCallback,
                      public SwitchScreenObserver,
                      public GlobalHookObserver {
 public:
-    CSnapshotDlg();
+    // Over the session's capture monitor; the session is handed on to the canvas and the
+    // magnifier.
+    explicit CSnapshotDlg(CaptureSession& session);
     // The buffer of the first frame reserved at the size of the monitor being captured, its
     // memory written on another thread: called as soon as the monitor list and the capture's
     // point are known, before the dialog is made, so that the writing is over when the
     // picture comes (the dialog makes sure of it again as it starts).
-    static void PrepareFirstFrame();
+    static void PrepareFirstFrame(CaptureSession& session);
     ~CSnapshotDlg() override;
 
     bool PinRequested() const { return pinRequested_; }
@@ -51,6 +55,9 @@ public:
     bool Ended() const { return ended_; }
     // The covered monitor in desktop pixels (the origin of canvas pixels).
     const RECT& WindowRect() const { return windowRect_; }
+
+    // ScaleSource: the widgets follow the scale of the session's capture monitor.
+    MonitorScale Scale() const override;
 
     // SwitchScreenObserver (watcher thread)
     void GetSwitchDistance(int& x, int& y) override
@@ -107,8 +114,6 @@ public:
 private:
     void OnInitDialog();
     void FindToolbarWidgets();
-    // The monitor whose picture the start-up capture took (null when it is unknown).
-    static MonitorRecord* CapturedMonitor();
     void PlaceOnMonitor();
     BOOL OnKeyDown(UINT vk);
     void OnKeyUp(UINT vk);
@@ -161,6 +166,7 @@ private:
     void WriteSelectionIntoEdits();
     void SetSelectionColourSwatch(int index);
 
+    CaptureSession& session_;
     // The canvas; its tool state is what the bars write and show.
     SSnapshotCtrl* canvas_ = nullptr;
     SOUI::SWindow* selector_ = nullptr;

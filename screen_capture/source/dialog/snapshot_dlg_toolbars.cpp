@@ -6,8 +6,6 @@
 #include "../control/selector.h"
 #include "../control/snapshot_ctrl.h"
 #include "bar_placement.h"
-#include "monitor_list.h"
-#include "switch_screen_watcher.h"
 #include "toolbar_tables.h"
 
 #include <shlwapi.h>
@@ -52,7 +50,7 @@ int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 
 // The attribute bar's height to plan with before it has been laid out.
-int AttrBarFallbackHeight() { return ScaleStep(CurrentScale(false)) >= 2.0f ? 64 : 32; }
+int AttrBarFallbackHeight(float step) { return step >= 2.0f ? 64 : 32; }
 
 }  // namespace
 
@@ -264,7 +262,7 @@ void CSnapshotDlg::PlaceAttrBar()
     const RECT planned{current.left, current.top, current.left + size.cx, current.top + size.cy};
     const RECT label = sizeLabel_ ? RECT(sizeLabel_->GetWindowRect()) : RECT{};
     const POINT p = AttrBarPosition(operateBar_->GetWindowRect(), planned, label, canvas_->Selection(), client,
-                                    AttrBarFallbackHeight());
+                                    AttrBarFallbackHeight(Scale().step));
     wchar_t pos[32];
     swprintf(pos, 32, L"%d,%d", (int)p.x, (int)p.y);
     attrBar_->SetAttribute(L"pos", pos);
@@ -312,7 +310,7 @@ void CSnapshotDlg::SyncToAnnotation(EventActivateOperatorAttr* e)
         attrBar_->Invalidate();
     }
     ChooseColour(colourIndex);
-    const int row = FontRowForTextSize(e->size, CurrentScale(false));
+    const int row = FontRowForTextSize(e->size, Scale().scale);
     if (row >= 0) {
         fontRow_ = row;
         if (fontSizes_) fontSizes_->SetCurSel(row);
