@@ -11,9 +11,27 @@ using namespace SOUI;
 
 namespace {
 
-// The attributes in the order they are applied again.
-const wchar_t* const kAttributes[7] = {L"width_",        L"height_",        L"offset_x_",   L"offset_y_",
-                                       L"target_width_", L"target_height_", L"info_height_"};
+// The loupe's sizes as the layout writes them for 100 %, in the order they are applied again:
+// where each goes, and for the view's own two the widget's width and height too.
+struct LoupeSize {
+    const wchar_t* attribute;
+    int LoupeSizes::*field;
+    const wchar_t* widgetAttribute;
+};
+constexpr LoupeSize kLoupeSizes[] = {
+    {L"width_", &LoupeSizes::zoomWidth, L"width"},         {L"height_", &LoupeSizes::zoomHeight, L"height"},
+    {L"offset_x_", &LoupeSizes::offsetX, nullptr},         {L"offset_y_", &LoupeSizes::offsetY, nullptr},
+    {L"target_width_", &LoupeSizes::sampleWidth, nullptr}, {L"target_height_", &LoupeSizes::sampleHeight, nullptr},
+    {L"info_height_", &LoupeSizes::infoHeight, nullptr},
+};
+// Each scaled by the monitor's step and handed back under its own name.
+const auto kLoupeRules = [] {
+    std::array<BaseAttributeRule, std::size(kLoupeSizes)> rules{};
+    for (size_t i = 0; i < rules.size(); ++i)
+        rules[i] =
+            BaseAttributeRule{kLoupeSizes[i].attribute, kLoupeSizes[i].attribute, &scale_attributes::Number, true};
+    return rules;
+}();
 
 // Messages of the magnifier's own message window.
 constexpr UINT kMsgPointerRecorded = WM_APP + 1;
@@ -40,7 +58,7 @@ POINT Unpack(uint64_t v) { return POINT{(LONG)(int32_t)(uint32_t)(v >> 32), (LON
 
 }  // namespace
 
-SMagnifier::SMagnifier()
+SMagnifier::SMagnifier() : base_(this, this, kLoupeRules.data(), kLoupeRules.size(), false)
 {
     static const wchar_t* const messageClass = [] {
         WNDCLASSEXW wc{};
@@ -81,47 +99,24 @@ SMagnifier::~SMagnifier()
 
 HRESULT SMagnifier::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading)
 {
-    for (size_t i = 0; i < attributes_.size(); ++i) {
-        if (!EqualsNoCase(name, kAttributes[i])) continue;
-        if (!value.empty()) {
-            attributes_[i] = value;
-            step_ = ScaleOf(this).step;
-            Apply(i);
-        }
-        return S_OK;
-    }
-    return SWindow::SetAttribute(name, value, loading);
-}
-
-void SMagnifier::Apply(size_t i)
-{
-    const int v = ScaledLoupeAttribute(attributes_[i], step_);
-    switch (i) {
-    case 0:
-        sizes_.zoomWidth = v;
-        SetScaledAttribute(L"width", std::to_wstring(v), TRUE);
-        break;
-    case 1:
-        sizes_.zoomHeight = v;
-        SetScaledAttribute(L"height", std::to_wstring(v), TRUE);
-        break;
-    case 2: sizes_.offsetX = v; break;
-    case 3: sizes_.offsetY = v; break;
-    case 4: sizes_.sampleWidth = v; break;
-    case 5: sizes_.sampleHeight = v; break;
-    case 6: sizes_.infoHeight = v; break;
-    }
+    if (!base_.Take(name, value)) return SWindow::SetAttribute(name, value, loading);
+    if (!value.empty()) step_ = base_.Factor();
+    return S_OK;
 }
 
 void SMagnifier::ReapplyBaseAttributes()
 {
-    step_ = ScaleOf(this).step;
-    for (size_t i = 0; i < attributes_.size(); ++i)
-        if (!attributes_[i].empty()) Apply(i);
+    step_ = base_.Factor();
+    base_.ApplyAll();
 }
 
 HRESULT SMagnifier::SetScaledAttribute(const SStringW& name, const SStringW& value, BOOL loading)
 {
+    for (const LoupeSize& size : kLoupeSizes) {
+        if (!EqualsNoCase(name, size.attribute)) continue;
+        sizes_.*size.field = scale_attributes::ReadNumber(value);
+        return size.widgetAttribute ? SWindow::SetAttribute(size.widgetAttribute, value, loading) : S_OK;
+    }
     return SWindow::SetAttribute(name, value, loading);
 }
 

@@ -32,7 +32,7 @@ public:
     ~SMagnifier() override;
 
     // width_, height_, offset_x_, offset_y_, target_width_, target_height_, info_height_: kept
-    // as written and applied at the scale step of the monitor at the capture point.
+    // as written and applied at the scale step of the monitor the host covers.
     HRESULT SetAttribute(const SOUI::SStringW& name, const SOUI::SStringW& value, BOOL loading = FALSE) override;
 
     // The capture it shows: the loupe follows the capture monitor and hears of the watcher's
@@ -115,7 +115,6 @@ private:
     void Repaint();
     void RepaintPanel();
     void DropNote();
-    void Apply(size_t attribute);
     void DrawEnlarged(SOUI::IRenderTarget* rt, const RECT& clip);
     void DrawPanel(SOUI::IRenderTarget* rt);
 
@@ -134,8 +133,8 @@ private:
     std::mutex lock_;
     std::atomic<bool> timerStarted_{false};
     std::atomic<bool> dirty_{false};
-    std::array<std::wstring, 7> attributes_;  // as written, for re-scaling
-    float step_ = 1.0f;                       // the step the sizes were last applied at
+    BaseAttributes base_;  // the sizes as written, for re-scaling
+    float step_ = 1.0f;    // the step the sizes were last applied at
     ISnapshotRedraw* redraw_ = nullptr;
     CaptureSession* session_ = nullptr;
     std::wstring note_;  // in place of the hint until its timer ends it

@@ -61,9 +61,10 @@ bool IsOffWord(const SStringW& v) { return EqualsNoCase(v, L"0") || EqualsNoCase
 // ---- the stored values -----------------------------------------------------------------------
 
 BaseAttributes::BaseAttributes(SWindow* owner, SelfAdaptionInterface* target, const BaseAttributeRule* rules,
-                               size_t count)
+                               size_t count, bool followSwitches)
     : owner_(owner), target_(target), rules_(rules), count_(count), stored_(count)
 {
+    if (!followSwitches) return;
     if (SNotifyCenter* centre = SNotifyCenter::getSingletonPtr()) {
         if (!centre->IsEventRegistered(kEventSwitchScreen)) centre->AddEvent(kEventSwitchScreen);
         subscribed_ = centre->SubscribeEvent(kEventSwitchScreen, &BaseAttributes::OnSwitchScreen, this);
@@ -90,9 +91,14 @@ bool BaseAttributes::Take(const SStringW& name, const SStringW& value)
     return false;
 }
 
-void BaseAttributes::ReapplyAll()
+void BaseAttributes::ApplyAll()
 {
     for (size_t i = 0; i < count_; ++i) Apply(i);
+}
+
+void BaseAttributes::ReapplyAll()
+{
+    ApplyAll();
     // Values set as while loading ask for no layout of their own; the new sizes need one.
     owner_->RequestRelayout();
     owner_->Invalidate();
@@ -105,13 +111,17 @@ std::wstring BaseAttributes::Stored(const wchar_t* name) const
     return std::wstring();
 }
 
-float BaseAttributes::Factor() const { return ScaleOf(owner_).step; }
+float BaseAttributes::Factor(ScaleBy by) const
+{
+    const MonitorScale scale = ScaleOf(owner_);
+    return by == ScaleBy::WidthRatio ? scale.widthRatio : scale.step;
+}
 
 void BaseAttributes::Apply(size_t rule)
 {
     if (stored_[rule].empty()) return;
     const BaseAttributeRule& r = rules_[rule];
-    const std::wstring value = r.scale(stored_[rule], Factor());
+    const std::wstring value = r.scale(stored_[rule], Factor(r.by));
     if (value.empty()) return;
     target_->SetScaledAttribute(r.target, value, r.loading ? TRUE : FALSE);
 }

@@ -14,6 +14,12 @@ using namespace SOUI;
 
 namespace {
 
+// The first size of a box, written for a 1920-pixel-wide monitor.
+const BaseAttributeRule kBoxRules[] = {
+    {L"base_width", L"width", &scale_attributes::Number, true, ScaleBy::WidthRatio},
+    {L"base_height", L"height", &scale_attributes::Number, true, ScaleBy::WidthRatio},
+};
+
 bool KeyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 SIZE SizeOf(const RECT& r) { return SIZE{r.right - r.left, r.bottom - r.top}; }
@@ -56,7 +62,7 @@ private:
 
 }  // namespace
 
-CEdit::CEdit() = default;
+CEdit::CEdit() : base_(this, this, kBoxRules, std::size(kBoxRules), false) {}
 
 void CEdit::SetOwner(IEditHost* host, ISnapshotRedraw* redraw, ITextEditOwner* owner)
 {
@@ -67,15 +73,11 @@ void CEdit::SetOwner(IEditHost* host, ISnapshotRedraw* redraw, ITextEditOwner* o
 
 HRESULT CEdit::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading)
 {
-    // A width or height for a 1920-pixel-wide monitor, scaled to this one.
-    const bool baseWidth = EqualsNoCase(name, L"base_width"), baseHeight = EqualsNoCase(name, L"base_height");
-    if (baseWidth || baseHeight) {
-        wchar_t text[16];
-        swprintf(text, 16, L"%d", static_cast<int>(ParseInt(value) * ScaleOf(this).widthRatio));
-        SRichEdit::SetAttribute(baseWidth ? L"width" : L"height", text, loading);
-        SRichEdit::SetAttribute(name, value, loading);
-        return S_OK;
-    }
+    return base_.Take(name, value) ? S_OK : SRichEdit::SetAttribute(name, value, loading);
+}
+
+HRESULT CEdit::SetScaledAttribute(const SStringW& name, const SStringW& value, BOOL loading)
+{
     return SRichEdit::SetAttribute(name, value, loading);
 }
 
@@ -103,7 +105,7 @@ void CEdit::OnDestroy()
 
 // ---- font and size ----------------------------------------------------------------------------
 
-int CEdit::LineHeight() const { return text_box::LineHeight(fontHeight_, ScaleOf(this).widthRatio); }
+int CEdit::LineHeight() const { return text_box::LineHeight(fontHeight_, base_.Factor(ScaleBy::WidthRatio)); }
 
 void CEdit::SetFontSize(int pointSize)
 {
