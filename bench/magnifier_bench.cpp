@@ -59,7 +59,7 @@ void Hook(POINT p)
 {
     MSLLHOOKSTRUCT info{};
     info.pt = p;
-    SMagnifier::HookProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&info));
+    GlobalHookManager::MouseProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&info));
 }
 
 // One pointer move: the hook, the move, what they posted, the repaint.
@@ -138,7 +138,11 @@ int main()
             BenchRow chain{"  with passing the event on to the hooks after it", "us", 1000.0, {}};
             for (int i = 0; i < 200; ++i) {
                 const POINT p{400 + i % 50, 300 + i % 30};
-                hook.samples.push_back(1000.0 * TimeMs([&] { SMagnifier::OnHookMove(p); }));
+                MSLLHOOKSTRUCT info{};
+                info.pt = p;
+                hook.samples.push_back(
+                    1000.0 *
+                    TimeMs([&] { loupe->OnMouseEvent(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&info)); }));
                 Pump();
                 chain.samples.push_back(1000.0 * TimeMs([&] { Hook(p); }));
                 Pump();

@@ -1,5 +1,6 @@
-// System-wide low-level keyboard and mouse hooks while a capture runs: every event goes
-// first to the key preventers, then to the observers; any of them may swallow it.
+// The program's one low-level keyboard hook and its one low-level mouse hook: every key goes
+// first to the key preventers, then to the observers; every mouse event to the mouse
+// observers (the loupe while it follows the pointer). Any of them may swallow an event.
 #pragma once
 
 #include <windows.h>
@@ -30,7 +31,9 @@ public:
     static bool Swallows(DWORD virtualKey, bool (*isDown)(int virtualKey));
 };
 
-// The hooks exist exactly while one of the two lists is not empty. Main thread only.
+// The keyboard hook exists exactly while a key preventer or an observer is in, the mouse hook
+// exactly while a mouse observer is: a hook nobody listens to costs every event of the
+// desktop a call into this process. Main thread only.
 class GlobalHookManager {
 public:
     static GlobalHookManager* Instance();
@@ -41,19 +44,26 @@ public:
     void RemoveKeyPreventer(GlobalHookObserver* observer);
     void AddHookObserver(GlobalHookObserver* observer);
     void RemoveHookObserver(GlobalHookObserver* observer);
+    void AddMouseObserver(GlobalHookObserver* observer);
+    void RemoveMouseObserver(GlobalHookObserver* observer);
 
-    bool Hooked() const { return keyboardHook_ != nullptr || mouseHook_ != nullptr; }
+    bool KeyboardHooked() const { return keyboardHook_ != nullptr; }
+    bool MouseHooked() const { return mouseHook_ != nullptr; }
+
+    // The procedures the system calls (a test or a benchmark may hand them an event as the
+    // system would).
+    static LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam);
 
 private:
     GlobalHookManager() = default;
-    static LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam);
-    void InstallIfFirst();
-    void UnhookIfEmpty();
+    bool KeyListeners() const { return !keyPreventers_.empty() || !observers_.empty(); }
+    void UpdateHooks();
     void Unhook();
 
     std::vector<GlobalHookObserver*> keyPreventers_;
     std::vector<GlobalHookObserver*> observers_;
+    std::vector<GlobalHookObserver*> mouseObservers_;
     HHOOK keyboardHook_ = nullptr;
     HHOOK mouseHook_ = nullptr;
 };

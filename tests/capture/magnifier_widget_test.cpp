@@ -39,13 +39,16 @@ void Pump()
     }
 }
 
-// A low-level mouse move as the system hands it to the hook.
-LRESULT HookMove(POINT desktop)
+// A low-level mouse event as the system hands it to the program's hook.
+LRESULT HookEvent(WPARAM event, POINT desktop)
 {
     MSLLHOOKSTRUCT info{};
     info.pt = desktop;
-    return SMagnifier::HookProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&info));
+    return GlobalHookManager::MouseProc(HC_ACTION, event, reinterpret_cast<LPARAM>(&info));
 }
+LRESULT HookMove(POINT desktop) { return HookEvent(WM_MOUSEMOVE, desktop); }
+
+bool MouseHooked() { return GlobalHookManager::Instance()->MouseHooked(); }
 
 RECT Expected(POINT pointer, const LoupeSizes& sizes) { return PlaceLoupe(pointer, sizes, kWidth, kHeight); }
 
@@ -137,7 +140,7 @@ CaptureSession* MagnifierWidget::session_ = nullptr;
 
 TEST_F(MagnifierWidget, TheCanvasInstallsTheHookAndTheLayoutGivesTheSizes)
 {
-    EXPECT_TRUE(SMagnifier::HookInstalled());
+    EXPECT_TRUE(MouseHooked());
     const LoupeSizes& s = loupe_->Sizes();
     EXPECT_EQ((std::vector<int>{s.zoomWidth, s.zoomHeight, s.offsetX, s.offsetY, s.sampleWidth, s.sampleHeight,
                                 s.infoHeight}),
@@ -167,9 +170,7 @@ TEST_F(MagnifierWidget, TheHookOnlyRecordsTheLoupeMovesWhenItsMessageIsHandled)
     Pump();
 
     // Clicks and other events leave it where it is.
-    MSLLHOOKSTRUCT info{};
-    info.pt = POINT{100, 100};
-    SMagnifier::HookProc(HC_ACTION, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&info));
+    HookEvent(WM_LBUTTONDOWN, POINT{100, 100});
     Pump();
     EXPECT_EQ(loupe_->Pointer(), (POINT{1890, 1000}));
 }
@@ -218,7 +219,7 @@ TEST_F(MagnifierWidget, FrozenItFollowsNothingUntilItStartsOver)
     HookMove(POINT{400, 300});
     Pump();
     loupe_->Freeze();
-    EXPECT_FALSE(SMagnifier::HookInstalled());
+    EXPECT_FALSE(MouseHooked());
     EXPECT_FALSE(loupe_->IsVisible());
     EXPECT_EQ(loupe_->ShownArea(), RECT{});
     const RECT frozenAt = loupe_->Loupe();
@@ -232,7 +233,7 @@ TEST_F(MagnifierWidget, FrozenItFollowsNothingUntilItStartsOver)
         return GetCursorPos(&p) && p.x == 1000 && p.y == 600;
     }));
     loupe_->StartOver();
-    EXPECT_TRUE(SMagnifier::HookInstalled());
+    EXPECT_TRUE(MouseHooked());
     EXPECT_TRUE(loupe_->IsVisible());
     EXPECT_EQ(loupe_->Loupe(), Expected(POINT{1000, 600}, loupe_->Sizes()));
     EXPECT_EQ(loupe_->ShownArea(), WithPanel(loupe_->Loupe(), 54));

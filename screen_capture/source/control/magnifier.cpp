@@ -47,9 +47,6 @@ const COLORREF32 kCrosshair = RGBA(12, 176, 255, 255);
 const COLORREF32 kPanel = RGBA(20, 20, 20, 175);
 const COLORREF32 kPanelText = RGBA(220, 220, 220, 255);
 
-std::atomic<SMagnifier*> g_hookTarget{nullptr};
-HHOOK g_mouseHook = nullptr;
-
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 // A desktop point (either coordinate may be negative) in one atomic word.
@@ -72,7 +69,6 @@ SMagnifier::SMagnifier() : base_(this, this, kLoupeRules.data(), kLoupeRules.siz
     messages_ =
         CreateWindowExW(0, messageClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (messages_) SetWindowLongPtrW(messages_, GWLP_USERDATA, (LONG_PTR)this);
-    g_hookTarget = this;
 }
 
 void SMagnifier::Attach(CaptureSession& session)
@@ -87,8 +83,7 @@ SMagnifier::~SMagnifier()
     if (timerStarted_) KillTimer(kRescaleTimer);
     if (!note_.empty()) KillTimer(kNoteTimer);
     if (session_) session_->Watcher().RemoveObserver(this);
-    SMagnifier* self = this;
-    if (g_hookTarget.compare_exchange_strong(self, nullptr)) RemoveHook();
+    RemoveHook();
     if (messages_) {
         SetWindowLongPtrW(messages_, GWLP_USERDATA, 0);
         ::DestroyWindow(messages_);
@@ -252,36 +247,16 @@ void SMagnifier::RepaintPanel()
 
 // ---- the hook and the messages ---------------------------------------------------------------
 
-void SMagnifier::InstallHook()
-{
-    if (!g_mouseHook) g_mouseHook = SetWindowsHookExW(WH_MOUSE_LL, &SMagnifier::HookProc, GetModuleHandleW(nullptr), 0);
-}
+void SMagnifier::InstallHook() { GlobalHookManager::Instance()->AddMouseObserver(this); }
 
-void SMagnifier::RemoveHook()
-{
-    if (g_mouseHook) UnhookWindowsHookEx(g_mouseHook);
-    g_mouseHook = nullptr;
-}
+void SMagnifier::RemoveHook() { GlobalHookManager::Instance()->RemoveMouseObserver(this); }
 
-bool SMagnifier::HookInstalled() { return g_mouseHook != nullptr; }
-
-LRESULT CALLBACK SMagnifier::HookProc(int code, WPARAM wParam, LPARAM lParam)
+int SMagnifier::OnMouseEvent(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HC_ACTION && wParam == WM_MOUSEMOVE && lParam)
-        OnHookMove(reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt);
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-void SMagnifier::OnHookMove(POINT desktop)
-{
-    if (SMagnifier* target = g_hookTarget.load(std::memory_order_acquire)) target->Record(desktop);
-}
-
-void SMagnifier::Record(POINT desktop)
-{
-    if (stopped_) return;
-    recorded_.store(Pack(desktop), std::memory_order_relaxed);
+    if (code != HC_ACTION || wParam != WM_MOUSEMOVE || !lParam || stopped_) return kHookPass;
+    recorded_.store(Pack(reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt), std::memory_order_relaxed);
     if (!recordPending_.exchange(true) && !PostMessageW(messages_, kMsgPointerRecorded, 0, 0)) recordPending_ = false;
+    return kHookPass;
 }
 
 void SMagnifier::OnPointerRecorded()

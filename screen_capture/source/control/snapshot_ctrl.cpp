@@ -39,7 +39,7 @@ void SSnapshotCtrl::InitChildren()
     if (SMagnifier* loupe = AsMagnifier(magnifier_)) {
         loupe->SetRedraw(this);
         if (session_) loupe->Attach(*session_);
-        SMagnifier::InstallHook();
+        loupe->InstallHook();
     }
 }
 
