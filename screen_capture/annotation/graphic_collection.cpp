@@ -51,7 +51,7 @@ bool GraphicCollection::AddShape(int kind, POINT first, POINT second, int size, 
 {
     if (!IsTwoPointShape(kind) || Full()) return false;
     auto annotation = std::make_shared<GraphicMetaData>();
-    if (kind == kKindRectangle || kind == kKindEllipse) {
+    if (FindKind(kind)->boxCorners) {
         const RECT r = NormalisedRect(first, second);
         first = POINT{r.left, r.top};
         second = POINT{r.right, r.bottom};

@@ -4,6 +4,7 @@
 #include "editor_events.h"
 #include "host_scale.h"
 #include "magnifier.h"
+#include "tool_table.h"
 
 using namespace SOUI;
 
@@ -88,7 +89,8 @@ int SSnapshotCtrl::HitTest(POINT p) const
     c.regionPending = regionPending_;
     c.toolActive = tools_.active;
     c.drawing = drawing_;
-    c.tool = tools_.tool;
+    const ToolRow* tool = ToolOfKind(tools_.tool);
+    c.toolDrag = tool ? tool->dragMode : kDragNone;
     selector_.FillHover(c);
     return HitTestSelection(c, p);
 }
@@ -114,7 +116,8 @@ void SSnapshotCtrl::SetTool(int kind)
     tools_.tool = kind;
     tools_.active = kind > 0;
     // The mosaic source is made for the level as the tool is chosen.
-    if (kind == kKindMosaic) layers_.PrepareMosaicSource(tools_.mosaicLevel);
+    if (const ToolRow* tool = ToolOfKind(kind); tool && tool->pixelated)
+        layers_.PrepareMosaicSource(tools_.mosaicLevel);
 }
 
 void SSnapshotCtrl::StartDrawingOver()
@@ -263,7 +266,8 @@ void SSnapshotCtrl::OnLButtonUp(UINT flags, CPoint p)
     }
     if (!mouseDown_) return;
     const bool click = Same(p, pressPoint_) && dragMode_ != kDragMove;
-    if (click && !ClickMakesAnnotation(tools_.tool)) drawing_ = false;
+    const ToolRow* tool = ToolOfKind(tools_.tool);
+    if (click && !(tool && tool->clickDraws)) drawing_ = false;
     if (movedWhilePressed_) Raise<EventRectMoveShowAttr>(*this);
     mouseDown_ = false;
     ReleaseCapture();

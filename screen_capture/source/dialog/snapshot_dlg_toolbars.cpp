@@ -123,7 +123,7 @@ void CSnapshotDlg::ChooseTool(int id)
     PlaceAttrBar();
     currentToolButton_ = id == currentToolButton_ ? -1 : id;
     // With no tool chosen, or the position bar's, the canvas draws nothing.
-    if (canvas_) canvas_->SetTool(ToolOfButton(currentToolButton_));
+    if (canvas_) canvas_->SetTool(KindOfButton(currentToolButton_));
     if (currentToolButton_ == kToolButtonPosition) WriteSelectionIntoEdits();
 }
 
