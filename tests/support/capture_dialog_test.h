@@ -98,11 +98,11 @@ protected:
         HoldKey(VK_CONTROL, false);
         PumpMessages();
     }
-    void Tool(int button) { dialog_->ChooseTool(button); }
+    void Tool(int button) { dialog_->Bars().ChooseTool(button); }
     // A text box made by a text-tool click at p (the text tool chosen when it is not yet).
     CEdit* NewBox(POINT p)
     {
-        if (dialog_->CurrentToolButton() != kToolButtonText) Tool(kToolButtonText);
+        if (dialog_->Bars().CurrentToolButton() != kToolButtonText) Tool(kToolButtonText);
         Click(p);
         CEdit* box = canvas_->FocusedEditor();
         EXPECT_NE(box, nullptr) << "no text box has the focus after a click at " << p;
@@ -115,7 +115,7 @@ protected:
     }
     void Rect(POINT a, POINT b)
     {
-        if (dialog_->CurrentToolButton() != 31) Tool(31);
+        if (dialog_->Bars().CurrentToolButton() != 31) Tool(31);
         Drag(a, b);
     }
 

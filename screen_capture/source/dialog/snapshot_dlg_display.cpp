@@ -52,7 +52,7 @@ void CSnapshotDlg::FollowLayout(const DisplayLayout& now, const LayoutDecision& 
     session_.FollowLayout(now);
     switch (decision.answer) {
     case LayoutAnswer::Keep: return;
-    case LayoutAnswer::End: EndCancel(); return;
+    case LayoutAnswer::End: End(Ending::Cancel); return;
     case LayoutAnswer::Move: break;
     }
     // After the first press (a region being picked or fixed, drawings, text boxes) the capture

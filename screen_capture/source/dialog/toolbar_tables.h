@@ -8,10 +8,9 @@
 
 #include <windows.h>
 
-constexpr int kToolButtonLast = kToolButtonFirst + kKindText;  // "btn_word"
+// The tool buttons the dialog's own steps name: the position bar and the text tool.
 constexpr int kToolButtonPosition = kToolButtonFirst + kKindNone;
 constexpr int kToolButtonText = kToolButtonFirst + kKindText;
-constexpr int ButtonOfTool(int kind) { return kind + kToolButtonFirst; }
 
 // Dot-size buttons carry the pen size plus kDotFirst.
 constexpr int kDotFirst = 20;
