@@ -23,11 +23,13 @@ struct Row {
 };
 const Row kRows[] = {
     {"undo", {'Z', Mod::Down, Mod::Up}, NotTyping},
-    {"undo all", {'Z', Mod::Down, Mod::Down, true}, NotTyping},
+    {"undo all", {'Z', Mod::Down, Mod::Down, Mod::Any, true}, NotTyping},
     {"save", {'S', Mod::Down}, nullptr},
     {"end typing", {VK_ESCAPE}, Typing},
     {"escape", {VK_ESCAPE}, NotTyping},
     {"finish", {VK_RETURN}, NotTyping},
+    {"hex colour", {'C', Mod::Up, Mod::Up, Mod::Up}, LoupeShowing},
+    {"decimal colour", {'C', Mod::Up, Mod::Up, Mod::Down}, LoupeShowing},
     {"no key", {}, nullptr},
 };
 
@@ -37,6 +39,7 @@ TEST(CommandForKey, TheChordTheStateAndTheHookChooseTheRow)
         UINT vk;
         bool ctrl, alt, typing, fromHook;
         const char* row;  // null: no command
+        bool shift = false, loupe = false;
     };
     const Case cases[] = {
         {'Z', true, false, false, false, "undo"},
@@ -52,15 +55,21 @@ TEST(CommandForKey, TheChordTheStateAndTheHookChooseTheRow)
         {VK_ESCAPE, true, false, false, false, "escape"},  // any modifiers
         {VK_RETURN, false, false, true, false, nullptr},   // a new line in the box
         {VK_RETURN, false, true, false, false, "finish"},
-        {0, false, false, false, false, nullptr},  // a row without a key matches nothing
+        {'C', false, false, false, false, "hex colour", false, true},
+        {'C', false, false, false, false, "decimal colour", true, true},
+        {'C', false, false, false, false, nullptr, false, false},  // no loupe: no colour
+        {'C', true, false, false, false, nullptr, false, true},    // Ctrl+C is no colour copy
+        {0, false, false, false, false, nullptr},                  // a row without a key matches nothing
     };
     for (const Case& c : cases) {
         CaptureState state;
         state.typing = c.typing;
-        const Row* row = CommandForKey(kRows, std::size(kRows), c.vk, Modifiers{c.ctrl, c.alt}, state, c.fromHook);
+        state.loupeShowing = c.loupe;
+        const Row* row =
+            CommandForKey(kRows, std::size(kRows), c.vk, Modifiers{c.ctrl, c.alt, c.shift}, state, c.fromHook);
         EXPECT_STREQ(row ? row->name : nullptr, c.row)
-            << "key " << c.vk << (c.ctrl ? " ctrl" : "") << (c.alt ? " alt" : "") << (c.typing ? " typing" : "")
-            << (c.fromHook ? " from the hook" : "");
+            << "key " << c.vk << (c.ctrl ? " ctrl" : "") << (c.alt ? " alt" : "") << (c.shift ? " shift" : "")
+            << (c.typing ? " typing" : "") << (c.loupe ? " loupe" : "") << (c.fromHook ? " from the hook" : "");
     }
 }
 

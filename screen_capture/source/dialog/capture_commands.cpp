@@ -8,7 +8,8 @@ bool Satisfies(Mod wanted, bool held) { return wanted == Mod::Any || (wanted == 
 
 bool Matches(const KeyChord& chord, UINT vk, Modifiers held)
 {
-    return chord.vk != 0 && chord.vk == vk && Satisfies(chord.ctrl, held.ctrl) && Satisfies(chord.alt, held.alt);
+    return chord.vk != 0 && chord.vk == vk && Satisfies(chord.ctrl, held.ctrl) && Satisfies(chord.alt, held.alt) &&
+           Satisfies(chord.shift, held.shift);
 }
 
 bool NotTyping(const CaptureState& s) { return !s.typing; }
@@ -16,3 +17,5 @@ bool NotTyping(const CaptureState& s) { return !s.typing; }
 bool Typing(const CaptureState& s) { return s.typing; }
 
 bool SomethingToUndo(const CaptureState& s) { return !s.historyEmpty; }
+
+bool LoupeShowing(const CaptureState& s) { return s.loupeShowing; }

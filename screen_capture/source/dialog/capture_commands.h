@@ -14,6 +14,7 @@ struct KeyChord {
     UINT vk = 0;  // 0: the command has no key
     Mod ctrl = Mod::Any;
     Mod alt = Mod::Any;
+    Mod shift = Mod::Any;
     // Ctrl+Alt chords come to the dialog as system keys: the low-level keyboard hook sees
     // them first, and runs the command on the press.
     bool fromHook = false;
@@ -22,19 +23,22 @@ struct KeyChord {
 struct Modifiers {
     bool ctrl = false;
     bool alt = false;
+    bool shift = false;
 };
 
 bool Matches(const KeyChord& chord, UINT vk, Modifiers held);
 
 // What decides whether a command can run, or its button is enabled, now.
 struct CaptureState {
-    bool typing = false;       // a text box has the keyboard
-    bool historyEmpty = true;  // nothing to undo
+    bool typing = false;        // a text box has the keyboard
+    bool historyEmpty = true;   // nothing to undo
+    bool loupeShowing = false;  // the magnifier is up (the region is being picked)
 };
 
 bool NotTyping(const CaptureState& s);
 bool Typing(const CaptureState& s);
 bool SomethingToUndo(const CaptureState& s);
+bool LoupeShowing(const CaptureState& s);
 
 // The first row (of a table of rows with `key` and `keyWhen`) whose chord the key matches and
 // that may run now; null when none. Rows run from the hook match only from the hook, the
@@ -61,9 +65,8 @@ enum class KeyTaker {
     Selector,     // a picked-up annotation takes every key (or hands it to the widget)
     ShiftState,   // Shift held constrains the canvas's drag; the key goes on
     Arrows,       // the pointer before the first press, the region after it
-    ColourCopy,   // C and Shift+C while the loupe shows
 };
-constexpr KeyTaker kKeyOrder[] = {KeyTaker::InputMethod, KeyTaker::Composition, KeyTaker::Commands,  KeyTaker::Selector,
-                                  KeyTaker::ShiftState,  KeyTaker::Arrows,      KeyTaker::ColourCopy};
+constexpr KeyTaker kKeyOrder[] = {KeyTaker::InputMethod, KeyTaker::Composition, KeyTaker::Commands,
+                                  KeyTaker::Selector,    KeyTaker::ShiftState,  KeyTaker::Arrows};
 
 enum class KeyAnswer { Pass, Taken, ToWidget };

@@ -108,6 +108,8 @@ private:
     void Undo();
     void UndoAll();
     void Redo();
+    void CopyColourAsHex();
+    void CopyColourAsDecimal();
     void EndTyping();
     template <Ending E>
     void EndAs()

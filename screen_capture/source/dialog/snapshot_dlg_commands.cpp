@@ -4,6 +4,7 @@
 // with what differs between the endings written beside it.
 #include "snapshot_dlg.h"
 
+#include "../control/magnifier.h"
 #include "../control/selector.h"
 #include "../control/snapshot_ctrl.h"
 #include "capture_session.h"
@@ -43,13 +44,16 @@ const CSnapshotDlg::Command CSnapshotDlg::kCommands[] = {
 //   button            skin               tooltip                                                  among  key                                       keyWhen    goesOn buttonEnabled    run
     {L"btn_revoke",   L"skin_revoke",   L"\u64A4\u9500 (Ctrl+Z), \u91CD\u505A (Ctrl+Y)",          false, {'Z', Mod::Down, Mod::Up},               NotTyping, true,  SomethingToUndo, &CSnapshotDlg::Undo},  // 撤销, 重做
     {nullptr,         nullptr,          nullptr,                                                  false, {'Y', Mod::Down},                        NotTyping, true,  nullptr,         &CSnapshotDlg::Redo},
-    {L"btn_rechoose", L"skin_rechoose", L"\u64A4\u9500\u5168\u90E8 (Ctrl+Alt+Z)",                 false, {'Z', Mod::Down, Mod::Down, true},       NotTyping, false, nullptr,         &CSnapshotDlg::UndoAll},  // 撤销全部
+    {L"btn_rechoose", L"skin_rechoose", L"\u64A4\u9500\u5168\u90E8 (Ctrl+Alt+Z)",                 false, {'Z', Mod::Down, Mod::Down, Mod::Any, true},NotTyping, false, nullptr,         &CSnapshotDlg::UndoAll},  // 撤销全部
     {L"btn_pin",      L"skin_pin",      L"\u56FA\u5B9A (Space)",                                  false, {VK_SPACE},                              NotTyping, false, nullptr,         &CSnapshotDlg::EndAs<Ending::Pin>},  // 固定
     {L"btn_save",     L"skin_save",     L"\u53E6\u5B58\u4E3A (Ctrl+S)",                           false, {'S', Mod::Down},                        nullptr,   false, nullptr,         &CSnapshotDlg::EndAs<Ending::Save>},  // 另存为
     {L"btn_cancel",   L"skin_cancel",   L"\u9000\u51FA (Esc)",                                    false, {},                                      nullptr,   false, nullptr,         &CSnapshotDlg::EndAs<Ending::Cancel>},  // 退出
     {L"btn_finish",   L"skin_finish",   L"\u590D\u5236\u5230\u526A\u5207\u677F (Enter)",          false, {VK_RETURN},                             NotTyping, false, nullptr,         &CSnapshotDlg::EndAs<Ending::Finish>},  // 复制到剪切板
     {nullptr,         nullptr,          nullptr,                                                  false, {VK_ESCAPE},                             Typing,    false, nullptr,         &CSnapshotDlg::EndTyping},
     {nullptr,         nullptr,          nullptr,                                                  false, {VK_ESCAPE},                             NotTyping, false, nullptr,         &CSnapshotDlg::EndAs<Ending::Escape>},
+    // The colour under the loupe as text, "#RRGGBB" or with Shift "R, G, B"; the capture goes on.
+    {nullptr,         nullptr,          nullptr,                                                  false, {'C', Mod::Up, Mod::Up, Mod::Up},        LoupeShowing, false, nullptr,      &CSnapshotDlg::CopyColourAsHex},
+    {nullptr,         nullptr,          nullptr,                                                  false, {'C', Mod::Up, Mod::Up, Mod::Down},      LoupeShowing, false, nullptr,      &CSnapshotDlg::CopyColourAsDecimal},
 };
 // clang-format on
 
@@ -87,6 +91,8 @@ CaptureState CSnapshotDlg::State(bool historyEmpty) const
     CaptureState s;
     s.typing = TextEditing();
     s.historyEmpty = historyEmpty;
+    const SMagnifier* loupe = AsMagnifier(magnifier_);
+    s.loupeShowing = loupe && loupe->Showing();
     return s;
 }
 
@@ -116,7 +122,8 @@ KeyAnswer CSnapshotDlg::OfferKey(KeyTaker taker, UINT vk)
         }
         return KeyAnswer::Pass;
     case KeyTaker::Commands: {
-        const Command* command = RunKeyCommand(vk, Modifiers{KeyDown(VK_CONTROL), KeyDown(VK_MENU)}, false);
+        const Command* command =
+            RunKeyCommand(vk, Modifiers{KeyDown(VK_CONTROL), KeyDown(VK_MENU), KeyDown(VK_SHIFT)}, false);
         return command && !command->keyGoesOn ? KeyAnswer::Taken : KeyAnswer::Pass;
     }
     case KeyTaker::Selector: {
@@ -135,10 +142,6 @@ KeyAnswer CSnapshotDlg::OfferKey(KeyTaker taker, UINT vk)
         if (vk == VK_SHIFT && canvas_) canvas_->SetShiftHeld(true);
         return KeyAnswer::Pass;
     case KeyTaker::Arrows: return OnArrowKey(vk) ? KeyAnswer::Taken : KeyAnswer::Pass;
-    case KeyTaker::ColourCopy:
-        return vk == 'C' && !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU) && CopyColourUnderPointer(KeyDown(VK_SHIFT))
-                   ? KeyAnswer::Taken
-                   : KeyAnswer::Pass;
     }
     return KeyAnswer::Pass;
 }
@@ -159,7 +162,8 @@ int CSnapshotDlg::OnKeyboardEvent(int code, WPARAM wParam, LPARAM lParam)
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
     const bool press = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
     if (key && press && active_)
-        RunKeyCommand(key->vkCode, Modifiers{AsyncKeyDown(VK_CONTROL), AsyncKeyDown(VK_MENU)}, true);
+        RunKeyCommand(key->vkCode, Modifiers{AsyncKeyDown(VK_CONTROL), AsyncKeyDown(VK_MENU), AsyncKeyDown(VK_SHIFT)},
+                      true);
     return kHookPass;
 }
 
@@ -214,6 +218,10 @@ void CSnapshotDlg::Redo()
 {
     if (canvas_) canvas_->Redo();
 }
+
+void CSnapshotDlg::CopyColourAsHex() { CopyColourUnderPointer(false); }
+
+void CSnapshotDlg::CopyColourAsDecimal() { CopyColourUnderPointer(true); }
 
 void CSnapshotDlg::EndTyping()
 {
