@@ -97,39 +97,15 @@ void GlobalHookManager::Unhook()
     mouseHook_ = nullptr;
 }
 
-void GlobalHookManager::AddKeyPreventer(GlobalHookObserver* observer)
+void GlobalHookManager::Add(std::vector<GlobalHookObserver*>& list, GlobalHookObserver* observer)
 {
-    AddOnce(keyPreventers_, observer);
+    AddOnce(list, observer);
     UpdateHooks();
 }
 
-void GlobalHookManager::RemoveKeyPreventer(GlobalHookObserver* observer)
+void GlobalHookManager::Remove(std::vector<GlobalHookObserver*>& list, GlobalHookObserver* observer)
 {
-    RemoveFirst(keyPreventers_, observer);
-    UpdateHooks();
-}
-
-void GlobalHookManager::AddHookObserver(GlobalHookObserver* observer)
-{
-    AddOnce(observers_, observer);
-    UpdateHooks();
-}
-
-void GlobalHookManager::RemoveHookObserver(GlobalHookObserver* observer)
-{
-    RemoveFirst(observers_, observer);
-    UpdateHooks();
-}
-
-void GlobalHookManager::AddMouseObserver(GlobalHookObserver* observer)
-{
-    AddOnce(mouseObservers_, observer);
-    UpdateHooks();
-}
-
-void GlobalHookManager::RemoveMouseObserver(GlobalHookObserver* observer)
-{
-    RemoveFirst(mouseObservers_, observer);
+    RemoveFirst(list, observer);
     UpdateHooks();
 }
 

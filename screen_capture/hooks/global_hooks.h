@@ -40,12 +40,12 @@ public:
     // Unhooks what is still hooked and frees the manager (teardown).
     static void Release();
 
-    void AddKeyPreventer(GlobalHookObserver* observer);
-    void RemoveKeyPreventer(GlobalHookObserver* observer);
-    void AddHookObserver(GlobalHookObserver* observer);
-    void RemoveHookObserver(GlobalHookObserver* observer);
-    void AddMouseObserver(GlobalHookObserver* observer);
-    void RemoveMouseObserver(GlobalHookObserver* observer);
+    void AddKeyPreventer(GlobalHookObserver* observer) { Add(keyPreventers_, observer); }
+    void RemoveKeyPreventer(GlobalHookObserver* observer) { Remove(keyPreventers_, observer); }
+    void AddHookObserver(GlobalHookObserver* observer) { Add(observers_, observer); }
+    void RemoveHookObserver(GlobalHookObserver* observer) { Remove(observers_, observer); }
+    void AddMouseObserver(GlobalHookObserver* observer) { Add(mouseObservers_, observer); }
+    void RemoveMouseObserver(GlobalHookObserver* observer) { Remove(mouseObservers_, observer); }
 
     bool KeyboardHooked() const { return keyboardHook_ != nullptr; }
     bool MouseHooked() const { return mouseHook_ != nullptr; }
@@ -58,6 +58,9 @@ public:
 private:
     GlobalHookManager() = default;
     bool KeyListeners() const { return !keyPreventers_.empty() || !observers_.empty(); }
+    // An observer in a list once at most; each hook follows its lists.
+    void Add(std::vector<GlobalHookObserver*>& list, GlobalHookObserver* observer);
+    void Remove(std::vector<GlobalHookObserver*>& list, GlobalHookObserver* observer);
     void UpdateHooks();
     void Unhook();
 
