@@ -215,7 +215,7 @@ TEST(ToolbarTables, EachToolShowsItsGroups)
     EXPECT_EQ(AttrGroupsFor(37), kGroupDots | kGroupMosaic);
     EXPECT_EQ(AttrGroupsFor(38), kGroupFont | kGroupColour | kGroupPalette);
     EXPECT_EQ(AttrGroupsFor(30), kGroupPosition);
-    EXPECT_EQ(AttrGroupsFor(39), 0);
+    EXPECT_EQ(AttrGroupsFor(kToolButtonFirst - 1), 0);
 }
 
 // A tool half added (a kind the engine draws with no button, a button whose kind the engine
