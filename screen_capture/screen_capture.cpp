@@ -106,7 +106,7 @@ void CMainDlg::RunCapture()
     dialog->RunModal(m_hWnd);
     // A pinned capture goes on the screen over the dialog before the dialog goes.
     if (PinRequest request = dialog->TakePinRequest(); request.Valid())
-        pin_ = ShowPin(std::move(request), dialog->TakePreparedPin());
+        pin_ = ShowPin(std::move(request), dialog->TakePreparedPin(), &session_);
     dialog->DestroyWindow();
     captureRunning_ = false;
     delete dialog;

@@ -81,7 +81,7 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         }
         if (wp == kPreparePinTimer) {
             ::KillTimer(hwnd, kPreparePinTimer);
-            if (!preparedPin_ && !ended_) preparedPin_ = PreparePinWindow();
+            if (!preparedPin_ && !ended_) preparedPin_ = PreparePinWindow(&session_);
             result = 0;
             return TRUE;
         }
