@@ -115,9 +115,10 @@ void CaptureToolbars::ShowState()
     if (updateButton_) updateButton_->SetWindowText(L"\u66F4\u65B0");  // 更新
 }
 
-void CaptureToolbars::EnableButton(const wchar_t* name, bool enabled)
+void CaptureToolbars::EnableButton(const wchar_t* name, bool enabled, bool repaintNow)
 {
-    if (SWindow* button = built_ ? Find(name) : nullptr) button->EnableWindow(enabled ? TRUE : FALSE, TRUE);
+    if (SWindow* button = built_ ? Find(name) : nullptr)
+        button->EnableWindow(enabled ? TRUE : FALSE, repaintNow ? TRUE : FALSE);
 }
 
 bool CaptureToolbars::OnCommand(const wchar_t* name, int id)

@@ -61,8 +61,9 @@ public:
     void ShowAttrBar(int id, bool hideOnly);
     // The typed X, Y, W, H become the region.
     void ApplyTypedRect();
-    // A command's button shows whether the command can run now.
-    void EnableButton(const wchar_t* name, bool enabled);
+    // A command's button shows whether the command can run now; repainted at once when asked
+    // (not while the bars are being built: that would paint the whole window).
+    void EnableButton(const wchar_t* name, bool enabled, bool repaintNow);
 
     // ---- what the canvas tells ----
     // A region is being dragged out or hovered: the size label follows it.

@@ -413,7 +413,7 @@ bool CSnapshotDlg::OnEventRectMoveShowAttr(SEvtArgs*)
 void CSnapshotDlg::OnPushActionHistory(EventPushActionHistory* e)
 {
     EnsureToolbars();
-    RefreshCommandButtons(e->historyEmpty);
+    RefreshCommandButtons(e->historyEmpty, true);
     bars_.HistoryChanged(e->historyEmpty);
 }
 
@@ -430,5 +430,5 @@ void CSnapshotDlg::EnsureToolbars()
     if (bars_.Built()) return;
     bars_.EnsureBuilt(CommandButtons());
     // Nothing to undo until something is drawn.
-    RefreshCommandButtons(!canvas_ || canvas_->HistoryCount() <= 1);
+    RefreshCommandButtons(!canvas_ || canvas_->HistoryCount() <= 1, false);
 }

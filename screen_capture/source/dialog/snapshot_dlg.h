@@ -104,7 +104,7 @@ private:
     bool OnButton(const wchar_t* name, int id);
     // The commands' buttons for the operate bar, and their enabled states.
     std::vector<BarButton> CommandButtons() const;
-    void RefreshCommandButtons(bool historyEmpty);
+    void RefreshCommandButtons(bool historyEmpty, bool repaintNow);
     void Undo();
     void UndoAll();
     void Redo();

@@ -195,11 +195,12 @@ std::vector<BarButton> CSnapshotDlg::CommandButtons() const
     return buttons;
 }
 
-void CSnapshotDlg::RefreshCommandButtons(bool historyEmpty)
+void CSnapshotDlg::RefreshCommandButtons(bool historyEmpty, bool repaintNow)
 {
     const CaptureState state = State(historyEmpty);
     for (const Command& command : kCommands)
-        if (command.button && command.buttonEnabled) bars_.EnableButton(command.button, command.buttonEnabled(state));
+        if (command.button && command.buttonEnabled)
+            bars_.EnableButton(command.button, command.buttonEnabled(state), repaintNow);
 }
 
 // ---- what the commands do --------------------------------------------------------------------
