@@ -66,11 +66,8 @@ std::vector<HWND> OpenWindows(int count)
 BenchRow Tree(ScreenModel& screen, int windows)
 {
     BenchRow row{"window tree over " + std::to_string(windows) + " top-level windows", "ms", 100, {}};
-    for (int i = 0; i < 5; ++i) {
-        WindowTree tree(screen.Monitors());
-        row.samples.push_back(TimeMs([&] { tree.Build({}); }));
-    }
-    screen.Windows().Build({});
+    // Built again over the same tree each time (a build starts from no windows).
+    for (int i = 0; i < 5; ++i) row.samples.push_back(TimeMs([&] { screen.Windows().Build({}); }));
     return row;
 }
 

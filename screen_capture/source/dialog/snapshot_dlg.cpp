@@ -16,8 +16,6 @@
 
 #include <windowsx.h>
 
-#include <cstdio>
-
 using namespace SOUI;
 
 namespace {
@@ -28,14 +26,12 @@ bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 constexpr UINT_PTR kBuildToolbarsTimer = 0x7E;
 constexpr UINT_PTR kPreparePinTimer = 0x7C;
 
-}  // namespace
-
-// The events of the canvas the dialog subscribes to, in subscription order.
-namespace {
+// An event of the canvas the dialog subscribes to, and its handler.
 struct CanvasEvent {
     int id;
     bool (CSnapshotDlg::*handler)(SEvtArgs*);
 };
+
 }  // namespace
 
 CSnapshotDlg::CSnapshotDlg(CaptureSession& session) : SHostDialog(L"LAYOUT:XML_DLG_SCREENSHOT"), session_(session) {}
