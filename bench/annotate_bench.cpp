@@ -27,6 +27,7 @@ public:
     SIZE CanvasSize() const override { return SIZE{kWidth, kHeight}; }
     int PenSize() const override { return 3; }
     IBitmapS* FrozenPicture() const override { return nullptr; }
+    float AnnotationScale() const override { return 1.0f; }
 };
 
 // Takes the layers again as the canvas would.

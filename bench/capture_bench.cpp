@@ -6,11 +6,9 @@
 // picture (scripts/benchmark.sh runs it for the large monitors).
 #include "bench_table.h"
 
-#include "desktop_capture.h"
+#include "capture_session.h"
 #include "file_output.h"
-#include "monitor_list.h"
 #include "snapshot_ctrl.h"
-#include "window_tree.h"
 
 #include <souistd.h>
 
@@ -64,16 +62,18 @@ int main(int argc, char** argv)
     HWND a = SampleWindow(100, 100, 600, 400);
     HWND b = SampleWindow(800, 200, 500, 500);
     Pump();
-    InventoryMonitors();
-    CaptureMonitorAt(POINT{10, 10});
+    ScreenModel screen;
+    CaptureSession session(screen);
+    screen.Monitors().Inventory();
+    session.CaptureMonitorAt(POINT{10, 10});
     std::promise<bool> ready;
     ready.set_value(true);
-    BuildWindowTree(ready.get_future().share());
+    screen.Windows().Build(ready.get_future().share());
 
     SAutoRefPtr<IBitmapS> frozen;
     factory->CreateBitmap(&frozen);
     frozen->Init(width, height, nullptr);
-    if (HBITMAP pending = TakePendingCapture()) DeleteObject(pending);
+    if (HBITMAP pending = session.TakePendingCapture()) DeleteObject(pending);
 
     SHostWnd host;
     host.SetLayoutXml((L"<SOUI name=\"bench\" width=\"" + size +
@@ -81,6 +81,7 @@ int main(int argc, char** argv)
                           .c_str());
     host.Create(nullptr, WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, width, height);
     auto* canvas = host.FindChildByName2<SSnapshotCtrl>(L"snapshot");
+    canvas->UseSession(session);
     canvas->SetCanvasSize(width, height);
     canvas->SetScreenRect(RECT{0, 0, width, height});
     canvas->SetFrozenImage(frozen);

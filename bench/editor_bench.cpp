@@ -15,13 +15,9 @@
 
 #include "application2.h"
 #include "program_application.h"
-#include "bitmap_conversions.h"
-#include "desktop_capture.h"
-#include "monitor_list.h"
-#include "screen_image_future.h"
+#include "capture_session.h"
 #include "source/control/snapshot_ctrl.h"
 #include "source/dialog/snapshot_dlg.h"
-#include "switch_screen_watcher.h"
 
 #include <souistd.h>
 
@@ -59,7 +55,7 @@ int main()
     BenchRow start{"capture dialog created and initialised (no paint)", "ms", 25.0, {}};
     BenchRow bars{"tool bars built, after the first paint", "ms", 25.0, {}};
     for (int i = 0; i < 7; ++i) {
-        CSnapshotDlg dialog;
+        CSnapshotDlg dialog(program.Session());
         start.samples.push_back(TimeMs([&] {
             dialog.Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
             SendMessageW(dialog.GetHwnd(), WM_INITDIALOG, (WPARAM)dialog.GetHwnd(), 0);
@@ -71,7 +67,7 @@ int main()
     PrintBenchRow(start);
     PrintBenchRow(bars);
     {
-        CSnapshotDlg dialog;
+        CSnapshotDlg dialog(program.Session());
         dialog.Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
         HWND hwnd = dialog.GetHwnd();
         SendMessageW(hwnd, WM_INITDIALOG, (WPARAM)hwnd, 0);
@@ -125,7 +121,7 @@ int main()
         if (!canvas) exitCode = 1;
         if (canvas) {
             canvas->ApplyTypedSelection(RECT{0, 0, 1920, 1080});
-            dialog.ChooseTool(35);  // the pen
+            dialog.Bars().ChooseTool(35);  // the pen
             UpdateWindow(hwnd);
             Pump();
             // A zigzag of distinct points across the monitor.
@@ -152,7 +148,7 @@ int main()
             GraphicCollection& drawn = canvas->Collection();
             for (int i = 0; i < 400 && (drawn.AnnotationCount() < 200 || drawn.MosaicCount() < 20); ++i) {
                 const int tool = drawn.AnnotationCount() < 200 ? 31 + i % 6 : 37;
-                if (dialog.CurrentToolButton() != tool) dialog.ChooseTool(tool);
+                if (dialog.Bars().CurrentToolButton() != tool) dialog.Bars().ChooseTool(tool);
                 const POINT a{40 + (i * 83) % 1700, 40 + (i * 47) % 900};
                 const POINT b{a.x + 60 + i % 90, a.y + 40 + i % 70};
                 Send(hwnd, WM_MOUSEMOVE, 0, a);
@@ -173,7 +169,7 @@ int main()
             canvas->RevokeAll();
             for (int i = 0; i < 400 && drawn.AnnotationCount() < 200; ++i) {
                 const int tool = 31 + i % 6;
-                if (dialog.CurrentToolButton() != tool) dialog.ChooseTool(tool);
+                if (dialog.Bars().CurrentToolButton() != tool) dialog.Bars().ChooseTool(tool);
                 const POINT a{40 + (i * 83) % 1700, 40 + (i * 47) % 900};
                 const POINT b{a.x + 60 + i % 90, a.y + 40 + i % 70};
                 Send(hwnd, WM_MOUSEMOVE, 0, a);
@@ -182,7 +178,7 @@ int main()
                 Send(hwnd, WM_MOUSEMOVE, MK_LBUTTON, b);
                 Send(hwnd, WM_LBUTTONUP, 0, b);
             }
-            dialog.ChooseTool(38);  // the text tool
+            dialog.Bars().ChooseTool(38);  // the text tool
             auto key = [&](wchar_t c) {
                 SendMessageW(hwnd, WM_KEYDOWN, 'A', 1);
                 SendMessageW(hwnd, WM_CHAR, c, 1);
@@ -219,7 +215,7 @@ int main()
             canvas->RevokeAll();
             for (int i = 0; i < 1000 && drawn.AnnotationCount() < 500; ++i) {
                 const int tool = 31 + i % 6;
-                if (dialog.CurrentToolButton() != tool) dialog.ChooseTool(tool);
+                if (dialog.Bars().CurrentToolButton() != tool) dialog.Bars().ChooseTool(tool);
                 const POINT a{40 + (i * 83) % 1700, 40 + (i * 47) % 900};
                 const POINT b{a.x + 60 + i % 90, a.y + 40 + i % 70};
                 Send(hwnd, WM_MOUSEMOVE, 0, a);
@@ -228,13 +224,13 @@ int main()
                 Send(hwnd, WM_MOUSEMOVE, MK_LBUTTON, b);
                 Send(hwnd, WM_LBUTTONUP, 0, b);
             }
-            if (dialog.CurrentToolButton() != 31) dialog.ChooseTool(31);
+            if (dialog.Bars().CurrentToolButton() != 31) dialog.Bars().ChooseTool(31);
             const RECT shape{800, 450, 1000, 600};
             Send(hwnd, WM_MOUSEMOVE, 0, POINT{shape.left, shape.top});
             Send(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, POINT{shape.left, shape.top});
             Send(hwnd, WM_MOUSEMOVE, MK_LBUTTON, POINT{shape.right, shape.bottom});
             Send(hwnd, WM_LBUTTONUP, 0, POINT{shape.right, shape.bottom});
-            dialog.ChooseTool(31);  // chosen again: no tool
+            dialog.Bars().ChooseTool(31);  // chosen again: no tool
             UpdateWindow(hwnd);
             Pump();
             const int others = (int)drawn.AnnotationCount() - 1;

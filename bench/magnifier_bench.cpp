@@ -13,14 +13,10 @@
 
 #include "application2.h"
 #include "program_application.h"
-#include "bitmap_conversions.h"
-#include "desktop_capture.h"
-#include "monitor_list.h"
+#include "capture_session.h"
 #include "source/control/magnifier.h"
 #include "source/control/snapshot_ctrl.h"
 #include "source/dialog/snapshot_dlg.h"
-#include "switch_screen_watcher.h"
-#include "window_tree.h"
 
 #include <souistd.h>
 
@@ -63,7 +59,7 @@ void Hook(POINT p)
 {
     MSLLHOOKSTRUCT info{};
     info.pt = p;
-    SMagnifier::HookProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&info));
+    GlobalHookManager::MouseProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&info));
 }
 
 // One pointer move: the hook, the move, what they posted, the repaint.
@@ -85,16 +81,17 @@ int main()
     HWND a = SampleWindow(100, 100, 600, 400);
     HWND b = SampleWindow(800, 200, 500, 500);
     Pump();
-    CaptureMonitorAt(POINT{10, 10});
-    ConvertPendingCapture();
+    CaptureSession& session = program.Session();
+    session.CaptureMonitorAt(POINT{10, 10});
+    session.ConvertPendingCapture();
     std::promise<bool> ready;
     ready.set_value(true);
-    BuildWindowTree(ready.get_future().share());
+    session.Windows().Build(ready.get_future().share());
 
     int exitCode = 0;
     PrintBenchHeader();
     {
-        CSnapshotDlg dialog;
+        CSnapshotDlg dialog(session);
         dialog.Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
         HWND hwnd = dialog.GetHwnd();
         SendMessageW(hwnd, WM_INITDIALOG, (WPARAM)hwnd, 0);
@@ -141,7 +138,11 @@ int main()
             BenchRow chain{"  with passing the event on to the hooks after it", "us", 1000.0, {}};
             for (int i = 0; i < 200; ++i) {
                 const POINT p{400 + i % 50, 300 + i % 30};
-                hook.samples.push_back(1000.0 * TimeMs([&] { SMagnifier::OnHookMove(p); }));
+                MSLLHOOKSTRUCT info{};
+                info.pt = p;
+                hook.samples.push_back(
+                    1000.0 *
+                    TimeMs([&] { loupe->OnMouseEvent(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&info)); }));
                 Pump();
                 chain.samples.push_back(1000.0 * TimeMs([&] { Hook(p); }));
                 Pump();

@@ -21,12 +21,10 @@
 #include "application2.h"
 #include "program_application.h"
 #include "bitmap_conversions.h"
-#include "desktop_capture.h"
-#include "monitor_list.h"
+#include "capture_session.h"
 #include "source/control/snapshot_ctrl.h"
 #include "source/pin/pin_dlg.h"
 #include "source/dialog/snapshot_dlg.h"
-#include "switch_screen_watcher.h"
 
 #include <souistd.h>
 
@@ -183,7 +181,7 @@ int main()
         BenchRow pinPart{"  of it: the pinned window (made ahead) shown", "ms", 0, {}};
         BenchRow afterPart{"  after it: the capture dialog gone", "ms", 0, {}};
         for (int i = 0; i < 9; ++i) {
-            auto dialog = std::make_unique<CSnapshotDlg>();
+            auto dialog = std::make_unique<CSnapshotDlg>(program.Session());
             dialog->Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
             HWND hwnd = dialog->GetHwnd();
             SendMessageW(hwnd, WM_INITDIALOG, (WPARAM)hwnd, 0);

@@ -2,11 +2,8 @@
 // window tree over 150 windows, the hit test, and the idle cost of the watcher.
 #include "bench_table.h"
 
-#include "desktop_capture.h"
+#include "capture_session.h"
 #include "gdiplus_bitmaps.h"
-#include "monitor_list.h"
-#include "switch_screen_watcher.h"
-#include "window_tree.h"
 
 #include <windows.h>
 #include <gdiplus.h>
@@ -23,7 +20,7 @@ void PumpMessages()
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }
 
-std::vector<BenchRow> Capture()
+std::vector<BenchRow> Capture(CaptureSession& session)
 {
     BenchRow both{"capture 1920x1080 monitor + 32-bit copy", "ms", 30, {}};
     BenchRow capture{"  of which the capture (BitBlt from the screen)", "ms", 30, {}};
@@ -31,8 +28,8 @@ std::vector<BenchRow> Capture()
     for (int i = 0; i < 20; ++i) {
         HBITMAP frozen = nullptr, copied = nullptr;
         const double a = TimeMs([&] {
-            CaptureMonitorAt(POINT{100, 100});
-            frozen = TakePendingCapture();
+            session.CaptureMonitorAt(POINT{100, 100});
+            frozen = session.TakePendingCapture();
         });
         const double b = TimeMs([&] { copied = RoundTripHbitmap(frozen); });
         if (copied != frozen) DeleteObject(copied);
@@ -66,17 +63,15 @@ std::vector<HWND> OpenWindows(int count)
     return windows;
 }
 
-BenchRow Tree(int windows)
+BenchRow Tree(ScreenModel& screen, int windows)
 {
     BenchRow row{"window tree over " + std::to_string(windows) + " top-level windows", "ms", 100, {}};
-    for (int i = 0; i < 5; ++i) {
-        ResetWindowTree();
-        row.samples.push_back(TimeMs([] { BuildWindowTree({}); }));
-    }
+    // Built again over the same tree each time (a build starts from no windows).
+    for (int i = 0; i < 5; ++i) row.samples.push_back(TimeMs([&] { screen.Windows().Build({}); }));
     return row;
 }
 
-BenchRow HitTest()
+BenchRow HitTest(WindowTree& tree)
 {
     BenchRow row{"WindowRectAt, one query", "us", 5, {}};
     std::mt19937 random(11);
@@ -85,7 +80,7 @@ BenchRow HitTest()
     for (int round = 0; round < 5; ++round) {
         volatile LONG sink = 0;
         const double ms = TimeMs([&] {
-            for (const POINT& p : points) sink = sink + WindowRectAt(p).left;
+            for (const POINT& p : points) sink = sink + tree.WindowRectAt(p).left;
         });
         row.samples.push_back(ms * 1000.0 / static_cast<double>(points.size()));
     }
@@ -112,7 +107,7 @@ double CpuShare(double seconds)
     return (ProcessCpuSeconds() - cpu) / wall * 100.0;
 }
 
-std::vector<BenchRow> IdleWatcher()
+std::vector<BenchRow> IdleWatcher(ScreenModel& screen)
 {
     BenchRow baseline{"idle process without the watcher, share of one core", "%", 1, {}};
     BenchRow watching{"idle process with the watcher, share of one core", "%", 1, {}};
@@ -124,13 +119,13 @@ std::vector<BenchRow> IdleWatcher()
         }
     } observer;
     SetCursorPos(500, 500);
-    CaptureMonitorAt(POINT{500, 500});
+    CaptureSession session(screen);
+    session.CaptureMonitorAt(POINT{500, 500});
     for (int i = 0; i < 3; ++i) baseline.samples.push_back(CpuShare(3));
-    SwitchScreenWatcher::Instance()->AddObserver(&observer);
-    SwitchScreenWatcher::Instance()->Start();
+    session.Watcher().AddObserver(&observer);
+    session.Watcher().Start(session.CaptureMonitorRect());
     for (int i = 0; i < 3; ++i) watching.samples.push_back(CpuShare(3));
-    StopWatcher();
-    ResetCaptureState();
+    session.StopWatcher();
     return {baseline, watching};
 }
 
@@ -141,15 +136,20 @@ int main()
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    InventoryMonitors();
-
-    PrintBenchHeader();
-    for (const BenchRow& row : Capture()) PrintBenchRow(row);
-    const std::vector<HWND> windows = OpenWindows(150);
-    PrintBenchRow(Tree(150));
-    PrintBenchRow(HitTest());
-    for (HWND w : windows) DestroyWindow(w);
-    for (const BenchRow& row : IdleWatcher()) PrintBenchRow(row);
+    {
+        ScreenModel screen;
+        screen.Monitors().Inventory();
+        PrintBenchHeader();
+        {
+            CaptureSession session(screen);
+            for (const BenchRow& row : Capture(session)) PrintBenchRow(row);
+        }
+        const std::vector<HWND> windows = OpenWindows(150);
+        PrintBenchRow(Tree(screen, 150));
+        PrintBenchRow(HitTest(screen.Windows()));
+        for (HWND w : windows) DestroyWindow(w);
+        for (const BenchRow& row : IdleWatcher(screen)) PrintBenchRow(row);
+    }
 
     Gdiplus::GdiplusShutdown(token);
     return 0;

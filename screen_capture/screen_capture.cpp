@@ -6,15 +6,10 @@
 #include "screen_capture.h"
 
 #include "application2.h"
-#include "bitmap_conversions.h"
-#include "desktop_capture.h"
+#include "capture_session.h"
 #include "global_hooks.h"
-#include "monitor_list.h"
-#include "screen_image_future.h"
 #include "source/dialog/snapshot_dlg.h"
 #include "source/pin/pin_dlg.h"
-#include "switch_screen_watcher.h"
-#include "window_tree.h"
 
 #include <ole2.h>
 
@@ -60,37 +55,28 @@ bool SetUpDpiAwareness()
 // point are there (the window list is built and the dialog made while the capture runs), the
 // second once the capture is taken (the dialog shows it); both in every case, since others
 // wait on them.
-void StartUpScreen(std::promise<bool>& monitorsReady, std::promise<void>& captured, bool dpi)
+void StartUpScreen(CaptureSession& session, std::promise<bool>& monitorsReady, std::promise<void>& captured, bool dpi)
 {
     bool told = false, taken = false;
     try {
-        InventoryMonitors();
+        session.Monitors().Inventory();
         // What the capture dialog compares the layout with: a change from here on (during the
         // capture below, or before the dialog is up) moves the dialog once it is up.
-        RememberDisplayLayout();
+        session.Monitors().RememberLayout();
         POINT pointer{};
         GetCursorPos(&pointer);
-        NoteCapturePoint(pointer);
+        session.NoteCapturePoint(pointer);
         monitorsReady.set_value(dpi);
         told = true;
-        CaptureMonitorAt(pointer);
-        // The watcher runs before the dialog can show: the dialog's first press pauses it.
-        StartWatcherForMonitors();
+        session.CaptureMonitorAt(pointer);
+        // The watcher runs before the dialog can show: the dialog's first press holds it.
+        session.StartWatcherForMonitors();
         captured.set_value();
         taken = true;
     } catch (...) {
     }
     if (!told) monitorsReady.set_value(dpi);
     if (!taken) captured.set_value();
-}
-
-// What only the capture needed, once a pin ending has put the pinned window up: the watcher
-// would poll the pointer all the while, and the frozen pictures of the monitors are no longer
-// shown (a 7680x4320 one is 127 MiB).
-void LetGoOfTheCapture()
-{
-    StopWatcher();
-    for (MonitorRecord* monitor : Monitors()) monitor->SetImage(nullptr);
 }
 
 IImgDecoderFactory* MakeDecoder(const SStringW& name)
@@ -116,17 +102,22 @@ BOOL CMainDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, L
 void CMainDlg::RunCapture()
 {
     captureRunning_ = true;
-    auto* dialog = new CSnapshotDlg();
+    auto* dialog = new CSnapshotDlg(session_);
     dialog->RunModal(m_hWnd);
     // A pinned capture goes on the screen over the dialog before the dialog goes.
     if (PinRequest request = dialog->TakePinRequest(); request.Valid())
-        pin_ = ShowPin(std::move(request), dialog->TakePreparedPin());
+        pin_ = ShowPin(std::move(request), dialog->TakePreparedPin(), &session_);
     dialog->DestroyWindow();
     captureRunning_ = false;
     delete dialog;
-    // At once: the host's loop still empties the queue before it ends, and with a large pin
-    // that means its whole opening (each of its frames costs the whole window).
-    if (pin_) LetGoOfTheCapture();
+    // What only the capture needed goes at once, once a pin ending has put the pinned window
+    // up: the watcher would poll the pointer all the while, and the frozen pictures are no
+    // longer shown. At once: the host's loop still empties the queue before it ends, and with
+    // a large pin that means its whole opening (each of its frames costs the whole window).
+    if (pin_) {
+        session_.StopWatcher();
+        session_.LetGoOfPictures();
+    }
 }
 
 // ---- entry point -----------------------------------------------------------------------------
@@ -142,19 +133,24 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     // DPI awareness first: the monitor list reads physical rectangles, and the toolkit set up
     // below alongside the capture makes windows of the process (hidden or message-only ones).
     const bool dpiAware = SetUpDpiAwareness();
+    // The screen model and this run's capture: made here, handed to the start-up tasks, the
+    // host and through it the capture dialog, and released in the teardown below.
+    auto screen = std::make_unique<ScreenModel>();
+    auto session = std::make_unique<CaptureSession>(*screen);
     std::promise<bool> monitorsReady;
     std::promise<void> captured;
-    std::shared_future<void> startUpDone = std::async(std::launch::async, [&monitorsReady, &captured, dpiAware] {
-                                               StartUpScreen(monitorsReady, captured, dpiAware);
-                                           }).share();
+    std::shared_future<void> startUpDone =
+        std::async(std::launch::async, [capture = session.get(), &monitorsReady, &captured, dpiAware] {
+            StartUpScreen(*capture, monitorsReady, captured, dpiAware);
+        }).share();
     std::shared_future<bool> monitors = monitorsReady.get_future().share();
     std::shared_future<void> windowList =
-        std::async(std::launch::async, [monitors] { BuildWindowTree(monitors); }).share();
+        std::async(std::launch::async, [windows = &screen->Windows(), monitors] { windows->Build(monitors); }).share();
 
     // The dialog shows the picture once the capture is taken and the window list is complete:
     // before that the list's probes would meet the dialog over the monitor. The futures are
     // stored before the capture dialog can look for them.
-    SetScreenImageFuture(captured.get_future().share(), windowList);
+    session->SetStartUpFutures(captured.get_future().share(), windowList);
 
     // Meanwhile the main thread sets up the toolkit over the program's resources and makes the
     // hidden host and the capture dialog, which shows itself only once the picture is in place
@@ -184,12 +180,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     monitors.wait();
     // The first frame's buffer is written meanwhile too (the capture of a 4K monitor takes
     // long enough for it, the making of the windows alone does not).
-    CSnapshotDlg::PrepareFirstFrame();
+    CSnapshotDlg::PrepareFirstFrame(*session);
 
     int exitCode = 0;
     std::unique_ptr<CPinDlg> pin;
     {
-        CMainDlg host(L"LAYOUT:XML_MAINWND");
+        CMainDlg host(L"LAYOUT:XML_MAINWND", *session);
         host.Create(GetActiveWindow(), WS_CLIPCHILDREN | WS_TABSTOP, 0, 0, 0, 0, 0);
         SendMessageW(host.GetHwnd(), WM_INITDIALOG, 0, 0);
         host.CenterWindow();
@@ -208,12 +204,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 
     delete notifyCentre;
     delete app;
-    // The watcher stops before the monitor list goes: while paused it reads the list.
-    StopWatcher();
-    ReleaseMonitorList();
+    // The session stops its watcher before the monitor list goes: while it holds the monitor
+    // it reads the list.
+    session.reset();
+    screen.reset();
     GlobalHookManager::Release();
     if (resources) resources->Release();
-    ReleaseScreenImageFuture();
     renderFactory->Release();
     if (decoder) decoder->Release();
     OleUninitialize();

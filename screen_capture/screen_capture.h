@@ -8,9 +8,11 @@
 
 #include <memory>
 
+class CaptureSession;
+
 class CMainDlg : public SOUI::SHostWnd {
 public:
-    explicit CMainDlg(const wchar_t* layoutName) : SHostWnd(layoutName) {}
+    CMainDlg(const wchar_t* layoutName, CaptureSession& session) : SHostWnd(layoutName), session_(session) {}
 
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
@@ -20,6 +22,7 @@ public:
 private:
     void RunCapture();
 
+    CaptureSession& session_;
     bool captureRunning_ = false;
     std::unique_ptr<CPinDlg> pin_;
 };

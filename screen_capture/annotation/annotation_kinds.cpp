@@ -170,14 +170,14 @@ bool CommitMosaic(GraphicCollection& c, GraphicMetaData&& stroke, const ToolAttr
 
 // clang-format off
 const KindTraits kKinds[] = {
-//   kind              family       graphic geomHit paint                 idMapWidth reach             hits             margin       constrain              preview                              commit        edit              editHitWidth editBody
-    {kKindRectangle,   &kTwoPoint,  true,   false,  PaintRectangleKind,   IdWidth,   MitredReach,      nullptr,         PenMargin,   ConstrainToSquare,     PreviewShape<PaintRectangleKind>,    CommitShape,  &kFourPointEdit,  IdWidth,     kBodyCode},
-    {kKindEllipse,     &kTwoPoint,  true,   false,  PaintEllipseKind,     IdWidth,   MitredReach,      nullptr,         PenMargin,   ConstrainToSquare,     PreviewShape<PaintEllipseKind>,      CommitShape,  &kFourPointEdit,  IdWidth,     kBodyCode},
-    {kKindLine,        &kTwoPoint,  true,   false,  PaintLineKind,        IdWidth,   PenReach,         nullptr,         PenMargin,   ConstrainTo45Degrees,  PreviewShape<PaintLineKind>,         CommitShape,  &kTwoPointEdit,   IdWidth,     kBodyCode},
-    {kKindArrow,       &kTwoPoint,  true,   false,  PaintArrowKind,       IdWidth,   ArrowReach,       nullptr,         BroadMargin, ConstrainTo45Degrees,  PreviewShape<PaintArrowKind>,        CommitShape,  &kTwoPointEdit,   IdWidth,     kBodyCode},
-    {kKindPen,         &kPointList, true,   false,  PaintPenKind,         IdWidth,   MitredReach,      nullptr,         PenMargin,   nullptr,               PreviewShape<PaintPenKind>,          CommitPen,    &kMultiPointEdit, KeepSize,    kBodyCode},
-    {kKindHighlighter, &kTwoPoint,  true,   true,   PaintHighlighterKind, KeepSize,  HighlighterReach, HitsHighlighter, BroadMargin, ConstrainTo45Degrees,  PreviewShape<PaintHighlighterKind>,  CommitShape,  &kTwoPointEdit,   KeepSize,    kHighlighterBodyCode},
-    {kKindMosaic,      &kPointList, false,  false,  nullptr,              nullptr,   MosaicReach,      nullptr,         BroadMargin, nullptr,               PreviewMosaic,                       CommitMosaic, nullptr,          nullptr,     0},
+//   kind              family       graphic box    geomHit paint                 idMapWidth reach             hits             margin       constrain              preview                              commit        edit              editHitWidth editBody
+    {kKindRectangle,   &kTwoPoint,  true,   true,  false,  PaintRectangleKind,   IdWidth,   MitredReach,      nullptr,         PenMargin,   ConstrainToSquare,     PreviewShape<PaintRectangleKind>,    CommitShape,  &kFourPointEdit,  IdWidth,     kBodyCode},
+    {kKindEllipse,     &kTwoPoint,  true,   true,  false,  PaintEllipseKind,     IdWidth,   MitredReach,      nullptr,         PenMargin,   ConstrainToSquare,     PreviewShape<PaintEllipseKind>,      CommitShape,  &kFourPointEdit,  IdWidth,     kBodyCode},
+    {kKindLine,        &kTwoPoint,  true,   false, false,  PaintLineKind,        IdWidth,   PenReach,         nullptr,         PenMargin,   ConstrainTo45Degrees,  PreviewShape<PaintLineKind>,         CommitShape,  &kTwoPointEdit,   IdWidth,     kBodyCode},
+    {kKindArrow,       &kTwoPoint,  true,   false, false,  PaintArrowKind,       IdWidth,   ArrowReach,       nullptr,         BroadMargin, ConstrainTo45Degrees,  PreviewShape<PaintArrowKind>,        CommitShape,  &kTwoPointEdit,   IdWidth,     kBodyCode},
+    {kKindPen,         &kPointList, true,   false, false,  PaintPenKind,         IdWidth,   MitredReach,      nullptr,         PenMargin,   nullptr,               PreviewShape<PaintPenKind>,          CommitPen,    &kMultiPointEdit, KeepSize,    kBodyCode},
+    {kKindHighlighter, &kTwoPoint,  true,   false, true,   PaintHighlighterKind, KeepSize,  HighlighterReach, HitsHighlighter, BroadMargin, ConstrainTo45Degrees,  PreviewShape<PaintHighlighterKind>,  CommitShape,  &kTwoPointEdit,   KeepSize,    kHighlighterBodyCode},
+    {kKindMosaic,      &kPointList, false,  false, false,  nullptr,              nullptr,   MosaicReach,      nullptr,         BroadMargin, nullptr,               PreviewMosaic,                       CommitMosaic, nullptr,          nullptr,     0},
 };
 // clang-format on
 

@@ -66,6 +66,9 @@ struct KindTraits {
     const GeometryFamily* family;
     // Kept as a GraphicMetaData (kinds 1 to 6); the mosaic keeps its own records.
     bool graphic;
+    // A two-point kind drawn in the box its points span (rectangle, ellipse): kept with
+    // normalised corners. The others keep their direction.
+    bool boxCorners;
     // Id-map colour without the red tag: hits are decided geometrically (highlighter).
     bool geometricHit;
     // Draws a recorded annotation (null for the mosaic, which the collection draws from its

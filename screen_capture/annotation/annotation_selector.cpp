@@ -2,7 +2,6 @@
 
 #include "annotation_kinds.h"
 #include "rect_helpers.h"
-#include "paint_scale.h"
 
 #include <algorithm>
 #include <utility>
@@ -355,14 +354,14 @@ void AnnotationSelector::Restyled(bool sizeChanged)
 
 SelectionPicture AnnotationSelector::HitPicture()
 {
-    return MakeSelectionPicture(*selected_, edit_, handlesShown_, true, AnnotationScale(), offsets_);
+    return MakeSelectionPicture(*selected_, edit_, handlesShown_, true, collection_.AnnotationScale(), offsets_);
 }
 
 SelectionPicture AnnotationSelector::ScreenPicture()
 {
     if (selected_ && !Valid()) Drop();
     if (!selected_) return SelectionPicture{};
-    return MakeSelectionPicture(*selected_, edit_, handlesShown_, false, AnnotationScale(), offsets_);
+    return MakeSelectionPicture(*selected_, edit_, handlesShown_, false, collection_.AnnotationScale(), offsets_);
 }
 
 void AnnotationSelector::RebuildHitMapLater()

@@ -31,10 +31,6 @@ constexpr T ByPenSize(float size, T small, T middle, T big)
     return size == kPenSmall ? small : size == kPenMiddle ? middle : big;
 }
 
-// Whether a click (a press and release at one point) with the tool makes an annotation: a
-// dot of the pen or the mosaic brush, or a text box. The other tools need a drag.
-constexpr bool ClickMakesAnnotation(int tool) { return tool == kKindPen || tool == kKindMosaic || tool == kKindText; }
-
 // A colour as the canvas keeps it: alpha in the top byte, then blue, green, red (red in the
 // low byte), the layout of the toolkit's COLORREF32.
 using Colour = uint32_t;

@@ -7,7 +7,6 @@
 #include "rect_helpers.h"
 #include "shape_geometry.h"
 #include "shape_painters.h"
-#include "paint_scale.h"
 #include "undo_redo_pairs.h"
 
 #include <gdiplus.h>
@@ -52,7 +51,7 @@ bool GraphicCollection::AddShape(int kind, POINT first, POINT second, int size, 
 {
     if (!IsTwoPointShape(kind) || Full()) return false;
     auto annotation = std::make_shared<GraphicMetaData>();
-    if (kind == kKindRectangle || kind == kKindEllipse) {
+    if (FindKind(kind)->boxCorners) {
         const RECT r = NormalisedRect(first, second);
         first = POINT{r.left, r.top};
         second = POINT{r.right, r.bottom};
@@ -262,7 +261,6 @@ void GraphicCollection::DrawIntoIdMap(const GraphicMetaData& annotation)
     if (annotation.visible) {
         ScopedLayerSelection selected(ScratchTarget(), idMap_.Bitmap());
         RenderOptions options;
-        options.noClip = true;
         options.exact = true;
         options.origin = idMap_.Origin();
         PaintSurface surface(ScratchTarget(), options);
@@ -309,7 +307,6 @@ void GraphicCollection::DrawLayer(AnnotationLayer& layer, bool idMap, int skip)
     if (AreaOf(damage) > 0) {
         ScopedLayerSelection selected(ScratchTarget(), layer.Bitmap());
         RenderOptions options;
-        options.noClip = true;
         options.exact = idMap;
         options.origin = layer.Origin();
         PaintSurface surface(ScratchTarget(), options);
@@ -369,7 +366,6 @@ SOUI::SAutoRefPtr<SOUI::IBitmapS> GraphicCollection::RenderMosaics()
     // The world moves by minus the area's corner, the texture with it: each texture pixel
     // lands on the canvas pixel it was averaged from.
     RenderOptions options;
-    options.noClip = true;
     options.origin = mosaicLayer_.Origin();
     PaintSurface surface(ScratchTarget(), options);
     if (Gdiplus::Graphics* g = surface.Graphics()) {

@@ -35,6 +35,9 @@ public:
     virtual int PenSize() const = 0;
     // The frozen picture the mosaic strokes are painted from (pixelated); may be null.
     virtual SOUI::IBitmapS* FrozenPicture() const = 0;
+    // The scale step of the monitor the canvas covers (1, 1.25 or 2): pen widths, the
+    // highlighter and the mosaic brush are that much wider.
+    virtual float AnnotationScale() const = 0;
 };
 
 class GraphicCollection {
@@ -45,9 +48,8 @@ public:
     static constexpr size_t kMaxEntries = 3801;
 
     // Without an owner the areas are the bare bounds and no shapes layer is drawn. Undo and
-    // redo go through the given history and redo stack (the process's by default).
-    explicit GraphicCollection(CollectionOwner* owner = nullptr, History& history = History::Instance(),
-                               RedoStack& redo = RedoStack::Instance());
+    // redo go through the owner's history and redo stack.
+    GraphicCollection(CollectionOwner* owner, History& history, RedoStack& redo);
     ~GraphicCollection();
     GraphicCollection(const GraphicCollection&) = delete;
     GraphicCollection& operator=(const GraphicCollection&) = delete;
@@ -122,6 +124,8 @@ public:
     // The 1x1 render target the layers are drawn through; the selector draws its hit map
     // through it too.
     SOUI::IRenderTarget* ScratchTarget();
+    // The scale step the annotations are drawn at (the owner's; 1 without an owner).
+    float AnnotationScale() const { return owner_ ? owner_->AnnotationScale() : 1.0f; }
 
     History& UndoHistory() const { return history_; }
     RedoStack& Redo() const { return redo_; }

@@ -3,7 +3,6 @@
 #include "graphic_meta_data.h"
 
 #include <algorithm>
-#include <mutex>
 #include <utility>
 
 namespace {
@@ -20,17 +19,7 @@ History::CommandPack Command(int kind, bool text, int dx, int dy, int annotation
     return c;
 }
 
-std::mutex g_instanceLock;
-
 }  // namespace
-
-History& History::Instance()
-{
-    // Made on first use under the lock; lives until the program ends.
-    std::lock_guard<std::mutex> lock(g_instanceLock);
-    static History instance;
-    return instance;
-}
 
 void History::RecordCreate(int annotationKind)
 {
@@ -91,13 +80,6 @@ void History::RemoveTextCommands(int textBoxId)
     commands_.erase(std::remove_if(commands_.begin(), commands_.end(),
                                    [&](const CommandPack& c) { return c.text && c.target == textBoxId; }),
                     commands_.end());
-}
-
-RedoStack& RedoStack::Instance()
-{
-    std::lock_guard<std::mutex> lock(g_instanceLock);
-    static RedoStack instance;
-    return instance;
 }
 
 void RedoStack::Push(History::CommandPack command, bool sameBatch)

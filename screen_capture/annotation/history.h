@@ -7,7 +7,7 @@
 // again, goes onto the redo stack tagged with a batch number, so that everything one user
 // action undid is redone by one redo.
 //
-// One History and one RedoStack serve the process (Instance); tests make their own.
+// Each drawing surface owns one History and one RedoStack; its collection records through them.
 #pragma once
 
 #include "annotation_types.h"
@@ -61,8 +61,6 @@ public:
         }
     };
 
-    static History& Instance();
-
     void RecordCreate(int annotationKind);
     void RecordMove(int dx, int dy, int id);
     void RecordDelete(int id);
@@ -98,8 +96,6 @@ public:
         int32_t batch = 0;
         History::CommandPack command;
     };
-
-    static RedoStack& Instance();
 
     // sameBatch false opens a new batch first (a single undo); true keeps the current one
     // (every command undone by one undo-all shares it).

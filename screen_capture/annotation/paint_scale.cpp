@@ -1,9 +1,5 @@
 #include "paint_scale.h"
 
-#include "monitor_list.h"
-
-float AnnotationScale() { return ScaleStep(CurrentScale(false)); }
-
 uint8_t HighlightAlpha(Colour colour)
 {
     const bool hitColour = RedOf(colour) == 200 && GreenOf(colour) == 255 && BlueOf(colour) == RedOf(colour);

@@ -1,7 +1,5 @@
 #include "paint_surface.h"
 
-#include "annotation_clip.h"
-
 #include <gdiplus.h>
 
 PaintSurface::PaintSurface(SOUI::IRenderTarget* target, const RenderOptions& options)
@@ -30,9 +28,9 @@ PaintSurface::PaintSurface(SOUI::IRenderTarget* target, const RenderOptions& opt
     graphics_->SetClip(Gdiplus::Rect(targetClip.left, targetClip.top, targetClip.Width(), targetClip.Height()));
     graphics_->TranslateTransform(static_cast<Gdiplus::REAL>(-options.origin.x),
                                   static_cast<Gdiplus::REAL>(-options.origin.y));
-    if (!options.noClip) {
-        const AnnotationClip clip = CurrentAnnotationClip();
-        graphics_->IntersectClip(Gdiplus::Rect(clip.x, clip.y, clip.width, clip.height));
+    if (options.clip) {
+        const RECT& clip = *options.clip;
+        graphics_->IntersectClip(Gdiplus::Rect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
     }
 }
 

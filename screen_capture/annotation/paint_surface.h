@@ -1,7 +1,7 @@
 // GDI+ drawing straight onto the pixels of a toolkit render target's selected bitmap
-// (premultiplied BGRA, which is GDI+'s PARGB), clipped as the target is and, unless told not
-// to, to the annotation clip rectangle. One surface serves any number of shapes, so a layer
-// is redrawn with one graphics object.
+// (premultiplied BGRA, which is GDI+'s PARGB), clipped as the target is and, when given one,
+// to the annotation clip rectangle. One surface serves any number of shapes, so a layer is
+// redrawn with one graphics object.
 #pragma once
 
 #include "annotation_types.h"
@@ -9,6 +9,7 @@
 #include <souistd.h>
 
 #include <memory>
+#include <optional>
 
 namespace Gdiplus {
 class Bitmap;
@@ -16,8 +17,11 @@ class Graphics;
 }  // namespace Gdiplus
 
 struct RenderOptions {
-    // Draw beyond the annotation clip rectangle (layers, id maps, hit maps).
-    bool noClip = false;
+    // The annotation clip rectangle: the capture region in canvas pixels, which what is drawn
+    // over the capture (the stroke being dragged out, the selected annotation) is cut to; an
+    // empty region lets nothing through. Unset for what is drawn whole (layers, id maps, hit
+    // maps).
+    std::optional<RECT> clip;
     // No smoothing: every pixel gets exactly the colour given or stays as it was (id maps and
     // hit maps, whose colours are read back as numbers).
     bool exact = false;

@@ -4,7 +4,6 @@
 #include "paint_surface.h"
 #include "rect_helpers.h"
 #include "shape_geometry.h"
-#include "paint_scale.h"
 
 #include <gdiplus.h>
 
@@ -22,10 +21,11 @@ bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
 }  // namespace
 
-void StrokeInProgress::Press(POINT p, int tool, int penSize, const RECT& selection, const RECT& canvas)
+void StrokeInProgress::Press(POINT p, int tool, int penSize, const RECT& selection, const RECT& canvas, float scale)
 {
     drawing_ = true;
     penSize_ = penSize;
+    scale_ = scale;
     selection_ = selection;
     canvas_ = canvas;
     strokeArea_ = RECT{};
@@ -52,7 +52,7 @@ RECT StrokeInProgress::Move(POINT p, bool shiftHeld)
         // included), so the segment's joint with the one before is repainted too.
         const POINT last = shape_.points.back();
         if (!SamePoint(q, last)) shape_.points.push_back(q);
-        area = InflateAndClamp(NormalisedRect(last, q), traits->reach(penSize_, AnnotationScale()) + 5, canvas_);
+        area = InflateAndClamp(NormalisedRect(last, q), traits->reach(penSize_, scale_) + 5, canvas_);
         strokeArea_ = IsRectEmpty(&strokeArea_) ? area : UnionOfNonZero(area, strokeArea_);
         return area;
     } else {
@@ -98,7 +98,9 @@ void StrokeInProgress::PaintPreview(SOUI::IRenderTarget* rt, Colour colour, Gdip
     const KindTraits* traits = FindKind(static_cast<int>(shape_.kind));
     if (!drawing_ || !traits) return;
     if (traits->family->pointList ? shape_.points.size() < 2 : SamePoint(shape_.first, shape_.second)) return;
-    PaintSurface surface(rt, RenderOptions{});
+    RenderOptions options;
+    options.clip = selection_;
+    PaintSurface surface(rt, options);
     if (Gdiplus::Graphics* g = surface.Graphics())
-        traits->preview(*g, shape_, PreviewStyle{colour, penSize_, AnnotationScale(), mosaicPicture});
+        traits->preview(*g, shape_, PreviewStyle{colour, penSize_, scale_, mosaicPicture});
 }

@@ -3,7 +3,7 @@
 // preview, and the finished stroke handed to AnnotationActions::Commit. No window: the canvas
 // forwards its pointer events and paints the preview.
 //
-//   press   Press(p, tool, penSize, selection, canvas)
+//   press   Press(p, tool, penSize, selection, canvas, scale)
 //   move    area = Move(p, shiftHeld); AddDirtyRect(area, 2); FlushRedraw()
 //   paint   PaintPreview(renderTarget, colour, mosaicPicture)
 //   release if (auto stroke = Release(p, shiftHeld)) actions.Commit(std::move(*stroke), tool)
@@ -27,8 +27,8 @@ class Bitmap;
 class StrokeInProgress {
 public:
     // A press inside the selection starts a stroke of the tool (any tool: one outside 1 to 7
-    // tracks nothing and finishes as nothing).
-    void Press(POINT p, int tool, int penSize, const RECT& selection, const RECT& canvas);
+    // tracks nothing and finishes as nothing), drawn at the monitor's scale step.
+    void Press(POINT p, int tool, int penSize, const RECT& selection, const RECT& canvas, float scale = 1.0f);
     // The pointer moved to p (clamped into the selection, edges included). Returns the area
     // to repaint: this stroke's area united with the last one; empty when nothing is tracked.
     RECT Move(POINT p, bool shiftHeld);
@@ -50,13 +50,14 @@ public:
     // The area the stroke was last repainted in (empty when none).
     RECT StrokeArea() const { return strokeArea_; }
 
-    // Draws the preview onto the canvas's render target, clipped to the annotation clip
-    // rectangle: the shape in the colour and pen size, a mosaic from the pixelated picture.
+    // Draws the preview onto the canvas's render target, cut to the selection the stroke is
+    // drawn in: the shape in the colour and pen size, a mosaic from the pixelated picture.
     void PaintPreview(SOUI::IRenderTarget* rt, Colour colour, Gdiplus::Bitmap* mosaicPicture) const;
 
 private:
     bool drawing_ = false;
     int penSize_ = 1;
+    float scale_ = 1.0f;
     RECT selection_{};
     RECT canvas_{};
     RECT strokeArea_{};

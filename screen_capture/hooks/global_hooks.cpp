@@ -73,17 +73,20 @@ void GlobalHookManager::Release()
     g_manager = nullptr;
 }
 
-void GlobalHookManager::InstallIfFirst()
+// Each hook is installed when its first listener comes and removed with its last.
+void GlobalHookManager::UpdateHooks()
 {
-    if (!keyPreventers_.empty() || !observers_.empty()) return;
     HINSTANCE module = GetModuleHandleW(nullptr);
-    keyboardHook_ = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardProc, module, 0);
-    mouseHook_ = SetWindowsHookExW(WH_MOUSE_LL, MouseProc, module, 0);
-}
-
-void GlobalHookManager::UnhookIfEmpty()
-{
-    if (keyPreventers_.empty() && observers_.empty()) Unhook();
+    if (KeyListeners() && !keyboardHook_) keyboardHook_ = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardProc, module, 0);
+    if (!KeyListeners() && keyboardHook_) {
+        UnhookWindowsHookEx(keyboardHook_);
+        keyboardHook_ = nullptr;
+    }
+    if (!mouseObservers_.empty() && !mouseHook_) mouseHook_ = SetWindowsHookExW(WH_MOUSE_LL, MouseProc, module, 0);
+    if (mouseObservers_.empty() && mouseHook_) {
+        UnhookWindowsHookEx(mouseHook_);
+        mouseHook_ = nullptr;
+    }
 }
 
 void GlobalHookManager::Unhook()
@@ -94,28 +97,16 @@ void GlobalHookManager::Unhook()
     mouseHook_ = nullptr;
 }
 
-void GlobalHookManager::AddKeyPreventer(GlobalHookObserver* observer)
+void GlobalHookManager::Add(std::vector<GlobalHookObserver*>& list, GlobalHookObserver* observer)
 {
-    InstallIfFirst();
-    AddOnce(keyPreventers_, observer);
+    AddOnce(list, observer);
+    UpdateHooks();
 }
 
-void GlobalHookManager::RemoveKeyPreventer(GlobalHookObserver* observer)
+void GlobalHookManager::Remove(std::vector<GlobalHookObserver*>& list, GlobalHookObserver* observer)
 {
-    RemoveFirst(keyPreventers_, observer);
-    UnhookIfEmpty();
-}
-
-void GlobalHookManager::AddHookObserver(GlobalHookObserver* observer)
-{
-    InstallIfFirst();
-    AddOnce(observers_, observer);
-}
-
-void GlobalHookManager::RemoveHookObserver(GlobalHookObserver* observer)
-{
-    RemoveFirst(observers_, observer);
-    UnhookIfEmpty();
+    RemoveFirst(list, observer);
+    UpdateHooks();
 }
 
 LRESULT CALLBACK GlobalHookManager::KeyboardProc(int code, WPARAM wParam, LPARAM lParam)
@@ -130,6 +121,6 @@ LRESULT CALLBACK GlobalHookManager::MouseProc(int code, WPARAM wParam, LPARAM lP
 {
     GlobalHookManager* m = g_manager;
     auto call = [&](GlobalHookObserver* o) { return o->OnMouseEvent(code, wParam, lParam); };
-    if (m && (AnySwallows(m->keyPreventers_, call) || AnySwallows(m->observers_, call))) return 1;
+    if (m && AnySwallows(m->mouseObservers_, call)) return 1;
     return CallNextHookEx(m ? m->mouseHook_ : nullptr, code, wParam, lParam);
 }

@@ -1,5 +1,6 @@
-// System-wide low-level keyboard and mouse hooks while a capture runs: every event goes
-// first to the key preventers, then to the observers; any of them may swallow it.
+// The program's one low-level keyboard hook and its one low-level mouse hook: every key goes
+// first to the key preventers, then to the observers; every mouse event to the mouse
+// observers (the loupe while it follows the pointer). Any of them may swallow an event.
 #pragma once
 
 #include <windows.h>
@@ -30,30 +31,42 @@ public:
     static bool Swallows(DWORD virtualKey, bool (*isDown)(int virtualKey));
 };
 
-// The hooks exist exactly while one of the two lists is not empty. Main thread only.
+// The keyboard hook exists exactly while a key preventer or an observer is in, the mouse hook
+// exactly while a mouse observer is: a hook nobody listens to costs every event of the
+// desktop a call into this process. Main thread only.
 class GlobalHookManager {
 public:
     static GlobalHookManager* Instance();
     // Unhooks what is still hooked and frees the manager (teardown).
     static void Release();
 
-    void AddKeyPreventer(GlobalHookObserver* observer);
-    void RemoveKeyPreventer(GlobalHookObserver* observer);
-    void AddHookObserver(GlobalHookObserver* observer);
-    void RemoveHookObserver(GlobalHookObserver* observer);
+    void AddKeyPreventer(GlobalHookObserver* observer) { Add(keyPreventers_, observer); }
+    void RemoveKeyPreventer(GlobalHookObserver* observer) { Remove(keyPreventers_, observer); }
+    void AddHookObserver(GlobalHookObserver* observer) { Add(observers_, observer); }
+    void RemoveHookObserver(GlobalHookObserver* observer) { Remove(observers_, observer); }
+    void AddMouseObserver(GlobalHookObserver* observer) { Add(mouseObservers_, observer); }
+    void RemoveMouseObserver(GlobalHookObserver* observer) { Remove(mouseObservers_, observer); }
 
-    bool Hooked() const { return keyboardHook_ != nullptr || mouseHook_ != nullptr; }
+    bool KeyboardHooked() const { return keyboardHook_ != nullptr; }
+    bool MouseHooked() const { return mouseHook_ != nullptr; }
+
+    // The procedures the system calls (a test or a benchmark may hand them an event as the
+    // system would).
+    static LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam);
 
 private:
     GlobalHookManager() = default;
-    static LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam);
-    void InstallIfFirst();
-    void UnhookIfEmpty();
+    bool KeyListeners() const { return !keyPreventers_.empty() || !observers_.empty(); }
+    // An observer in a list once at most; each hook follows its lists.
+    void Add(std::vector<GlobalHookObserver*>& list, GlobalHookObserver* observer);
+    void Remove(std::vector<GlobalHookObserver*>& list, GlobalHookObserver* observer);
+    void UpdateHooks();
     void Unhook();
 
     std::vector<GlobalHookObserver*> keyPreventers_;
     std::vector<GlobalHookObserver*> observers_;
+    std::vector<GlobalHookObserver*> mouseObservers_;
     HHOOK keyboardHook_ = nullptr;
     HHOOK mouseHook_ = nullptr;
 };

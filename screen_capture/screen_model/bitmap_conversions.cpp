@@ -1,8 +1,5 @@
 #include "bitmap_conversions.h"
 
-#include "desktop_capture.h"
-#include "monitor_list.h"
-
 #include <SDibSection.h>
 
 using SOUI::IBitmapS;
@@ -127,7 +124,7 @@ IBitmapS* BitmapFromCapture(HBITMAP capture, int width, int height)
     if (!capture) return nullptr;
     BITMAP info{};
     if (GetObjectW(capture, sizeof(info), &info) == sizeof(info) && info.bmWidth == width && info.bmHeight == height) {
-        // The capture made every pixel opaque (CaptureMonitorAt).
+        // The capture made every pixel opaque (CaptureScreenRect).
         if (IBitmapS* adopted = SOUI::AdoptDibSection(capture)) {
             adopted->MarkOpaque();
             return adopted;
@@ -136,20 +133,4 @@ IBitmapS* BitmapFromCapture(HBITMAP capture, int width, int height)
     IBitmapS* copy = OpaqueBitmapFromCapture(capture, width, height);
     DeleteObject(capture);
     return copy;
-}
-
-int ConvertPendingCapture()
-{
-    HBITMAP pending = TakePendingCapture();
-    if (!pending) return 0;
-    MonitorRecord* record = MonitorAt(CapturePoint());
-    if (!record) {
-        DeleteObject(pending);
-        return 0;
-    }
-    const RECT& physical = record->PhysicalRect();
-    SAutoRefPtr<IBitmapS> image;
-    image.Attach(BitmapFromCapture(pending, physical.right - physical.left, physical.bottom - physical.top));
-    record->SetImage(image);
-    return 0;
 }

@@ -1,5 +1,4 @@
-// Conversions between GDI bitmaps and the toolkit's bitmaps, and the conversion of the
-// pending capture into its monitor's frozen picture. They use the application's render
+// Conversions between GDI bitmaps and the toolkit's bitmaps. They use the application's render
 // factory, so the toolkit application must exist.
 #pragma once
 
@@ -21,12 +20,7 @@ SOUI::IBitmapS* BitmapFromHbitmap(HBITMAP handle, int width, int height, const s
 HBITMAP HbitmapFromBitmap(SOUI::IBitmapS* b);
 
 // The toolkit bitmap of a capture of width x height: the capture itself when it is a 32-bit
-// top-down DIB section of that size (CaptureMonitorAt makes one), taken over without a copy;
+// top-down DIB section of that size (CaptureScreenRect makes one), taken over without a copy;
 // otherwise an opaque copy, and the capture deleted. Either way the capture is no longer the
 // caller's; the result's reference is. Null for a null capture.
 SOUI::IBitmapS* BitmapFromCapture(HBITMAP capture, int width, int height);
-
-// Turns the pending capture into the frozen picture of the monitor at the capture point,
-// and empties the pending slot. Does nothing when no capture is pending. The result
-// carries nothing; its completion is what the capture dialog waits for.
-int ConvertPendingCapture();

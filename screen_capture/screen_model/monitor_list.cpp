@@ -1,30 +1,20 @@
 #include "monitor_list.h"
 
-#include "desktop_capture.h"
+#include "rect_helpers.h"
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 namespace {
 
-// Guards the list, the retired records and the remembered layout. Readers take copies or
-// answers under it; records themselves are never freed before ReleaseMonitorList.
-std::mutex g_listMutex;
-std::vector<MonitorRecord*> g_monitors;
-std::vector<MonitorRecord*> g_retired;  // records of monitors a layout change took away
-DisplayLayout g_remembered;
-bool g_layoutRemembered = false;
-std::mutex g_rectMutex;  // guards logical rectangles, handles and images
-
 int Width(const RECT& r) { return r.right - r.left; }
 
-BOOL CALLBACK MatchMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM)
+BOOL CALLBACK MatchMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
 {
     MONITORINFOEXW info{};
     info.cbSize = sizeof(info);
     if (GetMonitorInfoW(monitor, &info)) {
-        for (MonitorRecord* record : g_monitors) {
+        for (MonitorRecord* record : *reinterpret_cast<const std::vector<MonitorRecord*>*>(data)) {
             if (record->DeviceName() == info.szDevice) {
                 record->SetLogicalRect(info.rcMonitor);
                 record->SetMonitor(monitor);
@@ -32,37 +22,6 @@ BOOL CALLBACK MatchMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM)
         }
     }
     return TRUE;
-}
-
-void InventoryLocked()
-{
-    if (!g_monitors.empty()) return;
-    DISPLAY_DEVICEW device{};
-    device.cb = sizeof(device);
-    for (DWORD index = 0; EnumDisplayDevicesW(nullptr, index, &device, 0); ++index) {
-        DEVMODEW mode{};
-        mode.dmSize = sizeof(mode);
-        // A device that is not part of the desktop is no monitor, though Wine answers its
-        // current mode (a switched-off output's last mode, or 0 x 0 at the origin).
-        if ((device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) &&
-            EnumDisplaySettingsW(device.DeviceName, ENUM_CURRENT_SETTINGS, &mode)) {
-            RECT physical{mode.dmPosition.x, mode.dmPosition.y, mode.dmPosition.x + static_cast<LONG>(mode.dmPelsWidth),
-                          mode.dmPosition.y + static_cast<LONG>(mode.dmPelsHeight)};
-            g_monitors.push_back(new MonitorRecord(device.DeviceName, physical));
-        }
-        device = DISPLAY_DEVICEW{};
-        device.cb = sizeof(device);
-    }
-    if (!g_monitors.empty()) EnumDisplayMonitors(nullptr, nullptr, MatchMonitor, 0);
-}
-
-int IndexAtLocked(int x, int y)
-{
-    for (size_t i = 0; i < g_monitors.size(); ++i) {
-        const RECT& r = g_monitors[i]->PhysicalRect();
-        if (r.left <= x && x <= r.right && r.top <= y && y <= r.bottom) return static_cast<int>(i);
-    }
-    return -1;
 }
 
 BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
@@ -101,31 +60,31 @@ MonitorRecord::MonitorRecord(std::wstring deviceName, RECT physical)
 
 RECT MonitorRecord::LogicalRect() const
 {
-    std::lock_guard<std::mutex> lock(g_rectMutex);
+    std::lock_guard<std::mutex> lock(lock_);
     return logical_;
 }
 
 void MonitorRecord::SetLogicalRect(const RECT& r)
 {
-    std::lock_guard<std::mutex> lock(g_rectMutex);
+    std::lock_guard<std::mutex> lock(lock_);
     logical_ = r;
 }
 
 HMONITOR MonitorRecord::Monitor() const
 {
-    std::lock_guard<std::mutex> lock(g_rectMutex);
+    std::lock_guard<std::mutex> lock(lock_);
     return monitor_;
 }
 
 void MonitorRecord::SetMonitor(HMONITOR m)
 {
-    std::lock_guard<std::mutex> lock(g_rectMutex);
+    std::lock_guard<std::mutex> lock(lock_);
     monitor_ = m;
 }
 
 SOUI::SAutoRefPtr<SOUI::IBitmapS> MonitorRecord::Image() const
 {
-    std::lock_guard<std::mutex> lock(g_rectMutex);
+    std::lock_guard<std::mutex> lock(lock_);
     return image_;
 }
 
@@ -133,63 +92,89 @@ void MonitorRecord::SetImage(SOUI::IBitmapS* image)
 {
     SOUI::SAutoRefPtr<SOUI::IBitmapS> previous;
     {
-        std::lock_guard<std::mutex> lock(g_rectMutex);
+        std::lock_guard<std::mutex> lock(lock_);
         previous = image_;
         image_ = image;
     }
     // The previous picture is released here, outside the lock.
 }
 
-void InventoryMonitors()
+MonitorList::~MonitorList()
 {
-    std::lock_guard<std::mutex> lock(g_listMutex);
+    for (MonitorRecord* record : monitors_) delete record;
+    for (MonitorRecord* record : retired_) delete record;
+}
+
+void MonitorList::InventoryLocked()
+{
+    if (!monitors_.empty()) return;
+    DISPLAY_DEVICEW device{};
+    device.cb = sizeof(device);
+    for (DWORD index = 0; EnumDisplayDevicesW(nullptr, index, &device, 0); ++index) {
+        DEVMODEW mode{};
+        mode.dmSize = sizeof(mode);
+        // A device that is not part of the desktop is no monitor, though Wine answers its
+        // current mode (a switched-off output's last mode, or 0 x 0 at the origin).
+        if ((device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) &&
+            EnumDisplaySettingsW(device.DeviceName, ENUM_CURRENT_SETTINGS, &mode)) {
+            RECT physical{mode.dmPosition.x, mode.dmPosition.y, mode.dmPosition.x + static_cast<LONG>(mode.dmPelsWidth),
+                          mode.dmPosition.y + static_cast<LONG>(mode.dmPelsHeight)};
+            monitors_.push_back(new MonitorRecord(device.DeviceName, physical));
+        }
+        device = DISPLAY_DEVICEW{};
+        device.cb = sizeof(device);
+    }
+    if (!monitors_.empty()) EnumDisplayMonitors(nullptr, nullptr, MatchMonitor, reinterpret_cast<LPARAM>(&monitors_));
+}
+
+int MonitorList::IndexAtLocked(int x, int y) const
+{
+    for (size_t i = 0; i < monitors_.size(); ++i) {
+        const RECT& r = monitors_[i]->PhysicalRect();
+        if (r.left <= x && x <= r.right && r.top <= y && y <= r.bottom) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void MonitorList::Inventory()
+{
+    std::lock_guard<std::mutex> lock(lock_);
     InventoryLocked();
 }
 
-void ReleaseMonitorList()
+std::vector<MonitorRecord*> MonitorList::Records()
 {
-    std::lock_guard<std::mutex> lock(g_listMutex);
-    for (MonitorRecord* record : g_monitors) delete record;
-    for (MonitorRecord* record : g_retired) delete record;
-    g_monitors.clear();
-    g_retired.clear();
-    g_remembered.clear();
-    g_layoutRemembered = false;
-}
-
-std::vector<MonitorRecord*> Monitors()
-{
-    std::lock_guard<std::mutex> lock(g_listMutex);
+    std::lock_guard<std::mutex> lock(lock_);
     InventoryLocked();
-    return g_monitors;
+    return monitors_;
 }
 
-int MonitorIndexAt(int x, int y)
+int MonitorList::IndexAt(int x, int y) const
 {
-    std::lock_guard<std::mutex> lock(g_listMutex);
+    std::lock_guard<std::mutex> lock(lock_);
     return IndexAtLocked(x, y);
 }
 
-MonitorRecord* MonitorAt(POINT p)
+MonitorRecord* MonitorList::At(POINT p)
 {
-    std::lock_guard<std::mutex> lock(g_listMutex);
+    std::lock_guard<std::mutex> lock(lock_);
     InventoryLocked();
     const int index = IndexAtLocked(p.x, p.y);
-    return index < 0 ? nullptr : g_monitors[index];
+    return index < 0 ? nullptr : monitors_[index];
 }
 
-RECT MonitorRectAt(POINT p)
+RECT MonitorList::RectAt(POINT p)
 {
-    const MonitorRecord* record = MonitorAt(p);
+    const MonitorRecord* record = At(p);
     return record ? record->PhysicalRect() : RECT{};
 }
 
-RECT DesktopBounds()
+RECT MonitorList::DesktopBounds() const
 {
-    std::lock_guard<std::mutex> lock(g_listMutex);
-    if (g_monitors.empty()) return RECT{};
-    RECT bounds = g_monitors[0]->PhysicalRect();
-    for (const MonitorRecord* record : g_monitors) {
+    std::lock_guard<std::mutex> lock(lock_);
+    if (monitors_.empty()) return RECT{};
+    RECT bounds = monitors_[0]->PhysicalRect();
+    for (const MonitorRecord* record : monitors_) {
         const RECT& r = record->PhysicalRect();
         bounds.left = std::min(bounds.left, r.left);
         bounds.top = std::min(bounds.top, r.top);
@@ -199,22 +184,21 @@ RECT DesktopBounds()
     return bounds;
 }
 
-float ScaleAt(POINT p)
+float MonitorList::ScaleAt(POINT p)
 {
-    const MonitorRecord* record = MonitorAt(p);
+    const MonitorRecord* record = At(p);
     if (!record) return 1.0f;
     const int logicalWidth = Width(record->LogicalRect());
     if (logicalWidth <= 0) return 1.0f;
     return static_cast<float>(Width(record->PhysicalRect())) / static_cast<float>(logicalWidth);
 }
 
-float CurrentScale(bool relative)
+RECT MonitorList::ScreenToMonitorRect(const RECT& r)
 {
-    const POINT p = CapturePoint();
-    if (!relative) return ScaleAt(p);
-    const MonitorRecord* record = MonitorAt(p);
-    if (!record) return 0.0f;
-    return static_cast<float>(Width(record->PhysicalRect())) / 1920.0f;
+    const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    const RECT monitor = RectAt(centre);
+    if (!RectInsideRect(r, monitor)) return r;
+    return RECT{r.left - monitor.left, r.top - monitor.top, r.right - monitor.left, r.bottom - monitor.top};
 }
 
 float ScaleStep(float scale)
@@ -252,30 +236,30 @@ DisplayLayout ReadDisplayLayout()
     return ordered;
 }
 
-void RememberDisplayLayout()
+void MonitorList::RememberLayout()
 {
     DisplayLayout now = ReadDisplayLayout();
-    std::lock_guard<std::mutex> lock(g_listMutex);
-    g_remembered = std::move(now);
-    g_layoutRemembered = true;
+    std::lock_guard<std::mutex> lock(lock_);
+    remembered_ = std::move(now);
+    layoutRemembered_ = true;
 }
 
-bool DisplayLayoutChanged(DisplayLayout& now)
+bool MonitorList::LayoutChanged(DisplayLayout& now)
 {
     now = ReadDisplayLayout();
-    std::lock_guard<std::mutex> lock(g_listMutex);
-    if (!g_layoutRemembered) {
-        g_remembered = now;
-        g_layoutRemembered = true;
+    std::lock_guard<std::mutex> lock(lock_);
+    if (!layoutRemembered_) {
+        remembered_ = now;
+        layoutRemembered_ = true;
         return false;
     }
-    return !SameLayout(now, g_remembered);
+    return !SameLayout(now, remembered_);
 }
 
-void AdoptDisplayLayout(const DisplayLayout& now)
+void MonitorList::AdoptLayout(const DisplayLayout& now)
 {
     // The new records are made outside the lock (the DPI query loads a library).
-    std::vector<MonitorRecord*> current = Monitors();
+    std::vector<MonitorRecord*> current = Records();
     std::vector<MonitorRecord*> next;
     std::vector<MonitorRecord*> made;
     for (const DisplayMonitor& monitor : now) {
@@ -296,9 +280,9 @@ void AdoptDisplayLayout(const DisplayLayout& now)
     }
     // What is left of the old list is gone or changed.
     for (MonitorRecord* record : current) record->SetImage(nullptr);
-    std::lock_guard<std::mutex> lock(g_listMutex);
-    g_retired.insert(g_retired.end(), current.begin(), current.end());
-    g_monitors = std::move(next);
-    g_remembered = now;
-    g_layoutRemembered = true;
+    std::lock_guard<std::mutex> lock(lock_);
+    retired_.insert(retired_.end(), current.begin(), current.end());
+    monitors_ = std::move(next);
+    remembered_ = now;
+    layoutRemembered_ = true;
 }

@@ -129,9 +129,9 @@ bool LogicalRectFromSizeCode(const RECT& logical, int sizeExitCode, RECT* out)
     return true;
 }
 
-void RunScaleCheck()
+void RunScaleCheck(MonitorList& monitors)
 {
-    for (MonitorRecord* record : Monitors()) {
+    for (MonitorRecord* record : monitors.Records()) {
         const RECT logical = record->LogicalRect();
         const float ratio = Width(logical) == 0 ? 0.0f
                                                 : static_cast<float>(Width(record->PhysicalRect())) /

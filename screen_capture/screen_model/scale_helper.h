@@ -7,6 +7,7 @@
 
 #include <string>
 
+class MonitorList;
 class MonitorRecord;
 
 enum class ScaleHelperMode { Scale = 1, Size = 2 };
@@ -32,6 +33,6 @@ bool NeedsSizeQuery(float ratio, float believed);
 // the new logical rectangle for a mode-2 exit code, or false when the code is no size.
 bool LogicalRectFromSizeCode(const RECT& logical, int sizeExitCode, RECT* out);
 
-// For each monitor: ask the helper for its scale, and where that disagrees with the
-// rectangles' ratio by more than 0.1, ask for its size and take it as the logical size.
-void RunScaleCheck();
+// For each monitor of the list: ask the helper for its scale, and where that disagrees with
+// the rectangles' ratio by more than 0.1, ask for its size and take it as the logical size.
+void RunScaleCheck(MonitorList& monitors);

@@ -1,9 +1,7 @@
 #include "switch_screen_watcher.h"
 
-#include "desktop_capture.h"
 #include "monitor_list.h"
 #include "scale_helper.h"
-#include "wine_detection.h"
 #include "window_tree.h"
 
 #include <algorithm>
@@ -11,9 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::mutex g_instanceMutex;
-SwitchScreenWatcher* g_instance = nullptr;
 
 // The thread's name for debuggers (Wine passes it on to the host's thread name, where the
 // end-to-end tests look for the watcher); Windows 10 and later.
@@ -42,13 +37,6 @@ PointerOffset OffsetFromRect(const RECT& r, POINT p)
     else if (p.y > r.bottom)
         offset.y = p.y - r.bottom;
     return offset;
-}
-
-SwitchScreenWatcher* SwitchScreenWatcher::Instance()
-{
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
-    if (!g_instance) g_instance = new SwitchScreenWatcher();
-    return g_instance;
 }
 
 void SwitchScreenWatcher::AddObserver(SwitchScreenObserver* observer)
@@ -115,15 +103,15 @@ void SwitchScreenWatcher::SetCurrentMonitor(const RECT& r)
     current_ = r;
 }
 
-bool SwitchScreenWatcher::Start()
+bool SwitchScreenWatcher::Start(const RECT& monitor)
 {
-    SetCurrentMonitor(MonitorRectAt(CapturePoint()));
-    paused = false;
+    SetCurrentMonitor(monitor);
+    held_ = false;
     inside_ = true;
-    stop = false;
+    stop_ = false;
     pollIntervalMs_ = 16;
-    pausedIntervalMs_ = 128;
-    pausedPolls = 0;
+    heldIntervalMs_ = 128;
+    heldPolls_ = 0;
     beyondPolls_ = 0;
     exited_ = false;  // set before the thread runs, so that a stop right now waits for it
     try {
@@ -139,13 +127,13 @@ void SwitchScreenWatcher::Run()
 {
     NameThisThread(kWatcherThreadName);
     exited_ = false;
-    while (!stop) {
-        if (paused) {
-            if (pausedIntervalMs_ != 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(pausedIntervalMs_));
-                if (++pausedPolls >= kPausedPollsPerScaleCheck) {
-                    RunScaleCheck();
-                    pausedPolls = 0;
+    while (!stop_) {
+        if (held_) {
+            if (heldIntervalMs_ != 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(heldIntervalMs_));
+                if (++heldPolls_ >= kHeldPollsPerScaleCheck) {
+                    RunScaleCheck(monitors_);
+                    heldPolls_ = 0;
                 }
             }
             continue;
@@ -157,9 +145,11 @@ void SwitchScreenWatcher::Run()
 
 void SwitchScreenWatcher::PrepareSwitch(POINT pointer)
 {
-    RefreshWindowRects(&DesktopNode());
-    const RECT monitor = MonitorRectAt(pointer);
-    std::shared_future<void> sweep = std::async(std::launch::async, [monitor] { SweepMonitor(monitor); }).share();
+    windows_.RefreshWindowRects(&windows_.Desktop());
+    const RECT monitor = monitors_.RectAt(pointer);
+    WindowTree& windows = windows_;
+    std::shared_future<void> sweep =
+        std::async(std::launch::async, [&windows, monitor] { windows.SweepMonitor(monitor); }).share();
     std::shared_future<void> previous;
     {
         std::lock_guard<std::mutex> lock(sweepLock_);
@@ -202,7 +192,7 @@ void SwitchScreenWatcher::PollOnce()
         beyondPolls_ = due.empty() ? 0 : beyondPolls_ + 1;
         // A press since the pointer was read holds the dialog where it is: the switch the
         // read called for is dropped (the pointer went no further than the press).
-        if (beyondPolls_ >= confirmPolls_ && !due.empty() && !paused) {
+        if (beyondPolls_ >= confirmPolls_ && !due.empty() && !held_) {
             // One refresh and sweep of the window tree per switch, however many observers
             // hear of it (the capture dialog moves, the magnifier follows).
             PrepareSwitch(pointer);
@@ -214,7 +204,7 @@ void SwitchScreenWatcher::PollOnce()
     }
 
     if (pollIntervalMs_ != 0) std::this_thread::sleep_for(std::chrono::milliseconds(pollIntervalMs_));
-    if (stop) return;
+    if (stop_) return;
     CallObservers(ObserverSnapshot(), [&](SwitchScreenObserver* observer) {
         if (offset.inside) {
             observer->OnInsideTick();
@@ -232,27 +222,10 @@ void SwitchScreenWatcher::PollOnce()
     });
 }
 
-void StopWatcher()
+void SwitchScreenWatcher::Stop()
 {
-    SwitchScreenWatcher* watcher = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(g_instanceMutex);
-        watcher = g_instance;
-        g_instance = nullptr;
-    }
-    if (!watcher) return;
-    watcher->stop = true;
-    while (!watcher->exited_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    watcher->WaitForSweep();
-    watcher->ClearObservers();
-    delete watcher;
-}
-
-bool StartWatcherForMonitors()
-{
-    SwitchScreenWatcher* watcher = SwitchScreenWatcher::Instance();
-    if (!watcher->Exited()) return true;
-    if (Monitors().size() < 2) return false;
-    if (RunningUnderWine()) watcher->SetSwitchConfirmPolls(kWineSwitchConfirmPolls);
-    return watcher->Start();
+    stop_ = true;
+    while (!exited_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitForSweep();
+    ClearObservers();
 }

@@ -1,7 +1,7 @@
 // The switch-screen watcher: a background thread that follows the pointer and tells its
 // observers when the pointer has gone far enough beyond the monitor the capture dialog
-// covers; while paused (the user is busy with a selection) it re-checks the monitors'
-// scales instead.
+// covers; while it holds that monitor (the user is busy with a selection) it re-checks the
+// monitors' scales instead.
 #pragma once
 
 #include <windows.h>
@@ -39,10 +39,18 @@ struct PointerOffset {
 };
 PointerOffset OffsetFromRect(const RECT& r, POINT p);
 
+class MonitorList;
+class WindowTree;
+
 class SwitchScreenWatcher {
 public:
-    // The process-wide watcher, created on first use.
-    static SwitchScreenWatcher* Instance();
+    // It reads the monitors' rectangles and scales, and refreshes and sweeps the window tree
+    // before a switch. The capture session owns one.
+    SwitchScreenWatcher(MonitorList& monitors, WindowTree& windows) : monitors_(monitors), windows_(windows) {}
+    // Stops the thread first.
+    ~SwitchScreenWatcher() { Stop(); }
+    SwitchScreenWatcher(const SwitchScreenWatcher&) = delete;
+    SwitchScreenWatcher& operator=(const SwitchScreenWatcher&) = delete;
 
     void AddObserver(SwitchScreenObserver* observer);
     // After it returns the observer is never called again: a call in progress on the
@@ -52,13 +60,24 @@ public:
     void RemoveObserver(SwitchScreenObserver* observer);
     void ClearObservers();
 
-    // Starts following the pointer from the monitor under the capture point; the start-up
-    // task does this when there are two or more monitors. False when no thread could start.
-    bool Start();
+    // Starts following the pointer from the monitor the capture dialog covers (physical
+    // rectangle); the capture session does this when there are two or more monitors. False when
+    // no thread could start.
+    bool Start(const RECT& monitor);
+    // Stops the thread, waits for it and for the pending sweep, and forgets the observers.
+    // Nothing when it is not running.
+    void Stop();
 
-    std::atomic<bool> paused{false};
-    std::atomic<bool> stop{false};
-    std::atomic<int> pausedPolls{0};
+    // From the first press on (or a typed region) the dialog stays on the monitor it covers:
+    // the pointer moves it no more, and the polls re-check the monitors' scales instead. Until
+    // region selection starts over.
+    void HoldMonitor() { held_ = true; }
+    void FollowPointerAgain() { held_ = false; }
+    bool HoldsMonitor() const { return held_.load(); }
+    // The capture ended: the thread stops at its next poll (Stop waits for it).
+    void StopSoon() { stop_ = true; }
+    // Polls made while the monitor was held, since the last scale check.
+    int HeldPolls() const { return heldPolls_.load(); }
 
     // The monitor the capture dialog covers (physical rectangle).
     RECT CurrentMonitor() const;
@@ -83,9 +102,6 @@ public:
     void SetSwitchConfirmPolls(int polls) { confirmPolls_ = polls < 1 ? 1 : polls; }
 
 private:
-    SwitchScreenWatcher() = default;
-    friend void StopWatcher();
-
     void Run();
     void PrepareSwitch(POINT pointer);
     std::vector<SwitchScreenObserver*> ObserverSnapshot() const;
@@ -93,6 +109,11 @@ private:
     template <class F>
     void CallObservers(const std::vector<SwitchScreenObserver*>& observers, F f);
 
+    MonitorList& monitors_;
+    WindowTree& windows_;
+    std::atomic<bool> held_{false};
+    std::atomic<bool> stop_{false};
+    std::atomic<int> heldPolls_{0};
     mutable std::mutex lock_;  // the observer list
     std::list<SwitchScreenObserver*> observers_;
     SwitchScreenObserver* calling_ = nullptr;  // the observer being called on the thread
@@ -102,7 +123,7 @@ private:
     bool inside_ = false;
     std::atomic<bool> exited_{true};
     int pollIntervalMs_ = 0;
-    int pausedIntervalMs_ = 0;
+    int heldIntervalMs_ = 0;
     std::mutex sweepLock_;  // the pending sweep's future
     std::shared_future<void> pendingSweep_;
     std::atomic<PointerReader> readPointer_{&::GetCursorPos};
@@ -122,13 +143,5 @@ constexpr int kWineSwitchConfirmPolls = 9;
 // The watcher thread's name.
 constexpr wchar_t kWatcherThreadName[] = L"switch watcher";
 
-// Polls between two paused scale checks.
-constexpr int kPausedPollsPerScaleCheck = 10;
-
-// Stops the thread, waits for it and for the pending sweep, and frees the watcher.
-void StopWatcher();
-
-// Starts the process-wide watcher when there are two or more monitors and its thread is not
-// running (start-up, and a layout change that brings a second monitor); under Wine it asks
-// for kWineSwitchConfirmPolls. True when the thread runs afterwards.
-bool StartWatcherForMonitors();
+// Polls between two scale checks while the monitor is held.
+constexpr int kHeldPollsPerScaleCheck = 10;

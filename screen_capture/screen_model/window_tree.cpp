@@ -11,46 +11,8 @@
 
 namespace {
 
-// Writers and the hit test exclude each other through one atomic word: a hit test may set
-// BUSY only while READY is set, in the same compare-exchange, and a writer clears READY
-// and then waits for BUSY to drop. No writer can slip between a reader's check and its
-// mark. Writers among themselves (the builder, sweeps, refreshes) take g_writerMutex.
 constexpr unsigned kReady = 1;
 constexpr unsigned kBusy = 2;
-std::atomic<unsigned> g_state{0};
-std::mutex g_writerMutex;
-
-WindowNode g_desktop;
-
-bool BeginQuery()
-{
-    unsigned state = g_state.load();
-    for (;;) {
-        if (!(state & kReady)) return false;
-        if (g_state.compare_exchange_weak(state, state | kBusy)) return true;
-    }
-}
-
-void EndQuery() { g_state.fetch_and(~kBusy); }
-
-// Holds the tree still for a writer that changes it in place: not ready, no hit test.
-class ExclusiveChange {
-public:
-    ExclusiveChange()
-    {
-        wasReady_ = (g_state.fetch_and(~kReady) & kReady) != 0;
-        while (g_state.load() & kBusy) std::this_thread::yield();
-    }
-    ~ExclusiveChange()
-    {
-        if (wasReady_) g_state.fetch_or(kReady);
-    }
-    ExclusiveChange(const ExclusiveChange&) = delete;
-    ExclusiveChange& operator=(const ExclusiveChange&) = delete;
-
-private:
-    bool wasReady_ = false;
-};
 
 RECT WindowRectOf(HWND w)
 {
@@ -61,13 +23,67 @@ RECT WindowRectOf(HWND w)
 
 HWND RootAt(POINT p) { return GetAncestor(WindowFromPoint(p), GA_ROOT); }
 
-BOOL CALLBACK AddTopLevel(HWND w, LPARAM)
+RECT Search(const WindowNode& node, POINT p)
 {
-    if (!IsExcludedWindow(w)) g_desktop.children.emplace_back(w, WindowRectOf(w), IsWindowShowing(w));
+    for (const WindowNode& child : node.children) {
+        if (!PtInRect(&child.rect, p) || !child.selectable) continue;
+        if (child.children.empty()) return child.rect;
+        const RECT deeper = Search(child, p);
+        return IsAllZero(deeper) ? child.rect : deeper;
+    }
+    return RECT{};
+}
+
+void RefreshChildren(WindowNode& node)
+{
+    for (WindowNode& child : node.children) {
+        const RECT r = WindowRectOf(child.window);
+        if (!EqualRect(&r, &child.rect)) child.rect = r;
+        RefreshChildren(child);
+    }
+}
+
+}  // namespace
+
+// Holds the tree still for a writer that changes it in place: not ready, no hit test.
+class ExclusiveChange {
+public:
+    explicit ExclusiveChange(WindowTree& tree) : state_(tree.state_)
+    {
+        wasReady_ = (state_.fetch_and(~kReady) & kReady) != 0;
+        while (state_.load() & kBusy) std::this_thread::yield();
+    }
+    ~ExclusiveChange()
+    {
+        if (wasReady_) state_.fetch_or(kReady);
+    }
+    ExclusiveChange(const ExclusiveChange&) = delete;
+    ExclusiveChange& operator=(const ExclusiveChange&) = delete;
+
+private:
+    std::atomic<unsigned>& state_;
+    bool wasReady_ = false;
+};
+
+bool WindowTree::BeginQuery()
+{
+    unsigned state = state_.load();
+    for (;;) {
+        if (!(state & kReady)) return false;
+        if (state_.compare_exchange_weak(state, state | kBusy)) return true;
+    }
+}
+
+void WindowTree::EndQuery() { state_.fetch_and(~kBusy); }
+
+BOOL CALLBACK WindowTree::AddTopLevel(HWND w, LPARAM data)
+{
+    auto* tree = reinterpret_cast<WindowTree*>(data);
+    if (!tree->IsExcludedWindow(w)) tree->desktop_.children.emplace_back(w, WindowRectOf(w), IsWindowShowing(w));
     return TRUE;
 }
 
-void CollectChildren(WindowNode& node)
+void WindowTree::CollectChildren(WindowNode& node)
 {
     HWND first = GetWindow(node.window, GW_CHILD);
     if (!first) return;
@@ -86,9 +102,9 @@ void CollectChildren(WindowNode& node)
 
 // A second chance for top-level windows that no probe found: the first point of a 5-pixel
 // grid over the window that no window above it covers, asked of the window manager.
-void ResolveHiddenWindows()
+void WindowTree::ResolveHiddenWindows()
 {
-    auto& nodes = g_desktop.children;
+    auto& nodes = desktop_.children;
     for (size_t i = 0; i < nodes.size(); ++i) {
         if (nodes[i].selectable) continue;
         const RECT r = WindowRectOf(nodes[i].window);
@@ -112,45 +128,21 @@ void ResolveHiddenWindows()
     }
 }
 
-RECT Search(const WindowNode& node, POINT p)
+bool WindowTree::HoldsTopLevel(HWND h) const
 {
-    for (const WindowNode& child : node.children) {
-        if (!PtInRect(&child.rect, p) || !child.selectable) continue;
-        if (child.children.empty()) return child.rect;
-        const RECT deeper = Search(child, p);
-        return IsAllZero(deeper) ? child.rect : deeper;
-    }
-    return RECT{};
-}
-
-bool HoldsTopLevel(HWND h)
-{
-    return std::any_of(g_desktop.children.begin(), g_desktop.children.end(),
+    return std::any_of(desktop_.children.begin(), desktop_.children.end(),
                        [h](const WindowNode& n) { return n.window == h; });
 }
 
-void InsertTopLevelWindow(HWND h, size_t position)
+void WindowTree::InsertTopLevelWindow(HWND h, size_t position)
 {
     WindowNode node(h, WindowRectOf(h), true);
-    ExclusiveChange change;
-    auto& nodes = g_desktop.children;
+    ExclusiveChange change(*this);
+    auto& nodes = desktop_.children;
     nodes.insert(nodes.begin() + static_cast<ptrdiff_t>(std::min(position, nodes.size())), node);
 }
 
-void RefreshChildren(WindowNode& node)
-{
-    for (WindowNode& child : node.children) {
-        const RECT r = WindowRectOf(child.window);
-        if (!EqualRect(&r, &child.rect)) child.rect = r;
-        RefreshChildren(child);
-    }
-}
-
-}  // namespace
-
-WindowNode& DesktopNode() { return g_desktop; }
-
-bool IsExcludedWindow(HWND w)
+bool WindowTree::IsExcludedWindow(HWND w) const
 {
     if (!IsWindowVisible(w) || !IsWindow(w)) return true;
     // The title as stored: GetWindowText would send WM_GETTEXT to a window of this process,
@@ -162,7 +154,7 @@ bool IsExcludedWindow(HWND w)
     if (std::wstring(title) == L"screenshotdlg" && std::wstring(className) == L"screen_capture") return true;
     if (std::wstring(className) == L"Windows.UI.Core.CoreWindow") return true;
     if (IsIconic(w)) return true;
-    const RECT bounds = DesktopBounds();
+    const RECT bounds = monitors_.DesktopBounds();
     RECT r = WindowRectOf(w);
     if (!(r.right >= bounds.left && r.bottom >= bounds.top && bounds.right >= r.left && bounds.bottom >= r.top))
         return true;
@@ -194,39 +186,39 @@ bool IsWindowShowing(HWND w)
     return false;
 }
 
-bool BuildWindowTree(std::shared_future<bool> screenReady)
+bool WindowTree::Build(std::shared_future<bool> screenReady)
 {
     if (screenReady.valid()) screenReady.get();
-    std::lock_guard<std::mutex> writer(g_writerMutex);
+    std::lock_guard<std::mutex> writer(writerLock_);
     {
-        ExclusiveChange change;
-        g_desktop.window = GetDesktopWindow();
-        g_desktop.rect = DesktopBounds();
-        g_desktop.selectable = true;
-        g_desktop.children.clear();
-        EnumWindows(AddTopLevel, 0);
-        for (WindowNode& node : g_desktop.children) CollectChildren(node);
+        ExclusiveChange change(*this);
+        desktop_.window = GetDesktopWindow();
+        desktop_.rect = monitors_.DesktopBounds();
+        desktop_.selectable = true;
+        desktop_.children.clear();
+        EnumWindows(AddTopLevel, reinterpret_cast<LPARAM>(this));
+        for (WindowNode& node : desktop_.children) CollectChildren(node);
     }
-    g_state.fetch_or(kReady);
+    state_.fetch_or(kReady);
     ResolveHiddenWindows();
     return true;
 }
 
-RECT WindowRectAt(POINT p)
+RECT WindowTree::WindowRectAt(POINT p)
 {
-    if (!BeginQuery()) return g_desktop.rect;
+    if (!BeginQuery()) return desktop_.rect;
     RECT result{};
-    if (PtInRect(&g_desktop.rect, p)) {
-        result = Search(g_desktop, p);
-        if (IsAllZero(result)) result = g_desktop.rect;
+    if (PtInRect(&desktop_.rect, p)) {
+        result = Search(desktop_, p);
+        if (IsAllZero(result)) result = desktop_.rect;
     }
     EndQuery();
     return result;
 }
 
-void SweepMonitor(RECT m)
+void WindowTree::SweepMonitor(RECT m)
 {
-    std::lock_guard<std::mutex> writer(g_writerMutex);
+    std::lock_guard<std::mutex> writer(writerLock_);
     const LONG mw = m.right - m.left;
     const LONG mh = m.bottom - m.top;
     const HWND desktop = GetDesktopWindow();
@@ -248,7 +240,7 @@ void SweepMonitor(RECT m)
     for (HWND h : found) {
         const RECT r = WindowRectOf(h);
         size_t position = 0;
-        const auto& nodes = g_desktop.children;
+        const auto& nodes = desktop_.children;
         for (size_t i = 0; i < nodes.size(); ++i) {
             if (!CornersOverlap(r, nodes[i].rect)) continue;
             const RECT overlap = IntersectOrEmpty(r, nodes[i].rect);
@@ -259,21 +251,12 @@ void SweepMonitor(RECT m)
     }
 }
 
-void RefreshWindowRects(WindowNode* node)
+void WindowTree::RefreshWindowRects(WindowNode* node)
 {
-    std::lock_guard<std::mutex> writer(g_writerMutex);
-    ExclusiveChange change;
-    WindowNode& refreshed = node ? *node : g_desktop;
+    std::lock_guard<std::mutex> writer(writerLock_);
+    ExclusiveChange change(*this);
+    WindowNode& refreshed = node ? *node : desktop_;
     // The desktop's own rectangle follows the monitor layout, which may have changed since.
-    if (&refreshed == &g_desktop && !IsAllZero(g_desktop.rect)) g_desktop.rect = DesktopBounds();
+    if (&refreshed == &desktop_ && !IsAllZero(desktop_.rect)) desktop_.rect = monitors_.DesktopBounds();
     RefreshChildren(refreshed);
-}
-
-void ResetWindowTree()
-{
-    std::lock_guard<std::mutex> writer(g_writerMutex);
-    g_state.fetch_and(~kReady);
-    while (g_state.load() & kBusy) std::this_thread::yield();
-    g_desktop.children.clear();
-    g_desktop.rect = RECT{};
 }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <vector>
 
 struct WindowNode {
@@ -29,31 +30,59 @@ struct WindowNode {
     }
 };
 
-// Waits for the future (the monitor list exists), then builds the tree from the windows on
-// screen. Returns true.
-bool BuildWindowTree(std::shared_future<bool> screenReady);
+class MonitorList;
 
-// The rectangle of the deepest selectable window under p (desktop pixels), the whole
-// desktop where no window is, or all zero outside the desktop. While a writer changes the
-// tree the answer is the whole desktop.
-RECT WindowRectAt(POINT p);
+class WindowTree {
+public:
+    // The desktop's bounds come from the monitor list.
+    explicit WindowTree(MonitorList& monitors) : monitors_(monitors) {}
+    WindowTree(const WindowTree&) = delete;
+    WindowTree& operator=(const WindowTree&) = delete;
 
-// Adds the top-level windows found on monitor rectangle m that the tree lacks.
-void SweepMonitor(RECT m);
+    // Waits for the future (the monitor list exists), then builds the tree from the windows
+    // on screen. Returns true.
+    bool Build(std::shared_future<bool> screenReady);
 
-// Re-reads the rectangles of node's descendants (the desktop node when null); for the
-// desktop node also its own rectangle, the bounds of the monitors now.
-void RefreshWindowRects(WindowNode* node = nullptr);
+    // The rectangle of the deepest selectable window under p (desktop pixels), the whole
+    // desktop where no window is, or all zero outside the desktop. While a writer changes the
+    // tree the answer is the whole desktop.
+    RECT WindowRectAt(POINT p);
 
-// The root of the tree.
-WindowNode& DesktopNode();
+    // Adds the top-level windows found on monitor rectangle m that the tree lacks.
+    void SweepMonitor(RECT m);
 
-// The decisions the builder makes about one window.
-bool IsExcludedWindow(HWND w);
+    // Re-reads the rectangles of node's descendants (the desktop node when null); for the
+    // desktop node also its own rectangle, the bounds of the monitors now.
+    void RefreshWindowRects(WindowNode* node = nullptr);
+
+    // The root of the tree.
+    WindowNode& Desktop() { return desktop_; }
+
+    // Whether the builder leaves a window out (hidden, minimised, ours, off the desktop).
+    bool IsExcludedWindow(HWND w) const;
+
+private:
+    static BOOL CALLBACK AddTopLevel(HWND w, LPARAM tree);
+    void CollectChildren(WindowNode& node);
+    void ResolveHiddenWindows();
+    bool HoldsTopLevel(HWND h) const;
+    void InsertTopLevelWindow(HWND h, size_t position);
+    bool BeginQuery();
+    void EndQuery();
+    friend class ExclusiveChange;
+
+    MonitorList& monitors_;
+    // Writers and the hit test exclude each other through one atomic word: a hit test may set
+    // BUSY only while READY is set, in the same compare-exchange, and a writer clears READY
+    // and then waits for BUSY to drop. No writer can slip between a reader's check and its
+    // mark. Writers among themselves (the builder, sweeps, refreshes) take writerLock_.
+    std::atomic<unsigned> state_{0};
+    std::mutex writerLock_;
+    WindowNode desktop_;
+};
+
+// Whether a window shows on the screen at one of its probe points.
 bool IsWindowShowing(HWND w);
 
 // The points IsWindowShowing probes for a root window with rectangle r, in order.
 std::vector<POINT> ShowingProbePoints(const RECT& r);
-
-// Empties the tree and marks it not ready (tests).
-void ResetWindowTree();

@@ -23,8 +23,10 @@ public:
     SIZE CanvasSize() const override { return size_; }
     int PenSize() const override { return penSize; }
     SOUI::IBitmapS* FrozenPicture() const override { return frozen; }
+    float AnnotationScale() const override { return scaleStep; }
 
     int penSize = 1;
+    float scaleStep = 1.0f;
     SOUI::SAutoRefPtr<SOUI::IBitmapS> frozen;
 
 private:

@@ -2,11 +2,10 @@
 // rectangle, widths at the monitor's scale step, the highlighter's blend and round ends;
 // pixelation; the mosaic layer painted from the pixelated picture; the stroke preview.
 #include "annotate_support.h"
-#include "annotation_clip.h"
-#include "desktop_capture.h"
+#include "annotation_kinds.h"
 #include "monitor_list.h"
-#include "pixelate.h"
 #include "paint_scale.h"
+#include "pixelate.h"
 #include "paint_surface.h"
 #include "shape_painters.h"
 #include "stroke_in_progress.h"
@@ -26,7 +25,7 @@ constexpr Colour kRed = MakeColour(255, 0, 0, 255);
 constexpr uint32_t kOpaqueRed = 0xFFFF0000u;  // as stored: premultiplied ARGB
 
 // Each shape painted on a render target as the engine paints its layers: through a paint
-// surface, at the capture monitor's scale.
+// surface, at a monitor's scale step.
 template <class Paint>
 void WithSurface(SOUI::IRenderTarget* rt, const RenderOptions& o, Paint paint)
 {
@@ -34,22 +33,22 @@ void WithSurface(SOUI::IRenderTarget* rt, const RenderOptions& o, Paint paint)
     if (Gdiplus::Graphics* g = surface.Graphics()) paint(*g);
 }
 
-void DrawRectangle(SOUI::IRenderTarget* rt, const RECT& r, float width, Colour colour, const RenderOptions& o = {})
+void DrawRectangle(SOUI::IRenderTarget* rt, const RECT& r, float width, Colour colour, const RenderOptions& o = {},
+                   float s = 1.0f)
 {
-    const float s = AnnotationScale();
     WithSurface(rt, o, [&](Gdiplus::Graphics& g) { PaintRectangle(g, r, width, colour, s); });
 }
 
-void DrawEllipse(SOUI::IRenderTarget* rt, const RECT& r, float width, Colour colour, const RenderOptions& o = {})
+void DrawEllipse(SOUI::IRenderTarget* rt, const RECT& r, float width, Colour colour, const RenderOptions& o = {},
+                 float s = 1.0f)
 {
-    const float s = AnnotationScale();
     WithSurface(rt, o, [&](Gdiplus::Graphics& g) { PaintEllipse(g, r, width, colour, s); });
 }
 
-void DrawLine(SOUI::IRenderTarget* rt, POINT a, POINT b, float width, Colour colour, const RenderOptions& o = {})
+void DrawLine(SOUI::IRenderTarget* rt, POINT a, POINT b, float width, Colour colour, const RenderOptions& o = {},
+              float s = 1.0f)
 {
     if (a.x == b.x && a.y == b.y) return;
-    const float s = AnnotationScale();
     WithSurface(rt, o, [&](Gdiplus::Graphics& g) { PaintLine(g, a, b, width, colour, s); });
 }
 
@@ -60,17 +59,16 @@ void DrawArrow(SOUI::IRenderTarget* rt, POINT tail, POINT head, float size, Colo
 }
 
 void DrawStroke(SOUI::IRenderTarget* rt, const PointList& points, float width, Colour colour,
-                const RenderOptions& o = {})
+                const RenderOptions& o = {}, float s = 1.0f)
 {
     if (points.empty()) return;
-    const float s = AnnotationScale();
     WithSurface(rt, o, [&](Gdiplus::Graphics& g) { PaintStroke(g, points, width, colour, s); });
 }
 
-void DrawHighlight(SOUI::IRenderTarget* rt, POINT a, POINT b, float size, Colour colour, const RenderOptions& o = {})
+void DrawHighlight(SOUI::IRenderTarget* rt, POINT a, POINT b, float size, Colour colour, const RenderOptions& o = {},
+                   float s = 1.0f)
 {
     if (a.x == b.x && a.y == b.y) return;
-    const float s = AnnotationScale();
     WithSurface(rt, o, [&](Gdiplus::Graphics& g) {
         PaintHighlight(g, a, b, static_cast<int>(size), colour, HighlightAlpha(colour), s);
     });
@@ -84,9 +82,6 @@ void DrawDot(SOUI::IRenderTarget* rt, POINT centre, int radius, float outlineWid
 
 class Renderers : public testing::Test {
 protected:
-    void SetUp() override { SetAnnotationClip(AnnotationClip{0, 0, 400, 400}); }
-    void TearDown() override { SetAnnotationClip(AnnotationClip{}); }
-
     SOUI::SAutoRefPtr<SOUI::IRenderTarget> rt = MakeTarget(400, 400);
     uint32_t At(int x, int y) { return PixelAt(TargetBitmap(rt), x, y); }
     // Painted rows in column x between y0 and y1.
@@ -96,29 +91,6 @@ protected:
         for (int y = y0; y < y1; ++y) n += At(x, y) != 0;
         return n;
     }
-};
-
-// The monitor that holds the capture shown at another scale while it lives.
-class ScaleOfCaptureMonitor {
-public:
-    explicit ScaleOfCaptureMonitor(float scale)
-    {
-        MonitorRecord* m = MonitorAt(CapturePoint());
-        if (!m) return;
-        monitor_ = m;
-        saved_ = m->LogicalRect();
-        const RECT p = m->PhysicalRect();
-        m->SetLogicalRect(RECT{p.left, p.top, p.left + static_cast<LONG>((p.right - p.left) / scale),
-                               p.top + static_cast<LONG>((p.bottom - p.top) / scale)});
-    }
-    ~ScaleOfCaptureMonitor()
-    {
-        if (monitor_) monitor_->SetLogicalRect(saved_);
-    }
-
-private:
-    MonitorRecord* monitor_ = nullptr;
-    RECT saved_{};
 };
 
 TEST_F(Renderers, ARedRectangleOutlineIsRedOnItsEdgesOnly)
@@ -182,7 +154,7 @@ TEST_F(Renderers, TheHighlighterHasRoundEndsOnTheOuterSides)
     EXPECT_NE(At(244, 244), 0u);
 }
 
-TEST_F(Renderers, ClippedToTheAnnotationRectangleUnlessNoClip)
+TEST_F(Renderers, ClippedToTheAnnotationRectangleWhenGivenOne)
 {
     const std::vector<std::pair<const char*, std::function<void(const RenderOptions&)>>> draws = {
         {"rectangle",
@@ -213,8 +185,9 @@ TEST_F(Renderers, ClippedToTheAnnotationRectangleUnlessNoClip)
     for (const auto& [what, draw] : draws) {
         SOUI::CRect all(0, 0, 400, 400);
         rt->ClearRect(&all, 0);
-        SetAnnotationClipRect(RECT{0, 0, 100, 400});
-        draw(RenderOptions{});
+        RenderOptions clipped;
+        clipped.clip = RECT{0, 0, 100, 400};
+        draw(clipped);
         int left = 0, right = 0;
         for (int y = 0; y < 100; ++y) {
             for (int x = 0; x < 100; ++x) left += At(x, y) != 0;
@@ -223,13 +196,11 @@ TEST_F(Renderers, ClippedToTheAnnotationRectangleUnlessNoClip)
         EXPECT_GT(left, 0) << what;
         EXPECT_EQ(right, 0) << what << " drawn beyond the region";
 
-        RenderOptions noClip;
-        noClip.noClip = true;
-        draw(noClip);
+        draw(RenderOptions{});
         int beyond = 0;
         for (int y = 0; y < 100; ++y)
             for (int x = 100; x < 400; ++x) beyond += At(x, y) != 0;
-        EXPECT_GT(beyond, 0) << what << " with no-clip";
+        EXPECT_GT(beyond, 0) << what << " with no clip";
     }
 }
 
@@ -258,55 +229,54 @@ TEST_F(Renderers, ADotIsFilledOverItsOutline)
 
 struct ScaledWidth {
     const char* what;
-    float scale;
-    std::function<void(SOUI::IRenderTarget*)> draw;  // horizontal, through (200, 100)
+    float scale;                                                 // the monitor's
+    std::function<void(SOUI::IRenderTarget*, float step)> draw;  // horizontal, through (200, 100)
     int rows;
 };
 
-TEST_F(Renderers, WidthsFollowTheScaleStepOfTheCaptureMonitor)
+TEST_F(Renderers, WidthsFollowTheScaleStepOfTheMonitor)
 {
     const ScaledWidth cases[] = {
         {"line of size 3 at scale 1", 1.0f,
-         [](SOUI::IRenderTarget* t) {
-             DrawLine(t, {50, 100}, {350, 100}, 3, kRed);
+         [](SOUI::IRenderTarget* t, float step) {
+             DrawLine(t, {50, 100}, {350, 100}, 3, kRed, {}, step);
          },
          3},
         {"line of size 3 at scale 1.5", 1.5f,
-         [](SOUI::IRenderTarget* t) {
-             DrawLine(t, {50, 100}, {350, 100}, 3, kRed);
+         [](SOUI::IRenderTarget* t, float step) {
+             DrawLine(t, {50, 100}, {350, 100}, 3, kRed, {}, step);
          },
          6},
         {"highlighter of size 1 at scale 1.25", 1.25f,
-         [](SOUI::IRenderTarget* t) {
-             DrawHighlight(t, {50, 100}, {350, 100}, 1, kRed);
+         [](SOUI::IRenderTarget* t, float step) {
+             DrawHighlight(t, {50, 100}, {350, 100}, 1, kRed, {}, step);
          },
          12},
         {"highlighter of size 3 at scale 1.5", 1.5f,
-         [](SOUI::IRenderTarget* t) {
-             DrawHighlight(t, {50, 100}, {350, 100}, 3, kRed);
+         [](SOUI::IRenderTarget* t, float step) {
+             DrawHighlight(t, {50, 100}, {350, 100}, 3, kRed, {}, step);
          },
          40},
     };
     for (const ScaledWidth& c : cases) {
         SOUI::SAutoRefPtr<SOUI::IRenderTarget> target = MakeTarget(400, 400);
-        {
-            ScaleOfCaptureMonitor scale(c.scale);
-            c.draw(target);
-        }
+        c.draw(target, ScaleStep(c.scale));
         int rows = 0;
         for (int y = 0; y < 400; ++y) rows += PixelAt(TargetBitmap(target), 200, y) != 0;
         EXPECT_EQ(rows, c.rows) << c.what;
     }
-    EXPECT_EQ(AnnotationScale(), 1.0f);
 
-    // The arrow keeps its head whatever the scale.
+    // The arrow, drawn as its kind is, keeps its head whatever the scale.
     SOUI::SAutoRefPtr<SOUI::IRenderTarget> plain = MakeTarget(400, 400);
     SOUI::SAutoRefPtr<SOUI::IRenderTarget> scaled = MakeTarget(400, 400);
-    DrawArrow(plain, {50, 100}, {220, 160}, 3, kRed);
-    {
-        ScaleOfCaptureMonitor scale(2.0f);
-        DrawArrow(scaled, {50, 100}, {220, 160}, 3, kRed);
-    }
+    GraphicMetaData arrow;
+    arrow.kind = kKindArrow;
+    arrow.first = POINT{50, 100};
+    arrow.second = POINT{220, 160};
+    for (auto [target, step] : {std::pair{plain.get(), 1.0f}, std::pair{scaled.get(), 2.0f}})
+        WithSurface(target, {}, [&](Gdiplus::Graphics& g) {
+            FindKind(kKindArrow)->paint(g, arrow, ShapePaint{kRed, 3, step, false});
+        });
     const auto* a = static_cast<const uint32_t*>(TargetBitmap(plain)->GetPixelBits());
     const auto* b = static_cast<const uint32_t*>(TargetBitmap(scaled)->GetPixelBits());
     EXPECT_TRUE(std::equal(a, a + 400 * 400, b));
@@ -483,7 +453,7 @@ TEST_F(MosaicLayer, StrokesShowTheBlocksOfTheirOwnLevelWhereTheyWereAveraged)
 
 TEST_F(MosaicLayer, TheBrushIsWiderAtAHigherScaleStep)
 {
-    ScaleOfCaptureMonitor scale(1.25f);
+    canvas.scaleStep = 1.25f;
     ASSERT_TRUE(c.AddMosaic({{300, 300}, {600, 300}}, 5, 10));
     SOUI::SAutoRefPtr<SOUI::IBitmapS> layer = c.RenderMosaics();
     ASSERT_TRUE(layer);
@@ -497,16 +467,17 @@ TEST_F(MosaicLayer, TheBrushIsWiderAtAHigherScaleStep)
 
 TEST_F(Renderers, ThePreviewShowsTheStrokeInProgressInsideTheRegion)
 {
-    SetAnnotationClipRect(RECT{0, 0, 200, 400});
     StrokeInProgress s;
-    s.Press(POINT{50, 50}, kKindRectangle, 3, RECT{0, 0, 400, 400}, RECT{0, 0, 400, 400});
+    s.Press(POINT{50, 50}, kKindRectangle, 3, RECT{0, 0, 200, 400}, RECT{0, 0, 400, 400});
     s.PaintPreview(rt, kRed, nullptr);  // nothing dragged yet
     EXPECT_EQ(At(50, 50), 0u);
-    s.Move(POINT{300, 150}, false);
+    s.Move(POINT{300, 150}, false);  // held at the region's right edge
     s.PaintPreview(rt, kRed, nullptr);
     EXPECT_EQ(At(50, 100), kOpaqueRed);
     EXPECT_EQ(At(150, 50), kOpaqueRed);
-    EXPECT_EQ(At(250, 50), 0u);  // beyond the region
+    EXPECT_EQ(At(199, 100), kOpaqueRed);
+    EXPECT_EQ(At(201, 100), 0u);  // the pen's outer half, beyond the region
+    EXPECT_EQ(At(250, 50), 0u);
     EXPECT_EQ(At(100, 100), 0u);
 
     // A mosaic preview paints from the picture it is given.

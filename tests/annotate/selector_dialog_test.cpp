@@ -35,7 +35,7 @@ protected:
         Tool(button);
         Drag(a, b);
         Tool(button);
-        ASSERT_EQ(dialog_->CurrentToolButton(), -1);
+        ASSERT_EQ(dialog_->Bars().CurrentToolButton(), -1);
     }
     AnnotationSelector* Editor() const
     {
@@ -55,12 +55,12 @@ protected:
 
 TEST_F(SelectorInDialog, PickedUpWithNoToolTheBarsFollowAndTheResultHoldsItWithoutHandles)
 {
-    dialog_->ChooseColour(1);
-    dialog_->ChooseDot(kDotBig);
+    dialog_->Bars().ChooseColour(1);
+    dialog_->Bars().ChooseDot(kDotBig);
     DrawWith(kToolButtonFirst + kKindArrow, POINT{450, 350}, POINT{650, 350});
     // Other attributes chosen meanwhile; no tool.
-    dialog_->ChooseColour(5);
-    dialog_->ChooseDot(kDotSmall);
+    dialog_->Bars().ChooseColour(5);
+    dialog_->Bars().ChooseDot(kDotSmall);
     ASSERT_NE(Editor(), nullptr);
 
     Drag(POINT{550, 350}, POINT{550, 380});
@@ -69,7 +69,7 @@ TEST_F(SelectorInDialog, PickedUpWithNoToolTheBarsFollowAndTheResultHoldsItWitho
     EXPECT_EQ(Shape(0).second, (POINT{650, 380}));
     EXPECT_EQ(canvas_->HistoryCount(), 3) << "the region, the arrow, the move";
     // The arrow tool, colour 1 and the arrow's size.
-    EXPECT_EQ(dialog_->CurrentToolButton(), kToolButtonFirst + kKindArrow);
+    EXPECT_EQ(dialog_->Bars().CurrentToolButton(), kToolButtonFirst + kKindArrow);
     EXPECT_EQ(canvas_->Tools().colour, CanvasColourOf(1));
     EXPECT_EQ(canvas_->PenSize(), 5);
     EXPECT_EQ(canvas_->HistoryCount(), 3) << "following the arrow's colour and size records nothing";

@@ -117,7 +117,7 @@ protected:
 
 TEST_F(TextTool, AReleaseMakesAFocusedBoxThatGrowsWithItsTextInsideTheRegion)
 {
-    dialog_->ChooseColour(3);
+    dialog_->Bars().ChooseColour(3);
     const POINT click{600, 450};
     CEdit* box = NewBox(click);
     ASSERT_NE(box, nullptr);
@@ -206,7 +206,6 @@ TEST_F(TextTool, KeysThatEndOrEditTheCaptureBelongToTheTextWhileABoxHasTheFocus)
     EXPECT_EQ(canvas_->Collection().AnnotationCount(), 0u);
     Key(VK_ESCAPE);
     EXPECT_TRUE(dialog_->Ended());
-    SwitchScreenWatcher::Instance()->stop = false;
 }
 
 TEST_F(TextTool, ABoxLeftBlankGoesWithNothingToUndo)
@@ -364,8 +363,8 @@ TEST_F(TextTool, ACaptureEndingInTheMiddleOfAFrameDragLeavesTheCaretBlinkTimeAlo
 
 TEST_F(TextTool, TheResultCarriesTheVisibleBoxesTextWhereTheScreenShowsIt)
 {
-    dialog_->ChooseColour(3);
-    dialog_->OnFontSizeChosen(4);
+    dialog_->Bars().ChooseColour(3);
+    dialog_->Bars().OnFontSizeChosen(4);
     CEdit* box = NewBox(POINT{600, 450});
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->FontHeight(), 36);
@@ -421,9 +420,9 @@ TEST_F(TextTool, ColourAndFontSizeChangeTheBoxBeingTyped)
     Type(L"size");
     Repaint();
     const CRect small = box->GetWindowRect();
-    dialog_->ChooseColour(5);
+    dialog_->Bars().ChooseColour(5);
     EXPECT_EQ(box->GetTextColor(), CanvasColourOf(5));
-    dialog_->OnFontSizeChosen(4);
+    dialog_->Bars().OnFontSizeChosen(4);
     Repaint();
     EXPECT_EQ(box->FontHeight(), 36);
     EXPECT_GT(box->GetWindowRect().Height(), small.Height());
@@ -431,14 +430,14 @@ TEST_F(TextTool, ColourAndFontSizeChangeTheBoxBeingTyped)
 
     // Clicked into again with no tool chosen, the bars take the box's tool, size and colour.
     Key(VK_ESCAPE);
-    dialog_->ChooseColour(1);
-    dialog_->OnFontSizeChosen(0);
+    dialog_->Bars().ChooseColour(1);
+    dialog_->Bars().OnFontSizeChosen(0);
     Tool(kToolButtonText);  // deselects it
-    ASSERT_EQ(dialog_->CurrentToolButton(), -1);
+    ASSERT_EQ(dialog_->Bars().CurrentToolButton(), -1);
     const CRect r = box->GetWindowRect();
     Click(POINT{r.left + r.Width() / 2, r.top + r.Height() / 2});
     EXPECT_EQ(canvas_->FocusedEditor(), box);
-    EXPECT_EQ(dialog_->CurrentToolButton(), kToolButtonText);
+    EXPECT_EQ(dialog_->Bars().CurrentToolButton(), kToolButtonText);
     EXPECT_EQ(canvas_->Tools().fontSize, 20);
     EXPECT_EQ(canvas_->Tools().colour, CanvasColourOf(5));
 }
@@ -514,7 +513,7 @@ TEST_F(TextTool, AnnotationsOverABoxTakeThePointerAndADoubleClickInTheBoxSelects
 
 TEST_F(TextToolIme, ACompositionShowsAtTheCaretAndWhatItCommitsEntersTheTextThereAsOneUndoStep)
 {
-    dialog_->ChooseColour(3);
+    dialog_->Bars().ChooseColour(3);
     const DWORD colour = Rgb(kPalette[3]);
     CEdit* box = NewBox(POINT{600, 450});
     ASSERT_NE(box, nullptr);
@@ -655,5 +654,4 @@ TEST_F(TextToolIme, KeysDuringACompositionEditItAndNeverReachTheCapture)
     EXPECT_FALSE(dialog_->Ended());
     Key(VK_ESCAPE);
     EXPECT_TRUE(dialog_->Ended());
-    SwitchScreenWatcher::Instance()->stop = false;
 }

@@ -1,6 +1,8 @@
-// The capture dialog's keys for precision: what the arrow keys act on, how far the pointer and
-// a fixed region step (clamped to the monitor, never below one pixel), and the texts of a
-// copied colour.
+// The capture dialog's keys: which command a key chooses (its modifiers, whether a text box
+// has the keys, the hook's chords apart); for precision, what the arrow keys act on, how far
+// the pointer and a fixed region step (clamped to the monitor, never below one pixel), and the
+// texts of a copied colour.
+#include "capture_commands.h"
 #include "capture_keys.h"
 #include "test_support.h"
 
@@ -12,6 +14,64 @@ namespace {
 const RECT kMonitor{1920, 0, 3200, 1024};
 // Its canvas.
 const RECT kCanvas{0, 0, 1280, 1024};
+
+// Rows shaped as the dialog's command table writes them.
+struct Row {
+    const char* name;
+    KeyChord key;
+    bool (*keyWhen)(const CaptureState&);
+};
+const Row kRows[] = {
+    {"undo", {'Z', Mod::Down, Mod::Up}, NotTyping},
+    {"undo all", {'Z', Mod::Down, Mod::Down, Mod::Any, true}, NotTyping},
+    {"save", {'S', Mod::Down}, nullptr},
+    {"end typing", {VK_ESCAPE}, Typing},
+    {"escape", {VK_ESCAPE}, NotTyping},
+    {"finish", {VK_RETURN}, NotTyping},
+    {"hex colour", {'C', Mod::Up, Mod::Up, Mod::Up}, LoupeShowing},
+    {"decimal colour", {'C', Mod::Up, Mod::Up, Mod::Down}, LoupeShowing},
+    {"no key", {}, nullptr},
+};
+
+TEST(CommandForKey, TheChordTheStateAndTheHookChooseTheRow)
+{
+    struct Case {
+        UINT vk;
+        bool ctrl, alt, typing, fromHook;
+        const char* row;  // null: no command
+        bool shift = false, loupe = false;
+    };
+    const Case cases[] = {
+        {'Z', true, false, false, false, "undo"},
+        {'Z', true, false, true, false, nullptr},  // the text box's own undo
+        {'Z', false, false, false, false, nullptr},
+        {'Z', true, true, false, false, nullptr},  // Ctrl+Alt+Z is not undo, and comes from the hook
+        {'Z', true, true, false, true, "undo all"},
+        {'Z', true, false, false, true, nullptr},
+        {'S', true, false, true, false, "save"},  // saving works while typing too
+        {'S', true, true, false, false, "save"},
+        {'S', false, false, false, false, nullptr},
+        {VK_ESCAPE, false, false, true, false, "end typing"},
+        {VK_ESCAPE, true, false, false, false, "escape"},  // any modifiers
+        {VK_RETURN, false, false, true, false, nullptr},   // a new line in the box
+        {VK_RETURN, false, true, false, false, "finish"},
+        {'C', false, false, false, false, "hex colour", false, true},
+        {'C', false, false, false, false, "decimal colour", true, true},
+        {'C', false, false, false, false, nullptr, false, false},  // no loupe: no colour
+        {'C', true, false, false, false, nullptr, false, true},    // Ctrl+C is no colour copy
+        {0, false, false, false, false, nullptr},                  // a row without a key matches nothing
+    };
+    for (const Case& c : cases) {
+        CaptureState state;
+        state.typing = c.typing;
+        state.loupeShowing = c.loupe;
+        const Row* row =
+            CommandForKey(kRows, std::size(kRows), c.vk, Modifiers{c.ctrl, c.alt, c.shift}, state, c.fromHook);
+        EXPECT_STREQ(row ? row->name : nullptr, c.row)
+            << "key " << c.vk << (c.ctrl ? " ctrl" : "") << (c.alt ? " alt" : "") << (c.shift ? " shift" : "")
+            << (c.typing ? " typing" : "") << (c.loupe ? " loupe" : "") << (c.fromHook ? " from the hook" : "");
+    }
+}
 
 TEST(ArrowTarget, PointerBeforeThePressRegionAfterItNothingWhileOthersHaveTheKeys)
 {

@@ -1,5 +1,6 @@
-// The global hooks with real keys and clicks from the X server: the Windows key with an
-// arrow is swallowed while the preventer is in, and observers may swallow mouse events.
+// The global hooks with real keys and clicks from the X server: each hook lives while someone
+// listens to it, the Windows key with an arrow is swallowed while the preventer is in, and
+// mouse observers may swallow mouse events.
 #include "global_hooks.h"
 #include "test_support.h"
 
@@ -89,21 +90,31 @@ TEST(WindowAndDirectionKeyPrevent, Decisions)
     }
 }
 
-TEST(GlobalHookManager, HooksLiveWhileAListHasEntries)
+TEST(GlobalHookManager, EachHookLivesWhileSomeoneListensToIt)
 {
     GlobalHookManager* manager = GlobalHookManager::Instance();
-    Recorder dialog;
-    EXPECT_FALSE(manager->Hooked());
+    Recorder dialog, loupe;
+    EXPECT_FALSE(manager->KeyboardHooked());
+    EXPECT_FALSE(manager->MouseHooked());
+    // The keys' listeners bring the keyboard hook alone.
     manager->AddHookObserver(&dialog);
-    EXPECT_TRUE(manager->Hooked());
+    EXPECT_TRUE(manager->KeyboardHooked());
+    EXPECT_FALSE(manager->MouseHooked());
     manager->AddKeyPreventer(WindowAndDirectionKeyPrevent::Instance());
     manager->AddKeyPreventer(WindowAndDirectionKeyPrevent::Instance());
     manager->RemoveHookObserver(&dialog);
-    EXPECT_TRUE(manager->Hooked());
+    EXPECT_TRUE(manager->KeyboardHooked());
     manager->RemoveKeyPreventer(WindowAndDirectionKeyPrevent::Instance());
-    EXPECT_FALSE(manager->Hooked());  // added twice, held once
+    EXPECT_FALSE(manager->KeyboardHooked());  // added twice, held once
     manager->RemoveKeyPreventer(WindowAndDirectionKeyPrevent::Instance());
+    // A mouse observer brings the mouse hook alone, and takes it away with it.
+    manager->AddMouseObserver(&loupe);
+    EXPECT_TRUE(manager->MouseHooked());
+    EXPECT_FALSE(manager->KeyboardHooked());
     manager->AddHookObserver(&dialog);
+    manager->RemoveMouseObserver(&loupe);
+    EXPECT_FALSE(manager->MouseHooked());
+    EXPECT_TRUE(manager->KeyboardHooked());
     GlobalHookManager::Release();
     WindowAndDirectionKeyPrevent::DeleteInstance();
 }
@@ -133,23 +144,23 @@ TEST(GlobalHookManager, WindowsArrowIsSwallowedWhileThePreventerIsIn)
     ASSERT_TRUE(WaitUntil([&] { return Received(window.keysDown, VK_LEFT); }));
 
     manager->RemoveHookObserver(&dialog);
-    EXPECT_FALSE(manager->Hooked());
+    EXPECT_FALSE(manager->KeyboardHooked());
     GlobalHookManager::Release();
     WindowAndDirectionKeyPrevent::DeleteInstance();
 }
 
-TEST(GlobalHookManager, ObserverMaySwallowClicks)
+TEST(GlobalHookManager, AMouseObserverMaySwallowClicks)
 {
     InputWindow window;
     ASSERT_TRUE(WaitUntil([&] { return window.Focused(); }));
-    Recorder dialog;
-    dialog.swallowMouse = true;
-    GlobalHookManager::Instance()->AddHookObserver(&dialog);
+    Recorder loupe;
+    loupe.swallowMouse = true;
+    GlobalHookManager::Instance()->AddMouseObserver(&loupe);
     ASSERT_TRUE(Xdotool(L"mousemove 300 300 click 1"));
-    ASSERT_TRUE(WaitUntil([&] { return dialog.mouse >= 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return loupe.mouse >= 3; }));
     EXPECT_EQ(window.clicks, 0);
 
-    dialog.swallowMouse = false;
+    loupe.swallowMouse = false;
     ASSERT_TRUE(Xdotool(L"click 1"));
     ASSERT_TRUE(WaitUntil([&] { return window.clicks == 1; }));
     GlobalHookManager::Release();

@@ -3,6 +3,7 @@
 // its pixels shows, the panel's lines and what a move repaints.
 #include "magnifier_geometry.h"
 #include "monitor_list.h"
+#include "scale_attributes.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 
 namespace {
 
-// The capture layout's values.
+namespace sa = scale_attributes;
+
+// The capture layout's values, scaled as the loupe's attributes are.
 const std::wstring kLayout[7] = {L"130", L"130", L"15", L"15", L"30", L"30", L"54"};
 
 LoupeSizes SizesAt(float step)
@@ -19,7 +22,7 @@ LoupeSizes SizesAt(float step)
     LoupeSizes s;
     int* fields[7] = {&s.zoomWidth,   &s.zoomHeight,   &s.offsetX,   &s.offsetY,
                       &s.sampleWidth, &s.sampleHeight, &s.infoHeight};
-    for (int i = 0; i < 7; ++i) *fields[i] = ScaledLoupeAttribute(kLayout[i], step);
+    for (int i = 0; i < 7; ++i) *fields[i] = sa::ReadNumber(sa::Number(kLayout[i], step));
     return s;
 }
 
@@ -58,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(Steps, LoupeScale,
 
 TEST(LoupeAttribute, ReadsNumbersAsTheLayoutParserDoes)
 {
-    EXPECT_EQ(ScaledLoupeAttribute(L" 54", 2.0f), 108);
-    EXPECT_EQ(ScaledLoupeAttribute(L"15px", 1.25f), 18);
-    EXPECT_EQ(ScaledLoupeAttribute(L"wide", 2.0f), 0);
+    EXPECT_EQ(sa::Number(L" 54", 2.0f), L"108");
+    EXPECT_EQ(sa::Number(L"15px", 1.25f), L"18");
+    EXPECT_EQ(sa::Number(L"wide", 2.0f), L"0");
 }
 
 // ---- placement ---------------------------------------------------------------------------------

@@ -3,9 +3,8 @@
 // inside the hook, and the hook never waits on the locks), the loupe's pixels as painted,
 // freezing and starting over, the sizes again at a new monitor's scale, the repaint after a
 // monitor switch, and the canvas's flush covering the loupe.
-#include "desktop_capture.h"
+#include "capture_session.h"
 #include "magnifier.h"
-#include "monitor_list.h"
 #include "redraw_tracker.h"
 #include "snapshot_ctrl.h"
 #include "test_support.h"
@@ -40,15 +39,29 @@ void Pump()
     }
 }
 
-// A low-level mouse move as the system hands it to the hook.
-LRESULT HookMove(POINT desktop)
+// A low-level mouse event as the system hands it to the program's hook.
+LRESULT HookEvent(WPARAM event, POINT desktop)
 {
     MSLLHOOKSTRUCT info{};
     info.pt = desktop;
-    return SMagnifier::HookProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&info));
+    return GlobalHookManager::MouseProc(HC_ACTION, event, reinterpret_cast<LPARAM>(&info));
 }
+LRESULT HookMove(POINT desktop) { return HookEvent(WM_MOUSEMOVE, desktop); }
+
+bool MouseHooked() { return GlobalHookManager::Instance()->MouseHooked(); }
 
 RECT Expected(POINT pointer, const LoupeSizes& sizes) { return PlaceLoupe(pointer, sizes, kWidth, kHeight); }
+
+// A host window over the capture session's monitor, as the capture dialog is: its widgets
+// follow that monitor's scale.
+class SessionHost : public SHostWnd, public ScaleSource {
+public:
+    explicit SessionHost(CaptureSession& session) : SHostWnd(nullptr), session_(session) {}
+    MonitorScale Scale() const override { return session_.Scale(); }
+
+private:
+    CaptureSession& session_;
+};
 
 class MagnifierWidget : public testing::Test {
 protected:
@@ -60,16 +73,17 @@ protected:
         app_ = new SApplication(factory_, GetModuleHandleW(nullptr));
         app_->RegisterWindowClass<SSnapshotCtrl>();
         app_->RegisterWindowClass<SMagnifier>();
-        InventoryMonitors();
-        CaptureMonitorAt(POINT{10, 10});
-        if (HBITMAP pending = TakePendingCapture()) DeleteObject(pending);
+        screen_ = new ScreenModel();
+        session_ = new CaptureSession(*screen_);
+        session_->CaptureMonitorAt(POINT{10, 10});
+        if (HBITMAP pending = session_->TakePendingCapture()) DeleteObject(pending);
     }
     static void TearDownTestSuite()
     {
-        StopWatcher();
+        session_->StopWatcher();
         delete app_;
-        ReleaseMonitorList();
-        ResetCaptureState();
+        delete session_;
+        delete screen_;
         factory_->Release();
         decoder_->Release();
     }
@@ -91,6 +105,7 @@ protected:
         host_.Create(nullptr, WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, kWidth, kHeight);
         canvas_ = host_.FindChildByName2<SSnapshotCtrl>(L"snapshot");
         ASSERT_NE(canvas_, nullptr);
+        canvas_->UseSession(*session_);
         canvas_->InitChildren();
         canvas_->SetCanvasSize(kWidth, kHeight);
         canvas_->SetScreenRect(RECT{0, 0, kWidth, kHeight});
@@ -109,8 +124,10 @@ protected:
     static SRenderFactory_GDI* factory_;
     static SImgDecoderFactory_GDIP* decoder_;
     static SApplication* app_;
+    static ScreenModel* screen_;
+    static CaptureSession* session_;
     SAutoRefPtr<IBitmapS> frozen_;
-    SHostWnd host_{nullptr};
+    SessionHost host_{*session_};
     SSnapshotCtrl* canvas_ = nullptr;
     SMagnifier* loupe_ = nullptr;
 };
@@ -118,10 +135,12 @@ protected:
 SRenderFactory_GDI* MagnifierWidget::factory_ = nullptr;
 SImgDecoderFactory_GDIP* MagnifierWidget::decoder_ = nullptr;
 SApplication* MagnifierWidget::app_ = nullptr;
+ScreenModel* MagnifierWidget::screen_ = nullptr;
+CaptureSession* MagnifierWidget::session_ = nullptr;
 
 TEST_F(MagnifierWidget, TheCanvasInstallsTheHookAndTheLayoutGivesTheSizes)
 {
-    EXPECT_TRUE(SMagnifier::HookInstalled());
+    EXPECT_TRUE(MouseHooked());
     const LoupeSizes& s = loupe_->Sizes();
     EXPECT_EQ((std::vector<int>{s.zoomWidth, s.zoomHeight, s.offsetX, s.offsetY, s.sampleWidth, s.sampleHeight,
                                 s.infoHeight}),
@@ -151,9 +170,7 @@ TEST_F(MagnifierWidget, TheHookOnlyRecordsTheLoupeMovesWhenItsMessageIsHandled)
     Pump();
 
     // Clicks and other events leave it where it is.
-    MSLLHOOKSTRUCT info{};
-    info.pt = POINT{100, 100};
-    SMagnifier::HookProc(HC_ACTION, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&info));
+    HookEvent(WM_LBUTTONDOWN, POINT{100, 100});
     Pump();
     EXPECT_EQ(loupe_->Pointer(), (POINT{1890, 1000}));
 }
@@ -202,7 +219,7 @@ TEST_F(MagnifierWidget, FrozenItFollowsNothingUntilItStartsOver)
     HookMove(POINT{400, 300});
     Pump();
     loupe_->Freeze();
-    EXPECT_FALSE(SMagnifier::HookInstalled());
+    EXPECT_FALSE(MouseHooked());
     EXPECT_FALSE(loupe_->IsVisible());
     EXPECT_EQ(loupe_->ShownArea(), RECT{});
     const RECT frozenAt = loupe_->Loupe();
@@ -216,7 +233,7 @@ TEST_F(MagnifierWidget, FrozenItFollowsNothingUntilItStartsOver)
         return GetCursorPos(&p) && p.x == 1000 && p.y == 600;
     }));
     loupe_->StartOver();
-    EXPECT_TRUE(SMagnifier::HookInstalled());
+    EXPECT_TRUE(MouseHooked());
     EXPECT_TRUE(loupe_->IsVisible());
     EXPECT_EQ(loupe_->Loupe(), Expected(POINT{1000, 600}, loupe_->Sizes()));
     EXPECT_EQ(loupe_->ShownArea(), WithPanel(loupe_->Loupe(), 54));
@@ -224,7 +241,7 @@ TEST_F(MagnifierWidget, FrozenItFollowsNothingUntilItStartsOver)
 
 TEST_F(MagnifierWidget, TakesTheNewMonitorsScaleWhenTheSourceIsSetWithReapply)
 {
-    MonitorRecord* record = MonitorAt(CapturePoint());
+    MonitorRecord* record = screen_->Monitors().At(session_->CapturePoint());
     ASSERT_NE(record, nullptr);
     const RECT physical = record->PhysicalRect(), logical = record->LogicalRect();
     // A monitor at 200 %: half as many logical pixels.

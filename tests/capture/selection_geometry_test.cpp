@@ -153,7 +153,7 @@ TEST(HitTest, TheSelectorsHoverCodesPickTheAnnotationCursors)
         c.cornerCode = r.corner;
         c.edgeCode = r.edge;
         c.toolActive = r.toolActive;
-        c.tool = r.toolActive ? 1 : 0;
+        c.toolDrag = r.toolActive ? kDragShapeTool : kDragNone;
         EXPECT_EQ(HitTestSelection(c, POINT{200, 150}), r.expected)
             << "kind " << r.kind << " corner " << r.corner << " edge " << r.edge << " tool " << r.toolActive;
         // The region's own handles come first.

@@ -1,6 +1,7 @@
 // The tool bars' rules without windows: the scale arithmetic of the scale-aware widgets,
 // where the bars go around the region at every monitor edge, the typed position, and the
 // tables behind the attribute bar.
+#include "annotation_kinds.h"
 #include "bar_placement.h"
 #include "monitor_list.h"
 #include "scale_attributes.h"
@@ -8,6 +9,9 @@
 #include "toolbar_tables.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace sa = scale_attributes;
 
@@ -211,7 +215,29 @@ TEST(ToolbarTables, EachToolShowsItsGroups)
     EXPECT_EQ(AttrGroupsFor(37), kGroupDots | kGroupMosaic);
     EXPECT_EQ(AttrGroupsFor(38), kGroupFont | kGroupColour | kGroupPalette);
     EXPECT_EQ(AttrGroupsFor(30), kGroupPosition);
-    EXPECT_EQ(AttrGroupsFor(39), 0);
+    EXPECT_EQ(AttrGroupsFor(kToolButtonFirst - 1), 0);
+}
+
+// A tool half added (a kind the engine draws with no button, a button whose kind the engine
+// does not know, two buttons under one name or id) shows here rather than as a missing button.
+TEST(ToolTable, EveryDrawingKindHasOneButtonAndEveryButtonAKind)
+{
+    std::set<std::wstring> names;
+    std::set<int> ids;
+    for (size_t i = 0; i < ToolRowCount(); ++i) {
+        const ToolRow& row = ToolRows()[i];
+        EXPECT_TRUE(names.insert(row.button).second) << "two buttons named " << row.button;
+        EXPECT_TRUE(ids.insert(row.ButtonId()).second) << "two buttons with id " << row.ButtonId();
+        EXPECT_EQ(ToolOfButton(row.ButtonId()), &row);
+        EXPECT_EQ(KindOfButton(row.ButtonId()), row.kind);
+        // The position bar and the text boxes are no annotation records; every other tool is.
+        if (row.kind != kKindNone && !row.textBox) EXPECT_NE(FindKind(row.kind), nullptr) << row.button;
+        EXPECT_NE(row.groups, 0) << row.button;
+    }
+    for (int kind = kKindNone; kind <= 64; ++kind)
+        if (FindKind(kind)) EXPECT_NE(ToolOfKind(kind), nullptr) << "kind " << kind << " has no button";
+    EXPECT_EQ(KindOfButton(-1), ToolState::kToolNone);
+    EXPECT_EQ(ToolOfButton(kToolButtonFirst - 1), nullptr);
 }
 
 TEST(ToolbarTables, TextSizesMapToFontRowsAtEachScale)

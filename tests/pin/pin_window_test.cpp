@@ -271,7 +271,8 @@ TEST(PinnedPictureTest, TakesTheResultSectionOverAndCopiesOtherBitmaps)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const COLORREF c = PatternAt(x, y);
-            static_cast<DWORD*>(bits)[y * w + x] = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            static_cast<DWORD*>(bits)[y * w + x] =
+                0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
         }
     struct Case {
         const char* what;
@@ -353,9 +354,9 @@ TEST(PinFlash, EachColourInTurnOrTheLastAtOnceWhenATickComesLate)
         int next;
     };
     const Case cases[] = {
-        {-1, 400, 0}, {0, 800, 1}, {1, 1200, 2}, {2, 1600, kFlashDone},  // on time
-        {-1, 790, 0}, {1, 1590, 2},                                      // late, not by an interval
-        {-1, 1300, 2}, {0, 1700, 2},                                     // a tick an interval late
+        {-1, 400, 0},          {0, 800, 1},  {1, 1200, 2}, {2, 1600, kFlashDone},  // on time
+        {-1, 790, 0},          {1, 1590, 2},                                       // late, not by an interval
+        {-1, 1300, 2},         {0, 1700, 2},                                       // a tick an interval late
         {2, 5000, kFlashDone},
     };
     for (const Case& c : cases)
@@ -489,6 +490,37 @@ TEST_F(PinWindow, TheLabelTellsTheSizeAndGoesTwoSecondsAfterTheLastStep)
     Pump();
     ASSERT_TRUE(WaitFor([&] { return !pin_->LabelTimerRunning(); }));
     EXPECT_FALSE(label->IsVisible());
+}
+
+// The capture's monitor at a scale step, as the capture session answers for it.
+class StepOf : public ScaleSource {
+public:
+    explicit StepOf(float step) : step_(step) {}
+    MonitorScale Scale() const override { return MonitorScale{step_, step_, 1.0f}; }
+
+private:
+    float step_;
+};
+
+TEST_F(PinWindow, TheLabelsFontFollowsTheCapturesMonitor)
+{
+    // The layout writes 12 for 100 %.
+    const struct {
+        float step;
+        bool madeAhead;
+        long font;
+    } cases[] = {{1.0f, false, 12}, {2.0f, false, 24}, {1.25f, true, 15}, {2.0f, true, 24}};
+    for (const auto& c : cases) {
+        const StepOf scale(c.step);
+        PinRequest request{OwnedBitmap(MakeResultImage(300, 200)), RECT{400, 300, 700, 500}};
+        std::unique_ptr<CPinDlg> pin = c.madeAhead ? ShowPin(std::move(request), PreparePinWindow(&scale))
+                                                   : ShowPin(std::move(request), nullptr, &scale);
+        ASSERT_NE(pin, nullptr);
+        IFontS* font = pin->Label() ? pin->Label()->GetFont() : nullptr;
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(std::labs(font->GetLogFont().lfHeight), c.font)
+            << "step " << c.step << (c.madeAhead ? ", made ahead" : "");
+    }
 }
 
 TEST_F(PinWindow, ALabelWiderThanHalfTheWindowIsHidden)

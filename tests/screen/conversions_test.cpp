@@ -1,9 +1,8 @@
 // The frozen capture turned into the toolkit's bitmap of its monitor, and the conversions
 // between GDI bitmaps and toolkit bitmaps.
 #include "bitmap_conversions.h"
-#include "desktop_capture.h"
+#include "capture_session.h"
 #include "gdiplus_bitmaps.h"
-#include "monitor_list.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +19,13 @@ protected:
     {
         factory_.Attach(new SRenderFactory_GDI());
         app_ = std::make_unique<SApplication>(factory_, GetModuleHandleW(nullptr));
-        ReleaseMonitorList();
-        ResetCaptureState();
-        InventoryMonitors();
-    }
-    void TearDown() override
-    {
-        ResetCaptureState();
-        ReleaseMonitorList();
-        app_.reset();
+        screen_.Monitors().Inventory();
     }
 
     SAutoRefPtr<IRenderFactory> factory_;
     std::unique_ptr<SApplication> app_;
+    ScreenModel screen_;
+    CaptureSession session_{screen_};
 };
 
 // The colour at (x, y) of a toolkit bitmap, ignoring alpha.
@@ -48,38 +41,38 @@ TEST_F(ConversionsTest, PendingCaptureBecomesTheMonitorsPicture)
 {
     ColouredWindow marker(RECT{2020, 100, 2120, 200}, RGB(10, 150, 250));
     ASSERT_TRUE(marker.WaitShown());
-    CaptureMonitorAt(POINT{2500, 500});
-    const HBITMAP pending = PendingCapture();
+    session_.CaptureMonitorAt(POINT{2500, 500});
+    const HBITMAP pending = session_.PendingCapture();
     ASSERT_NE(pending, nullptr);
-    EXPECT_FALSE(Monitors()[1]->Image());
+    EXPECT_FALSE(screen_.Monitors().Records()[1]->Image());
 
-    ConvertPendingCapture();
-    EXPECT_EQ(PendingCapture(), nullptr);
-    SAutoRefPtr<IBitmapS> image = Monitors()[1]->Image();
+    session_.ConvertPendingCapture();
+    EXPECT_EQ(session_.PendingCapture(), nullptr);
+    SAutoRefPtr<IBitmapS> image = screen_.Monitors().Records()[1]->Image();
     ASSERT_TRUE(image);
     // The capture itself becomes the picture: no monitor-sized copy on the way to the first frame.
     EXPECT_EQ(image->GetHBITMAP(), pending);
     EXPECT_EQ(image->Width(), 1280);
     EXPECT_EQ(image->Height(), 1024);
     EXPECT_EQ(PixelOf(image, 150, 150), RGB(10, 150, 250));
-    EXPECT_FALSE(Monitors()[0]->Image());
+    EXPECT_FALSE(screen_.Monitors().Records()[0]->Image());
 
     // Nothing pending: nothing changes.
-    ConvertPendingCapture();
-    EXPECT_EQ(Monitors()[1]->Image().get(), image.get());
+    session_.ConvertPendingCapture();
+    EXPECT_EQ(screen_.Monitors().Records()[1]->Image().get(), image.get());
 
     // A later capture of the same monitor replaces the picture.
-    CaptureMonitorAt(POINT{2500, 500});
-    ConvertPendingCapture();
-    EXPECT_NE(Monitors()[1]->Image().get(), image.get());
+    session_.CaptureMonitorAt(POINT{2500, 500});
+    session_.ConvertPendingCapture();
+    EXPECT_NE(screen_.Monitors().Records()[1]->Image().get(), image.get());
 }
 
 TEST_F(ConversionsTest, RoundTripKeepsThePixels)
 {
     ColouredWindow marker(RECT{100, 100, 200, 200}, RGB(200, 30, 90));
     ASSERT_TRUE(marker.WaitShown());
-    CaptureMonitorAt(POINT{10, 10});
-    HBITMAP frozen = TakePendingCapture();
+    session_.CaptureMonitorAt(POINT{10, 10});
+    HBITMAP frozen = session_.TakePendingCapture();
 
     int doneCalls = 0;
     HBITMAP doneWith = nullptr;

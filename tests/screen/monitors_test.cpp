@@ -1,7 +1,6 @@
 // The monitors of the two-monitor bench, point lookups and scales, and the frozen image.
-#include "desktop_capture.h"
+#include "capture_session.h"
 #include "gdiplus_bitmaps.h"
-#include "monitor_list.h"
 #include "test_support.h"
 
 #include <gdiplus.h>
@@ -15,17 +14,10 @@ const RECT kSecond{1920, 0, 3200, 1024};
 
 class Monitors2 : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ReleaseMonitorList();
-        ResetCaptureState();
-        InventoryMonitors();
-    }
-    void TearDown() override
-    {
-        ResetCaptureState();
-        ReleaseMonitorList();
-    }
+    void SetUp() override { screen_.Monitors().Inventory(); }
+
+    ScreenModel screen_;
+    CaptureSession session_{screen_};
 };
 
 // The colour of the pixel (x, y) in a B, G, R, A buffer of the given width.
@@ -39,7 +31,7 @@ COLORREF PixelAt(const uint8_t* pixels, int width, int x, int y)
 
 TEST_F(Monitors2, BothMonitorsWithPhysicalRectangles)
 {
-    const auto& monitors = Monitors();
+    const auto& monitors = screen_.Monitors().Records();
     ASSERT_EQ(monitors.size(), 2u);
     EXPECT_EQ(monitors[0]->DeviceName(), L"\\\\.\\DISPLAY1");
     EXPECT_EQ(monitors[0]->PhysicalRect(), kFirst);
@@ -48,7 +40,7 @@ TEST_F(Monitors2, BothMonitorsWithPhysicalRectangles)
     // This process is not DPI-aware here and Wine does not virtualise: logical = physical.
     EXPECT_EQ(monitors[1]->LogicalRect(), kSecond);
     EXPECT_NE(monitors[1]->Monitor(), nullptr);
-    EXPECT_EQ(DesktopBounds(), (RECT{0, 0, 3200, 1080}));
+    EXPECT_EQ(screen_.Monitors().DesktopBounds(), (RECT{0, 0, 3200, 1080}));
 }
 
 TEST_F(Monitors2, PointLookupsWithInclusiveEdges)
@@ -62,30 +54,37 @@ TEST_F(Monitors2, PointLookupsWithInclusiveEdges)
         {{1921, 500}, 1}, {{3200, 1024}, 1}, {{3201, 0}, -1},   {{2500, 1050}, -1}, {{-1, 0}, -1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(MonitorIndexAt(c.p.x, c.p.y), c.index) << c.p;
-        EXPECT_EQ(MonitorAt(c.p) != nullptr, c.index >= 0) << c.p;
+        EXPECT_EQ(screen_.Monitors().IndexAt(c.p.x, c.p.y), c.index) << c.p;
+        EXPECT_EQ(screen_.Monitors().At(c.p) != nullptr, c.index >= 0) << c.p;
     }
-    EXPECT_EQ(MonitorRectAt(POINT{2500, 100}), kSecond);
-    EXPECT_EQ(MonitorRectAt(POINT{5000, 5000}), RECT{});
+    EXPECT_EQ(screen_.Monitors().RectAt(POINT{2500, 100}), kSecond);
+    EXPECT_EQ(screen_.Monitors().RectAt(POINT{5000, 5000}), RECT{});
 }
 
 TEST_F(Monitors2, ScalesFollowTheRectangles)
 {
     // A monitor the system reports at 150 %: logical 1280 / 1.5 wide.
-    Monitors()[1]->SetLogicalRect(RECT{1920, 0, 1920 + 853, 683});
-    EXPECT_NEAR(ScaleAt(POINT{2500, 100}), 1280.0f / 853.0f, 1e-6);
-    EXPECT_FLOAT_EQ(ScaleAt(POINT{100, 100}), 1.0f);
+    screen_.Monitors().Records()[1]->SetLogicalRect(RECT{1920, 0, 1920 + 853, 683});
+    EXPECT_NEAR(screen_.Monitors().ScaleAt(POINT{2500, 100}), 1280.0f / 853.0f, 1e-6);
+    EXPECT_FLOAT_EQ(screen_.Monitors().ScaleAt(POINT{100, 100}), 1.0f);
     // A logical rectangle without width gives no division by zero.
-    Monitors()[0]->SetLogicalRect(RECT{});
-    EXPECT_FLOAT_EQ(ScaleAt(POINT{100, 100}), 1.0f);
+    screen_.Monitors().Records()[0]->SetLogicalRect(RECT{});
+    EXPECT_FLOAT_EQ(screen_.Monitors().ScaleAt(POINT{100, 100}), 1.0f);
 
-    CaptureMonitorAt(POINT{2500, 100});
-    EXPECT_NEAR(CurrentScale(true), 1280.0f / 1920.0f, 1e-6);
-    EXPECT_NEAR(CurrentScale(false), 1280.0f / 853.0f, 1e-6);
-    ResetCaptureState();
-    CaptureMonitorAt(POINT{5000, 5000});
-    EXPECT_EQ(CurrentScale(true), 0.0f);
-    EXPECT_EQ(CaptureMonitorIndex(), -1);
+    // The capture's monitor as the editor follows it.
+    session_.CaptureMonitorAt(POINT{2500, 100});
+    MonitorScale s = session_.Scale();
+    EXPECT_NEAR(s.widthRatio, 1280.0f / 1920.0f, 1e-6);
+    EXPECT_NEAR(s.scale, 1280.0f / 853.0f, 1e-6);
+    EXPECT_EQ(s.step, 2.0f);
+    // No monitor at the capture point: scale 1 throughout.
+    CaptureSession elsewhere(screen_);
+    elsewhere.CaptureMonitorAt(POINT{5000, 5000});
+    s = elsewhere.Scale();
+    EXPECT_EQ(s.scale, 1.0f);
+    EXPECT_EQ(s.step, 1.0f);
+    EXPECT_EQ(s.widthRatio, 1.0f);
+    EXPECT_EQ(elsewhere.CaptureMonitorIndex(), -1);
 }
 
 TEST_F(Monitors2, FrozenImageIsTheMonitorUnderThePointAlone)
@@ -98,9 +97,9 @@ TEST_F(Monitors2, FrozenImageIsTheMonitorUnderThePointAlone)
     ASSERT_TRUE(onSecond.WaitShown());
     ASSERT_TRUE(corner.WaitShown());
 
-    CaptureMonitorAt(POINT{2500, 500});
-    EXPECT_EQ(CaptureMonitorIndex(), 1);
-    HBITMAP frozen = TakePendingCapture();
+    session_.CaptureMonitorAt(POINT{2500, 500});
+    EXPECT_EQ(session_.CaptureMonitorIndex(), 1);
+    HBITMAP frozen = session_.TakePendingCapture();
     ASSERT_NE(frozen, nullptr);
     int width = 0, height = 0, channels = 0;
     auto pixels = HbitmapToPixels(frozen, &width, &height, &channels);
@@ -131,27 +130,28 @@ TEST_F(Monitors2, FrozenImageIsTheMonitorUnderThePointAlone)
     DeleteObject(frozen);
 }
 
-TEST_F(Monitors2, FirstCaptureFillsTheListBeforeItsIndex)
+TEST(Monitors2Fresh, FirstCaptureFillsTheListBeforeItsIndex)
 {
-    ReleaseMonitorList();
-    CaptureMonitorAt(POINT{2500, 500});
-    EXPECT_EQ(CaptureMonitorIndex(), 1);
-    EXPECT_NE(PendingCapture(), nullptr);
+    ScreenModel screen;
+    CaptureSession session(screen);
+    session.CaptureMonitorAt(POINT{2500, 500});
+    EXPECT_EQ(session.CaptureMonitorIndex(), 1);
+    EXPECT_NE(session.PendingCapture(), nullptr);
 }
 
 TEST_F(Monitors2, FirstMonitorAndPendingSlot)
 {
     ColouredWindow onFirst(RECT{100, 100, 400, 300}, RGB(255, 0, 0));
     ASSERT_TRUE(onFirst.WaitShown());
-    CaptureMonitorAt(POINT{0, 0});
-    HBITMAP first = PendingCapture();
+    session_.CaptureMonitorAt(POINT{0, 0});
+    HBITMAP first = session_.PendingCapture();
     ASSERT_NE(first, nullptr);
 
     // A second capture while one is pending moves the capture point, not the image.
-    CaptureMonitorAt(POINT{3000, 900});
-    EXPECT_EQ(PendingCapture(), first);
-    EXPECT_EQ(CapturePoint(), (POINT{3000, 900}));
-    EXPECT_EQ(CaptureMonitorIndex(), 1);
+    session_.CaptureMonitorAt(POINT{3000, 900});
+    EXPECT_EQ(session_.PendingCapture(), first);
+    EXPECT_EQ(session_.CapturePoint(), (POINT{3000, 900}));
+    EXPECT_EQ(session_.CaptureMonitorIndex(), 1);
 
     int width = 0, height = 0;
     auto pixels = HbitmapToPixels(first, &width, &height, nullptr);
@@ -167,8 +167,8 @@ TEST_F(Monitors2, LayeredWindowsAreInTheImage)
     SetLayeredWindowAttributes(layered.Handle(), 0, 255, LWA_ALPHA);
     RedrawWindow(layered.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     ASSERT_TRUE(layered.WaitShown());
-    CaptureMonitorAt(POINT{10, 10});
-    HBITMAP frozen = TakePendingCapture();
+    session_.CaptureMonitorAt(POINT{10, 10});
+    HBITMAP frozen = session_.TakePendingCapture();
     int width = 0;
     auto pixels = HbitmapToPixels(frozen, &width, nullptr, nullptr);
     EXPECT_EQ(PixelAt(pixels.get(), width, 700, 700), RGB(0, 0, 255));
@@ -177,26 +177,26 @@ TEST_F(Monitors2, LayeredWindowsAreInTheImage)
 
 TEST_F(Monitors2, CanvasHelpersUseTheCapturedMonitor)
 {
-    CaptureMonitorAt(POINT{2500, 500});
+    session_.CaptureMonitorAt(POINT{2500, 500});
     // Touching the monitor's edges never leaves 0..width x 0..height.
-    EXPECT_EQ(InflateAndClampToCapture(RECT{0, 0, 1280, 1024}, 8), (RECT{0, 0, 1280, 1024}));
-    EXPECT_EQ(InflateAndClampToCapture(RECT{10, 1000, 1275, 1020}, 8), (RECT{2, 992, 1280, 1024}));
-    EXPECT_EQ(InflateAndClampIfNonZero(RECT{}, 8), RECT{});
-    EXPECT_EQ(InflateAndClampIfNonZero(RECT{10, 10, 20, 20}, 2), (RECT{8, 8, 22, 22}));
+    EXPECT_EQ(session_.InflateAndClampToCapture(RECT{0, 0, 1280, 1024}, 8), (RECT{0, 0, 1280, 1024}));
+    EXPECT_EQ(session_.InflateAndClampToCapture(RECT{10, 1000, 1275, 1020}, 8), (RECT{2, 992, 1280, 1024}));
+    EXPECT_EQ(session_.InflateAndClampIfNonZero(RECT{}, 8), RECT{});
+    EXPECT_EQ(session_.InflateAndClampIfNonZero(RECT{10, 10, 20, 20}, 2), (RECT{8, 8, 22, 22}));
 
-    EXPECT_EQ(ScreenToMonitorRect(RECT{2000, 100, 2100, 200}), (RECT{80, 100, 180, 200}));
-    EXPECT_EQ(ScreenToMonitorRect(RECT{100, 100, 200, 200}), (RECT{100, 100, 200, 200}));
+    EXPECT_EQ(screen_.Monitors().ScreenToMonitorRect(RECT{2000, 100, 2100, 200}), (RECT{80, 100, 180, 200}));
+    EXPECT_EQ(screen_.Monitors().ScreenToMonitorRect(RECT{100, 100, 200, 200}), (RECT{100, 100, 200, 200}));
     // Across the shared edge: not wholly inside the monitor of its centre, so unchanged.
-    EXPECT_EQ(ScreenToMonitorRect(RECT{1900, 100, 2100, 200}), (RECT{1900, 100, 2100, 200}));
-    EXPECT_EQ(ScreenToMonitorRect(kSecond), (RECT{0, 0, 1280, 1024}));
+    EXPECT_EQ(screen_.Monitors().ScreenToMonitorRect(RECT{1900, 100, 2100, 200}), (RECT{1900, 100, 2100, 200}));
+    EXPECT_EQ(screen_.Monitors().ScreenToMonitorRect(kSecond), (RECT{0, 0, 1280, 1024}));
 }
 
 TEST_F(Monitors2, AlphaBitmapCarriesTheAlpha)
 {
     ColouredWindow onFirst(RECT{100, 100, 400, 300}, RGB(255, 0, 0));
     ASSERT_TRUE(onFirst.WaitShown());
-    CaptureMonitorAt(POINT{0, 0});
-    HBITMAP frozen = TakePendingCapture();
+    session_.CaptureMonitorAt(POINT{0, 0});
+    HBITMAP frozen = session_.TakePendingCapture();
     auto alpha = HbitmapToAlphaBitmap(frozen, 0x80);
     ASSERT_TRUE(alpha);
     Gdiplus::Color c;

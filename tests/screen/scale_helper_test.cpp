@@ -1,9 +1,8 @@
 // The outside scale helper, played by a fixture whose answers each test writes: where it
 // is looked for, what it is told, and what its exit codes do to the logical rectangles.
-#include "monitor_list.h"
+#include "capture_session.h"
 #include "scale_helper.h"
 #include "test_support.h"
-#include "switch_screen_watcher.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +41,6 @@ class ScaleHelperTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ReleaseMonitorList();
-        InventoryMonitors();
         wchar_t path[32768];
         GetEnvironmentVariableW(L"PATH", path, 32768);
         savedPath_ = path;
@@ -58,13 +55,15 @@ protected:
     {
         SetEnvironmentVariableW(L"PATH", savedPath_.c_str());
         SetCurrentDirectoryW(savedDirectory_.c_str());
-        ReleaseMonitorList();
     }
     void Answer(const std::string& answers) { WriteFile(folder_ + L"answers.txt", answers); }
     void OnPath() { SetEnvironmentVariableW(L"PATH", (savedPath_ + L";" + folder_).c_str()); }
     std::string Calls() { return ReadFile(folder_ + L"calls.txt"); }
 
+    std::vector<MonitorRecord*> Monitors() { return screen_.Monitors().Records(); }
+
     std::wstring folder_, savedPath_, savedDirectory_;
+    ScreenModel screen_;
 };
 
 }  // namespace
@@ -101,11 +100,11 @@ TEST_F(ScaleHelperTest, ScaleCheckTakesTheReportedSize)
     // The second monitor is reported at 150 % and 1920 x 1080 logical; the first at 100 %.
     Answer("1 150\n2 " + std::to_string((1920 << 16) | 1080) + "\n");
     Monitors()[0]->SetLogicalRect(RECT{0, 0, 1920, 1080});
-    RunScaleCheck();
+    RunScaleCheck(screen_.Monitors());
     // Both monitors asked for their scale, both are 1.0 by their rectangles: 1.5 differs.
     EXPECT_EQ(Monitors()[1]->LogicalRect(), (RECT{1920, 0, 3840, 1080}));
     EXPECT_EQ(Monitors()[0]->LogicalRect(), (RECT{0, 0, 1920, 1080}));
-    EXPECT_FLOAT_EQ(ScaleAt(POINT{2500, 10}), 1280.0f / 1920.0f);
+    EXPECT_FLOAT_EQ(screen_.Monitors().ScaleAt(POINT{2500, 10}), 1280.0f / 1920.0f);
 }
 
 TEST_F(ScaleHelperTest, AgreeingOrUnknownScaleAsksNoSize)
@@ -114,7 +113,7 @@ TEST_F(ScaleHelperTest, AgreeingOrUnknownScaleAsksNoSize)
     for (const char* scale : {"1 100\n", "1 105\n", "1 0\n", "1 -1\n"}) {
         DeleteFileW((folder_ + L"calls.txt").c_str());
         Answer(std::string(scale) + "2 " + std::to_string((1000 << 16) | 500) + "\n");
-        RunScaleCheck();
+        RunScaleCheck(screen_.Monitors());
         EXPECT_EQ(Monitors()[1]->LogicalRect(), kSecond) << scale;
         EXPECT_EQ(Calls().find(" 2\n"), std::string::npos) << scale;
     }
@@ -125,7 +124,7 @@ TEST_F(ScaleHelperTest, FailedSizeQueryKeepsTheRectangle)
     OnPath();
     for (const char* answers : {"1 200\n2 -5\n", "1 200\n2 0\n", "1 200\n"}) {
         Answer(answers);
-        RunScaleCheck();
+        RunScaleCheck(screen_.Monitors());
         EXPECT_EQ(Monitors()[1]->LogicalRect(), kSecond) << answers;
     }
 }
@@ -134,7 +133,7 @@ TEST_F(ScaleHelperTest, MissingHelperChangesNothing)
 {
     Answer("1 150\n2 " + std::to_string((1920 << 16) | 1080) + "\n");
     EXPECT_EQ(RunScaleHelper(*Monitors()[1], ScaleHelperMode::Scale), -1);
-    RunScaleCheck();
+    RunScaleCheck(screen_.Monitors());
     EXPECT_EQ(Monitors()[1]->LogicalRect(), kSecond);
 }
 
@@ -143,21 +142,20 @@ TEST_F(ScaleHelperTest, HangingHelperIsEndedAndChangesNothing)
     OnPath();
     Answer("1 150\n2 hang\n");
     const auto start = std::chrono::steady_clock::now();
-    RunScaleCheck();
+    RunScaleCheck(screen_.Monitors());
     // Each monitor's size query is given up after the helper's time limit.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2 * kScaleHelperTimeoutMs / 1000 + 10));
     EXPECT_EQ(Monitors()[1]->LogicalRect(), kSecond);
     EXPECT_EQ(Monitors()[0]->LogicalRect(), (RECT{0, 0, 1920, 1080}));
 }
 
-TEST_F(ScaleHelperTest, PausedWatcherRunsTheScaleCheck)
+TEST_F(ScaleHelperTest, AWatcherHoldingItsMonitorRunsTheScaleCheck)
 {
     OnPath();
     Answer("1 150\n2 " + std::to_string((1920 << 16) | 1080) + "\n");
-    SwitchScreenWatcher* watcher = SwitchScreenWatcher::Instance();
-    watcher->paused = true;
-    ASSERT_TRUE(watcher->Start());
-    watcher->paused = true;
-    EXPECT_TRUE(WaitUntil([] { return Monitors()[1]->LogicalRect().right == 3840; }, std::chrono::seconds(20)));
-    StopWatcher();
+    CaptureSession session(screen_);
+    SwitchScreenWatcher& watcher = session.Watcher();
+    ASSERT_TRUE(watcher.Start(RECT{0, 0, 1920, 1080}));
+    watcher.HoldMonitor();
+    EXPECT_TRUE(WaitUntil([&] { return Monitors()[1]->LogicalRect().right == 3840; }, std::chrono::seconds(20)));
 }

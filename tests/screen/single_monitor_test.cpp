@@ -1,23 +1,22 @@
 // One monitor (the single bench): no watcher thread, and a frozen image of the one monitor.
-#include "desktop_capture.h"
+#include "capture_session.h"
 #include "gdiplus_bitmaps.h"
-#include "monitor_list.h"
 #include "test_support.h"
-#include "switch_screen_watcher.h"
-#include "window_tree.h"
 
 #include <gtest/gtest.h>
 
 TEST(SingleMonitor, InventoryCaptureAndTree)
 {
-    ASSERT_EQ(Monitors().size(), 1u);
-    EXPECT_EQ(Monitors()[0]->PhysicalRect(), (RECT{0, 0, 1920, 1080}));
-    EXPECT_EQ(DesktopBounds(), (RECT{0, 0, 1920, 1080}));
+    ScreenModel screen_;
+    CaptureSession session_(screen_);
+    ASSERT_EQ(screen_.Monitors().Records().size(), 1u);
+    EXPECT_EQ(screen_.Monitors().Records()[0]->PhysicalRect(), (RECT{0, 0, 1920, 1080}));
+    EXPECT_EQ(screen_.Monitors().DesktopBounds(), (RECT{0, 0, 1920, 1080}));
 
     ColouredWindow window(RECT{300, 300, 500, 500}, RGB(255, 128, 0));
     ASSERT_TRUE(window.WaitShown());
-    CaptureMonitorAt(POINT{10, 10});
-    HBITMAP frozen = TakePendingCapture();
+    session_.CaptureMonitorAt(POINT{10, 10});
+    HBITMAP frozen = session_.TakePendingCapture();
     int width = 0, height = 0;
     auto pixels = HbitmapToPixels(frozen, &width, &height, nullptr);
     ASSERT_TRUE(pixels);
@@ -27,16 +26,18 @@ TEST(SingleMonitor, InventoryCaptureAndTree)
     EXPECT_EQ(RGB(p[2], p[1], p[0]), RGB(255, 128, 0));
     DeleteObject(frozen);
 
-    BuildWindowTree({});
-    EXPECT_EQ(WindowRectAt(POINT{400, 400}), window.Rect());
-    EXPECT_EQ(WindowRectAt(POINT{1900, 1000}), (RECT{0, 0, 1920, 1080}));
+    screen_.Windows().Build({});
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{400, 400}), window.Rect());
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{1900, 1000}), (RECT{0, 0, 1920, 1080}));
 }
 
 TEST(SingleMonitor, StoppingAWatcherThatNeverRanReturnsAtOnce)
 {
     // Start-up starts the watcher only with two or more monitors; teardown still stops it.
-    SwitchScreenWatcher::Instance();
-    EXPECT_TRUE(SwitchScreenWatcher::Instance()->Exited());
-    StopWatcher();
-    StopWatcher();
+    ScreenModel screen;
+    CaptureSession session(screen);
+    EXPECT_FALSE(session.StartWatcherForMonitors());
+    EXPECT_TRUE(session.Watcher().Exited());
+    session.StopWatcher();
+    session.StopWatcher();
 }

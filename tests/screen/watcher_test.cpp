@@ -1,9 +1,6 @@
 // The switch-screen watcher following the real pointer across the two monitors.
-#include "desktop_capture.h"
-#include "monitor_list.h"
+#include "capture_session.h"
 #include "test_support.h"
-#include "switch_screen_watcher.h"
-#include "window_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -42,22 +39,17 @@ class WatcherTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ReleaseMonitorList();
-        ResetCaptureState();
-        InventoryMonitors();
-        BuildWindowTree({});
+        screen_.Monitors().Inventory();
+        screen_.Windows().Build({});
         SetCursorPos(960, 540);
-        CaptureMonitorAt(POINT{960, 540});
-        watcher_ = SwitchScreenWatcher::Instance();
+        session_.CaptureMonitorAt(POINT{960, 540});
+        watcher_ = &session_.Watcher();
         watcher_->AddObserver(&observer_);
-        ASSERT_TRUE(watcher_->Start());
+        ASSERT_TRUE(watcher_->Start(session_.CaptureMonitorRect()));
     }
     void TearDown() override
     {
-        StopWatcher();
-        ResetCaptureState();
-        ResetWindowTree();
-        ReleaseMonitorList();
+        session_.StopWatcher();
         SetCursorPos(960, 540);
     }
     // Moves the pointer and waits until the watcher has polled a few times since.
@@ -68,6 +60,8 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return observer_.insideTicks + observer_.outsideTicks >= inside + outside + 5; }));
     }
 
+    ScreenModel screen_;
+    CaptureSession session_{screen_};
     SwitchScreenWatcher* watcher_ = nullptr;
     RecordingObserver observer_;
 };
@@ -95,7 +89,7 @@ TEST_F(WatcherTest, SwitchesAtFiftyPixelsBeyondTheEdge)
     EXPECT_EQ(observer_.pointerX, 1970);
 
     // The dialog moves: the watcher now follows from the second monitor.
-    watcher_->SetCurrentMonitor(MonitorRectAt(POINT{1970, 500}));
+    watcher_->SetCurrentMonitor(screen_.Monitors().RectAt(POINT{1970, 500}));
     MoveAndSettle(2500, 500);
     const int switches = observer_.switches;
     EXPECT_EQ(observer_.enters, 1);
@@ -103,15 +97,15 @@ TEST_F(WatcherTest, SwitchesAtFiftyPixelsBeyondTheEdge)
     EXPECT_EQ(observer_.switches, switches);
 }
 
-TEST_F(WatcherTest, PausedWatcherDoesNotFollow)
+TEST_F(WatcherTest, AWatcherHoldingItsMonitorDoesNotFollow)
 {
-    watcher_->paused = true;
+    watcher_->HoldMonitor();
     SetCursorPos(2500, 500);
-    // While paused, polls are counted for the scale check instead.
-    ASSERT_TRUE(WaitUntil([&] { return watcher_->pausedPolls >= 3; }));
+    // While it holds the monitor, polls are counted for the scale check instead.
+    ASSERT_TRUE(WaitUntil([&] { return watcher_->HeldPolls() >= 3; }));
     EXPECT_EQ(observer_.switches, 0);
     EXPECT_EQ(observer_.outsideTicks, 0);
-    watcher_->paused = false;
+    watcher_->FollowPointerAgain();
     ASSERT_TRUE(WaitUntil([&] { return observer_.switches > 0; }));
 }
 
@@ -127,8 +121,8 @@ TEST_F(WatcherTest, RemovedObserverHearsNothingAndStopEndsTheThread)
     ASSERT_TRUE(WaitUntil([&] { return other.switches > 0; }));
     EXPECT_LE(observer_.insideTicks + observer_.outsideTicks, ticks + 1);
     EXPECT_EQ(observer_.switches, 0);
-    StopWatcher();
-    EXPECT_EQ(SwitchScreenWatcher::Instance()->Exited(), true);
+    session_.StopWatcher();
+    EXPECT_EQ(watcher_->Exited(), true);
 }
 
 // The watcher driven poll by poll from a stand-in pointer, while the dialog covers the
@@ -139,19 +133,13 @@ class WatcherPointer : public testing::Test {
 protected:
     void SetUp() override
     {
-        ReleaseMonitorList();
-        InventoryMonitors();
-        watcher_ = SwitchScreenWatcher::Instance();
-        watcher_->AddObserver(&observer_);
-        watcher_->SetCurrentMonitor(RECT{1920, 0, 3200, 1024});
-    }
-    void TearDown() override
-    {
-        StopWatcher();
-        ReleaseMonitorList();
+        screen_.Monitors().Inventory();
+        watcher_.AddObserver(&observer_);
+        watcher_.SetCurrentMonitor(RECT{1920, 0, 3200, 1024});
     }
 
-    SwitchScreenWatcher* watcher_ = nullptr;
+    ScreenModel screen_;
+    SwitchScreenWatcher watcher_{screen_.Monitors(), screen_.Windows()};
     RecordingObserver observer_;
 };
 
@@ -168,19 +156,19 @@ BOOL WINAPI ReadStandInPointer(LPPOINT p)
 // cannot be read; that must not count as a move to (0, 0), the primary monitor.
 TEST_F(WatcherPointer, AFailedReadIsNoMove)
 {
-    watcher_->SetPointerReader([](LPPOINT p) -> BOOL {
+    watcher_.SetPointerReader([](LPPOINT p) -> BOOL {
         p->x = p->y = 0;
         return FALSE;
     });
-    for (int i = 0; i < 3; ++i) watcher_->PollOnce();
+    for (int i = 0; i < 3; ++i) watcher_.PollOnce();
     EXPECT_EQ(observer_.switches, 0);
     EXPECT_EQ(observer_.leaves + observer_.outsideTicks, 0);
 
-    watcher_->SetPointerReader([](LPPOINT p) -> BOOL {
+    watcher_.SetPointerReader([](LPPOINT p) -> BOOL {
         p->x = p->y = 0;
         return TRUE;
     });
-    watcher_->PollOnce();
+    watcher_.PollOnce();
     EXPECT_EQ(observer_.switches, 1);
 }
 
@@ -188,29 +176,29 @@ TEST_F(WatcherPointer, AFailedReadIsNoMove)
 // count, only a pointer found beyond the edge on that many polls in a row switches.
 TEST_F(WatcherPointer, ConfirmPollsOutlastAStaleRead)
 {
-    watcher_->SetPointerReader(&ReadStandInPointer);
-    watcher_->SetSwitchConfirmPolls(4);
+    watcher_.SetPointerReader(&ReadStandInPointer);
+    watcher_.SetSwitchConfirmPolls(4);
 
     // A few stale reads on the first monitor, then the pointer as it really is: no switch.
     g_standInPointer = POINT{1000, 800};
-    for (int i = 0; i < 3; ++i) watcher_->PollOnce();
+    for (int i = 0; i < 3; ++i) watcher_.PollOnce();
     g_standInPointer = POINT{2560, 600};
-    watcher_->PollOnce();
+    watcher_.PollOnce();
     g_standInPointer = POINT{1000, 800};
-    for (int i = 0; i < 3; ++i) watcher_->PollOnce();
+    for (int i = 0; i < 3; ++i) watcher_.PollOnce();
     EXPECT_EQ(observer_.switches, 0);
 
     // Still there on the fourth poll in a row: a real move.
-    watcher_->PollOnce();
+    watcher_.PollOnce();
     EXPECT_EQ(observer_.switches, 1);
     EXPECT_EQ(observer_.pointerX, 1000);
 
     // Polls beyond the edge but short of the distance do not count towards a switch.
     observer_.switches = 0;
     g_standInPointer = POINT{1900, 600};
-    for (int i = 0; i < 5; ++i) watcher_->PollOnce();
+    for (int i = 0; i < 5; ++i) watcher_.PollOnce();
     g_standInPointer = POINT{1000, 800};
-    for (int i = 0; i < 3; ++i) watcher_->PollOnce();
+    for (int i = 0; i < 3; ++i) watcher_.PollOnce();
     EXPECT_EQ(observer_.switches, 0);
 }
 
@@ -218,12 +206,14 @@ TEST_F(WatcherPointer, ConfirmPollsOutlastAStaleRead)
 // stale, or the person pressed at once) holds the dialog: no observer hears of the switch.
 TEST_F(WatcherPointer, APressAfterTheReadDropsTheSwitch)
 {
-    watcher_->SetPointerReader([](LPPOINT p) -> BOOL {
+    static SwitchScreenWatcher* held = nullptr;
+    held = &watcher_;
+    watcher_.SetPointerReader([](LPPOINT p) -> BOOL {
         *p = POINT{1000, 800};
-        SwitchScreenWatcher::Instance()->paused = true;
+        held->HoldMonitor();
         return TRUE;
     });
-    watcher_->PollOnce();
+    watcher_.PollOnce();
     EXPECT_EQ(observer_.switches, 0);
 }
 

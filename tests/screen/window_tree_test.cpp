@@ -1,8 +1,7 @@
 // The window tree over real windows on the bench: what is left out, what can be picked,
 // what lies under a point, and sweeps that add windows opened later.
-#include "monitor_list.h"
+#include "screen_model.h"
 #include "test_support.h"
-#include "window_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +13,18 @@ namespace {
 
 const RECT kDesktop{0, 0, 3200, 1080};
 
-const WindowNode* TopLevelNode(HWND w)
-{
-    for (const WindowNode& node : DesktopNode().children)
-        if (node.window == w) return &node;
-    return nullptr;
-}
-
 class WindowTreeTest : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { screen_.Monitors().Inventory(); }
+
+    const WindowNode* TopLevelNode(HWND w)
     {
-        ReleaseMonitorList();
-        InventoryMonitors();
-        ResetWindowTree();
+        for (const WindowNode& node : screen_.Windows().Desktop().children)
+            if (node.window == w) return &node;
+        return nullptr;
     }
-    void TearDown() override
-    {
-        ResetWindowTree();
-        ReleaseMonitorList();
-    }
+
+    ScreenModel screen_;
 };
 
 }  // namespace
@@ -49,25 +40,26 @@ TEST_F(WindowTreeTest, PicksTheDeepestVisibleWindow)
     ASSERT_TRUE(cover.WaitShown());
     ASSERT_TRUE(small.WaitShown());
 
-    ASSERT_TRUE(BuildWindowTree({}));
-    EXPECT_EQ(DesktopNode().rect, kDesktop);
+    ASSERT_TRUE(screen_.Windows().Build({}));
+    EXPECT_EQ(screen_.Windows().Desktop().rect, kDesktop);
 
     // The covered window is known but cannot be picked: the one above it answers.
     const WindowNode* coveredNode = TopLevelNode(covered.Handle());
     ASSERT_NE(coveredNode, nullptr);
     EXPECT_FALSE(coveredNode->selectable);
-    EXPECT_EQ(WindowRectAt(POINT{700, 200}), cover.Rect());
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{700, 200}), cover.Rect());
 
-    EXPECT_EQ(WindowRectAt(POINT{120, 120}), plain.Rect());
-    EXPECT_EQ(WindowRectAt(POINT{200, 200}), child.Rect());   // the child window inside
-    EXPECT_EQ(WindowRectAt(POINT{1050, 110}), small.Rect());  // a thin window, probed along its length
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{120, 120}), plain.Rect());
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{200, 200}), child.Rect());  // the child window inside
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{1050, 110}),
+              small.Rect());  // a thin window, probed along its length
     // Right and bottom edges are outside a window.
-    EXPECT_EQ(WindowRectAt(POINT{500, 200}), kDesktop);
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{500, 200}), kDesktop);
     // The wallpaper gives the whole desktop; a point off every monitor gives nothing.
-    EXPECT_EQ(WindowRectAt(POINT{1500, 900}), kDesktop);
-    EXPECT_EQ(WindowRectAt(POINT{2500, 1050}), kDesktop);
-    EXPECT_EQ(WindowRectAt(POINT{5000, 5000}), RECT{});
-    EXPECT_EQ(WindowRectAt(POINT{-5, 10}), RECT{});
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{1500, 900}), kDesktop);
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{2500, 1050}), kDesktop);
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{5000, 5000}), RECT{});
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{-5, 10}), RECT{});
 }
 
 TEST_F(WindowTreeTest, LeavesOutHiddenMinimisedAndOwnWindows)
@@ -83,16 +75,16 @@ TEST_F(WindowTreeTest, LeavesOutHiddenMinimisedAndOwnWindows)
     ASSERT_TRUE(WaitUntil([&] { return IsIconic(minimised.Handle()) != FALSE; }));
 
     for (HWND w : {invisible.Handle(), minimised.Handle(), core.Handle(), own.Handle(), offDesktop.Handle()})
-        EXPECT_TRUE(IsExcludedWindow(w));
-    EXPECT_FALSE(IsExcludedWindow(sameClass.Handle()));
+        EXPECT_TRUE(screen_.Windows().IsExcludedWindow(w));
+    EXPECT_FALSE(screen_.Windows().IsExcludedWindow(sameClass.Handle()));
 
-    BuildWindowTree({});
+    screen_.Windows().Build({});
     EXPECT_EQ(TopLevelNode(minimised.Handle()), nullptr);
     EXPECT_EQ(TopLevelNode(core.Handle()), nullptr);
-    EXPECT_EQ(WindowRectAt(POINT{200, 600}), kDesktop);
-    EXPECT_EQ(WindowRectAt(POINT{800, 600}), kDesktop);
-    EXPECT_EQ(WindowRectAt(POINT{1100, 600}), kDesktop);
-    EXPECT_EQ(WindowRectAt(POINT{1400, 600}), sameClass.Rect());
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{200, 600}), kDesktop);
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{800, 600}), kDesktop);
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{1100, 600}), kDesktop);
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{1400, 600}), sameClass.Rect());
 }
 
 TEST_F(WindowTreeTest, PartlyCoveredWindowFoundByTheSecondChance)
@@ -102,45 +94,45 @@ TEST_F(WindowTreeTest, PartlyCoveredWindowFoundByTheSecondChance)
     ColouredWindow upper(RECT{95, 95, 305, 285}, RGB(100, 0, 0));
     ASSERT_TRUE(upper.WaitShown());
     EXPECT_FALSE(IsWindowShowing(lower.Handle()));
-    BuildWindowTree({});
+    screen_.Windows().Build({});
     const WindowNode* node = TopLevelNode(lower.Handle());
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->selectable);
-    EXPECT_EQ(WindowRectAt(POINT{200, 295}), lower.Rect());
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{200, 295}), lower.Rect());
 }
 
 TEST_F(WindowTreeTest, SweepAddsWindowsOpenedLater)
 {
     ColouredWindow early(RECT{2000, 100, 2400, 400}, RGB(0, 0, 150));
     ASSERT_TRUE(early.WaitShown());
-    BuildWindowTree({});
-    const size_t before = DesktopNode().children.size();
+    screen_.Windows().Build({});
+    const size_t before = screen_.Windows().Desktop().children.size();
 
     ColouredWindow later(RECT{2300, 300, 2700, 600}, RGB(150, 0, 150));
     ColouredWindow behind(RECT{2100, 350, 2350, 700}, RGB(150, 150, 0));
     SetWindowPos(behind.Handle(), early.Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ASSERT_TRUE(later.WaitShown());
-    EXPECT_EQ(WindowRectAt(POINT{2600, 500}), kDesktop);
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{2600, 500}), kDesktop);
 
     const RECT second{1920, 0, 3200, 1024};
-    SweepMonitor(second);
-    EXPECT_EQ(WindowRectAt(POINT{2600, 500}), later.Rect());
-    EXPECT_EQ(WindowRectAt(POINT{2350, 350}), later.Rect());  // above the early window
-    EXPECT_EQ(WindowRectAt(POINT{2200, 380}), early.Rect());  // behind it stays behind
-    EXPECT_EQ(WindowRectAt(POINT{2200, 650}), behind.Rect());
-    EXPECT_EQ(DesktopNode().children.size(), before + 2);
+    screen_.Windows().SweepMonitor(second);
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{2600, 500}), later.Rect());
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{2350, 350}), later.Rect());  // above the early window
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{2200, 380}), early.Rect());  // behind it stays behind
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{2200, 650}), behind.Rect());
+    EXPECT_EQ(screen_.Windows().Desktop().children.size(), before + 2);
     // A second sweep adds nothing twice.
-    SweepMonitor(second);
-    EXPECT_EQ(DesktopNode().children.size(), before + 2);
+    screen_.Windows().SweepMonitor(second);
+    EXPECT_EQ(screen_.Windows().Desktop().children.size(), before + 2);
 }
 
 TEST_F(WindowTreeTest, SweepSkipsAWindowFillingTheMonitor)
 {
-    BuildWindowTree({});
+    screen_.Windows().Build({});
     ColouredWindow filling(RECT{1920, 0, 3200, 1024}, RGB(1, 2, 3));
     ColouredWindow onTop(RECT{2000, 100, 2100, 200}, RGB(3, 2, 1));
     ASSERT_TRUE(onTop.WaitShown());
-    SweepMonitor(RECT{1920, 0, 3200, 1024});
+    screen_.Windows().SweepMonitor(RECT{1920, 0, 3200, 1024});
     EXPECT_EQ(TopLevelNode(filling.Handle()), nullptr);
     EXPECT_NE(TopLevelNode(onTop.Handle()), nullptr);
 }
@@ -149,11 +141,11 @@ TEST_F(WindowTreeTest, RefreshFollowsMovedWindows)
 {
     ColouredWindow moving(RECT{100, 100, 300, 300}, RGB(0, 90, 90));
     ASSERT_TRUE(moving.WaitShown());
-    BuildWindowTree({});
+    screen_.Windows().Build({});
     SetWindowPos(moving.Handle(), nullptr, 500, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_EQ(WindowRectAt(POINT{550, 550}), kDesktop);
-    RefreshWindowRects();
-    EXPECT_EQ(WindowRectAt(POINT{550, 550}), (RECT{500, 500, 700, 700}));
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{550, 550}), kDesktop);
+    screen_.Windows().RefreshWindowRects();
+    EXPECT_EQ(screen_.Windows().WindowRectAt(POINT{550, 550}), (RECT{500, 500, 700, 700}));
 }
 
 TEST_F(WindowTreeTest, HitTestNeverSeesAHalfChangedTree)
@@ -161,21 +153,21 @@ TEST_F(WindowTreeTest, HitTestNeverSeesAHalfChangedTree)
     ColouredWindow a(RECT{100, 100, 300, 300}, RGB(0, 60, 0));
     ColouredWindow b(RECT{2000, 100, 2200, 300}, RGB(0, 0, 60));
     ASSERT_TRUE(b.WaitShown());
-    BuildWindowTree({});
+    screen_.Windows().Build({});
 
     // A writer keeps changing the tree while the hit test runs: every answer is either the
     // window under the point or, while the writer holds the tree, the whole desktop.
     std::atomic<bool> stop{false};
     std::thread writer([&] {
         while (!stop) {
-            RefreshWindowRects();
-            SweepMonitor(RECT{1920, 0, 3200, 1024});
+            screen_.Windows().RefreshWindowRects();
+            screen_.Windows().SweepMonitor(RECT{1920, 0, 3200, 1024});
         }
     });
     int answers = 0, desktop = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (std::chrono::steady_clock::now() < end) {
-        const RECT r = WindowRectAt(POINT{150, 150});
+        const RECT r = screen_.Windows().WindowRectAt(POINT{150, 150});
         ++answers;
         if (r == kDesktop)
             ++desktop;

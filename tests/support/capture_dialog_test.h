@@ -32,13 +32,12 @@ protected:
     // A dialog over the first monitor with the region fixed by a drag (or still to be picked).
     void Open(bool fixRegion = true)
     {
-        dialog_ = new CSnapshotDlg();
+        dialog_ = new CSnapshotDlg(program_->Session());
         dialog_->Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
         hwnd_ = dialog_->GetHwnd();
         SendMessageW(hwnd_, WM_INITDIALOG, (WPARAM)hwnd_, 0);
         canvas_ = dialog_->FindChildByName2<SSnapshotCtrl>(L"snapshot");
         ASSERT_NE(canvas_, nullptr);
-        canvas_->ClearHistory();
         dialog_->EnsureToolbars();
         PumpMessages();
         if (!fixRegion) return;
@@ -99,11 +98,11 @@ protected:
         HoldKey(VK_CONTROL, false);
         PumpMessages();
     }
-    void Tool(int button) { dialog_->ChooseTool(button); }
+    void Tool(int button) { dialog_->Bars().ChooseTool(button); }
     // A text box made by a text-tool click at p (the text tool chosen when it is not yet).
     CEdit* NewBox(POINT p)
     {
-        if (dialog_->CurrentToolButton() != kToolButtonText) Tool(kToolButtonText);
+        if (dialog_->Bars().CurrentToolButton() != kToolButtonText) Tool(kToolButtonText);
         Click(p);
         CEdit* box = canvas_->FocusedEditor();
         EXPECT_NE(box, nullptr) << "no text box has the focus after a click at " << p;
@@ -116,7 +115,7 @@ protected:
     }
     void Rect(POINT a, POINT b)
     {
-        if (dialog_->CurrentToolButton() != 31) Tool(31);
+        if (dialog_->Bars().CurrentToolButton() != 31) Tool(31);
         Drag(a, b);
     }
 

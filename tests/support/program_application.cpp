@@ -1,10 +1,7 @@
 #include "program_application.h"
 
 #include "application2.h"
-#include "bitmap_conversions.h"
-#include "desktop_capture.h"
-#include "monitor_list.h"
-#include "switch_screen_watcher.h"
+#include "capture_session.h"
 
 #include <souistd.h>
 
@@ -18,6 +15,8 @@ struct ProgramApplication::Parts {
     SApplication2* app = nullptr;
     IResProvider* resources = nullptr;
     SNotifyCenter* notify = nullptr;
+    std::unique_ptr<ScreenModel> screen;
+    std::unique_ptr<CaptureSession> session;
 };
 
 ProgramApplication::ProgramApplication(bool freezeFirstMonitor) : parts_(new Parts)
@@ -35,28 +34,33 @@ ProgramApplication::ProgramApplication(bool freezeFirstMonitor) : parts_(new Par
     p.app->AddResProvider(p.resources, L"uidef:xml_init");
     p.app->RegisterWidgets();
     p.notify = new SNotifyCenter(20);
-    InventoryMonitors();
+    p.screen = std::make_unique<ScreenModel>();
+    p.session = std::make_unique<CaptureSession>(*p.screen);
+    p.screen->Monitors().Inventory();
     if (freezeFirstMonitor) {
-        CaptureMonitorAt(POINT{10, 10});
-        ConvertPendingCapture();
+        p.session->CaptureMonitorAt(POINT{10, 10});
+        p.session->ConvertPendingCapture();
     }
 }
 
 ProgramApplication::~ProgramApplication()
 {
-    // A capture dialog may have started the switch-screen watcher; it goes before the
-    // monitor list it reads.
-    StopWatcher();
     Parts& p = *parts_;
+    // A capture dialog may have started the switch-screen watcher; the session stops it, before
+    // the monitor list it reads goes.
+    p.session->StopWatcher();
     delete p.notify;
     delete p.app;
-    ReleaseMonitorList();
+    p.session.reset();
+    p.screen.reset();
     p.resources->Release();
     p.factory->Release();
     p.decoder->Release();
 }
 
 SApplication2& ProgramApplication::App() { return *parts_->app; }
+
+CaptureSession& ProgramApplication::Session() { return *parts_->session; }
 
 void PumpMessages()
 {

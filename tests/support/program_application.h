@@ -1,6 +1,7 @@
 // What the tests and benchmarks of the program's own windows share: the application set up as the
 // program sets it up (the program's resources, compiled into the test program, its widgets, the
-// notify centre and the monitor list), this thread's key state, the clipboard, and a bitmap's pixels.
+// notify centre, the screen model and a capture session over it), this thread's key state, the
+// clipboard, and a bitmap's pixels.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class CaptureSession;
 class SApplication2;
 
 class ProgramApplication {
@@ -21,6 +23,8 @@ public:
     ProgramApplication& operator=(const ProgramApplication&) = delete;
 
     SApplication2& App();
+    // The capture the program's windows are made over.
+    CaptureSession& Session();
 
 private:
     struct Parts;

@@ -1,7 +1,7 @@
 #include "magnifier.h"
 
-#include "monitor_list.h"
-#include "desktop_capture.h"
+#include "capture_session.h"
+#include "host_scale.h"
 #include "rect_helpers.h"
 
 #include <algorithm>
@@ -11,9 +11,27 @@ using namespace SOUI;
 
 namespace {
 
-// The attributes in the order they are applied again.
-const wchar_t* const kAttributes[7] = {L"width_",        L"height_",        L"offset_x_",   L"offset_y_",
-                                       L"target_width_", L"target_height_", L"info_height_"};
+// The loupe's sizes as the layout writes them for 100 %, in the order they are applied again:
+// where each goes, and for the view's own two the widget's width and height too.
+struct LoupeSize {
+    const wchar_t* attribute;
+    int LoupeSizes::*field;
+    const wchar_t* widgetAttribute;
+};
+constexpr LoupeSize kLoupeSizes[] = {
+    {L"width_", &LoupeSizes::zoomWidth, L"width"},         {L"height_", &LoupeSizes::zoomHeight, L"height"},
+    {L"offset_x_", &LoupeSizes::offsetX, nullptr},         {L"offset_y_", &LoupeSizes::offsetY, nullptr},
+    {L"target_width_", &LoupeSizes::sampleWidth, nullptr}, {L"target_height_", &LoupeSizes::sampleHeight, nullptr},
+    {L"info_height_", &LoupeSizes::infoHeight, nullptr},
+};
+// Each scaled by the monitor's step and handed back under its own name.
+const auto kLoupeRules = [] {
+    std::array<BaseAttributeRule, std::size(kLoupeSizes)> rules{};
+    for (size_t i = 0; i < rules.size(); ++i)
+        rules[i] =
+            BaseAttributeRule{kLoupeSizes[i].attribute, kLoupeSizes[i].attribute, &scale_attributes::Number, true};
+    return rules;
+}();
 
 // Messages of the magnifier's own message window.
 constexpr UINT kMsgPointerRecorded = WM_APP + 1;
@@ -29,22 +47,16 @@ const COLORREF32 kCrosshair = RGBA(12, 176, 255, 255);
 const COLORREF32 kPanel = RGBA(20, 20, 20, 175);
 const COLORREF32 kPanelText = RGBA(220, 220, 220, 255);
 
-std::atomic<SMagnifier*> g_hookTarget{nullptr};
-HHOOK g_mouseHook = nullptr;
-
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 // A desktop point (either coordinate may be negative) in one atomic word.
 uint64_t Pack(POINT p) { return ((uint64_t)(uint32_t)p.x << 32) | (uint32_t)p.y; }
 POINT Unpack(uint64_t v) { return POINT{(LONG)(int32_t)(uint32_t)(v >> 32), (LONG)(int32_t)(uint32_t)v}; }
 
-float CurrentStep() { return ScaleStep(CurrentScale(false)); }
-
 }  // namespace
 
-SMagnifier::SMagnifier()
+SMagnifier::SMagnifier() : base_(this, this, kLoupeRules.data(), kLoupeRules.size(), false)
 {
-    step_ = CurrentStep();
     static const wchar_t* const messageClass = [] {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof(wc);
@@ -57,17 +69,21 @@ SMagnifier::SMagnifier()
     messages_ =
         CreateWindowExW(0, messageClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (messages_) SetWindowLongPtrW(messages_, GWLP_USERDATA, (LONG_PTR)this);
-    SwitchScreenWatcher::Instance()->AddObserver(this);
-    g_hookTarget = this;
+}
+
+void SMagnifier::Attach(CaptureSession& session)
+{
+    if (session_) session_->Watcher().RemoveObserver(this);
+    session_ = &session;
+    session.Watcher().AddObserver(this);
 }
 
 SMagnifier::~SMagnifier()
 {
     if (timerStarted_) KillTimer(kRescaleTimer);
     if (!note_.empty()) KillTimer(kNoteTimer);
-    SwitchScreenWatcher::Instance()->RemoveObserver(this);
-    SMagnifier* self = this;
-    if (g_hookTarget.compare_exchange_strong(self, nullptr)) RemoveHook();
+    if (session_) session_->Watcher().RemoveObserver(this);
+    RemoveHook();
     if (messages_) {
         SetWindowLongPtrW(messages_, GWLP_USERDATA, 0);
         ::DestroyWindow(messages_);
@@ -78,47 +94,24 @@ SMagnifier::~SMagnifier()
 
 HRESULT SMagnifier::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading)
 {
-    for (size_t i = 0; i < attributes_.size(); ++i) {
-        if (!EqualsNoCase(name, kAttributes[i])) continue;
-        if (!value.empty()) {
-            attributes_[i] = value;
-            step_ = CurrentStep();
-            Apply(i);
-        }
-        return S_OK;
-    }
-    return SWindow::SetAttribute(name, value, loading);
-}
-
-void SMagnifier::Apply(size_t i)
-{
-    const int v = ScaledLoupeAttribute(attributes_[i], step_);
-    switch (i) {
-    case 0:
-        sizes_.zoomWidth = v;
-        SetScaledAttribute(L"width", std::to_wstring(v), TRUE);
-        break;
-    case 1:
-        sizes_.zoomHeight = v;
-        SetScaledAttribute(L"height", std::to_wstring(v), TRUE);
-        break;
-    case 2: sizes_.offsetX = v; break;
-    case 3: sizes_.offsetY = v; break;
-    case 4: sizes_.sampleWidth = v; break;
-    case 5: sizes_.sampleHeight = v; break;
-    case 6: sizes_.infoHeight = v; break;
-    }
+    if (!base_.Take(name, value)) return SWindow::SetAttribute(name, value, loading);
+    if (!value.empty()) step_ = base_.Factor();
+    return S_OK;
 }
 
 void SMagnifier::ReapplyBaseAttributes()
 {
-    step_ = CurrentStep();
-    for (size_t i = 0; i < attributes_.size(); ++i)
-        if (!attributes_[i].empty()) Apply(i);
+    step_ = base_.Factor();
+    base_.ApplyAll();
 }
 
 HRESULT SMagnifier::SetScaledAttribute(const SStringW& name, const SStringW& value, BOOL loading)
 {
+    for (const LoupeSize& size : kLoupeSizes) {
+        if (!EqualsNoCase(name, size.attribute)) continue;
+        sizes_.*size.field = scale_attributes::ReadNumber(value);
+        return size.widgetAttribute ? SWindow::SetAttribute(size.widgetAttribute, value, loading) : S_OK;
+    }
     return SWindow::SetAttribute(name, value, loading);
 }
 
@@ -127,7 +120,7 @@ HRESULT SMagnifier::SetScaledAttribute(const SStringW& name, const SStringW& val
 void SMagnifier::SetSource(IBitmapS* source, bool reapply)
 {
     if (reapply) ReapplyBaseAttributes();
-    monitor_ = MonitorRectAt(CapturePoint());
+    monitor_ = session_ ? session_->CaptureMonitorRect() : RECT{};
     monitorWidth_ = monitor_.right - monitor_.left;
     monitorHeight_ = monitor_.bottom - monitor_.top;
     source_ = source;
@@ -254,36 +247,16 @@ void SMagnifier::RepaintPanel()
 
 // ---- the hook and the messages ---------------------------------------------------------------
 
-void SMagnifier::InstallHook()
-{
-    if (!g_mouseHook) g_mouseHook = SetWindowsHookExW(WH_MOUSE_LL, &SMagnifier::HookProc, GetModuleHandleW(nullptr), 0);
-}
+void SMagnifier::InstallHook() { GlobalHookManager::Instance()->AddMouseObserver(this); }
 
-void SMagnifier::RemoveHook()
-{
-    if (g_mouseHook) UnhookWindowsHookEx(g_mouseHook);
-    g_mouseHook = nullptr;
-}
+void SMagnifier::RemoveHook() { GlobalHookManager::Instance()->RemoveMouseObserver(this); }
 
-bool SMagnifier::HookInstalled() { return g_mouseHook != nullptr; }
-
-LRESULT CALLBACK SMagnifier::HookProc(int code, WPARAM wParam, LPARAM lParam)
+int SMagnifier::OnMouseEvent(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HC_ACTION && wParam == WM_MOUSEMOVE && lParam)
-        OnHookMove(reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt);
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-void SMagnifier::OnHookMove(POINT desktop)
-{
-    if (SMagnifier* target = g_hookTarget.load(std::memory_order_acquire)) target->Record(desktop);
-}
-
-void SMagnifier::Record(POINT desktop)
-{
-    if (stopped_) return;
-    recorded_.store(Pack(desktop), std::memory_order_relaxed);
+    if (code != HC_ACTION || wParam != WM_MOUSEMOVE || !lParam || stopped_) return kHookPass;
+    recorded_.store(Pack(reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam)->pt), std::memory_order_relaxed);
     if (!recordPending_.exchange(true) && !PostMessageW(messages_, kMsgPointerRecorded, 0, 0)) recordPending_ = false;
+    return kHookPass;
 }
 
 void SMagnifier::OnPointerRecorded()

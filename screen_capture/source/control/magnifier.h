@@ -2,14 +2,15 @@
 // the frozen picture around it enlarged, with a crosshair, and under it a panel with the
 // pointer's position, the colour of the pixel under it and the double-click hint.
 //
-// It lies over the whole canvas and lets the mouse through; it follows the pointer through a
-// low-level mouse hook, so it moves even while the canvas has the mouse captured. The hook
-// procedure only records the position and posts a message to the magnifier's own message
-// window (at most one waits at a time): the move, the placement and the repaint happen there,
-// on the user-interface thread, outside the hook, so the hook never holds up the pointer of
-// the rest of the desktop. Its arithmetic is in magnifier_geometry.
+// It lies over the whole canvas and lets the mouse through; it follows the pointer through the
+// program's low-level mouse hook (GlobalHookManager), so it moves even while the canvas has
+// the mouse captured. It only records the position and posts a message to the magnifier's
+// own message window (at most one waits at a time): the move, the placement and the repaint
+// happen there, on the user-interface thread, outside the hook, so the hook never holds up
+// the pointer of the rest of the desktop. Its arithmetic is in magnifier_geometry.
 #pragma once
 
+#include "global_hooks.h"
 #include "magnifier_geometry.h"
 #include "self_adaption.h"
 #include "snapshot_redraw.h"
@@ -23,16 +24,24 @@
 #include <mutex>
 #include <string>
 
-class SMagnifier : public SOUI::SWindow, public SwitchScreenObserver, public SelfAdaptionInterface {
+class CaptureSession;
+
+class SMagnifier : public SOUI::SWindow,
+                   public SwitchScreenObserver,
+                   public SelfAdaptionInterface,
+                   public GlobalHookObserver {
     SOUI_CLASS_NAME(SMagnifier, SOUI::SWindow, L"magnifier")
 public:
     SMagnifier();
     ~SMagnifier() override;
 
     // width_, height_, offset_x_, offset_y_, target_width_, target_height_, info_height_: kept
-    // as written and applied at the scale step of the monitor at the capture point.
+    // as written and applied at the scale step of the monitor the host covers.
     HRESULT SetAttribute(const SOUI::SStringW& name, const SOUI::SStringW& value, BOOL loading = FALSE) override;
 
+    // The capture it shows: the loupe follows the capture monitor and hears of the watcher's
+    // switches. Set before the loupe shows (the canvas hands it on).
+    void Attach(CaptureSession& session);
     // The frozen picture of the monitor the dialog covers; with reapply the sizes are applied
     // again at that monitor's scale first.
     void SetSource(SOUI::IBitmapS* source, bool reapply);
@@ -72,14 +81,13 @@ public:
     const LoupeSizes& Sizes() const { return sizes_; }
     float Step() const { return step_; }
 
-    // The process-wide low-level mouse hook that the loupe follows; one at a time.
-    static void InstallHook();
-    static void RemoveHook();
-    static bool HookInstalled();
-    static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);
-    // The hook procedure's own work for one move (the rest is passing the event on): the
-    // position is recorded and, unless one is waiting, a message posted.
-    static void OnHookMove(POINT desktop);
+    // The loupe hears the mouse hook from now on (the hook is there while someone listens),
+    // or no more.
+    void InstallHook();
+    void RemoveHook();
+    // GlobalHookObserver, for every mouse event of the desktop: a move's position is recorded
+    // and, unless one is waiting, a message posted. Every event passes on.
+    int OnMouseEvent(int code, WPARAM wParam, LPARAM lParam) override;
 
     // SwitchScreenObserver (watcher thread): the loupe is placed and painted again, at the new
     // monitor's sizes, once the dialog has moved.
@@ -101,8 +109,6 @@ protected:
 
 private:
     static LRESULT CALLBACK MessageProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-    // From the hook: the latest position and, unless one is waiting, a message.
-    void Record(POINT desktop);
     // The message: the loupe goes to the latest recorded position.
     void OnPointerRecorded();
     void MoveTo(POINT pointer);
@@ -110,7 +116,6 @@ private:
     void Repaint();
     void RepaintPanel();
     void DropNote();
-    void Apply(size_t attribute);
     void DrawEnlarged(SOUI::IRenderTarget* rt, const RECT& clip);
     void DrawPanel(SOUI::IRenderTarget* rt);
 
@@ -129,9 +134,10 @@ private:
     std::mutex lock_;
     std::atomic<bool> timerStarted_{false};
     std::atomic<bool> dirty_{false};
-    std::array<std::wstring, 7> attributes_;  // as written, for re-scaling
-    float step_ = 1.0f;                       // the step the sizes were last applied at
+    BaseAttributes base_;  // the sizes as written, for re-scaling
+    float step_ = 1.0f;    // the step the sizes were last applied at
     ISnapshotRedraw* redraw_ = nullptr;
+    CaptureSession* session_ = nullptr;
     std::wstring note_;  // in place of the hint until its timer ends it
 
     HWND messages_ = nullptr;

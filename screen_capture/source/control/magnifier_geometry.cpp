@@ -12,11 +12,6 @@ int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : 
 
 }  // namespace
 
-int ScaledLoupeAttribute(const std::wstring& raw, float step)
-{
-    return scale_attributes::Scaled(scale_attributes::ReadNumber(raw), step);
-}
-
 int CrosshairWidth(float step) { return step >= 2.0f ? 2 : 1; }
 
 int PanelFontSize(float step) { return scale_attributes::Scaled(12, step); }

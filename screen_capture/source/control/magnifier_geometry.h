@@ -19,9 +19,6 @@ struct LoupeSizes {
     int infoHeight = 0;                     // the information panel under the view
 };
 
-// The scaled value of a size attribute: its number (read as StrToIntW reads, non-numbers
-// give 0) times the scale step, truncated.
-int ScaledLoupeAttribute(const std::wstring& raw, float step);
 // Crosshair lines are 2 pixels wide at step 2, else 1.
 int CrosshairWidth(float step);
 // The panel's font size, trunc(12 x step), and the spacing of its lines, trunc(3 x step).

@@ -71,15 +71,8 @@ int HitTestSelection(const HitContext& c, POINT p)
     }
     if (!c.drawing && !Inside(c.selection, p)) return kDragNone;
 
-    int byTool = kDragNone;
-    if (c.tool >= kKindRectangle && c.tool <= kKindArrow)
-        byTool = kDragShapeTool;
-    else if (c.tool == kKindPen)
-        byTool = kDragPenTool;
-    else if (c.tool == kKindMosaic)
-        byTool = kDragMosaicTool;
-    if (!c.selectorHover) return byTool;
-    return ByHover(c, byTool);
+    if (!c.selectorHover) return c.toolDrag;
+    return ByHover(c, c.toolDrag);
 }
 
 DragStep MoveOrResize(int mode, const RECT& selection, POINT p, POINT grab, const RECT& bounds)

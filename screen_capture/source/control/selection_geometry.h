@@ -38,7 +38,8 @@ struct HitContext {
     bool regionPending = true;
     bool toolActive = false;
     bool drawing = false;
-    int tool = kKindNone;  // the chosen tool: an annotation kind
+    // The drag mode a press with the chosen tool starts (its tool row's; kDragNone: none).
+    int toolDrag = kDragNone;
     // The annotation selector's hover codes (used while its hover flag is set).
     bool selectorHover = false;
     int hoverKind = 0;

@@ -1,7 +1,5 @@
 #include "selector.h"
 
-#include "desktop_capture.h"
-#include "monitor_list.h"
 #include "paint_surface.h"
 
 #include <gdiplus.h>
@@ -15,11 +13,13 @@ SSelector::~SSelector()
     if (editor_) editor_->Stop();
 }
 
-void SSelector::Attach(GraphicCollection& collection, AnnotationActions& actions, SelectorHost& host, SWindow* canvas)
+void SSelector::Attach(GraphicCollection& collection, AnnotationActions& actions, SelectorHost& host, SWindow* canvas,
+                       const RECT& region)
 {
     if (editor_) editor_->Stop();
     editor_ = std::make_unique<AnnotationSelector>(collection, actions, host);
     canvas_ = canvas;
+    region_ = &region;
 }
 
 void SSelector::OnDestroy()
@@ -73,16 +73,7 @@ BOOL SSelector::OnSetCursor(const CPoint& pt)
     return (BOOL)canvas_->SendSwndMessage(WM_SETCURSOR, 0, MAKELPARAM(pt.x, pt.y), &handled);
 }
 
-bool SSelector::OnEditKey(UINT vk)
-{
-    if (!editor_) return false;
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    // Desktop pixels to canvas pixels: the monitor that holds the capture starts at (0, 0).
-    const RECT monitor = MonitorRectAt(CapturePoint());
-    const bool used = editor_->OnEditKey((int)vk, POINT{cursor.x - monitor.left, cursor.y - monitor.top});
-    return used;
-}
+bool SSelector::OnEditKey(UINT vk, POINT cursor) { return editor_ && editor_->OnEditKey((int)vk, cursor); }
 
 void SSelector::ShiftReleased()
 {
@@ -93,7 +84,8 @@ void SSelector::OnPaint(IRenderTarget* rt)
 {
     if (!editor_ || !editor_->HasSelection()) return;
     const SelectionPicture picture = editor_->ScreenPicture();
-    // Cut to the capture region like every annotation on the screen.
-    PaintSurface surface(rt, RenderOptions{});
+    RenderOptions options;
+    options.clip = region_ ? *region_ : RECT{};
+    PaintSurface surface(rt, options);
     if (Gdiplus::Graphics* g = surface.Graphics()) PaintSelection(*g, picture);
 }

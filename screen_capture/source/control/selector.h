@@ -17,15 +17,18 @@ public:
     SSelector();
     ~SSelector() override;
 
-    // The canvas wires it up: its collection and undo glue, itself as host, and the window
-    // that gets the messages the selector does not take.
-    void Attach(GraphicCollection& collection, AnnotationActions& actions, SelectorHost& host, SOUI::SWindow* canvas);
+    // The canvas wires it up: its collection and undo glue, itself as host, the window that
+    // gets the messages the selector does not take, and the capture region (what the selector
+    // draws is cut to it, as every annotation on the screen is).
+    void Attach(GraphicCollection& collection, AnnotationActions& actions, SelectorHost& host, SOUI::SWindow* canvas,
+                const RECT& region);
     // Null until attached.
     AnnotationSelector* Editor() const { return editor_.get(); }
 
     bool HasSelection() const { return editor_ && editor_->HasSelection(); }
-    // A key pressed while an annotation is selected; whether it was used.
-    bool OnEditKey(UINT vk);
+    // A key pressed while an annotation is selected, the pointer at `cursor` (canvas pixels);
+    // whether it was used.
+    bool OnEditKey(UINT vk, POINT cursor);
     void ShiftReleased();
 
 protected:
@@ -45,6 +48,7 @@ private:
 
     std::unique_ptr<AnnotationSelector> editor_;
     SOUI::SWindow* canvas_ = nullptr;
+    const RECT* region_ = nullptr;
 };
 
 inline SSelector* AsSelector(SOUI::SWindow* w)

@@ -6,8 +6,14 @@
 using namespace SOUI;
 
 SelectorLink::SelectorLink(SWindow& canvas, ActionHost& host, ISnapshotRedraw& redraw, const RedrawTracker& tracker,
-                           const AnnotationActions& actions, const ToolState& tools)
-    : canvas_(canvas), host_(host), redraw_(redraw), tracker_(tracker), actions_(actions), tools_(tools)
+                           const CanvasSelection& selection, const AnnotationActions& actions, const ToolState& tools)
+    : canvas_(canvas),
+      host_(host),
+      redraw_(redraw),
+      tracker_(tracker),
+      selection_(selection),
+      actions_(actions),
+      tools_(tools)
 {
 }
 
@@ -15,7 +21,8 @@ void SelectorLink::Attach(GraphicCollection& collection, AnnotationActions& acti
 {
     SWindow* s = canvas_.FindChildByName(L"selector");
     selector_ = (s && s->IsClass(L"selector")) ? s : nullptr;
-    if (SSelector* selector = AsSelector(selector_)) selector->Attach(collection, actions, *this, &canvas_);
+    if (SSelector* selector = AsSelector(selector_))
+        selector->Attach(collection, actions, *this, &canvas_, selection_.current);
 }
 
 AnnotationSelector* SelectorLink::Editor() const

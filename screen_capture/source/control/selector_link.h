@@ -17,9 +17,10 @@
 
 class SelectorLink : public SelectorHost {
 public:
-    // The canvas: the sender of the bars' events; host: its layers and repaints.
+    // The canvas: the sender of the bars' events; host: its layers and repaints; selection:
+    // the capture region, which the selector's drawing is cut to.
     SelectorLink(SOUI::SWindow& canvas, ActionHost& host, ISnapshotRedraw& redraw, const RedrawTracker& tracker,
-                 const AnnotationActions& actions, const ToolState& tools);
+                 const CanvasSelection& selection, const AnnotationActions& actions, const ToolState& tools);
 
     // Takes the canvas's child "selector" (when there is one) and wires it up.
     void Attach(GraphicCollection& collection, AnnotationActions& actions);
@@ -52,6 +53,7 @@ private:
     ActionHost& host_;
     ISnapshotRedraw& redraw_;
     const RedrawTracker& tracker_;
+    const CanvasSelection& selection_;
     const AnnotationActions& actions_;
     const ToolState& tools_;
     SOUI::SWindow* selector_ = nullptr;

@@ -1,7 +1,7 @@
 #include "self_adaption.h"
 
 #include "editor_events.h"
-#include "monitor_list.h"
+#include "host_scale.h"
 
 using namespace SOUI;
 namespace sa = scale_attributes;
@@ -61,9 +61,10 @@ bool IsOffWord(const SStringW& v) { return EqualsNoCase(v, L"0") || EqualsNoCase
 // ---- the stored values -----------------------------------------------------------------------
 
 BaseAttributes::BaseAttributes(SWindow* owner, SelfAdaptionInterface* target, const BaseAttributeRule* rules,
-                               size_t count)
+                               size_t count, bool followSwitches)
     : owner_(owner), target_(target), rules_(rules), count_(count), stored_(count)
 {
+    if (!followSwitches) return;
     if (SNotifyCenter* centre = SNotifyCenter::getSingletonPtr()) {
         if (!centre->IsEventRegistered(kEventSwitchScreen)) centre->AddEvent(kEventSwitchScreen);
         subscribed_ = centre->SubscribeEvent(kEventSwitchScreen, &BaseAttributes::OnSwitchScreen, this);
@@ -90,9 +91,14 @@ bool BaseAttributes::Take(const SStringW& name, const SStringW& value)
     return false;
 }
 
-void BaseAttributes::ReapplyAll()
+void BaseAttributes::ApplyAll()
 {
     for (size_t i = 0; i < count_; ++i) Apply(i);
+}
+
+void BaseAttributes::ReapplyAll()
+{
+    ApplyAll();
     // Values set as while loading ask for no layout of their own; the new sizes need one.
     owner_->RequestRelayout();
     owner_->Invalidate();
@@ -105,13 +111,17 @@ std::wstring BaseAttributes::Stored(const wchar_t* name) const
     return std::wstring();
 }
 
-float BaseAttributes::CurrentFactor() { return ScaleStep(CurrentScale(false)); }
+float BaseAttributes::Factor(ScaleBy by) const
+{
+    const MonitorScale scale = ScaleOf(owner_);
+    return by == ScaleBy::WidthRatio ? scale.widthRatio : scale.step;
+}
 
 void BaseAttributes::Apply(size_t rule)
 {
     if (stored_[rule].empty()) return;
     const BaseAttributeRule& r = rules_[rule];
-    const std::wstring value = r.scale(stored_[rule], CurrentFactor());
+    const std::wstring value = r.scale(stored_[rule], Factor(r.by));
     if (value.empty()) return;
     target_->SetScaledAttribute(r.target, value, r.loading ? TRUE : FALSE);
 }
@@ -155,7 +165,7 @@ SELF_ADAPTION_MEMBER(
 void SelfAdaptionComboView::OnCreateDropDown(SDropDownWnd* dropDown)
 {
     wchar_t font[64];
-    swprintf(font, 64, L"face:\u5FAE\u8F6F\u96C5\u9ED1,size:%d", sa::Scaled(14, BaseAttributes::CurrentFactor()));
+    swprintf(font, 64, L"face:\u5FAE\u8F6F\u96C5\u9ED1,size:%d", sa::Scaled(14, base_.Factor()));
     SWindow* root = dropDown ? dropDown->GetRoot() : nullptr;
     if (!root) return;
     for (size_t i = 0; i < root->GetChildrenCount(); ++i) root->GetChild(i)->SetAttribute(L"font", font, TRUE);

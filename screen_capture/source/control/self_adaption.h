@@ -1,8 +1,11 @@
-// The scale-aware tool-bar widgets. The layouts write their geometry, fonts and skins for
-// 100 % as "base_*" attributes; each widget keeps those strings and applies them to the
-// toolkit's own attributes ("pos", "size", "font", "skin", "dropHeight") at the scale step of
-// the monitor at the capture point: when the layout is read, and again whenever the capture
-// dialog moves to another monitor (EventSwitchScreen through the notify centre).
+// The one way a layout attribute follows the monitor's scale, and the scale-aware tool-bar
+// widgets built on it. The layouts write geometry, fonts and skins for 100 % (the bars'
+// "base_*" attributes, the loupe's sizes, a text box's first size); each widget keeps those
+// strings in a BaseAttributes and applies them to the toolkit's own attributes ("pos",
+// "size", "font", "skin", "dropHeight", ...) at the scale of the monitor its host window
+// covers (host_scale.h): when the layout is read, and again whenever the capture dialog moves
+// to another monitor (EventSwitchScreen through the notify centre, for the bars; the loupe is
+// told by the dialog).
 #pragma once
 
 #include "scale_attributes.h"
@@ -22,20 +25,29 @@ public:
     virtual HRESULT SetScaledAttribute(const SOUI::SStringW& name, const SOUI::SStringW& value, BOOL loading) = 0;
 };
 
+// Which of the monitor's factors (MonitorScale) a value is scaled by.
+enum class ScaleBy {
+    Step,        // 1, 1.25 or 2: the bars and the loupe
+    WidthRatio,  // the monitor's width / 1920: a text box's first size
+};
+
 // One base attribute a widget accepts: its name, the toolkit attribute it feeds, how the
-// value is scaled, and the loading flag the toolkit attribute is set with.
+// value is scaled, the loading flag the toolkit attribute is set with, and the factor.
 struct BaseAttributeRule {
     const wchar_t* name;
     const wchar_t* target;
     std::wstring (*scale)(const std::wstring& base, float factor);
     bool loading;
+    ScaleBy by = ScaleBy::Step;
 };
 
-// The stored base values of one widget and the subscription to EventSwitchScreen. Each
-// member of the family holds one, built over its table of rules (in re-application order).
+// The stored base values of one widget and, unless told not to, the subscription to
+// EventSwitchScreen. Each scale-aware widget holds one, built over its table of rules (in
+// re-application order).
 class BaseAttributes {
 public:
-    BaseAttributes(SOUI::SWindow* owner, SelfAdaptionInterface* target, const BaseAttributeRule* rules, size_t count);
+    BaseAttributes(SOUI::SWindow* owner, SelfAdaptionInterface* target, const BaseAttributeRule* rules, size_t count,
+                   bool followSwitches = true);
     ~BaseAttributes();
     BaseAttributes(const BaseAttributes&) = delete;
     BaseAttributes& operator=(const BaseAttributes&) = delete;
@@ -43,11 +55,15 @@ public:
     // True when `name` is one of the rules (the attribute is consumed); a non-empty value is
     // stored and applied, an empty one changes nothing.
     bool Take(const SOUI::SStringW& name, const SOUI::SStringW& value);
+    // Every stored value applied again at the scale now.
+    void ApplyAll();
+    // The same, and the widget asks for a new layout and a repaint (the bars' sizes changed).
     void ReapplyAll();
     // The stored raw value of a rule, empty when none was set.
     std::wstring Stored(const wchar_t* name) const;
-    // The scale step the values are applied at now.
-    static float CurrentFactor();
+    // The scale step the values are applied at now: the monitor's that the host covers.
+    float Factor() const { return Factor(ScaleBy::Step); }
+    float Factor(ScaleBy by) const;
 
 private:
     void Apply(size_t rule);

@@ -1,11 +1,10 @@
 #include "snapshot_ctrl.h"
 
-#include "desktop_capture.h"
+#include "capture_session.h"
 #include "editor_events.h"
+#include "host_scale.h"
 #include "magnifier.h"
-#include "monitor_list.h"
-#include "switch_screen_watcher.h"
-#include "window_tree.h"
+#include "tool_table.h"
 
 using namespace SOUI;
 
@@ -15,11 +14,6 @@ bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 bool Same(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
 bool Same(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
-void PauseWatcher(bool paused) { SwitchScreenWatcher::Instance()->paused = paused; }
-
-// Font sizes of new text boxes follow the monitor's scale step.
-float FontScaleStep() { return ScaleStep(CurrentScale(false)); }
-
 }  // namespace
 
 SSnapshotCtrl::SSnapshotCtrl()
@@ -27,10 +21,16 @@ SSnapshotCtrl::SSnapshotCtrl()
     for (int id : {kEventCapturing, kEventRectMoving, kEventRectCaptured, kEventRectDbClk, kEventActivateOperatorAttr,
                    kEventRectMoveHiddenAttr, kEventRectMoveShowAttr, kEventPushActionHistory})
         GetEventSet()->AddEvent(id);
-    tools_.StartOver(FontScaleStep());
 }
 
 SSnapshotCtrl::~SSnapshotCtrl() = default;
+
+void SSnapshotCtrl::UseSession(CaptureSession& session)
+{
+    session_ = &session;
+    // Font sizes of new text boxes follow the monitor's scale step.
+    tools_.StartOver(ScaleOf(this).step);
+}
 
 void SSnapshotCtrl::InitChildren()
 {
@@ -39,7 +39,8 @@ void SSnapshotCtrl::InitChildren()
     magnifier_ = (m && m->IsClass(L"magnifier")) ? m : nullptr;
     if (SMagnifier* loupe = AsMagnifier(magnifier_)) {
         loupe->SetRedraw(this);
-        SMagnifier::InstallHook();
+        if (session_) loupe->Attach(*session_);
+        loupe->InstallHook();
     }
 }
 
@@ -49,6 +50,8 @@ void SSnapshotCtrl::SetCanvasSize(int width, int height)
     height_ = height;
     redraw_.SetCanvasSize(width, height);
 }
+
+float SSnapshotCtrl::AnnotationScale() const { return ScaleOf(this).step; }
 
 void SSnapshotCtrl::SetFrozenImage(IBitmapS* image)
 {
@@ -86,7 +89,8 @@ int SSnapshotCtrl::HitTest(POINT p) const
     c.regionPending = regionPending_;
     c.toolActive = tools_.active;
     c.drawing = drawing_;
-    c.tool = tools_.tool;
+    const ToolRow* tool = ToolOfKind(tools_.tool);
+    c.toolDrag = tool ? tool->dragMode : kDragNone;
     selector_.FillHover(c);
     return HitTestSelection(c, p);
 }
@@ -112,12 +116,13 @@ void SSnapshotCtrl::SetTool(int kind)
     tools_.tool = kind;
     tools_.active = kind > 0;
     // The mosaic source is made for the level as the tool is chosen.
-    if (kind == kKindMosaic) layers_.PrepareMosaicSource(tools_.mosaicLevel);
+    if (const ToolRow* tool = ToolOfKind(kind); tool && tool->pixelated)
+        layers_.PrepareMosaicSource(tools_.mosaicLevel);
 }
 
 void SSnapshotCtrl::StartDrawingOver()
 {
-    tools_.StartOver(FontScaleStep());
+    tools_.StartOver(ScaleOf(this).step);
     drawing_ = false;
     // Whatever the selector held goes with the collection.
     selector_.Show(false);
@@ -132,9 +137,9 @@ void SSnapshotCtrl::StartDrawingOver()
 void SSnapshotCtrl::ApplyTypedSelection(const RECT& selection)
 {
     StartDrawingOver();
-    // The region stays fixed and the dialog on this monitor: the watcher remains paused, so
-    // moving the pointer to another monitor cannot take the typed region away.
-    PauseWatcher(true);
+    // The region stays fixed and the dialog on this monitor: the watcher holds it, so moving
+    // the pointer to another monitor cannot take the typed region away.
+    if (session_) session_->Watcher().HoldMonitor();
     regionPending_ = false;
     pick_.Forget();
     SetSelection(selection);
@@ -151,7 +156,7 @@ void SSnapshotCtrl::ApplyTypedSelection(const RECT& selection)
 void SSnapshotCtrl::OnLButtonDown(UINT flags, CPoint p)
 {
     // From the first press on, the dialog stays on this monitor.
-    PauseWatcher(true);
+    if (session_) session_->Watcher().HoldMonitor();
     // Before a region is fixed, the press picks the window under it, as a move there would
     // have: no move may have come since the pointer got there (the moves that come while the
     // window is being shown or activated can be lost), and a click takes what it is on.
@@ -217,7 +222,7 @@ void SSnapshotCtrl::OnMouseMove(UINT flags, CPoint p)
     if ((flags & MK_LBUTTON) && mouseDown_) {
         // Drag selection.
         if (Same(p, pressPoint_)) return;
-        if (pick_.DragTo(pressPoint_, p, MonitorRectAt(CapturePoint()))) fullRedraw_ = true;
+        if (pick_.DragTo(pressPoint_, p, session_ ? session_->CaptureMonitorRect() : RECT{})) fullRedraw_ = true;
         LayoutHandles();
         FlushRedraw();
         Raise<EventCapturing>(*this, p);
@@ -229,16 +234,19 @@ void SSnapshotCtrl::OnMouseMove(UINT flags, CPoint p)
 
 void SSnapshotCtrl::HoverAt(POINT p)
 {
-    pick_.Hover(WindowRectAt(POINT{screenRect_.left + p.x, screenRect_.top + p.y}), screenRect_);
+    if (session_)
+        pick_.Hover(session_->Windows().WindowRectAt(POINT{screenRect_.left + p.x, screenRect_.top + p.y}),
+                    screenRect_);
     if (!IsEmpty(sel_.current)) Raise<EventCapturing>(*this, CPoint(p));
 }
 
 void SSnapshotCtrl::PickUnderPointer()
 {
     POINT pointer{};
-    if (!regionPending_ || tools_.active || mouseDown_ || !GetCursorPos(&pointer) || !PtInRect(&screenRect_, pointer))
+    if (!session_ || !regionPending_ || tools_.active || mouseDown_ || !GetCursorPos(&pointer) ||
+        !PtInRect(&screenRect_, pointer))
         return;
-    pick_.Hover(WindowRectAt(pointer), screenRect_);
+    pick_.Hover(session_->Windows().WindowRectAt(pointer), screenRect_);
     sel_.changed = false;
     sel_.previous = sel_.current;
 }
@@ -258,7 +266,8 @@ void SSnapshotCtrl::OnLButtonUp(UINT flags, CPoint p)
     }
     if (!mouseDown_) return;
     const bool click = Same(p, pressPoint_) && dragMode_ != kDragMove;
-    if (click && !ClickMakesAnnotation(tools_.tool)) drawing_ = false;
+    const ToolRow* tool = ToolOfKind(tools_.tool);
+    if (click && !(tool && tool->clickDraws)) drawing_ = false;
     if (movedWhilePressed_) Raise<EventRectMoveShowAttr>(*this);
     mouseDown_ = false;
     ReleaseCapture();
@@ -296,7 +305,7 @@ void SSnapshotCtrl::Reset()
     text_.CancelPress();
     StartDrawingOver();
     regionPending_ = true;
-    PauseWatcher(false);
+    if (session_) session_->Watcher().FollowPointerAgain();
     dragMode_ = kDragNone;
     movedWhilePressed_ = false;
     handles_ = {};
@@ -326,7 +335,7 @@ void SSnapshotCtrl::AddDirtyRect(const RECT& rect, int mode) { redraw_.AddDirtyR
 
 void SSnapshotCtrl::FlushRedraw()
 {
-    const int margin = static_cast<int>(45 * CurrentScale(false));
+    const int margin = static_cast<int>(45 * ScaleOf(this).scale);
     RECT keep{};
     const SMagnifier* loupe = AsMagnifier(magnifier_);
     const RECT area = redraw_.Flush(sel_, fullRedraw_, loupe ? loupe->ShownArea() : RECT{}, margin, &keep);

@@ -37,6 +37,8 @@
 #include <mutex>
 #include <vector>
 
+class CaptureSession;
+
 class SSnapshotCtrl : public SOUI::SWindow,
                       public ISnapshotRedraw,
                       public IEditHost,
@@ -47,7 +49,12 @@ public:
     SSnapshotCtrl();
     ~SSnapshotCtrl() override;
 
-    // Finds the selector and the magnifier among the descendants (either may be missing).
+    // The capture this canvas shows: the monitors, the window tree, the capture point and the
+    // watcher. Set first (the dialog does as it starts); the tool state starts over at its
+    // monitor's scale.
+    void UseSession(CaptureSession& session);
+    // Finds the selector and the magnifier among the descendants (either may be missing) and
+    // hands the magnifier the session.
     void InitChildren();
     SOUI::SWindow* Selector() const { return selector_.Window(); }
     SOUI::SWindow* Magnifier() const { return magnifier_; }
@@ -132,6 +139,7 @@ public:
     SIZE CanvasSize() const override { return SIZE{width_, height_}; }
     int PenSize() const override { return tools_.penSize; }
     SOUI::IBitmapS* FrozenPicture() const override { return frozen_; }
+    float AnnotationScale() const override;
     // ActionHost
     bool EditInProgress() const override;
     void FinishSelectorEdit() override;
@@ -207,13 +215,16 @@ private:
     std::array<RECT, 8> handles_{};
     SelectionFramePainter frame_;
     ToolState tools_;
-    // Declared in this order: the undo glue works on the collection and the text boxes.
-    GraphicCollection collection_{this};
+    // Declared in this order: the undo glue works on the collection and the text boxes, which
+    // record through this canvas's own history and redo stack.
+    History history_;
+    RedoStack redo_;
+    GraphicCollection collection_{this, history_, redo_};
     TextEditorList editors_;
     AnnotationActions actions_{collection_, *this, &editors_};
     AnnotationLayers layers_{collection_};
     StrokeTool stroke_{tools_, collection_, layers_, actions_};
-    SelectorLink selector_{*this, *this, *this, redraw_, actions_, tools_};
+    SelectorLink selector_{*this, *this, *this, redraw_, sel_, actions_, tools_};
     // A box lets the point through to the annotations drawn over it, to the selected one and
     // its handles, and to a drag of the selector.
     CanvasTextTool text_{
@@ -221,4 +232,5 @@ private:
         tools_, editors_, actions_, [this](POINT p) { return selector_.AnnotationAt(collection_, p); }};
     std::mutex paintLock_;
     SOUI::SWindow* magnifier_ = nullptr;
+    CaptureSession* session_ = nullptr;
 };

@@ -2,10 +2,10 @@
 // the collection draws, undo and redo through the undo glue, and the result image.
 #include "snapshot_ctrl.h"
 
-#include "annotation_clip.h"
 #include "clipboard_output.h"
 #include "editor_events.h"
 #include "result_composer.h"
+#include "tool_table.h"
 
 using namespace SOUI;
 
@@ -33,7 +33,7 @@ MoveStamp MessageStamp(POINT p, POINT origin)
 
 void SSnapshotCtrl::StartStroke(POINT p)
 {
-    if (tools_.tool == kKindText) {
+    if (const ToolRow* tool = ToolOfKind(tools_.tool); tool && tool->textBox) {
         // The text tool draws no stroke: its release makes a text box here.
         text_.Press(p);
     } else {

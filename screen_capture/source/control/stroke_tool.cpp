@@ -1,6 +1,7 @@
 #include "stroke_tool.h"
 
 #include "rect_helpers.h"
+#include "tool_table.h"
 
 namespace {
 
@@ -24,18 +25,23 @@ int ReadMoveHistory(const MoveStamp& at, MOUSEMOVEPOINT (&history)[kMoveHistoryS
 
 }  // namespace
 
+bool StrokeTool::Pixelated() const
+{
+    const ToolRow* tool = ToolOfKind(tools_.tool);
+    return tool && tool->pixelated;
+}
+
 void StrokeTool::Press(POINT p, const MoveStamp& at, const RECT& selection, const RECT& canvas)
 {
     trail_.Start(at);
-    stroke_.Press(p, tools_.tool, tools_.penSize, selection, canvas);
-    if (tools_.tool == kKindMosaic) layers_.PrepareMosaicSource(tools_.mosaicLevel);
+    stroke_.Press(p, tools_.tool, tools_.penSize, selection, canvas, collection_.AnnotationScale());
+    if (Pixelated()) layers_.PrepareMosaicSource(tools_.mosaicLevel);
 }
 
 RECT StrokeTool::Move(POINT p, const MoveStamp& at, POINT origin, bool shiftHeld)
 {
     // The slider may have moved since the stroke began: the next points use the new level.
-    if (tools_.tool == kKindMosaic && !layers_.MosaicSourceIsFor(tools_.mosaicLevel))
-        layers_.PrepareMosaicSource(tools_.mosaicLevel);
+    if (Pixelated() && !layers_.MosaicSourceIsFor(tools_.mosaicLevel)) layers_.PrepareMosaicSource(tools_.mosaicLevel);
     if (!stroke_.TracksPath()) return stroke_.Move(p, shiftHeld);
     MOUSEMOVEPOINT history[kMoveHistorySize];
     const int count = ReadMoveHistory(at, history);
@@ -62,6 +68,6 @@ void StrokeTool::PaintPreview(SOUI::IRenderTarget* rt) const
 {
     if (!stroke_.Drawing()) return;
     std::shared_ptr<PixelatedPicture> picture;
-    if (tools_.tool == kKindMosaic) picture = collection_.MosaicPicture(tools_.mosaicLevel);
+    if (Pixelated()) picture = collection_.MosaicPicture(tools_.mosaicLevel);
     stroke_.PaintPreview(rt, tools_.colour, picture ? picture->bitmap.get() : nullptr);
 }

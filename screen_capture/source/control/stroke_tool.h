@@ -35,6 +35,9 @@ public:
     void PaintPreview(SOUI::IRenderTarget* rt) const;
 
 private:
+    // The chosen tool paints the frozen picture pixelated (the mosaic brush).
+    bool Pixelated() const;
+
     const ToolState& tools_;
     GraphicCollection& collection_;
     AnnotationLayers& layers_;

@@ -1,6 +1,6 @@
 #include "text_edit.h"
 
-#include "monitor_list.h"
+#include "host_scale.h"
 #include "text_box_geometry.h"
 #include "wine_detection.h"
 
@@ -14,12 +14,11 @@ using namespace SOUI;
 
 namespace {
 
-// The monitor's width / 1920 (1 where no monitor holds the capture point).
-float WidthScale()
-{
-    const float s = CurrentScale(true);
-    return s > 0 ? s : 1.0f;
-}
+// The first size of a box, written for a 1920-pixel-wide monitor.
+const BaseAttributeRule kBoxRules[] = {
+    {L"base_width", L"width", &scale_attributes::Number, true, ScaleBy::WidthRatio},
+    {L"base_height", L"height", &scale_attributes::Number, true, ScaleBy::WidthRatio},
+};
 
 bool KeyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
@@ -63,7 +62,7 @@ private:
 
 }  // namespace
 
-CEdit::CEdit() = default;
+CEdit::CEdit() : base_(this, this, kBoxRules, std::size(kBoxRules), false) {}
 
 void CEdit::SetOwner(IEditHost* host, ISnapshotRedraw* redraw, ITextEditOwner* owner)
 {
@@ -74,15 +73,11 @@ void CEdit::SetOwner(IEditHost* host, ISnapshotRedraw* redraw, ITextEditOwner* o
 
 HRESULT CEdit::SetAttribute(const SStringW& name, const SStringW& value, BOOL loading)
 {
-    // A width or height for a 1920-pixel-wide monitor, scaled to this one.
-    const bool baseWidth = EqualsNoCase(name, L"base_width"), baseHeight = EqualsNoCase(name, L"base_height");
-    if (baseWidth || baseHeight) {
-        wchar_t text[16];
-        swprintf(text, 16, L"%d", static_cast<int>(ParseInt(value) * WidthScale()));
-        SRichEdit::SetAttribute(baseWidth ? L"width" : L"height", text, loading);
-        SRichEdit::SetAttribute(name, value, loading);
-        return S_OK;
-    }
+    return base_.Take(name, value) ? S_OK : SRichEdit::SetAttribute(name, value, loading);
+}
+
+HRESULT CEdit::SetScaledAttribute(const SStringW& name, const SStringW& value, BOOL loading)
+{
     return SRichEdit::SetAttribute(name, value, loading);
 }
 
@@ -110,11 +105,11 @@ void CEdit::OnDestroy()
 
 // ---- font and size ----------------------------------------------------------------------------
 
-int CEdit::LineHeight() const { return text_box::LineHeight(fontHeight_, WidthScale()); }
+int CEdit::LineHeight() const { return text_box::LineHeight(fontHeight_, base_.Factor(ScaleBy::WidthRatio)); }
 
 void CEdit::SetFontSize(int pointSize)
 {
-    fontHeight_ = text_box::FontPixelHeight(pointSize, CurrentScale(false));
+    fontHeight_ = text_box::FontPixelHeight(pointSize, ScaleOf(this).scale);
     IFontS* font = GetFont();
     const LOGFONTW* lf = font ? &font->GetLogFont() : nullptr;
     if (!lf || std::abs(lf->lfHeight) != fontHeight_) {

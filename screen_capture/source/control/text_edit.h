@@ -8,6 +8,7 @@
 // every step of the composition as an edit).
 #pragma once
 
+#include "self_adaption.h"
 #include "snapshot_redraw.h"
 
 #include <souistd.h>
@@ -32,7 +33,7 @@ public:
     virtual bool AnnotationAt(POINT p) = 0;
 };
 
-class CEdit : public SOUI::SRichEdit {
+class CEdit : public SOUI::SRichEdit, public SelfAdaptionInterface {
     SOUI_CLASS_NAME(CEdit, SOUI::SRichEdit, L"text_edit")
 public:
     // The most characters a box holds: more makes Wine's text services take seconds a key,
@@ -82,7 +83,12 @@ public:
     // other keys do nothing. The character the key makes afterwards is dropped.
     void CompositionKey(UINT vk);
 
+    // base_width, base_height: the first size, written for a 1920-pixel-wide monitor and
+    // applied at this monitor's width.
     HRESULT SetAttribute(const SOUI::SStringW& name, const SOUI::SStringW& value, BOOL loading = FALSE) override;
+    // SelfAdaptionInterface
+    void ReapplyBaseAttributes() override { base_.ApplyAll(); }
+    HRESULT SetScaledAttribute(const SOUI::SStringW& name, const SOUI::SStringW& value, BOOL loading) override;
     SOUI::SWindow* HitTest(const SOUI::CPoint& pt) override;
     BOOL OnNcHitTest(SOUI::CPoint pt) override;
     BOOL ProcessSwndMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
@@ -122,6 +128,7 @@ private:
     void PlaceImeWindows();
     int TextWidth(const std::wstring& text) const;
 
+    BaseAttributes base_;
     IEditHost* host_ = nullptr;
     ISnapshotRedraw* redraw_ = nullptr;
     ITextEditOwner* owner_ = nullptr;

@@ -1,7 +1,7 @@
 #include "text_tool.h"
 
 #include "editor_events.h"
-#include "monitor_list.h"
+#include "host_scale.h"
 #include "text_box_geometry.h"
 
 #include <pugixml.hpp>
@@ -60,7 +60,7 @@ void CanvasTextTool::Release()
     // The history, the action list and the bars hear of it; nothing is left to redo.
     actions_.RecordTextCreate(index);
     edit->SetFontSize(tools_.fontSize);
-    const float step = ScaleStep(CurrentScale(false));
+    const float step = ScaleOf(&canvas_).step;
     edit->PlaceAt(text_box::PlaceNewBox(point_, selection_.current, edit->LineHeight(), step));
     edit->SetTextColor(tools_.colour);
     edit->SetFocus();

@@ -2,18 +2,13 @@
 
 #include "../control/editor_events.h"
 #include "../control/magnifier.h"
-#include "toolbar_tables.h"
 #include "../control/selector.h"
 #include "../control/snapshot_ctrl.h"
-#include "annotation_clip.h"
 #include "bitmap_conversions.h"
 #include "capture_keys.h"
+#include "capture_session.h"
 #include "clipboard_output.h"
-#include "desktop_capture.h"
-#include "file_output.h"
-#include "monitor_list.h"
 #include "pin_dlg.h"
-#include "screen_image_future.h"
 #include "wine_detection.h"
 #if SCREENSHOT_WIDGET_GEOMETRY
 #include "widget_geometry_reply.h"
@@ -21,32 +16,33 @@
 
 #include <windowsx.h>
 
-#include <cstdio>
-
 using namespace SOUI;
 
 namespace {
 
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
-bool AsyncKeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 // The host's own timers stay below the toolkit's widget timers (0x100 and up).
 constexpr UINT_PTR kBuildToolbarsTimer = 0x7E;
 constexpr UINT_PTR kPreparePinTimer = 0x7C;
 
-// The events of the canvas the dialog subscribes to, in subscription order.
-constexpr int kCanvasEvents[] = {kEventCapturing, kEventRectMoving,         kEventRectCaptured,
-                                 kEventRectDbClk, kEventRectMoveHiddenAttr, kEventRectMoveShowAttr};
+// An event of the canvas the dialog subscribes to, and its handler.
+struct CanvasEvent {
+    int id;
+    bool (CSnapshotDlg::*handler)(SEvtArgs*);
+};
 
 }  // namespace
 
-CSnapshotDlg::CSnapshotDlg() : SHostDialog(L"LAYOUT:XML_DLG_SCREENSHOT") {}
+CSnapshotDlg::CSnapshotDlg(CaptureSession& session) : SHostDialog(L"LAYOUT:XML_DLG_SCREENSHOT"), session_(session) {}
+
+MonitorScale CSnapshotDlg::Scale() const { return session_.Scale(); }
 
 std::unique_ptr<CPinDlg> CSnapshotDlg::TakePreparedPin() { return std::move(preparedPin_); }
 
 CSnapshotDlg::~CSnapshotDlg()
 {
-    SwitchScreenWatcher::Instance()->RemoveObserver(this);
+    session_.Watcher().RemoveObserver(this);
     GlobalHookManager::Instance()->RemoveHookObserver(this);
     // Deactivation removed the preventer; make sure before it goes.
     GlobalHookManager::Instance()->RemoveKeyPreventer(WindowAndDirectionKeyPrevent::Instance());
@@ -81,7 +77,7 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         }
         if (wp == kPreparePinTimer) {
             ::KillTimer(hwnd, kPreparePinTimer);
-            if (!preparedPin_ && !ended_) preparedPin_ = PreparePinWindow();
+            if (!preparedPin_ && !ended_) preparedPin_ = PreparePinWindow(&session_);
             result = 0;
             return TRUE;
         }
@@ -104,7 +100,7 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     case kMsgSwitchScreen:
         // The watcher read the pointer before it sent this; a press that came meanwhile (its
         // message waits behind this one) fixes the dialog on this monitor.
-        if (!SwitchScreenWatcher::Instance()->paused) OnMonitorSwitch(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        if (!session_.Watcher().HoldsMonitor()) OnMonitorSwitch(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
         result = 0;
         return TRUE;
     }
@@ -120,46 +116,45 @@ void CSnapshotDlg::OnInitDialog()
     // frame is made ready at the size of the monitor it will cover (the monitors and the
     // capture's point are known before the dialog is made).
     canvas_ = FindChildByName2<SSnapshotCtrl>(L"snapshot");
-    if (const MonitorRecord* record = CapturedMonitor()) {
+    if (canvas_) canvas_->UseSession(session_);
+    if (const MonitorRecord* record = session_.CapturedMonitor()) {
         const RECT& physical = record->PhysicalRect();
         PrepareBackBuffer(CSize(physical.right - physical.left, physical.bottom - physical.top));
         // With the window list complete, the window under the pointer is picked for the first
         // frame while the capture still runs.
-        WaitForWindowList();
+        session_.WaitForWindowList();
         if (canvas_) {
             canvas_->SetScreenRect(physical);
             canvas_->PickUnderPointer();
         }
     }
-    WaitForScreenImage();
+    session_.WaitForScreenImage();
     if (canvas_) {
         canvas_->InitChildren();
         selector_ = canvas_->Selector();
         magnifier_ = canvas_->Magnifier();
     }
+    bars_.Attach(canvas_, AsSelector(selector_));
 
     PlaceOnMonitor();
 
+    const CanvasEvent canvasEvents[] = {
+        {kEventCapturing, &CSnapshotDlg::OnEventCapturing},
+        {kEventRectMoving, &CSnapshotDlg::OnEventRectMoving},
+        {kEventRectCaptured, &CSnapshotDlg::OnEventRectCaptured},
+        {kEventRectDbClk, &CSnapshotDlg::OnEventRectDbClk},
+        {kEventRectMoveHiddenAttr, &CSnapshotDlg::OnEventRectMoveHiddenAttr},
+        {kEventRectMoveShowAttr, &CSnapshotDlg::OnEventRectMoveShowAttr},
+    };
     if (canvas_)
-        for (int id : kCanvasEvents) {
-            bool (CSnapshotDlg::*handler)(SEvtArgs*) = nullptr;
-            switch (id) {
-            case kEventCapturing: handler = &CSnapshotDlg::OnEventCapturing; break;
-            case kEventRectMoving: handler = &CSnapshotDlg::OnEventRectMoving; break;
-            case kEventRectCaptured: handler = &CSnapshotDlg::OnEventRectCaptured; break;
-            case kEventRectDbClk: handler = &CSnapshotDlg::OnEventRectDbClk; break;
-            case kEventRectMoveHiddenAttr: handler = &CSnapshotDlg::OnEventRectMoveHiddenAttr; break;
-            case kEventRectMoveShowAttr: handler = &CSnapshotDlg::OnEventRectMoveShowAttr; break;
-            }
-            canvas_->SubscribeEvent(id, handler, this);
-        }
-    ChooseDot(kStartDot);
-    OnFontSizeChosen(kStartFontRow);
-    ChooseColour(kStartColourIndex);
+        for (const CanvasEvent& e : canvasEvents) canvas_->SubscribeEvent(e.id, e.handler, this);
+    bars_.ChooseDot(kStartDot);
+    bars_.OnFontSizeChosen(kStartFontRow);
+    bars_.ChooseColour(kStartColourIndex);
 
     GetWindowRect(m_hWnd, &windowRect_);
     if (canvas_) canvas_->SetScreenRect(windowRect_);
-    SwitchScreenWatcher::Instance()->AddObserver(this);
+    session_.Watcher().AddObserver(this);
     GlobalHookManager::Instance()->AddHookObserver(this);
     // Timer messages come after paints: the bars are built once the picture is on the screen.
     // The watch for display changes starts then too.
@@ -175,25 +170,17 @@ void CSnapshotDlg::WatchDisplayChanges()
     CheckDisplayLayout();
 }
 
-void CSnapshotDlg::PrepareFirstFrame()
+void CSnapshotDlg::PrepareFirstFrame(CaptureSession& session)
 {
-    if (const MonitorRecord* record = CapturedMonitor()) {
+    if (const MonitorRecord* record = session.CapturedMonitor()) {
         const RECT& physical = record->PhysicalRect();
         ReserveFirstOpaqueBuffer(CSize(physical.right - physical.left, physical.bottom - physical.top));
     }
 }
 
-MonitorRecord* CSnapshotDlg::CapturedMonitor()
-{
-    // The monitor whose picture was taken, not the one under the pointer now: the pointer may
-    // have moved on since, and another monitor's record has no picture yet. The watcher then
-    // follows the pointer there with a fresh one.
-    return Monitors().size() == 1 ? MonitorAt(POINT{0, 0}) : MonitorAt(CapturePoint());
-}
-
 void CSnapshotDlg::PlaceOnMonitor()
 {
-    MonitorRecord* record = CapturedMonitor();
+    MonitorRecord* record = session_.CapturedMonitor();
     if (!record) return;
     const RECT& physical = record->PhysicalRect();
     const int w = physical.right - physical.left, h = physical.bottom - physical.top;
@@ -210,59 +197,6 @@ void CSnapshotDlg::PlaceOnMonitor()
 }
 
 // ---- keys and mouse --------------------------------------------------------------------------
-
-bool CSnapshotDlg::TextEditing() const { return canvas_ && canvas_->FocusedEditor(); }
-
-BOOL CSnapshotDlg::OnKeyDown(UINT vk)
-{
-    // A key an input method took for its composition: nothing for the capture.
-    if (vk == VK_PROCESSKEY) return TRUE;
-    // While the box being typed in composes, every key is the composition's (Enter, Space,
-    // Esc and Ctrl+Z above all never end or undo anything of the capture).
-    if (CEdit* typing = canvas_ ? canvas_->FocusedEditor() : nullptr; typing && typing->Composing()) {
-        typing->CompositionKey(vk);
-        return TRUE;
-    }
-    const bool ctrl = KeyDown(VK_CONTROL);
-    const bool typing = TextEditing();
-    // Ctrl+S saves even while typing; the other keys that end or edit the capture belong to
-    // the text while a text box holds the keyboard.
-    if (vk == 'S' && ctrl) {
-        EndSave();
-        return TRUE;
-    }
-    switch (vk) {
-    case VK_RETURN:
-        if (typing) break;
-        EndFinish();
-        return TRUE;
-    case 'Z':
-        if (ctrl && !KeyDown(VK_MENU) && !typing && canvas_) canvas_->Revoke();
-        break;
-    case 'Y':
-        if (ctrl && !typing && canvas_) canvas_->Redo();
-        break;
-    case VK_SPACE:
-        if (typing) break;
-        EndPin();
-        return TRUE;
-    case VK_ESCAPE:
-        if (typing) {
-            canvas_->FocusedEditor()->KillFocus();
-            return TRUE;
-        }
-        EndEscape();
-        return TRUE;
-    }
-    // While an annotation is picked up, the keys are its (arrows nudge it, Delete deletes it,
-    // Shift constrains its drag).
-    if (SSelector* selector = AsSelector(selector_); selector && selector->HasSelection())
-        return selector->OnEditKey(vk) ? TRUE : FALSE;
-    if (vk == VK_SHIFT && canvas_) canvas_->SetShiftHeld(true);
-    if (OnArrowKey(vk)) return TRUE;
-    if (vk == 'C' && !ctrl && !KeyDown(VK_MENU) && CopyColourUnderPointer(KeyDown(VK_SHIFT))) return TRUE;
-    return FALSE;
-}
 
 bool CSnapshotDlg::OnArrowKey(UINT vk)
 {
@@ -312,13 +246,6 @@ bool CSnapshotDlg::CopyColourUnderPointer(bool decimal)
     return true;
 }
 
-void CSnapshotDlg::OnKeyUp(UINT vk)
-{
-    if (vk != VK_SHIFT) return;
-    if (canvas_) canvas_->SetShiftHeld(false);
-    if (SSelector* selector = AsSelector(selector_); selector && selector->HasSelection()) selector->ShiftReleased();
-}
-
 BOOL CSnapshotDlg::OnDoubleClick(POINT p)
 {
     if (ended_) return TRUE;
@@ -327,14 +254,7 @@ BOOL CSnapshotDlg::OnDoubleClick(POINT p)
         if (typing->Host() && typing->Host()->AllowEdit() && typing->GetWindowRect().PtInRect(p)) return FALSE;
     }
     // A double click on the bars is two clicks on them, never the end of the capture.
-    if (attrBar_ && attrBar_->IsVisible() && attrBar_->GetWindowRect().PtInRect(p)) return TRUE;
-    if (operateBar_ && operateBar_->IsVisible() && operateBar_->GetWindowRect().PtInRect(p)) {
-        for (int id = kToolButtonFirst; id <= kToolButtonLast; ++id) {
-            SWindow* b = toolButtons_[id - kToolButtonFirst];
-            if (b && b->GetWindowRect().PtInRect(p)) ChooseTool(id);
-        }
-        return TRUE;
-    }
+    if (bars_.TakeDoubleClick(p)) return TRUE;
     if (canvas_) canvas_->DoubleClick();
     return TRUE;
 }
@@ -348,7 +268,7 @@ BOOL CSnapshotDlg::OnRightButtonUp()
         ResetToRegionSelection();
         return TRUE;
     }
-    EndRightButton();
+    End(Ending::RightButton);
     return TRUE;
 }
 
@@ -362,16 +282,7 @@ void CSnapshotDlg::ResetToRegionSelection()
         evt.historyEmpty = true;
         canvas_->FireEvent(evt);
     }
-    for (SWindow* w : {sizeLabel_, operateBar_, attrBar_})
-        if (w) w->SetVisible(FALSE, TRUE);
-    ChooseDot(kStartDot);
-    ChooseColour(kResetColourIndex);
-    CheckToolButton(-1);
-    if (mosaicSlider_) mosaicSlider_->SetValue(ToolState::kStartMosaicLevel);
-    if (canvas_) canvas_->Tools().mosaicLevel = ToolState::kStartMosaicLevel;
-    OnFontSizeChosen(kResetFontRow);
-    currentToolButton_ = -1;
-    cachedSelection_ = RECT{};
+    bars_.StartOver();
 }
 
 void CSnapshotDlg::OnActivate(bool active)
@@ -382,20 +293,6 @@ void CSnapshotDlg::OnActivate(bool active)
     else
         hooks->RemoveKeyPreventer(WindowAndDirectionKeyPrevent::Instance());
     active_ = active;
-}
-
-int CSnapshotDlg::OnKeyboardEvent(int code, WPARAM wParam, LPARAM lParam)
-{
-    // Ctrl+Alt+Z arrives as a system key, so it is caught here: it undoes everything, once per
-    // press. The key passes on either way. The hook runs before this thread has taken the
-    // modifiers' own messages off its queue (a busy machine lags behind by several keys), so
-    // the modifiers are read as the keyboard has them, not as the thread last saw them.
-    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-    const bool press = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
-    if (key && press && key->vkCode == 'Z' && AsyncKeyDown(VK_CONTROL) && AsyncKeyDown(VK_MENU) && active_ &&
-        !TextEditing() && canvas_)
-        canvas_->RevokeAll();
-    return kHookPass;
 }
 
 // ---- monitor switch --------------------------------------------------------------------------
@@ -409,12 +306,12 @@ void CSnapshotDlg::OnSwitchScreen(int distanceX, int distanceY, POINT pointer)
 void CSnapshotDlg::OnMonitorSwitch(POINT p)
 {
     // The pointer was read before the message came; the monitor there may be gone since.
-    if (ended_ || !MonitorAt(p)) return;
-    CaptureMonitorAt(p);
-    MonitorRecord* record = MonitorAt(CapturePoint());
+    if (ended_ || !session_.Monitors().At(p)) return;
+    session_.CaptureMonitorAt(p);
+    MonitorRecord* record = session_.CaptureMonitor();
     if (!record) return;
     const RECT physical = record->PhysicalRect();
-    SwitchScreenWatcher::Instance()->SetCurrentMonitor(physical);
+    session_.Watcher().SetCurrentMonitor(physical);
     const int w = physical.right - physical.left, h = physical.bottom - physical.top;
     {
         std::unique_lock<std::mutex> paint, loupeLock;
@@ -427,10 +324,10 @@ void CSnapshotDlg::OnMonitorSwitch(POINT p)
         // then went nowhere. It is moved once the new picture is in place and painted at once.
 
         // The new monitor's picture replaces every earlier one.
-        HBITMAP grabbed = TakePendingCapture();
+        HBITMAP grabbed = session_.TakePendingCapture();
         SAutoRefPtr<IBitmapS> image;
         image.Attach(BitmapFromCapture(grabbed, w, h));
-        for (MonitorRecord* m : Monitors()) m->SetImage(nullptr);
+        session_.LetGoOfPictures();
         record->SetImage(image);
 
         if (canvas_) {
@@ -444,7 +341,7 @@ void CSnapshotDlg::OnMonitorSwitch(POINT p)
         // At the new monitor's scale.
         if (loupe) loupe->ShowOver(image, w, h, true);
     }
-    SwitchScreenWatcher::Instance()->WaitForSweep();
+    session_.Watcher().WaitForSweep();
     windowRect_ = physical;
     // With the new monitor's windows swept, the window under the pointer stands out from the
     // first frame there.
@@ -460,7 +357,7 @@ void CSnapshotDlg::OnMonitorSwitch(POINT p)
         EventSwitchScreen evt(nullptr);
         centre->FireEventSync(&evt);
     }
-    barFirstPlacement_ = true;
+    bars_.MonitorChanged();
 }
 
 // ---- canvas events ---------------------------------------------------------------------------
@@ -468,30 +365,21 @@ void CSnapshotDlg::OnMonitorSwitch(POINT p)
 bool CSnapshotDlg::OnEventCapturing(SEvtArgs*)
 {
     EnsureToolbars();
-    if (!canvas_ || EqualRect(&canvas_->Selection(), &cachedSelection_)) return true;
-    cachedSelection_ = canvas_->Selection();
-    if (sizeLabel_ && !sizeLabel_->IsVisible()) sizeLabel_->SetVisible(TRUE, TRUE);
-    RefreshSizeLabel();
+    bars_.RegionPicking();
     return true;
 }
 
 bool CSnapshotDlg::OnEventRectMoving(SEvtArgs*)
 {
     EnsureToolbars();
-    RefreshSizeLabel();
-    PlaceOperateBar();
-    // Drawings are cut to the region where it is now.
-    if (canvas_) SetAnnotationClipRect(canvas_->Selection());
+    bars_.RegionMoving();
     return true;
 }
 
 bool CSnapshotDlg::OnEventRectCaptured(SEvtArgs*)
 {
     EnsureToolbars();
-    for (SWindow* w : {sizeLabel_, operateBar_})
-        if (w && !w->IsVisible()) w->SetVisible(TRUE, TRUE);
-    RefreshSizeLabel();
-    PlaceOperateBar();
+    bars_.RegionFixed();
     if (SMagnifier* loupe = AsMagnifier(magnifier_)) loupe->Freeze();
     if (selector_) {
         selector_->SetVisible(TRUE, TRUE);
@@ -502,130 +390,41 @@ bool CSnapshotDlg::OnEventRectCaptured(SEvtArgs*)
 
 bool CSnapshotDlg::OnEventRectDbClk(SEvtArgs*)
 {
-    EndDoubleClick();
+    End(Ending::DoubleClick);
     return true;
 }
 
 bool CSnapshotDlg::OnEventRectMoveHiddenAttr(SEvtArgs*)
 {
-    if (attrBar_ && attrBar_->IsVisible()) {
-        attrBarHiddenByMove_ = true;
-        attrBar_->SetVisible(FALSE, TRUE);
-    }
+    bars_.HideAttrBarForMove();
     return true;
 }
 
 bool CSnapshotDlg::OnEventRectMoveShowAttr(SEvtArgs*)
 {
-    if (attrBarHiddenByMove_ && attrBar_) {
-        PlaceAttrBar();
-        attrBar_->SetVisible(TRUE, TRUE);
-        attrBarHiddenByMove_ = false;
-    }
+    bars_.ShowAttrBarAfterMove();
     return true;
 }
 
 void CSnapshotDlg::OnPushActionHistory(EventPushActionHistory* e)
 {
     EnsureToolbars();
-    if (revokeButton_) revokeButton_->EnableWindow(e->historyEmpty ? FALSE : TRUE, TRUE);
-    if (e->historyEmpty && currentToolButton_ == -1 && canvas_) canvas_->Tools().active = false;
+    RefreshCommandButtons(e->historyEmpty, true);
+    bars_.HistoryChanged(e->historyEmpty);
 }
 
-void CSnapshotDlg::OnRevoke()
+void CSnapshotDlg::OnAnnotationShown(EventActivateOperatorAttr* e)
 {
-    if (canvas_) canvas_->Revoke();
+    EnsureToolbars();
+    bars_.SyncToAnnotation(e);
 }
 
-void CSnapshotDlg::OnRevokeAll()
-{
-    if (canvas_) canvas_->RevokeAll();
-}
+void CSnapshotDlg::OnMosaicSlider(EventSliderPos* e) { bars_.OnMosaicSlider(e->nPos); }
 
-// ---- endings ---------------------------------------------------------------------------------
-
-void CSnapshotDlg::Finish(INT_PTR code)
+void CSnapshotDlg::EnsureToolbars()
 {
-    ended_ = true;
-    EndDialog(code);
-    PostQuitMessage(0);
-}
-
-void CSnapshotDlg::EndFinish()
-{
-    if (ended_) return;
-    // A copy the clipboard refused (another program kept it open all the while) would lose the
-    // capture: it stays open instead, to be copied again, saved or pinned.
-    if (canvas_ && canvas_->BuildResult(false) && !canvas_->CopyResult()) return;
-    Finish(1);
-}
-
-void CSnapshotDlg::EndDoubleClick()
-{
-    if (ended_) return;
-    SwitchScreenWatcher::Instance()->stop = true;
-    Finish(1);
-}
-
-void CSnapshotDlg::EndPin()
-{
-    if (ended_) return;
-    if (canvas_) {
-        const RECT region = canvas_->Selection();
-        ReservePinFirstFrame(SIZE{region.right - region.left, region.bottom - region.top});
-    }
-    if (canvas_ && canvas_->BuildResult(false)) {
-        // The region in desktop pixels: the canvas's origin is the covered monitor's corner.
-        RECT capture = canvas_->Selection();
-        OffsetRect(&capture, windowRect_.left, windowRect_.top);
-        pin_ = PinRequest{canvas_->TakeResult(), capture};
-    }
-    pinRequested_ = true;
-    Finish(1);
-}
-
-void CSnapshotDlg::EndSave()
-{
-    if (ended_ || saving_) return;
-    // The layout is looked at again once the save dialog is closed.
-    saving_ = true;
-    const std::wstring path = ShowSaveDialog(m_hWnd, MakeDefaultFileName());
-    saving_ = false;
-    if (path.empty() || !canvas_) return;
-    // The result image itself is saved (the clipboard may belong to another program by now);
-    // it goes to the clipboard as well.
-    if (!canvas_->BuildResult(true)) return;
-    if (SaveBitmapToFile(path, canvas_->Result())) {
-        ended_ = true;
-        PostQuitMessage(0);
-    }
-}
-
-void CSnapshotDlg::EndCancel()
-{
-    if (ended_) return;
-    SwitchScreenWatcher::Instance()->stop = true;
-    SwitchScreenWatcher::Instance()->ClearObservers();
-    Finish(1);
-}
-
-void CSnapshotDlg::EndEscape()
-{
-    if (ended_) return;
-    SwitchScreenWatcher::Instance()->stop = true;
-    SwitchScreenWatcher::Instance()->ClearObservers();
-    if (canvas_) {
-        canvas_->GetEventSet()->UnsubscribeEvent(kEventRectDbClk, &CSnapshotDlg::OnEventRectDbClk, this);
-        canvas_->GetEventSet()->UnsubscribeEvent(kEventCapturing, &CSnapshotDlg::OnEventCapturing, this);
-        canvas_->GetEventSet()->UnsubscribeEvent(kEventRectMoving, &CSnapshotDlg::OnEventRectMoving, this);
-        canvas_->GetEventSet()->UnsubscribeEvent(kEventRectCaptured, &CSnapshotDlg::OnEventRectCaptured, this);
-    }
-    Finish(2);
-}
-
-void CSnapshotDlg::EndRightButton()
-{
-    if (ended_) return;
-    SwitchScreenWatcher::Instance()->stop = true;
-    Finish(2);
+    if (bars_.Built()) return;
+    bars_.EnsureBuilt(CommandButtons());
+    // Nothing to undo until something is drawn.
+    RefreshCommandButtons(!canvas_ || canvas_->HistoryCount() <= 1, false);
 }

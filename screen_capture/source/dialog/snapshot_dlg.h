@@ -1,24 +1,26 @@
 // CSnapshotDlg: the full-screen, topmost capture dialog over one monitor. It wires the
-// canvas's events to the tool bars, routes keys and some mouse messages, follows the pointer
-// to another monitor until the first press, and ends the capture (copy, save, pin or cancel).
-// The tool bars' own work is in snapshot_dlg_toolbars.cpp, their arithmetic in
-// bar_placement and toolbar_tables.
+// canvas's events to the tool bars (capture_toolbars), offers keys to the parts that may take
+// them, runs the commands of its table (snapshot_dlg_commands.cpp: keys, the operate bar's
+// buttons, the endings), follows the pointer to another monitor until the first press, and
+// follows a change of the monitor layout (snapshot_dlg_display.cpp).
 #pragma once
 
 #include "../control/editor_events.h"
-#include "../control/word_size_adapter.h"
+#include "capture_commands.h"
+#include "capture_toolbars.h"
 #include "display_change_watch.h"
 #include "display_layout.h"
 #include "global_hooks.h"
+#include "monitor_scale.h"
 #include "pin_request.h"
 #include "switch_screen_watcher.h"
-#include "toolbar_tables.h"
 
 #include <souistd.h>
 
 #include <memory>
+#include <vector>
 
-class MonitorRecord;
+class CaptureSession;
 class SSnapshotCtrl;
 class CPinDlg;
 
@@ -28,16 +30,18 @@ constexpr UINT kMsgSwitchScreen = 0xFFF1;
 constexpr UINT kMsgDisplayChanged = WM_APP + 0x10;
 
 class CSnapshotDlg : public SOUI::SHostDialog,
-                     public WordSizeAdapterCallback,
+                     public ScaleSource,
                      public SwitchScreenObserver,
                      public GlobalHookObserver {
 public:
-    CSnapshotDlg();
+    // Over the session's capture monitor; the session is handed on to the canvas and the
+    // magnifier.
+    explicit CSnapshotDlg(CaptureSession& session);
     // The buffer of the first frame reserved at the size of the monitor being captured, its
     // memory written on another thread: called as soon as the monitor list and the capture's
     // point are known, before the dialog is made, so that the writing is over when the
     // picture comes (the dialog makes sure of it again as it starts).
-    static void PrepareFirstFrame();
+    static void PrepareFirstFrame(CaptureSession& session);
     ~CSnapshotDlg() override;
 
     bool PinRequested() const { return pinRequested_; }
@@ -52,6 +56,13 @@ public:
     // The covered monitor in desktop pixels (the origin of canvas pixels).
     const RECT& WindowRect() const { return windowRect_; }
 
+    // The tool bars; they are built after the first paint, or sooner when asked.
+    CaptureToolbars& Bars() { return bars_; }
+    void EnsureToolbars();
+
+    // ScaleSource: the widgets follow the scale of the session's capture monitor.
+    MonitorScale Scale() const override;
+
     // SwitchScreenObserver (watcher thread)
     void GetSwitchDistance(int& x, int& y) override
     {
@@ -59,58 +70,61 @@ public:
         y = 50;
     }
     void OnSwitchScreen(int distanceX, int distanceY, POINT pointer) override;
-    // GlobalHookObserver
+    // GlobalHookObserver: the keys the command table takes from the hook.
     int OnKeyboardEvent(int code, WPARAM wParam, LPARAM lParam) override;
-    // WordSizeAdapterCallback: a row of the font drop-down was chosen.
-    void OnFontSizeChosen(int index) override;
-
-    // ---- the tool bars ----
-    // The bars are built from the layout's deferred part after the first paint, or when an
-    // event needs them sooner; then they take the state chosen so far.
-    void EnsureToolbars();
-    // A tool button (kToolButtonFirst ... kToolButtonLast) was chosen; choosing the current one again deselects it.
-    void ChooseTool(int id);
-    // A palette index (1-18); -1 changes nothing.
-    void ChooseColour(int index);
-    // A dot-size button (kDotSmall, kDotMiddle, kDotBig).
-    void ChooseDot(int id);
-    // Hides every attribute group; unless hideOnly, shows the bar with the groups of tool id.
-    void ShowAttrBar(int id, bool hideOnly);
-    void PlaceOperateBar();
-    void PlaceAttrBar();
-    void RefreshSizeLabel();
-    // The typed X, Y, W, H become the region.
-    void ApplyTypedRect();
-    // Brings the bars in line with an annotation that was picked or drawn.
-    void SyncToAnnotation(EventActivateOperatorAttr* e);
-    void SetTooltips();
-    int CurrentToolButton() const { return currentToolButton_; }
 
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
     EVENT_MAP_BEGIN()
-    EVENT_NAME_COMMAND(L"btn_revoke", OnRevoke)
-    EVENT_NAME_COMMAND(L"btn_rechoose", OnRevokeAll)
-    EVENT_NAME_COMMAND(L"btn_pin", EndPin)
-    EVENT_NAME_COMMAND(L"btn_save", EndSave)
-    EVENT_NAME_COMMAND(L"btn_cancel", EndCancel)
-    EVENT_NAME_COMMAND(L"btn_finish", EndFinish)
-    EVENT_NAME_COMMAND(L"btn_lastok", ApplyTypedRect)
-    EVENT_ID_COMMAND_RANGE(1, 18, ChooseColour)
-    EVENT_ID_COMMAND_RANGE(21, 25, OnDotButton)
-    EVENT_ID_COMMAND_RANGE(30, 38, ChooseTool)
+    if (evtId == SOUI::EVT_CMD && OnButton(pEvt->NameFrom(), pEvt->IdFrom())) {
+        ++pEvt->handled;
+        return TRUE;
+    }
     EVENT_NAME_HANDLER(L"slider_mosaic", SOUI::EventSliderPos, OnMosaicSlider)
     EVENT_NAME_HANDLER(L"snapshot", EventPushActionHistory, OnPushActionHistory)
-    EVENT_NAME_HANDLER(L"snapshot", EventActivateOperatorAttr, SyncToAnnotation)
+    EVENT_NAME_HANDLER(L"snapshot", EventActivateOperatorAttr, OnAnnotationShown)
     EVENT_MAP_END()
 
 private:
-    void OnInitDialog();
-    void FindToolbarWidgets();
-    // The monitor whose picture the start-up capture took (null when it is unknown).
-    static MonitorRecord* CapturedMonitor();
-    void PlaceOnMonitor();
+    // ---- the command table and the endings (snapshot_dlg_commands.cpp) ----
+    struct Command;
+    static const Command kCommands[];
+    enum class Ending { Finish, DoubleClick, Pin, Save, Cancel, Escape, RightButton };
+    struct EndingRow;
+    static const EndingRow kEndings[];
+
+    CaptureState State(bool historyEmpty = true) const;
+    // A key of the dialog's messages offered to one part (KeyTaker, in kKeyOrder).
     BOOL OnKeyDown(UINT vk);
+    KeyAnswer OfferKey(KeyTaker taker, UINT vk);
+    // Runs the command the key chooses (from the hook or from the dialog's messages); the
+    // command's row, or null when none ran.
+    const Command* RunKeyCommand(UINT vk, Modifiers held, bool fromHook);
+    // A click on a button of the bars or of the command table; false when it was neither's.
+    bool OnButton(const wchar_t* name, int id);
+    // The commands' buttons for the operate bar, and their enabled states.
+    std::vector<BarButton> CommandButtons() const;
+    void RefreshCommandButtons(bool historyEmpty, bool repaintNow);
+    void Undo();
+    void UndoAll();
+    void Redo();
+    void CopyColourAsHex();
+    void CopyColourAsDecimal();
+    void EndTyping();
+    template <Ending E>
+    void EndAs()
+    {
+        End(E);
+    }
+    // The one way the capture ends: what the ending builds, what it tears down, its code.
+    void End(Ending ending);
+    bool CopyOrStay();
+    bool RequestPin();
+    bool SaveOrStay();
+
+    // ---- the dialog ----
+    void OnInitDialog();
+    void PlaceOnMonitor();
     void OnKeyUp(UINT vk);
     // FALSE when the double click belongs to the widget under it (a text box being typed in).
     BOOL OnDoubleClick(POINT p);
@@ -141,56 +155,19 @@ private:
     bool OnEventRectMoveHiddenAttr(SOUI::SEvtArgs* e);
     bool OnEventRectMoveShowAttr(SOUI::SEvtArgs* e);
     void OnPushActionHistory(EventPushActionHistory* e);
+    void OnAnnotationShown(EventActivateOperatorAttr* e);
     void OnMosaicSlider(SOUI::EventSliderPos* e);
-    void OnDotButton(int id);
-    void OnRevoke();
-    void OnRevokeAll();
 
-    void EndFinish();
-    void EndDoubleClick();
-    void EndPin();
-    void EndSave();
-    void EndCancel();
-    void EndEscape();
-    void EndRightButton();
-    void Finish(INT_PTR code);
-
-    void ShowStateInToolbars();
-    void CheckToolButton(int id);
-    void ShowGroups(int groups);
-    void WriteSelectionIntoEdits();
-    void SetSelectionColourSwatch(int index);
-
+    CaptureSession& session_;
+    CaptureToolbars bars_{*this, *this};
     // The canvas; its tool state is what the bars write and show.
     SSnapshotCtrl* canvas_ = nullptr;
     SOUI::SWindow* selector_ = nullptr;
     SOUI::SWindow* magnifier_ = nullptr;
-    SOUI::SComboView* fontSizes_ = nullptr;
-    SOUI::SWindow* sizeLabel_ = nullptr;
-    SOUI::SWindow* operateBar_ = nullptr;
-    SOUI::SWindow* attrBar_ = nullptr;
-    // "other_attrbar", "word_attrbar", "selected_window", "color_panel", "mosaic_attrbar",
-    // "last_attrbar", in the order of the AttrGroup bits.
-    SOUI::SWindow* groups_[6] = {};
-    SOUI::SWindow* selectedColour_ = nullptr;
-    SOUI::SWindow* positionEdits_[4] = {};  // x, y, w, h
-    SOUI::SWindow* updateButton_ = nullptr;
-    // Tool buttons by id - kToolButtonFirst ("btn_last" ... "btn_word").
-    SOUI::SWindow* toolButtons_[9] = {};
-    SOUI::SWindow* dotButtons_[3] = {};  // small, middle, big
-    SOUI::SWindow* revokeButton_ = nullptr;
-    SOUI::SSliderBar* mosaicSlider_ = nullptr;
-    bool toolbarsBuilt_ = false;
-    int currentToolButton_ = -1;
-    int colourIndex_ = kStartColourIndex;  // palette index of the chosen colour
-    int fontRow_ = kStartFontRow;          // row of the font drop-down
     bool pinRequested_ = false;
     PinRequest pin_;
     std::unique_ptr<CPinDlg> preparedPin_;
     RECT windowRect_{};
-    RECT cachedSelection_{};
-    bool barFirstPlacement_ = true;
-    bool attrBarHiddenByMove_ = false;
     bool active_ = false;
     bool ended_ = false;
     // Under Wine, which sends no WM_DISPLAYCHANGE: posts kMsgDisplayChanged.

@@ -8,12 +8,8 @@
 #include "snapshot_dlg.h"
 
 #include "../control/snapshot_ctrl.h"
+#include "capture_session.h"
 #include "display_layout.h"
-#include "layout_change.h"
-#include "monitor_list.h"
-#include "desktop_capture.h"
-#include "switch_screen_watcher.h"
-#include "window_tree.h"
 
 namespace {
 
@@ -30,12 +26,12 @@ void CSnapshotDlg::CheckDisplayLayout()
     // from inside itself (a message sent to the dialog while it moves).
     if (ended_ || saving_ || followingLayout_) return;
     DisplayLayout now;
-    if (!DisplayLayoutChanged(now)) {
+    if (!session_.Monitors().LayoutChanged(now)) {
         emptyLayouts_ = 0;
         return;
     }
 
-    const MonitorRecord* covering = MonitorAt(CapturePoint());
+    const MonitorRecord* covering = session_.CaptureMonitor();
     const DisplayMonitor covered{covering ? covering->DeviceName() : std::wstring(), windowRect_};
     POINT pointer{(windowRect_.left + windowRect_.right) / 2, (windowRect_.top + windowRect_.bottom) / 2};
     if (POINT read{}; GetCursorPos(&read)) pointer = read;
@@ -53,20 +49,20 @@ void CSnapshotDlg::CheckDisplayLayout()
 
 void CSnapshotDlg::FollowLayout(const DisplayLayout& now, const LayoutDecision& decision)
 {
-    FollowDisplayLayout(now);
+    session_.FollowLayout(now);
     switch (decision.answer) {
     case LayoutAnswer::Keep: return;
-    case LayoutAnswer::End: EndCancel(); return;
+    case LayoutAnswer::End: End(Ending::Cancel); return;
     case LayoutAnswer::Move: break;
     }
     // After the first press (a region being picked or fixed, drawings, text boxes) the capture
     // goes back to region selection, as the right-button reset does; the switch then gives the
     // canvas the new monitor's picture.
-    const bool pressed = SwitchScreenWatcher::Instance()->paused.load();
+    const bool pressed = session_.Watcher().HoldsMonitor();
     if (pressed || (canvas_ && (canvas_->HistoryCount() > 0 || canvas_->VisibleEditorCount() > 0)))
         ResetToRegionSelection();
     // The watcher refreshes and sweeps the window tree before its switches; so does this one.
-    SweepMonitor(MonitorRectAt(decision.point));
+    session_.Windows().SweepMonitor(session_.Monitors().RectAt(decision.point));
     OnMonitorSwitch(decision.point);
     // The pointer has not moved, so no move brings the hover candidate under it, and the old
     // region's frame would stay on the new picture until one came. Windows sends a move when

@@ -23,12 +23,8 @@ DWORD CanvasColourOf(int index)
 
 int AttrGroupsFor(int toolButton)
 {
-    if (toolButton >= ButtonOfTool(kKindRectangle) && toolButton <= ButtonOfTool(kKindHighlighter))
-        return kGroupDots | kGroupColour | kGroupPalette;
-    if (toolButton == kToolButtonMosaic) return kGroupDots | kGroupMosaic;
-    if (toolButton == kToolButtonText) return kGroupFont | kGroupColour | kGroupPalette;
-    if (toolButton == kToolButtonPosition) return kGroupPosition;
-    return 0;
+    const ToolRow* row = ToolOfButton(toolButton);
+    return row ? row->groups : 0;
 }
 
 int FontRowForTextSize(int size, float scale)

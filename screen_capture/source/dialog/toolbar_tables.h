@@ -1,25 +1,16 @@
 // The fixed tables of the capture's tool bars and the small rules that read them: the
 // palette, the font sizes, which attribute groups each tool shows, and the font row that an
-// annotation's text size maps to. Plain C++.
+// annotation's text size maps to. Plain C++. The tools themselves are tool_table's.
 #pragma once
 
 #include "tool_state.h"
+#include "tool_table.h"
 
 #include <windows.h>
 
-// Tool buttons carry the tool's kind plus kToolButtonFirst; that one itself is the position
-// bar (kind kKindNone).
-constexpr int kToolButtonFirst = 30;                           // "btn_last"
-constexpr int kToolButtonLast = kToolButtonFirst + kKindText;  // "btn_word"
+// The tool buttons the dialog's own steps name: the position bar and the text tool.
 constexpr int kToolButtonPosition = kToolButtonFirst + kKindNone;
-constexpr int kToolButtonMosaic = kToolButtonFirst + kKindMosaic;
 constexpr int kToolButtonText = kToolButtonFirst + kKindText;
-constexpr int ButtonOfTool(int kind) { return kind + kToolButtonFirst; }
-// The canvas's tool for a tool button; ToolState::kToolNone for no button (-1).
-constexpr int ToolOfButton(int button)
-{
-    return button < kToolButtonFirst ? ToolState::kToolNone : button - kToolButtonFirst;
-}
 
 // Dot-size buttons carry the pen size plus kDotFirst.
 constexpr int kDotFirst = 20;
@@ -48,15 +39,6 @@ constexpr int kFontSizeCount = 5;
 extern const int kFontSizes[kFontSizeCount];  // 12, 14, 16, 18, 20
 extern const wchar_t* const kFontSizeTexts[kFontSizeCount];
 
-// The attribute bar's groups.
-enum AttrGroup {
-    kGroupDots = 1,       // "other_attrbar"
-    kGroupFont = 2,       // "word_attrbar"
-    kGroupColour = 4,     // "selected_window"
-    kGroupPalette = 8,    // "color_panel"
-    kGroupMosaic = 16,    // "mosaic_attrbar"
-    kGroupPosition = 32,  // "last_attrbar"
-};
 // The groups a tool button shows (0 for buttons that are no tool).
 int AttrGroupsFor(int toolButton);
 

@@ -75,14 +75,18 @@ bool IsWebAddress(const std::wstring& page)
 
 // ---- construction ----------------------------------------------------------------------------
 
-CPinDlg::CPinDlg(PinRequest request) : CPinDlg() { Adopt(std::move(request)); }
+CPinDlg::CPinDlg(PinRequest request, const ScaleSource* scale) : CPinDlg(scale) { Adopt(std::move(request)); }
 
-CPinDlg::CPinDlg() : SHostWnd(L"LAYOUT:XML_DLG_PIN") { SetIdleBufferRelease(kIdleBufferReleaseMs); }
+CPinDlg::CPinDlg(const ScaleSource* scale) : SHostWnd(L"LAYOUT:XML_DLG_PIN"), scale_(scale)
+{
+    SetIdleBufferRelease(kIdleBufferReleaseMs);
+}
 
 void CPinDlg::Adopt(PinRequest request)
 {
     capture_ = request.capture;
-    picture_ = PinnedPicture(std::move(request.picture), capture_.right - capture_.left, capture_.bottom - capture_.top);
+    picture_ =
+        PinnedPicture(std::move(request.picture), capture_.right - capture_.left, capture_.bottom - capture_.top);
 }
 
 CPinDlg::~CPinDlg()
@@ -489,9 +493,9 @@ bool ShowPinWindow(CPinDlg& pin)
     return true;
 }
 
-std::unique_ptr<CPinDlg> PreparePinWindow()
+std::unique_ptr<CPinDlg> PreparePinWindow(const ScaleSource* scale)
 {
-    auto pin = std::make_unique<CPinDlg>();
+    auto pin = std::make_unique<CPinDlg>(scale);
     // Hidden until its picture comes; ShowPinWindow gives it its place and size.
     if (!pin->Create(nullptr, WS_POPUP, WS_EX_TOPMOST, 0, 0, 1, 1)) return nullptr;
     // Its shadow's two looks as well, so that the show only draws them.
@@ -499,13 +503,13 @@ std::unique_ptr<CPinDlg> PreparePinWindow()
     return pin;
 }
 
-std::unique_ptr<CPinDlg> ShowPin(PinRequest request, std::unique_ptr<CPinDlg> prepared)
+std::unique_ptr<CPinDlg> ShowPin(PinRequest request, std::unique_ptr<CPinDlg> prepared, const ScaleSource* scale)
 {
     std::unique_ptr<CPinDlg> pin = std::move(prepared);
     if (pin && pin->GetHwnd() && !pin->Ready())
         pin->Adopt(std::move(request));
     else
-        pin = std::make_unique<CPinDlg>(std::move(request));
+        pin = std::make_unique<CPinDlg>(std::move(request), scale);
     if (!ShowPinWindow(*pin)) return nullptr;
     return pin;
 }

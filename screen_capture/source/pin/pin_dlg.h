@@ -11,6 +11,7 @@
 
 #include "copy_tip_animation.h"
 #include "display_change_watch.h"
+#include "monitor_scale.h"
 #include "pin_picture.h"
 #include "pin_request.h"
 #include "pin_zoom.h"
@@ -26,7 +27,7 @@
 class CPinView;
 class SRepeatingShadow;
 
-class CPinDlg : public SOUI::SHostWnd {
+class CPinDlg : public SOUI::SHostWnd, public ScaleSource {
 public:
     // Host timers (the toolkit's widget timers are numbered above these).
     static constexpr UINT_PTR kLabelTimer = 3;
@@ -44,11 +45,13 @@ public:
     // Menu commands.
     enum { kCmdCopy = 1, kCmdSave = 2, kCmdAbout = 3, kCmdRetry = 4, kCmdExit = 5 };
 
-    // Takes the request's picture over; it shows at the request's region (desktop pixels).
-    explicit CPinDlg(PinRequest request);
+    // Takes the request's picture over; it shows at the request's region (desktop pixels). Its
+    // scale-aware widgets (the zoom label) follow the scale's answers (the capture's monitor);
+    // without one they stay at 100 %.
+    explicit CPinDlg(PinRequest request, const ScaleSource* scale = nullptr);
     // A pinned window made ahead, before there is a picture (PreparePinWindow): it is given
     // one with Adopt before it is initialised and shown.
-    CPinDlg();
+    explicit CPinDlg(const ScaleSource* scale = nullptr);
     void Adopt(PinRequest request);
     ~CPinDlg() override;
 
@@ -56,6 +59,8 @@ public:
     void SetMargins(int width, int height);
 
     BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    // ScaleSource
+    MonitorScale Scale() const override { return scale_ ? scale_->Scale() : MonitorScale{}; }
 
     // Starts this program again for a new capture; true when it started. The pinned window
     // calls it after hiding itself (tests put a stand-in here).
@@ -119,6 +124,7 @@ private:
     void BeginDrag(POINT pointer);
     void DragTo(POINT pointer);
 
+    const ScaleSource* scale_ = nullptr;
     RECT capture_{};
     PinnedPicture picture_;
     bool ready_ = false;
@@ -159,14 +165,15 @@ bool ShowPinWindow(CPinDlg& pin);
 // A pinned window made ahead, hidden, with no picture yet: the capture dialog has one made
 // once its first frame and its bars are up, so that a pin ending does not wait for the
 // window and its layout to be built. Null when it could not be made.
-std::unique_ptr<CPinDlg> PreparePinWindow();
+std::unique_ptr<CPinDlg> PreparePinWindow(const ScaleSource* scale = nullptr);
 
 // The pinned window of a pin ending, on the screen: the one made ahead when there is one,
 // given the request, or else a new one; null when none could be made. It is shown while the
 // capture dialog is still up, before the capture is torn down: nothing of that waits in front
 // of the pin's first frame, and no bare desktop shows between the two. (Owned by no window,
 // it stays when the dialog goes.)
-std::unique_ptr<CPinDlg> ShowPin(PinRequest request, std::unique_ptr<CPinDlg> prepared = nullptr);
+std::unique_ptr<CPinDlg> ShowPin(PinRequest request, std::unique_ptr<CPinDlg> prepared = nullptr,
+                                 const ScaleSource* scale = nullptr);
 
 // The second message loop, once the capture is torn down: the shown pinned window until it
 // closes; the loop's exit code.
