@@ -1,5 +1,8 @@
 #include "pin_view.h"
 
+#include "pin_opacity.h"
+#include "pin_picture_map.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -15,7 +18,7 @@ const wchar_t* const kFlashColours[] = {L"#00bd33", L"#ffe274", L"#0cb0fe"};
 std::vector<int> SourceIndices(int from, int to, int firstDest, int count)
 {
     std::vector<int> map((size_t)std::max(count, 0));
-    for (int i = 0; i < count; ++i) map[i] = std::min(from - 1, (int)((long long)(firstDest + i) * from / to));
+    for (int i = 0; i < count; ++i) map[i] = std::min(from - 1, pin_map::SourceIndex(firstDest + i, from, to));
     return map;
 }
 
