@@ -12,8 +12,11 @@ build's window for it). On the desktop bench the compositor shows the pin as a p
 
 GROUP: show (the picture with its drawing at the region's place on either monitor, several
 pins, topmost over another window, the two looks, a pin captured by a later capture, the menu
-with every item's text whole, Esc and the menu's exit), move (drag, wheel and Ctrl+minus zoom with the window's size, the zoom
-label), copy (Ctrl+C with its tip, Ctrl+S through the save dialog, a double click), retry
+with every item's text whole, Esc and the menu's exit), move (drag, wheel and Ctrl+minus zoom
+with the window's size, the zoom label), fade (Ctrl+wheel fading the pin over another window,
+read from the layered buffer on the bare bench and from the composited screen on the desktop;
+the copy unfaded; the wheel alone still zooms), copy (Ctrl+C with its tip, Ctrl+S through the
+save dialog, a double click), retry
 (a new capture without the pin in its picture; a retry that cannot start the program keeps
 the pin) or display (the second monitor switched off under a pin on it and one across the
 seam, and off and on again; the bench's layout is put back however the group ends).
@@ -494,6 +497,81 @@ def group_move(bench):
         samples.close()
 
 
+def ctrl_wheel(bench, pin, at, button, times):
+    """Wheel steps (button 4 up, 5 down) at a point of the pin with Ctrl held."""
+    bench.focus(pin.window, "the pinned window")
+    bench.xdo("mousemove", *at)
+    bench.xdo("keydown", "ctrl")
+    try:
+        for _ in range(times):
+            bench.xdo("click", button)
+    finally:
+        bench.xdo("keyup", "ctrl")
+
+
+def group_fade(bench):
+    # The pin dragged over a window of another pattern, then faded: what the screen shows is the
+    # two blended, the window's size stays, and the copy is the picture itself.
+    under = (1000, 100, 700, 600, 24)
+    samples = PlainSamples(bench, [SAMPLE_A, under])
+    try:
+        region = (200, 150, 500, 400)
+        expected = samples.expected(region)
+        c, pin = pin_region(bench, (1500, 900), region)
+        l, t, r, b = pin.geometry()
+        drag_window(bench, (350, 275), (900, 50), 4)
+        moved = (l + 900, t + 50, r + 900, b + 50)
+        check(wait_until(lambda: pin.geometry() == moved), f"not dragged: {pin.geometry()}, expected {moved}")
+        pl, pt = moved[0] + LEFT, moved[1] + TOP
+        ctrl_wheel(bench, pin, (pl + 150, pt + 125), 5, 3)
+        alpha = 179  # 70 %
+        # The label ("不透明度 70%") sits over the picture's top rows: those are left out.
+        points = [(x, y) for y in range(40, 250, 9) for x in range(0, 300, 9)]
+
+        def blended(look):
+            if look is None:
+                return None
+            bad = []
+            for x, y in points:
+                pixel = expected[y][x]
+                if bench.desktop:
+                    below = pattern(pl + x - under[0], pt + y - under[1], under[4])
+                    want = tuple(p * alpha // 255 + u * (255 - alpha) // 255 for p, u in zip(pixel, below))
+                    got = look.rgb(LEFT + x, TOP + y)
+                    if any(abs(g - w) > 2 for g, w in zip(got, want)):
+                        bad.append(((x, y), got, want))
+                else:
+                    want = tuple(p * alpha // 255 for p in pixel) + (alpha,)
+                    if look.pixel(LEFT + x, TOP + y) != want:
+                        bad.append(((x, y), look.pixel(LEFT + x, TOP + y), want))
+            return bad
+        bad = wait_until(lambda: (lambda d: d if d == [] else None)(blended(pin.look())), 10)
+        if bad is None:
+            last = blended(pin.look())
+            check(False, f"Ctrl+wheel: the pin is not shown at 70 % over the window beneath: {len(last or points)} "
+                         f"of {len(points)} points differ, the first {(last or [None])[:1]} (point, shown, expected)")
+        check(pin.geometry() == moved, f"Ctrl+wheel changed the window to {pin.geometry()}")
+
+        # The copy is not faded.
+        bench.mark_clipboard()
+        pin.key("ctrl+c")
+        data = wait_until(lambda: (lambda d: d if d and decode_bmp(d)[0].width == 300 else None)(bench.clipboard()), 10)
+        if check(data, "Ctrl+C on a faded pin: nothing copied"):
+            image = decode_bmp(data)[0]
+            check(all(image.pixel(x, y) == expected[y][x] for y in range(250) for x in range(300)),
+                  "Ctrl+C on a faded pin: the copy differs from the region")
+
+        # The wheel alone still zooms.
+        bench.xdo("mousemove", pl + 150, pt + 125, "click", 4)
+        size = (317 * 110 // 100, 269 * 110 // 100)
+        check(wait_until(lambda: pin.geometry() == (moved[0], moved[1], moved[0] + size[0], moved[1] + size[1])),
+              f"the wheel after fading: {pin.geometry()}, expected 110 % {size}")
+        pin.key("Escape")
+        pin.wait_exit("Esc on a faded pin")
+    finally:
+        samples.close()
+
+
 def group_copy(bench):
     samples = PlainSamples(bench, [SAMPLE_A])
     region = (250, 200, 650, 480)
@@ -768,7 +846,7 @@ def group_demo(bench):
         programs.close()
 
 
-GROUPS = {"show": group_show, "move": group_move, "copy": group_copy, "retry": group_retry, "display": group_display,
+GROUPS = {"show": group_show, "move": group_move, "fade": group_fade, "copy": group_copy, "retry": group_retry, "display": group_display,
           "demo": group_demo}
 
 

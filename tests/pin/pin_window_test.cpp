@@ -195,7 +195,10 @@ protected:
         return r;
     }
     void ExpectThePictureOneToOneOverTheRegion();
-    LRESULT Wheel(int delta) { return SendMessageW(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(500, 350)); }
+    LRESULT Wheel(int delta, WORD keys = 0)
+    {
+        return SendMessageW(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(keys, delta), MAKELPARAM(500, 350));
+    }
     void Key(int vk, bool ctrl)
     {
         HoldKey(VK_CONTROL, ctrl);
@@ -543,6 +546,81 @@ TEST_F(PinWindow, ASmallCaptureRefusesToShrink)
     EXPECT_EQ(WindowRect().right - WindowRect().left, 67);
     Wheel(WHEEL_DELTA);
     EXPECT_EQ(WindowRect().right - WindowRect().left, 73);
+}
+
+// ---- opacity -----------------------------------------------------------------------------------
+
+// A pixel premultiplied by the window's alpha, as the buffer holds a faded picture.
+DWORD Faded(COLORREF c, int alpha)
+{
+    return ((DWORD)alpha << 24) | ((GetRValue(c) * alpha / 255) << 16) | ((GetGValue(c) * alpha / 255) << 8) |
+           (GetBValue(c) * alpha / 255);
+}
+
+TEST_F(PinWindow, CtrlWheelFadesPictureFrameAndShadowWhileCopiesStayWhole)
+{
+    ASSERT_TRUE(WaitFor([&] { return !pin_->View()->FlashRunning(); }));
+    SendMessageW(hwnd_, WM_ACTIVATE, WA_ACTIVE, 0);
+    const Buffer whole = Read();
+    const RECT window = WindowRect();
+    SWindow* label = pin_->Label();
+    ASSERT_NE(label, nullptr);
+
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Wheel(-WHEEL_DELTA, MK_CONTROL), 1);
+    EXPECT_EQ(pin_->OpacityPercent(), 70);
+    EXPECT_EQ(pin_->ZoomPercent(), 100) << "Ctrl+wheel zoomed";
+    EXPECT_EQ(WindowRect(), window) << "the window changed its size";
+    EXPECT_TRUE(label->IsVisible());
+    EXPECT_EQ(label->GetWindowText(), L"\u4E0D\u900F\u660E\u5EA6 70%");  // 不透明度 70%
+    const Buffer faded = Read();
+    const int alpha = 179;  // 70 % of 255
+    label->UpdateLayout();
+    const CRect overPicture = label->GetWindowRect();  // the label itself is not faded
+    int wrong = 0;
+    for (int y = 0; y < 300; y += 3)
+        for (int x = 0; x < 400; x += 3)
+            if (!overPicture.PtInRect(CPoint(9 + x, 9 + y)) && faded.At(9 + x, 9 + y) != Faded(PatternAt(x, y), alpha))
+                ++wrong;
+    EXPECT_EQ(wrong, 0) << "picture pixels not faded to 70 %";
+    // The frame and the shadow fade by as much (the frame over the faded shadow beneath it).
+    EXPECT_GE(faded.Alpha(8, 100), alpha);
+    EXPECT_LE(faded.Alpha(8, 100), alpha + 20);
+    for (const POINT& p : {POINT{200, 4}, POINT{4, 150}, POINT{412, 150}, POINT{200, 314}, POINT{7, 7}})
+        EXPECT_NEAR(faded.Alpha(p.x, p.y), whole.Alpha(p.x, p.y) * alpha / 255, 2) << p;
+
+    // The copy is the picture itself.
+    EmptyTheClipboard();
+    Key('C', true);
+    const ClipboardImage copied = ReadClipboard();
+    ASSERT_EQ(copied.width, 400);
+    wrong = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (copied.px[(size_t)y * 400 + x] != Rgb(PatternAt(x, y))) ++wrong;
+    EXPECT_EQ(wrong, 0) << "the copy of a faded pin is faded";
+
+    // Down to a fifth, no further; the wheel alone still zooms, and the zoomed picture is as
+    // faded.
+    for (int i = 0; i < 10; ++i) Wheel(-WHEEL_DELTA, MK_CONTROL);
+    EXPECT_EQ(pin_->OpacityPercent(), 20);
+    EXPECT_EQ(label->GetWindowText(), L"\u4E0D\u900F\u660E\u5EA6 20%");
+    Wheel(WHEEL_DELTA);
+    EXPECT_EQ(pin_->ZoomPercent(), 110);
+    EXPECT_EQ(pin_->OpacityPercent(), 20);
+    EXPECT_EQ(Read().At(9, 9), Faded(PatternAt(0, 0), 51));
+    Wheel(-WHEEL_DELTA);
+
+    // Back up to whole: the same pixels as before, nothing left of the fading.
+    for (int i = 0; i < 10; ++i) Wheel(WHEEL_DELTA, MK_CONTROL);
+    EXPECT_EQ(pin_->OpacityPercent(), 100);
+    ASSERT_TRUE(WaitFor([&] { return !pin_->LabelTimerRunning(); }));
+    EXPECT_FALSE(label->IsVisible());
+    const Buffer again = Read();
+    ASSERT_EQ(again.px.size(), whole.px.size());
+    wrong = 0;
+    for (size_t i = 0; i < whole.px.size(); ++i)
+        if (again.px[i] != whole.px[i]) ++wrong;
+    EXPECT_EQ(wrong, 0) << "pixels that differ from the pin before it was faded";
 }
 
 // ---- copy, keys, menu ----------------------------------------------------------------------------

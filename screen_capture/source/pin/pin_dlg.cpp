@@ -1,5 +1,6 @@
 #include "pin_dlg.h"
 
+#include "pin_opacity.h"
 #include "clipboard_output.h"
 #include "file_output.h"
 #if SCREENSHOT_LAYERED_BUFFER
@@ -179,7 +180,13 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
     case WM_MOUSEWHEEL: {
         SetLook(true);
         const short delta = GET_WHEEL_DELTA_WPARAM(wp);
-        result = delta > 0 ? ZoomStep(true) : delta < 0 ? ZoomStep(false) : 1;
+        result = 1;
+        if (delta == 0) return TRUE;
+        // With Ctrl held the wheel fades the pin rather than zooming it.
+        if (GET_KEYSTATE_WPARAM(wp) & MK_CONTROL)
+            OpacityStep(delta > 0);
+        else
+            result = ZoomStep(delta > 0);
         return TRUE;
     }
     case WM_ACTIVATE:
@@ -255,14 +262,12 @@ void CPinDlg::DragTo(POINT pointer)
 
 LRESULT CPinDlg::ZoomStep(bool zoomIn)
 {
-    if (!labelTimerRunning_) {
-        ::SetTimer(m_hWnd, kLabelTimer, kLabelTimerMs, nullptr);
-        labelTimerRunning_ = true;
-    }
-    lastZoom_ = std::chrono::steady_clock::now();
-    labelPending_ = true;
     const pin_zoom::ZoomStep step = pin_zoom::Step(zoom_, WindowSize(), zoomIn);
-    if (!step.changed) return 1;
+    if (!step.changed) {
+        // A refused step still counts as one: the label stays as long as after any.
+        KeepLabel();
+        return 1;
+    }
     zoom_.percent = step.percent;
     // Above 100 % every step would otherwise take a new, larger buffer from the system,
     // whose first touch of each page costs more than painting it: one buffer of the largest
@@ -272,21 +277,47 @@ LRESULT CPinDlg::ZoomStep(bool zoomIn)
     RECT wr{};
     ::GetWindowRect(m_hWnd, &wr);
     ::MoveWindow(m_hWnd, wr.left, wr.top, step.window.cx, step.window.cy, TRUE);
-    UpdateZoomLabel(step.percent);
+    ShowLabel(pin_zoom::LabelText(step.window, step.percent));
     // At once, rather than at the next turn of the loop: the new size and picture reach the
     // screen together.
     RedrawNow();
     return 1;
 }
 
-void CPinDlg::UpdateZoomLabel(int percent)
+void CPinDlg::OpacityStep(bool up)
 {
+    const pin_opacity::OpacityStep step = pin_opacity::Step(opacityPercent_, up);
+    opacityPercent_ = step.percent;
+    if (step.changed) {
+        // The picture with its frame and the shadow fade; the label and the copy tip stay
+        // readable.
+        const BYTE alpha = pin_opacity::Alpha(opacityPercent_);
+        if (view_) view_->SetOpacity(alpha);
+        if (shadow_) shadow_->SetOpacity(alpha);
+    }
+    ShowLabel(pin_opacity::LabelText(opacityPercent_));
+    RedrawNow();
+}
+
+void CPinDlg::KeepLabel()
+{
+    if (!labelTimerRunning_) {
+        ::SetTimer(m_hWnd, kLabelTimer, kLabelTimerMs, nullptr);
+        labelTimerRunning_ = true;
+    }
+    lastLabel_ = std::chrono::steady_clock::now();
+    labelPending_ = true;
+}
+
+void CPinDlg::ShowLabel(const std::wstring& text)
+{
+    KeepLabel();
     if (!label_) return;
     RECT wr{};
     ::GetWindowRect(m_hWnd, &wr);
     const SIZE window{wr.right - wr.left, wr.bottom - wr.top};
     label_->SetVisible(TRUE, FALSE);
-    label_->SetWindowText(pin_zoom::LabelText(window, percent));
+    label_->SetWindowText(text);
     label_->UpdateLayout();
     const CRect labelRect = label_->GetWindowRect();
     if (!pin_zoom::LabelFits(labelRect.Width(), window.cx)) return;
@@ -299,7 +330,7 @@ void CPinDlg::UpdateZoomLabel(int percent)
 
 void CPinDlg::OnLabelTimer()
 {
-    if (std::chrono::steady_clock::now() - lastZoom_ > std::chrono::milliseconds(kLabelHideDelayMs)) {
+    if (std::chrono::steady_clock::now() - lastLabel_ > std::chrono::milliseconds(kLabelHideDelayMs)) {
         if (label_) label_->SetVisible(FALSE, TRUE);
         ::KillTimer(m_hWnd, kLabelTimer);
         labelTimerRunning_ = false;

@@ -1,7 +1,8 @@
 // CPinDlg: a pinned capture. A borderless, always-on-top window with per-pixel alpha that
 // shows the captured region at the place it was taken, inside a soft shadow that is darker
 // while the window is active. It is dragged with the left button, zoomed from 10 % to 200 %
-// with the wheel or Ctrl+plus/minus (a label tells the size for two seconds), copied
+// with the wheel or Ctrl+plus/minus (a label tells the size for two seconds), faded from
+// 100 % to 20 % opacity with Ctrl+wheel (the label tells it; copy and save stay whole), copied
 // (Ctrl+C, a double click, the menu; a "复制成功" tip fades in and out), saved (Ctrl+S), and
 // closed (Esc, the menu); its menu also starts a new capture and opens the product's web
 // page when the build names one. When the monitors change and take the window off the screen
@@ -85,6 +86,7 @@ public:
     // ---- state, for the tests and the benchmark ----
     bool Ready() const { return ready_; }
     int ZoomPercent() const { return zoom_.percent; }
+    int OpacityPercent() const { return opacityPercent_; }
     bool LabelTimerRunning() const { return labelTimerRunning_; }
     bool TipTimerRunning() const { return tipTimerRunning_; }
     bool RetryPending() const { return retryPending_; }
@@ -101,6 +103,8 @@ public:
     void Save();
     void Retry();
     LRESULT ZoomStep(bool zoomIn);
+    // One opacity step (up: more opaque); the window's size stays.
+    void OpacityStep(bool up);
     void SetLook(bool active);
     // The monitors may have changed: moves the window when the change took it off the screen.
     void OnDisplayChange();
@@ -112,7 +116,10 @@ public:
 
 private:
     void OnInitDialog();
-    void UpdateZoomLabel(int percent);
+    // The label shows the text from now until two seconds after the last step; KeepLabel
+    // restarts those two seconds for what it shows.
+    void ShowLabel(const std::wstring& text);
+    void KeepLabel();
     void OnLabelTimer();
     void OnTipTimer();
     void OnRetryTimer();
@@ -132,7 +139,8 @@ private:
     bool shadowSwitching_ = true;
     bool labelTimerRunning_ = false;
     bool labelPending_ = false;
-    std::chrono::steady_clock::time_point lastZoom_{};
+    std::chrono::steady_clock::time_point lastLabel_{};
+    int opacityPercent_ = 100;
     pin_tip::CopyTipAnimation tip_;
     bool tipTimerRunning_ = false;
     bool retryPending_ = false;

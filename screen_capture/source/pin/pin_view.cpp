@@ -42,6 +42,13 @@ void CPinView::SetBorderColour(const std::wstring& colour)
     InvalidateRect(CRect(r.right - w, r.top, r.right, r.bottom));
 }
 
+void CPinView::SetOpacity(BYTE alpha)
+{
+    if (alpha == alpha_) return;
+    alpha_ = alpha;
+    Invalidate();
+}
+
 int NextFlashColour(int shown, std::chrono::milliseconds elapsed, std::chrono::milliseconds interval)
 {
     if (shown >= kFlashColourCount - 1) return kFlashDone;
@@ -69,7 +76,8 @@ BOOL CPinView::OnEraseBkgnd(IRenderTarget* rt)
     if (m_style.crBkgnd == CR_INVALID) return TRUE;
     SApplication* app = SApplication::getSingletonPtr();
     SAutoRefPtr<IPenS> pen;
-    if (!app || !app->GetRenderFactory()->CreatePen(PS_SOLID_S, m_style.crBkgnd, kFrameWidth, &pen)) return TRUE;
+    const COLORREF32 colour = pin_opacity::Fade(m_style.crBkgnd, alpha_);
+    if (!app || !app->GetRenderFactory()->CreatePen(PS_SOLID_S, colour, kFrameWidth, &pen)) return TRUE;
     SAutoRefPtr<IRenderObj> old;
     rt->SelectObject(pen, &old);
     const CRect frame = GetClientRect();
@@ -94,7 +102,7 @@ void CPinView::OnPaint(IRenderTarget* rt)
         SourceIndices(picture.width, dest.Width(), visible.left - dest.left, visible.Width());
     const std::vector<int> rows =
         SourceIndices(picture.height, dest.Height(), visible.top - dest.top, visible.Height());
-    const uint32_t alpha = (uint32_t)(opacity_ * 255);
+    const uint32_t alpha = alpha_;
     auto* to = static_cast<uint32_t*>(target->LockPixelBits());
     const int stride = target->Width();
     const bool oneToOne = dest.Width() == picture.width;
