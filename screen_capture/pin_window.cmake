@@ -30,6 +30,7 @@ add_library(pin_window STATIC
   source/pin/pin_view.cpp
   source/pin/repeating_shadow.cpp
   source/pin/pin_dlg.cpp
+  source/pin/pin_from_clipboard.cpp
   source/dialog/display_change_watch.cpp)
 target_include_directories(pin_window PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/pin_settings)
 

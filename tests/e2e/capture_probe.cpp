@@ -31,6 +31,10 @@
 //                                                  (as the magnifier's panel lines measure it)
 //   capture_probe put-text HEX...                  puts the text of these code points (hex, as
 //                                                  4E2D) on the clipboard as CF_UNICODETEXT
+//   capture_probe put-picture W H SEED FORM        puts a W x H picture of the sample windows'
+//                                                  pattern on the clipboard, as FORM: dib24 (a
+//                                                  bottom-up 24-bit CF_DIB), dib32 (a top-down
+//                                                  32-bit one) or bitmap (CF_BITMAP alone)
 //   capture_probe blink                            prints the caret blink time this program
 //                                                  reads (the system's setting)
 //   capture_probe front FILE X Y W H SEED         one patterned window, not topmost, shown
@@ -500,6 +504,52 @@ int PutText(int argc, wchar_t** argv)
     return SetClipboardData(CF_UNICODETEXT, mem) ? 0 : 5;
 }
 
+int PutPicture(int width, int height, int seed, const std::wstring& form)
+{
+    if (width <= 0 || height <= 0) return 2;
+    const bool top32 = form == L"dib32";
+    HBITMAP bitmap = nullptr;
+    HGLOBAL mem = nullptr;
+    if (form == L"bitmap") {
+        HDC screen = GetDC(nullptr);
+        bitmap = CreateCompatibleBitmap(screen, width, height);
+        HDC dc = CreateCompatibleDC(screen);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) SetPixel(dc, x, y, PatternAt(x, y, seed));
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+    } else if (top32 || form == L"dib24") {
+        const int bits = top32 ? 32 : 24, stride = ((width * bits + 31) & ~31) / 8;
+        mem = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + (size_t)stride * height);
+        auto* ih = static_cast<BITMAPINFOHEADER*>(GlobalLock(mem));
+        *ih = BITMAPINFOHEADER{};
+        ih->biSize = sizeof(*ih);
+        ih->biWidth = width;
+        ih->biHeight = top32 ? -height : height;
+        ih->biPlanes = 1;
+        ih->biBitCount = (WORD)bits;
+        BYTE* rows = reinterpret_cast<BYTE*>(ih + 1);
+        for (int y = 0; y < height; ++y) {
+            BYTE* row = rows + (size_t)(top32 ? y : height - 1 - y) * stride;
+            for (int x = 0; x < width; ++x) {
+                const COLORREF c = PatternAt(x, y, seed);
+                BYTE* px = row + x * (bits / 8);
+                px[0] = GetBValue(c), px[1] = GetGValue(c), px[2] = GetRValue(c);
+                if (top32) px[3] = 0;  // as most programs leave it
+            }
+        }
+        GlobalUnlock(mem);
+    } else {
+        return 2;
+    }
+    ClipboardOpen clipboard;
+    if (!clipboard.IsOpen()) return 3;
+    EmptyClipboard();
+    return SetClipboardData(bitmap ? CF_BITMAP : CF_DIB, bitmap ? (HANDLE)bitmap : (HANDLE)mem) ? 0 : 5;
+}
+
 int SendHeldMove(const wchar_t* title, int x, int y)
 {
     HWND window = FindWindowW(nullptr, title);
@@ -605,6 +655,7 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"decode" && argc >= 4) return Decode(argv[2], argv[3]);
     if (command == L"keys" && argc >= 3) return LogKeys(argv[2]);
     if (command == L"put-text" && argc >= 3) return PutText(argc, argv);
+    if (command == L"put-picture" && argc >= 6) return PutPicture(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), argv[5]);
     if (command == L"blink") {
         std::printf("%u\n", GetCaretBlinkTime());
         return 0;

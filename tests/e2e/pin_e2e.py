@@ -15,8 +15,10 @@ pins, topmost over another window, the two looks, a pin captured by a later capt
 with every item's text whole, Esc and the menu's exit), move (drag, wheel and Ctrl+minus zoom
 with the window's size, the zoom label), fade (Ctrl+wheel fading the pin over another window,
 read from the layered buffer on the bare bench and from the composited screen on the desktop;
-the copy unfaded; the wheel alone still zooms), copy (Ctrl+C with its tip, Ctrl+S through the
-save dialog, a double click), retry
+the copy unfaded; the wheel alone still zooms), paste (粘贴为贴图(Paste) pinning a CF_DIB and a
+CF_BITMAP exactly, centred on the pointer and kept on its monitor, in new processes beside the
+pin; text pins nothing), copy (Ctrl+C with its tip, Ctrl+S through the save dialog, a double
+click), retry
 (a new capture without the pin in its picture; a retry that cannot start the program keeps
 the pin) or display (the second monitor switched off under a pin on it and one across the
 seam, and off and on again; the bench's layout is put back however the group ends).
@@ -29,8 +31,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, WinePrograms, check,  # noqa: E402
-                         decode_bmp, decode_png, output_setting, pattern, rows_of, run_groups, wait_until,
-                         wine_monitors, xrandr)
+                         decode_bmp, decode_png, ended_with, output_setting, pattern, rows_of, run_groups,
+                         wait_until, wine_monitors, xrandr)
 from editor_driver import PALETTE, WHITE, Screen, pick, save_through_dialog, text_extent, wait_operate_bar  # noqa: E402
 
 # The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
@@ -176,15 +178,19 @@ class Pin:
         return (x, y) if check(shown, f"the menu did not appear at {x},{y}") else None
 
     def menu(self, item, at=None):
-        """Opens the menu and clicks an item: copy, save, retry, exit."""
+        """Opens the menu and clicks an item (one of MENU_ITEMS): the point clicked, or None when
+        the menu did not appear."""
         corner = self.open_menu(at)
         if corner is None:
-            return False
-        x, y = corner
-        self.bench.xdo("mousemove", x + 60, menu_item_rows(corner, MENU_ITEMS.index(item))[0] + 20, "click", 1)
-        return True
+            return None
+        point = (corner[0] + 60, menu_item_rows(corner, MENU_ITEMS.index(item))[0] + 20)
+        self.bench.xdo("mousemove", *point, "click", 1)
+        return point
 
     def wait_exit(self, what, timeout=20):
+        if self.proc is None:  # a process the program started itself
+            check(wait_until(lambda: not self.visible(), timeout), f"{what}: the pinned window stayed")
+            return
         try:
             rc = self.proc.wait(timeout=timeout)
         except Exception:
@@ -197,9 +203,11 @@ class Pin:
 
 # The menu's items with their texts, as this build shows them (no product page: no about item),
 # drawn in the program's own face and size.
-MENU_ITEMS = ["copy", "save", "retry", "exit"]
-MENU_TEXTS = ["\u590D\u5236\u5230\u526A\u5207\u677F(Copy)", "\u53E6\u5B58\u4E3A(Save)",
-              "\u91CD\u65B0\u622A\u56FE(Retry)", "\u9000\u51FA(Exit)"]  # 复制到剪切板 另存为 重新截图 退出
+# The menu in a build without a product page (no About item).
+MENU_ITEMS = ["edit", "copy", "save", "paste", "retry", "exit"]
+MENU_TEXTS = ["\u7F16\u8F91(Edit)", "\u590D\u5236\u5230\u526A\u5207\u677F(Copy)", "\u53E6\u5B58\u4E3A(Save)",
+              "\u7C98\u8D34\u4E3A\u8D34\u56FE(Paste)", "\u91CD\u65B0\u622A\u56FE(Retry)",
+              "\u9000\u51FA(Exit)"]  # 编辑 复制到剪切板 另存为 粘贴为贴图 重新截图 退出
 MENU_FACE, MENU_FONT_PX = "\u5B8B\u4F53", 14  # 宋体
 
 
@@ -217,7 +225,7 @@ def check_menu_whole(bench, pin, what):
     if corner is None:
         return
     x, y = corner
-    s = Screen(bench, (x, y, min(x + 600, MONITOR2[2]), y + 200))
+    s = Screen(bench, (x, y, min(x + 600, MONITOR2[2]), menu_item_rows(corner, len(MENU_ITEMS) - 1)[1] + 4))
     left, right = x + 60, x + 60
     while s(left - 1, y + 8) == WHITE:
         left -= 1
@@ -572,6 +580,77 @@ def group_fade(bench):
         samples.close()
 
 
+def centred_on(size, pointer, monitor):
+    """Where a picture pinned from the clipboard goes: centred on the pointer, its window
+    (shadow included) kept on the pointer's monitor."""
+    w, h = size
+    l = min(max(pointer[0] - w // 2 - LEFT, monitor[0]), monitor[2] - (w + LEFT + RIGHT)) + LEFT
+    t = min(max(pointer[1] - h // 2 - TOP, monitor[1]), monitor[3] - (h + TOP + BOTTOM)) + TOP
+    return (l, t, l + w, t + h)
+
+
+def put_picture(bench, size, seed, form):
+    r = bench.wine(bench.probe, "put-picture", size[0], size[1], seed, form)
+    assert r.returncode == 0, f"the probe could not put a {form} picture on the clipboard ({ended_with(r)})"
+    return [[pattern(x, y, seed) for x in range(size[0])] for y in range(size[1])]
+
+
+def paste_pin(bench, pin, at, size, what):
+    """粘贴为贴图(Paste) on a pin's menu: the new pin centred where the item was clicked."""
+    before = pin_windows(bench)
+    clicked = pin.menu("paste", at=at)
+    if not clicked:
+        return None
+    rect = centred_on(size, clicked, MONITOR2)
+    pasted = Pin(bench, None, rect, before)
+    check(pasted.window, f"{what}: no pin at {window_for(rect)} (pins now: "
+                         f"{[pin.geometry(w) for w in pin_windows(bench)]})")
+    return pasted if pasted.window else None
+
+
+def group_paste(bench):
+    samples = PlainSamples(bench, [SAMPLE_B])
+    try:
+        region = (2700, 150, 3000, 400)
+        c, first = pin_region(bench, (2600, 700), region)
+        # A wide bottom-up 24-bit CF_DIB: pinned exactly, centred on the pointer and moved left
+        # to stay on the second monitor; the first pin stays.
+        picture = put_picture(bench, (900, 300), 41, "dib24")
+        wide = paste_pin(bench, first, (2720, 170), (900, 300), "a CF_DIB pasted")
+        if wide:
+            check(wide.region[2] + RIGHT == MONITOR2[2], f"the pasted pin is not against the monitor's edge: {wide.region}")
+            check_picture(wide, picture, "the pasted CF_DIB")
+            check(c.running() and first.visible(), "the pin pasted from went")
+        # CF_BITMAP alone, from the pasted pin's own menu.
+        if wide:
+            small = put_picture(bench, (200, 150), 42, "bitmap")
+            second = paste_pin(bench, wide, (2320, 200), (200, 150), "a CF_BITMAP pasted")
+            if second:
+                check_picture(second, small, "the pasted CF_BITMAP")
+                # Text on the clipboard: nothing is pinned. The pin takes a key after the item,
+                # so by its copy's arrival the item has been handled.
+                r = bench.wine(bench.probe, "put-text", "6587", "5B57")
+                assert r.returncode == 0, f"the probe could not put text on the clipboard ({ended_with(r)})"
+                shown = pin_windows(bench)
+                if second.menu("paste"):
+                    second.key("ctrl+c")
+                    data = wait_until(lambda: (lambda d: d if d and decode_bmp(d)[0].width == 200 else None)(
+                        bench.clipboard()), 10)
+                    check(data, "after pasting text: the pin did not copy")
+                    check(sorted(pin_windows(bench)) == sorted(shown),
+                          f"pasting text pinned something: {[first.geometry(w) for w in pin_windows(bench)]}")
+                second.key("Escape")
+                second.wait_exit("Esc on the pin of a CF_BITMAP")
+            wide.key("Escape")
+            wide.wait_exit("Esc on the pin of a CF_DIB")
+        check(first.visible(), "the first pin went with the pasted ones")
+        check(first.activate(), "the first pin did not become active again")
+        first.key("Escape")
+        first.wait_exit("Esc on the first pin")
+    finally:
+        samples.close()
+
+
 def group_copy(bench):
     samples = PlainSamples(bench, [SAMPLE_A])
     region = (250, 200, 650, 480)
@@ -846,7 +925,7 @@ def group_demo(bench):
         programs.close()
 
 
-GROUPS = {"show": group_show, "move": group_move, "fade": group_fade, "copy": group_copy, "retry": group_retry, "display": group_display,
+GROUPS = {"show": group_show, "move": group_move, "fade": group_fade, "paste": group_paste, "copy": group_copy, "retry": group_retry, "display": group_display,
           "demo": group_demo}
 
 

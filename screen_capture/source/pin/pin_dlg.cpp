@@ -1,5 +1,7 @@
 #include "pin_dlg.h"
 
+#include "clipboard_picture.h"
+#include "pin_from_clipboard.h"
 #include "pin_opacity.h"
 #include "clipboard_output.h"
 #include "file_output.h"
@@ -47,6 +49,14 @@ CPinDlg::MonitorSource& MonitorSlot()
 }
 
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+// This program's file; empty when the path does not fit (a path cut short names another file).
+std::wstring OwnPath()
+{
+    std::vector<wchar_t> path(32768);
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), (DWORD)path.size());
+    return length > 0 && length < path.size() ? std::wstring(path.data(), length) : std::wstring();
+}
 
 std::wstring Format(const wchar_t* format, int a)
 {
@@ -398,11 +408,8 @@ void CPinDlg::OnRetryTimer()
 {
     ::KillTimer(m_hWnd, kRetryTimer);
     retryPending_ = false;
-    std::vector<wchar_t> path(32768);
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), (DWORD)path.size());
-    // A path cut short names another file: that is a failed start too.
-    const bool started = length > 0 && length < path.size() && LauncherSlot()(std::wstring(path.data(), length));
-    if (started) {
+    const std::wstring program = OwnPath();
+    if (!program.empty() && LauncherSlot()(program, L"")) {
         Quit();
         return;
     }
@@ -410,13 +417,23 @@ void CPinDlg::OnRetryTimer()
     ShowWindow(SW_SHOWNORMAL);
 }
 
-bool CPinDlg::LaunchProgram(const std::wstring& program)
+void CPinDlg::PasteAsPin()
+{
+    // The new process reads the clipboard itself; this one only looks whether there is
+    // something for it to pin.
+    if (!ClipboardHasPicture()) return;
+    const std::wstring program = OwnPath();
+    if (!program.empty()) LauncherSlot()(program, kPinClipboardSwitch);
+}
+
+bool CPinDlg::LaunchProgram(const std::wstring& program, const std::wstring& parameters)
 {
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
     // No message box when it fails: the pinned window just comes back.
     info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
     info.lpFile = program.c_str();
+    info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
     info.nShow = SW_SHOW;
     if (!ShellExecuteExW(&info)) return false;
     if (info.hProcess) {
@@ -463,6 +480,7 @@ void CPinDlg::OnCommand(int id)
         break;
     }
     case kCmdRetry: Retry(); break;
+    case kCmdPaste: PasteAsPin(); break;
     case kCmdExit: Quit(); break;
     }
 }

@@ -4,8 +4,8 @@
 // with the wheel or Ctrl+plus/minus (a label tells the size for two seconds), faded from
 // 100 % to 20 % opacity with Ctrl+wheel (the label tells it; copy and save stay whole), copied
 // (Ctrl+C, a double click, the menu; a "复制成功" tip fades in and out), saved (Ctrl+S), and
-// closed (Esc, the menu); its menu also starts a new capture and opens the product's web
-// page when the build names one. When the monitors change and take the window off the screen
+// closed (Esc, the menu); its menu also starts a new capture, pins the clipboard's picture in a
+// new process beside this one, and opens the product's web page when the build names one. When the monitors change and take the window off the screen
 // it moves onto the nearest remaining monitor (pin_placement has the rule). The arithmetic
 // lives in pin_zoom, pin_placement and copy_tip_animation.
 #pragma once
@@ -44,7 +44,7 @@ public:
     static constexpr UINT kDisplayChangedMessage = WM_APP + 0x17;
 
     // Menu commands.
-    enum { kCmdCopy = 1, kCmdSave = 2, kCmdAbout = 3, kCmdRetry = 4, kCmdExit = 5 };
+    enum { kCmdCopy = 1, kCmdSave = 2, kCmdAbout = 3, kCmdRetry = 4, kCmdExit = 5, kCmdEdit = 6, kCmdPaste = 7 };
 
     // Takes the request's picture over; it shows at the request's region (desktop pixels). Its
     // scale-aware widgets (the zoom label) follow the scale's answers (the capture's monitor);
@@ -63,11 +63,12 @@ public:
     // ScaleSource
     MonitorScale Scale() const override { return scale_ ? scale_->Scale() : MonitorScale{}; }
 
-    // Starts this program again for a new capture; true when it started. The pinned window
-    // calls it after hiding itself (tests put a stand-in here).
-    using Launcher = std::function<bool(const std::wstring& program)>;
+    // Starts this program again with the parameters (none: a new capture, which the pinned
+    // window starts after hiding itself; kPinClipboardSwitch: a pin of the clipboard's
+    // picture); true when it started (tests put a stand-in here).
+    using Launcher = std::function<bool(const std::wstring& program, const std::wstring& parameters)>;
     static void SetLauncher(Launcher launcher);
-    static bool LaunchProgram(const std::wstring& program);
+    static bool LaunchProgram(const std::wstring& program, const std::wstring& parameters);
     // Opens the product's web page (tests put a stand-in here).
     using PageOpener = std::function<void(const std::wstring& page)>;
     static void SetPageOpener(PageOpener opener);
@@ -102,6 +103,9 @@ public:
     void Copy();
     void Save();
     void Retry();
+    // Pins the clipboard's picture in a new process, this pin staying; nothing when the
+    // clipboard holds no picture.
+    void PasteAsPin();
     LRESULT ZoomStep(bool zoomIn);
     // One opacity step (up: more opaque); the window's size stays.
     void OpacityStep(bool up);

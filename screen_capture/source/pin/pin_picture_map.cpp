@@ -1,6 +1,6 @@
 #include "pin_picture_map.h"
 
-#include "pin_zoom.h"
+#include "pin_placement.h"
 
 namespace pin_map {
 
@@ -17,12 +17,7 @@ int FirstDest(int index, int source, int dest)
 
 }  // namespace
 
-RECT PictureRect(SIZE window)
-{
-    return RECT{pin_zoom::kShadowLeft, pin_zoom::kShadowTop,
-                window.cx - (pin_zoom::kMarginWidth - pin_zoom::kShadowLeft),
-                window.cy - (pin_zoom::kMarginHeight - pin_zoom::kShadowTop)};
-}
+RECT PictureRect(SIZE window) { return pin_placement::PictureRect(RECT{0, 0, window.cx, window.cy}); }
 
 PictureMap MapFor(SIZE window, SIZE picture) { return PictureMap{PictureRect(window), picture}; }
 
