@@ -553,8 +553,7 @@ def group_fade(bench):
                     if look.pixel(LEFT + x, TOP + y) != want:
                         bad.append(((x, y), look.pixel(LEFT + x, TOP + y), want))
             return bad
-        bad = wait_until(lambda: (lambda d: d if d == [] else None)(blended(pin.look())), 10)
-        if bad is None:
+        if not wait_until(lambda: blended(pin.look()) == [], 10):
             last = blended(pin.look())
             check(False, f"Ctrl+wheel: the pin is not shown at 70 % over the window beneath: {len(last or points)} "
                          f"of {len(points)} points differ, the first {(last or [None])[:1]} (point, shown, expected)")
