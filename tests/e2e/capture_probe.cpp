@@ -655,7 +655,8 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"decode" && argc >= 4) return Decode(argv[2], argv[3]);
     if (command == L"keys" && argc >= 3) return LogKeys(argv[2]);
     if (command == L"put-text" && argc >= 3) return PutText(argc, argv);
-    if (command == L"put-picture" && argc >= 6) return PutPicture(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), argv[5]);
+    if (command == L"put-picture" && argc >= 6)
+        return PutPicture(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), argv[5]);
     if (command == L"blink") {
         std::printf("%u\n", GetCaretBlinkTime());
         return 0;

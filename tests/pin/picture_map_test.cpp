@@ -49,24 +49,24 @@ TEST_P(PinPointerToPicture, LandsOnThePixelThePointerShows)
 
 INSTANTIATE_TEST_SUITE_P(
     Zooms, PinPointerToPicture,
-    testing::Values(
-        PointCase{"100 %: one to one", {400, 300}, 100, {9 + 123, 9 + 45}, {123, 45}},
-        // 150 %: the window is 625 x 478, the picture shown over 608 x 459
-        PointCase{"150 %: the middle", {400, 300}, 150, {9 + 304, 9 + 153}, {200, 100}},
-        PointCase{"150 %: the last pixel", {400, 300}, 150, {9 + 607, 9 + 458}, {399, 299}},
-        // 200 % of the window is a little more than twice the picture: 817 x 619 for 400 x 300
-        PointCase{"200 %: the last pixel", {400, 300}, 200, {9 + 816, 9 + 618}, {399, 299}},
-        PointCase{"200 %: the second pixel", {400, 300}, 200, {9 + 3, 9 + 3}, {1, 1}},
-        // 10 % of 1000 x 800: a 101 x 81 window, the picture over 84 x 62
-        PointCase{"10 %: the middle", {1000, 800}, 10, {9 + 42, 9 + 31}, {500, 400}},
-        // zoomed out, the last client pixel shows the picture pixel the view paints there
-        PointCase{"10 %: the last pixel", {1000, 800}, 10, {9 + 83, 9 + 61}, {988, 787}},
-        // 20 % of 400 x 300, where zooming out stops: an 83 x 63 window, the picture over 66 x 44
-        PointCase{"20 %: the last pixel", {400, 300}, 20, {9 + 65, 9 + 43}, {393, 293}},
-        // Outside the picture the scale goes on: a stroke that leaves it keeps its direction.
-        PointCase{"150 %: left of and above the picture", {400, 300}, 150, {9 - 3, 9 - 1}, {-2, -1}},
-        PointCase{"150 %: right of and below the picture", {400, 300}, 150, {9 + 608 + 30, 9 + 459}, {419, 300}},
-        PointCase{"in the shadow at 10 %", {1000, 800}, 10, {0, 0}, {-108, -117}}));
+    testing::Values(PointCase{"100 %: one to one", {400, 300}, 100, {9 + 123, 9 + 45}, {123, 45}},
+                    // 150 %: the window is 625 x 478, the picture shown over 608 x 459
+                    PointCase{"150 %: the middle", {400, 300}, 150, {9 + 304, 9 + 153}, {200, 100}},
+                    PointCase{"150 %: the last pixel", {400, 300}, 150, {9 + 607, 9 + 458}, {399, 299}},
+                    // 200 % of the window is a little more than twice the picture: 817 x 619 for 400 x 300
+                    PointCase{"200 %: the last pixel", {400, 300}, 200, {9 + 816, 9 + 618}, {399, 299}},
+                    PointCase{"200 %: the second pixel", {400, 300}, 200, {9 + 3, 9 + 3}, {1, 1}},
+                    // 10 % of 1000 x 800: a 101 x 81 window, the picture over 84 x 62
+                    PointCase{"10 %: the middle", {1000, 800}, 10, {9 + 42, 9 + 31}, {500, 400}},
+                    // zoomed out, the last client pixel shows the picture pixel the view paints there
+                    PointCase{"10 %: the last pixel", {1000, 800}, 10, {9 + 83, 9 + 61}, {988, 787}},
+                    // 20 % of 400 x 300, where zooming out stops: an 83 x 63 window, the picture over 66 x 44
+                    PointCase{"20 %: the last pixel", {400, 300}, 20, {9 + 65, 9 + 43}, {393, 293}},
+                    // Outside the picture the scale goes on: a stroke that leaves it keeps its direction.
+                    PointCase{"150 %: left of and above the picture", {400, 300}, 150, {9 - 3, 9 - 1}, {-2, -1}},
+                    PointCase{
+                        "150 %: right of and below the picture", {400, 300}, 150, {9 + 608 + 30, 9 + 459}, {419, 300}},
+                    PointCase{"in the shadow at 10 %", {1000, 800}, 10, {0, 0}, {-108, -117}}));
 
 // Zoomed in, each picture pixel shows on a block of client pixels, and ToClient finds the
 // block's first; zoomed out, some pixels are not shown at all, and ToClient finds the first

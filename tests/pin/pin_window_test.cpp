@@ -773,9 +773,8 @@ TEST_F(PinWindow, TheAboutItemIsLeftOutWithoutAPage)
     const int sep = 0;  // a separator's id
     SMenu menu;
     ASSERT_TRUE(menu.LoadMenu(L"SMenu:pin_menu"));
-    const int edit = CPinDlg::kCmdEdit, copy = CPinDlg::kCmdCopy, save = CPinDlg::kCmdSave,
-              paste = CPinDlg::kCmdPaste, retry = CPinDlg::kCmdRetry, about = CPinDlg::kCmdAbout,
-              exit = CPinDlg::kCmdExit;
+    const int edit = CPinDlg::kCmdEdit, copy = CPinDlg::kCmdCopy, save = CPinDlg::kCmdSave, paste = CPinDlg::kCmdPaste,
+              retry = CPinDlg::kCmdRetry, about = CPinDlg::kCmdAbout, exit = CPinDlg::kCmdExit;
     EXPECT_EQ(ids(menu), (std::vector<int>{edit, copy, save, paste, retry, sep, about, exit}));
     CPinDlg::PrepareMenu(menu, L"");
     EXPECT_EQ(ids(menu), (std::vector<int>{edit, copy, save, paste, retry, sep, exit}));
@@ -851,7 +850,9 @@ std::vector<BYTE> PackedDib(DibForm form, int w, int h)
     const int colours = palette ? (bits == 1 ? 2 : w * h) : 0;  // 8 bits: a colour per pixel
     const int stride = ((w * bits + 31) & ~31) / 8;
     std::vector<BYTE> rows;
-    auto colourOf = [&](int x, int y) { return bits == 1 ? ((x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0)) : PatternAt(x, y); };
+    auto colourOf = [&](int x, int y) {
+        return bits == 1 ? ((x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0)) : PatternAt(x, y);
+    };
     if (form == DibForm::Rle8) {
         // Each pixel a run of one, then the end of the line; the end of the picture at last.
         for (int y = h - 1; y >= 0; --y) {
@@ -927,10 +928,12 @@ TEST(ClipboardPicture, TakesTheFormsProgramsPutThereExactly)
     const struct {
         const char* what;
         DibForm form;
-    } cases[] = {{"24 bits, bottom-up", DibForm::Bottom24},      {"32 bits, top-down, alpha 0", DibForm::Top32},
+    } cases[] = {{"24 bits, bottom-up", DibForm::Bottom24},
+                 {"32 bits, top-down, alpha 0", DibForm::Top32},
                  {"32-bit bit fields after the header", DibForm::Fields32},
                  {"32-bit bit fields in a V5 header", DibForm::V5Fields32},
-                 {"8 bits, a colour table", DibForm::Palette8}, {"8 bits, run-length coded", DibForm::Rle8},
+                 {"8 bits, a colour table", DibForm::Palette8},
+                 {"8 bits, run-length coded", DibForm::Rle8},
                  {"1 bit", DibForm::Mono1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1037,7 +1040,8 @@ TEST(PinFromClipboard, OnlyTheSwitchAloneAsksForAPinOfTheClipboard)
         {L"\"C:\\--pin-clipboard\\screenshot.exe\"", false},
         {L"\"C:\\unclosed --pin-clipboard", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(AsksToPinClipboard(c.commandLine), c.asks) << testing::PrintToString(std::wstring(c.commandLine));
+    for (const auto& c : cases)
+        EXPECT_EQ(AsksToPinClipboard(c.commandLine), c.asks) << testing::PrintToString(std::wstring(c.commandLine));
     EXPECT_FALSE(AsksToPinClipboard(nullptr));
 }
 

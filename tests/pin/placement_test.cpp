@@ -175,13 +175,15 @@ TEST_P(PinCentredOnPointer, KeepsThePictureOnThePointersMonitor)
 
 INSTANTIATE_TEST_SUITE_P(
     Pointers, PinCentredOnPointer,
-    testing::Values(CentreCase{"in the middle", {400, 300}, {960, 540}, {760, 390, 1160, 690}},
-                    CentreCase{"odd sizes: the extra pixel right and below", {401, 301}, {960, 540}, {760, 390, 1161, 691}},
-                    // the window, 9 pixels left of the picture and 8 right of it, against the seam
-                    CentreCase{"by the first monitor's seam: stays on the first", {400, 300}, {1850, 540}, {1512, 390, 1912, 690}},
-                    CentreCase{"in the second's bottom-right corner", {900, 300}, {3150, 1000}, {2292, 714, 3192, 1014}},
-                    CentreCase{"larger than the monitor: the window's top-left corner", {2000, 1200}, {960, 540}, {9, 9, 2009, 1209}},
-                    CentreCase{"on no monitor: centred alone", {400, 300}, {5000, 5000}, {4800, 4850, 5200, 5150}},
-                    CentreCase{"left of the primary, at its top", {400, 300}, {-10, 20}, {-408, 9, -8, 309}, &kPrimaryRight}));
+    testing::Values(
+        CentreCase{"in the middle", {400, 300}, {960, 540}, {760, 390, 1160, 690}},
+        CentreCase{"odd sizes: the extra pixel right and below", {401, 301}, {960, 540}, {760, 390, 1161, 691}},
+        // the window, 9 pixels left of the picture and 8 right of it, against the seam
+        CentreCase{"by the first monitor's seam: stays on the first", {400, 300}, {1850, 540}, {1512, 390, 1912, 690}},
+        CentreCase{"in the second's bottom-right corner", {900, 300}, {3150, 1000}, {2292, 714, 3192, 1014}},
+        CentreCase{
+            "larger than the monitor: the window's top-left corner", {2000, 1200}, {960, 540}, {9, 9, 2009, 1209}},
+        CentreCase{"on no monitor: centred alone", {400, 300}, {5000, 5000}, {4800, 4850, 5200, 5150}},
+        CentreCase{"left of the primary, at its top", {400, 300}, {-10, 20}, {-408, 9, -8, 309}, &kPrimaryRight}));
 
 }  // namespace

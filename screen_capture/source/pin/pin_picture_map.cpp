@@ -10,10 +10,7 @@ namespace {
 long long FloorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 // The first destination offset d with SourceIndex(d) >= index.
-int FirstDest(int index, int source, int dest)
-{
-    return (int)-FloorDiv(-(long long)index * dest, source);
-}
+int FirstDest(int index, int source, int dest) { return (int)-FloorDiv(-(long long)index * dest, source); }
 
 }  // namespace
 
