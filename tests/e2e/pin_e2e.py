@@ -617,7 +617,8 @@ def group_paste(bench):
         picture = put_picture(bench, (900, 300), 41, "dib24")
         wide = paste_pin(bench, first, (2720, 170), (900, 300), "a CF_DIB pasted")
         if wide:
-            check(wide.region[2] + RIGHT == MONITOR2[2], f"the pasted pin is not against the monitor's edge: {wide.region}")
+            check(wide.region[2] + RIGHT == MONITOR2[2],
+                  f"the pasted pin's window is not against the monitor's edge: {wide.region}")
             check_picture(wide, picture, "the pasted CF_DIB")
             check(c.running() and first.visible(), "the pin pasted from went")
         # CF_BITMAP alone, from the pasted pin's own menu.
@@ -924,8 +925,8 @@ def group_demo(bench):
         programs.close()
 
 
-GROUPS = {"show": group_show, "move": group_move, "fade": group_fade, "paste": group_paste, "copy": group_copy, "retry": group_retry, "display": group_display,
-          "demo": group_demo}
+GROUPS = {"show": group_show, "move": group_move, "fade": group_fade, "paste": group_paste, "copy": group_copy,
+          "retry": group_retry, "display": group_display, "demo": group_demo}
 
 
 def run(group, bench, args):
