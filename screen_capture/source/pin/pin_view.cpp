@@ -103,6 +103,11 @@ void CPinView::OnPaint(IRenderTarget* rt)
     const std::vector<int> rows =
         SourceIndices(picture.height, dest.Height(), visible.top - dest.top, visible.Height());
     const uint32_t alpha = alpha_;
+    // Faded, each channel is premultiplied, as the window's buffer holds its pixels: by a
+    // table rather than a division a channel.
+    uint32_t faded[256];
+    if (alpha != 255)
+        for (uint32_t c = 0; c < 256; ++c) faded[c] = c * alpha / 255;
     auto* to = static_cast<uint32_t*>(target->LockPixelBits());
     const int stride = target->Width();
     const bool oneToOne = dest.Width() == picture.width;
@@ -120,14 +125,11 @@ void CPinView::OnPaint(IRenderTarget* rt)
         }
         for (int x = 0; x < visible.Width(); ++x) {
             const uint32_t px = from[columns[x]];
-            if (alpha == 255) {
+            if (alpha == 255)
                 row[x] = px | 0xFF000000u;
-            } else {
-                // Premultiplied, as the window's buffer holds its pixels.
-                const uint32_t r = ((px >> 16) & 0xFF) * alpha / 255, g = ((px >> 8) & 0xFF) * alpha / 255,
-                               b = (px & 0xFF) * alpha / 255;
-                row[x] = (alpha << 24) | (r << 16) | (g << 8) | b;
-            }
+            else
+                row[x] = (alpha << 24) | (faded[(px >> 16) & 0xFF] << 16) | (faded[(px >> 8) & 0xFF] << 8) |
+                         faded[px & 0xFF];
         }
     }
     target->UnlockPixelBits(to);
