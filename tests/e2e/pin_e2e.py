@@ -12,13 +12,13 @@ build's window for it). On the desktop bench the compositor shows the pin as a p
 
 GROUP: show (the picture with its drawing at the region's place on either monitor, several
 pins, topmost over another window, the two looks, a pin captured by a later capture, the menu
-with every item's text whole, Esc and the menu's exit), move (drag, wheel and Ctrl+minus zoom
-with the window's size, the zoom label), fade (Ctrl+wheel fading the pin over another window,
-read from the layered buffer on the bare bench and from the composited screen on the desktop;
-the copy unfaded; the wheel alone still zooms), paste (粘贴为贴图(Paste) pinning a CF_DIB and a
-CF_BITMAP exactly, centred on the pointer and kept on its monitor, in new processes beside the
-pin; text pins nothing), copy (Ctrl+C with its tip, Ctrl+S through the save dialog, a double
-click), retry
+with every item's text whole, Esc and the menu's exit), move (drag, the arrow keys, wheel and
+Ctrl+minus zoom with the window's size, the zoom label), fade (Ctrl+wheel fading the pin over
+another window, read from the layered buffer on the bare bench and from the composited screen on
+the desktop; the copy unfaded; the wheel alone still zooms), paste (粘贴为贴图(Paste) pinning a
+CF_DIB and a CF_BITMAP exactly, centred on the pointer and kept on its monitor, in new processes
+beside the pin; text pins nothing), copy (Ctrl+C with its tip, Ctrl+S through the save dialog, a
+double click), retry
 (a new capture without the pin in its picture; a retry that cannot start the program keeps
 the pin) or display (the second monitor switched off under a pin on it and one across the
 seam, and off and on again; the bench's layout is put back however the group ends).
@@ -474,6 +474,12 @@ def group_move(bench):
         moved = (l + 150, t + 80, r + 150, b + 80)
         check(wait_until(lambda: pin.geometry() == moved), f"dragged to {pin.geometry()}, expected {moved}")
         check_picture(pin, samples.expected(region), "after the drag")
+        # The arrow keys nudge it: a pixel a press, ten with Shift.
+        pin.key("Left", "Left", "shift+Down")
+        nudged = (moved[0] - 2, moved[1] + 10, moved[2] - 2, moved[3] + 10)
+        check(wait_until(lambda: pin.geometry() == nudged), f"nudged to {pin.geometry()}, expected {nudged}")
+        pin.key("Right", "Right", "shift+Up")
+        check(wait_until(lambda: pin.geometry() == moved), f"nudged back to {pin.geometry()}, expected {moved}")
         # Ten wheel steps up stop at 200 %: trunc((400 + 17) x p), trunc((300 + 19) x p).
         left, top = moved[:2]
         bench.xdo("mousemove", left + 100, top + 100)

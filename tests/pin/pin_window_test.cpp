@@ -717,7 +717,7 @@ TEST_F(PinWindow, AnEndAskedBeforeTheSecondLoopEndsItAtOnce)
     EXPECT_FALSE(rescued);
 }
 
-TEST_F(PinWindow, TheLeftButtonDragsTheWindowByThePointersMovesSinceThePress)
+TEST_F(PinWindow, TheLeftButtonDragsTheWindowByThePointersMovesSinceThePressTheArrowsNudgeIt)
 {
     Pump();
     RECT start{};
@@ -753,9 +753,20 @@ TEST_F(PinWindow, TheLeftButtonDragsTheWindowByThePointersMovesSinceThePress)
     SendMessageW(hwnd_, WM_LBUTTONUP, 0, at(start.left + 250, start.top + 180));
     EXPECT_FALSE(pin_->Dragging());
     EXPECT_EQ(GetCapture(), nullptr);
-    // A move after the release leaves it where it was dropped.
+    // A move after the release leaves it where it was dropped; the arrow keys nudge it a pixel,
+    // ten with Shift, and with Ctrl do nothing.
     SendMessageW(hwnd_, WM_MOUSEMOVE, 0, at(start.left + 400, start.top + 400));
     EXPECT_EQ(origin(), std::make_pair(start.left + 150, start.top + 80));
+    Key(VK_LEFT, false);
+    Key(VK_UP, false);
+    EXPECT_EQ(origin(), std::make_pair(start.left + 149, start.top + 79));
+    HoldKey(VK_SHIFT, true);
+    Key(VK_RIGHT, false);
+    Key(VK_DOWN, false);
+    HoldKey(VK_SHIFT, false);
+    EXPECT_EQ(origin(), std::make_pair(start.left + 159, start.top + 89));
+    Key(VK_LEFT, true);
+    EXPECT_EQ(origin(), std::make_pair(start.left + 159, start.top + 89));
     // The capture taken away mid-drag (another window took it) ends the drag too.
     SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, at(start.left + 200, start.top + 200));
     ReleaseCapture();

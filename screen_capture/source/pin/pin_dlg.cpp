@@ -1,5 +1,6 @@
 #include "pin_dlg.h"
 
+#include "capture_keys.h"
 #include "clipboard_picture.h"
 #include "pin_from_clipboard.h"
 #include "pin_opacity.h"
@@ -163,6 +164,8 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
             ZoomStep(true);
         else if (ctrl && (wp == VK_SUBTRACT || wp == VK_OEM_MINUS))
             ZoomStep(false);
+        else if (!ctrl && (wp == VK_LEFT || wp == VK_RIGHT || wp == VK_UP || wp == VK_DOWN))
+            MoveBy(ArrowStep((UINT)wp, KeyDown(VK_SHIFT)));
         else
             return FALSE;
         return TRUE;
@@ -256,6 +259,14 @@ void CPinDlg::BeginDrag(POINT pointer)
     dragOrigin_ = POINT{wr.left, wr.top};
     ::SetCapture(m_hWnd);
     dragging_ = ::GetCapture() == m_hWnd;
+}
+
+void CPinDlg::MoveBy(POINT step)
+{
+    RECT wr{};
+    ::GetWindowRect(m_hWnd, &wr);
+    ::SetWindowPos(m_hWnd, nullptr, wr.left + step.x, wr.top + step.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CPinDlg::DragTo(POINT pointer)

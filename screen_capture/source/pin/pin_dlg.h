@@ -1,13 +1,15 @@
 // CPinDlg: a pinned capture. A borderless, always-on-top window with per-pixel alpha that
 // shows the captured region at the place it was taken, inside a soft shadow that is darker
-// while the window is active. It is dragged with the left button, zoomed from 10 % to 200 %
-// with the wheel or Ctrl+plus/minus (a label tells the size for two seconds), faded from
-// 100 % to 20 % opacity with Ctrl+wheel (the label tells it; copy and save stay whole), copied
-// (Ctrl+C, a double click, the menu; a "复制成功" tip fades in and out), saved (Ctrl+S), and
-// closed (Esc, the menu); its menu also starts a new capture, pins the clipboard's picture in a
-// new process beside this one, and opens the product's web page when the build names one. When the monitors change and take the window off the screen
-// it moves onto the nearest remaining monitor (pin_placement has the rule). The arithmetic
-// lives in pin_zoom, pin_placement and copy_tip_animation.
+// while the window is active. It is dragged with the left button or nudged with the arrow
+// keys, zoomed from 10 % to 200 % with the wheel or Ctrl+plus/minus (a label tells the size
+// for two seconds), faded from 100 % to 20 % opacity with Ctrl+wheel (the label tells it;
+// copy and save stay whole), copied (Ctrl+C, a double click, the menu; a "复制成功" tip fades
+// in and out), saved (Ctrl+S), and closed (Esc, the menu); its menu also starts a new
+// capture, pins the clipboard's picture in a new process beside this one, and opens the
+// product's web page when the build names one. When the monitors change and take the window
+// off the screen it moves onto the nearest remaining monitor (pin_placement has the rule).
+// The arithmetic lives in pin_zoom, pin_picture_map, pin_opacity, pin_placement and
+// copy_tip_animation.
 #pragma once
 
 #include "copy_tip_animation.h"
@@ -134,6 +136,8 @@ private:
     POINT ScreenPoint(LPARAM lp) const;
     void BeginDrag(POINT pointer);
     void DragTo(POINT pointer);
+    // The arrow keys: a pixel a press, ten with Shift, as the capture's region moves.
+    void MoveBy(POINT step);
 
     const ScaleSource* scale_ = nullptr;
     RECT capture_{};
