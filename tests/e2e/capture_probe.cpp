@@ -33,8 +33,8 @@
 //                                                  4E2D) on the clipboard as CF_UNICODETEXT
 //   capture_probe put-picture W H SEED FORM        puts a W x H picture of the sample windows'
 //                                                  pattern on the clipboard, as FORM: dib24 (a
-//                                                  bottom-up 24-bit CF_DIB), dib32 (a top-down
-//                                                  32-bit one) or bitmap (CF_BITMAP alone)
+//                                                  bottom-up 24-bit CF_DIB) or bitmap (CF_BITMAP
+//                                                  alone)
 //   capture_probe blink                            prints the caret blink time this program
 //                                                  reads (the system's setting)
 //   capture_probe front FILE X Y W H SEED         one patterned window, not topmost, shown
@@ -507,7 +507,6 @@ int PutText(int argc, wchar_t** argv)
 int PutPicture(int width, int height, int seed, const std::wstring& form)
 {
     if (width <= 0 || height <= 0) return 2;
-    const bool top32 = form == L"dib32";
     HBITMAP bitmap = nullptr;
     HGLOBAL mem = nullptr;
     if (form == L"bitmap") {
@@ -520,24 +519,22 @@ int PutPicture(int width, int height, int seed, const std::wstring& form)
         SelectObject(dc, old);
         DeleteDC(dc);
         ReleaseDC(nullptr, screen);
-    } else if (top32 || form == L"dib24") {
-        const int bits = top32 ? 32 : 24, stride = ((width * bits + 31) & ~31) / 8;
+    } else if (form == L"dib24") {
+        const int stride = ((width * 24 + 31) & ~31) / 8;
         mem = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + (size_t)stride * height);
         auto* ih = static_cast<BITMAPINFOHEADER*>(GlobalLock(mem));
         *ih = BITMAPINFOHEADER{};
         ih->biSize = sizeof(*ih);
         ih->biWidth = width;
-        ih->biHeight = top32 ? -height : height;
+        ih->biHeight = height;
         ih->biPlanes = 1;
-        ih->biBitCount = (WORD)bits;
+        ih->biBitCount = 24;
         BYTE* rows = reinterpret_cast<BYTE*>(ih + 1);
         for (int y = 0; y < height; ++y) {
-            BYTE* row = rows + (size_t)(top32 ? y : height - 1 - y) * stride;
+            BYTE* row = rows + (size_t)(height - 1 - y) * stride;
             for (int x = 0; x < width; ++x) {
                 const COLORREF c = PatternAt(x, y, seed);
-                BYTE* px = row + x * (bits / 8);
-                px[0] = GetBValue(c), px[1] = GetGValue(c), px[2] = GetRValue(c);
-                if (top32) px[3] = 0;  // as most programs leave it
+                row[x * 3] = GetBValue(c), row[x * 3 + 1] = GetGValue(c), row[x * 3 + 2] = GetRValue(c);
             }
         }
         GlobalUnlock(mem);
