@@ -15,9 +15,10 @@ pins, topmost over another window, the two looks, a pin captured by a later capt
 with every item's text whole, Esc and the menu's exit), move (drag, the arrow keys, wheel and
 Ctrl+minus zoom with the window's size, the zoom label), fade (Ctrl+wheel fading the pin over
 another window, read from the layered buffer on the bare bench and from the composited screen on
-the desktop; the copy unfaded; the wheel alone still zooms), paste (粘贴为贴图(Paste) pinning a
-CF_DIB and a CF_BITMAP exactly, centred on the pointer and kept on its monitor, in new processes
-beside the pin; text pins nothing), copy (Ctrl+C with its tip, Ctrl+S through the save dialog, a
+the desktop; the copy unfaded; the wheel alone still zooms), paste (Ctrl+V in the capture dialog pinning a
+picture exactly at the pointer, and with text doing nothing; 粘贴为贴图(Paste) pinning a CF_DIB
+and a CF_BITMAP exactly, centred on the pointer and kept on its monitor, in new processes beside
+the pin; text pins nothing), copy (Ctrl+C with its tip, Ctrl+S through the save dialog, a
 double click), retry
 (a new capture without the pin in its picture; a retry that cannot start the program keeps
 the pin) or display (the second monitor switched off under a pin on it and one across the
@@ -613,15 +614,45 @@ def paste_pin(bench, pin, at, size, what):
     return pasted if pasted.window else None
 
 
+def put_text(bench):
+    r = bench.wine(bench.probe, "put-text", "6587", "5B57")  # 文字
+    assert r.returncode == 0, f"the probe could not put text on the clipboard ({ended_with(r)})"
+
+
 def group_paste(bench):
     samples = PlainSamples(bench, [SAMPLE_B])
     try:
+        # In the capture dialog, Ctrl+V with text on the clipboard pins nothing: the capture goes
+        # on, a region is picked and Enter copies it.
+        put_text(bench)
+        c = Capture(bench, (2600, 700))
+        c.key("ctrl+v")
         region = (2700, 150, 3000, 400)
-        c, first = pin_region(bench, (2600, 700), region)
-        # A wide bottom-up 24-bit CF_DIB: pinned exactly, centred on the pointer and moved left
-        # to stay on the second monitor; the first pin stays.
+        c.drag(region[:2], region[2:])
+        c.key("Return")
+        check(c.wait_exit() == 0, "Ctrl+V with text, then Enter: the capture did not end well")
+        data = bench.clipboard()
+        check(data and decode_bmp(data)[0].rows == samples.expected(region),
+              "Ctrl+V with text ended the capture (Enter copied no region after it)")
+        # With a picture there, Ctrl+V pins it exactly, centred on the pointer, before any region
+        # is picked; the capture ends as for a pin.
+        picture = put_picture(bench, (320, 240), 43, "dib24")
+        c = Capture(bench, (2800, 500))
+        before = pin_windows(bench)
+        c.key("ctrl+v")
+        first = Pin(bench, c.proc, centred_on((320, 240), (2800, 500), MONITOR2), before)
+        if not check(first.window, f"Ctrl+V: no pin at {window_for(first.region)}"):
+            return
+        check(wait_until(lambda: not c.find_dialog(), 10), "Ctrl+V: the capture dialog stayed")
+        check_picture(first, picture, "the picture pinned with Ctrl+V")
+        if bench.desktop:
+            bench.focus(first.window, "the pinned window, once it appeared,")
+
+        # On a pin, 粘贴为贴图(Paste): a wide bottom-up 24-bit CF_DIB pinned exactly in a new
+        # process, centred on the pointer and moved left to stay on the second monitor; the
+        # first pin stays.
         picture = put_picture(bench, (900, 300), 41, "dib24")
-        wide = paste_pin(bench, first, (2720, 170), (900, 300), "a CF_DIB pasted")
+        wide = paste_pin(bench, first, (first.region[2] - 20, first.region[1] + 20), (900, 300), "a CF_DIB pasted")
         if wide:
             check(wide.region[2] + RIGHT == MONITOR2[2],
                   f"the pasted pin's window is not against the monitor's edge: {wide.region}")
@@ -630,13 +661,13 @@ def group_paste(bench):
         # CF_BITMAP alone, from the pasted pin's own menu.
         if wide:
             small = put_picture(bench, (200, 150), 42, "bitmap")
-            second = paste_pin(bench, wide, (2320, 200), (200, 150), "a CF_BITMAP pasted")
+            second = paste_pin(bench, wide, (wide.region[0] + 28, wide.region[1] + 27), (200, 150),
+                               "a CF_BITMAP pasted")
             if second:
                 check_picture(second, small, "the pasted CF_BITMAP")
                 # Text on the clipboard: nothing is pinned. The pin takes a key after the item,
                 # so by its copy's arrival the item has been handled.
-                r = bench.wine(bench.probe, "put-text", "6587", "5B57")
-                assert r.returncode == 0, f"the probe could not put text on the clipboard ({ended_with(r)})"
+                put_text(bench)
                 shown = pin_windows(bench)
                 if second.menu("paste"):
                     second.key("ctrl+c")
