@@ -404,20 +404,30 @@ int ReadClipboard(const wchar_t* out)
     return f ? 0 : 4;
 }
 
+// A packed bottom-up DIB of w x h at `bits` a pixel in new global memory: its header filled in,
+// its rows left for the caller (locked; the caller unlocks).
+BITMAPINFOHEADER* NewPackedDib(HGLOBAL* mem, int w, int h, int bits)
+{
+    const size_t stride = ((w * bits + 31) & ~31) / 8;
+    *mem = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + stride * h);
+    auto* ih = static_cast<BITMAPINFOHEADER*>(GlobalLock(*mem));
+    *ih = BITMAPINFOHEADER{};
+    ih->biSize = sizeof(*ih);
+    ih->biWidth = w;
+    ih->biHeight = h;
+    ih->biPlanes = 1;
+    ih->biBitCount = (WORD)bits;
+    return ih;
+}
+
 int PutMarker()
 {
     ClipboardOpen clipboard;
     if (!clipboard.IsOpen()) return 3;
     EmptyClipboard();
     const int w = 4, h = 3;
-    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + w * h * 4);
-    auto* ih = static_cast<BITMAPINFOHEADER*>(GlobalLock(mem));
-    *ih = BITMAPINFOHEADER{};
-    ih->biSize = sizeof(*ih);
-    ih->biWidth = w;
-    ih->biHeight = h;
-    ih->biPlanes = 1;
-    ih->biBitCount = 32;
+    HGLOBAL mem = nullptr;
+    BITMAPINFOHEADER* ih = NewPackedDib(&mem, w, h, 32);
     DWORD* px = reinterpret_cast<DWORD*>(ih + 1);
     for (int i = 0; i < w * h; ++i) px[i] = 0x00123456 + i;
     GlobalUnlock(mem);
@@ -521,14 +531,7 @@ int PutPicture(int width, int height, int seed, const std::wstring& form)
         ReleaseDC(nullptr, screen);
     } else if (form == L"dib24") {
         const int stride = ((width * 24 + 31) & ~31) / 8;
-        mem = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + (size_t)stride * height);
-        auto* ih = static_cast<BITMAPINFOHEADER*>(GlobalLock(mem));
-        *ih = BITMAPINFOHEADER{};
-        ih->biSize = sizeof(*ih);
-        ih->biWidth = width;
-        ih->biHeight = height;
-        ih->biPlanes = 1;
-        ih->biBitCount = 24;
+        BITMAPINFOHEADER* ih = NewPackedDib(&mem, width, height, 24);
         BYTE* rows = reinterpret_cast<BYTE*>(ih + 1);
         for (int y = 0; y < height; ++y) {
             BYTE* row = rows + (size_t)(height - 1 - y) * stride;
