@@ -7,6 +7,8 @@
 //     goes after that, and that is timed apart too);
 //   - one wheel zoom step of a 1920x1080 pin: the message until the new size and picture
 //     were handed over, over the whole range (10 steps up to 200 %, 19 down to 10 %, 9 up);
+//   - one Ctrl+wheel opacity step of a 1920x1080 pin at 100 %: the message until the faded
+//     picture was handed over (down to 20 % and up again, twice);
 //   - one move of the pin by a drag: a mouse move while the left button holds it, to the
 //     window moved.
 // For comparison within the run: UpdateLayeredWindow alone on a plain layered window of the
@@ -291,6 +293,27 @@ int main()
         BenchRow bareLarge{"  compare: UpdateLayeredWindow alone, sizes above 100 %", "ms", 0, {}};
         bareLarge.samples = BareLayeredUpdates(largeSizes);
         PrintComparisonRow(bareLarge);
+    }
+
+    BenchRow fade{"one Ctrl+wheel opacity step of a 1920x1080 pin", "ms", 16.0, {}};
+    for (int round = 0; round < 4; ++round) {
+        const bool up = round % 2 == 1;
+        for (int i = 0; i < 8; ++i) {
+            fade.samples.push_back(TimeMs([&] {
+                SendMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, up ? WHEEL_DELTA : -WHEEL_DELTA),
+                             MAKELPARAM(600, 400));
+            }));
+            Pump();
+        }
+    }
+    if (pin.OpacityPercent() != 100) exitCode = 1;
+    PrintBenchRow(fade);
+    {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        BenchRow bare{"  compare: UpdateLayeredWindow alone, same size", "ms", 0, {}};
+        bare.samples = BareLayeredUpdates(std::vector<SIZE>(8, SIZE{r.right - r.left, r.bottom - r.top}));
+        PrintComparisonRow(bare);
     }
 
     BenchRow drag{"one drag move of a 1920x1080 pin", "ms", 4.0, {}};

@@ -1,10 +1,13 @@
 # The pinned window (source/pin/): its arithmetic without windows (zoom steps, the zoom label,
+# where the picture lies at a zoom and which of its pixels a point shows, the opacity steps,
 # the copy tip's fading, the shadow's pieces and tiling, where it goes when the monitors
 # change), and the window itself with its picture, its view, its shadow and the watch for
 # display changes. The capture dialog's registry makes the view and the shadow, so it links
 # them; its pin ending makes the pin request the window takes.
 add_library(pin_window_logic STATIC
   source/pin/pin_zoom.cpp
+  source/pin/pin_picture_map.cpp
+  source/pin/pin_opacity.cpp
   source/pin/pin_placement.cpp
   source/pin/copy_tip_animation.cpp
   source/pin/shadow_geometry.cpp)
@@ -27,6 +30,7 @@ add_library(pin_window STATIC
   source/pin/pin_view.cpp
   source/pin/repeating_shadow.cpp
   source/pin/pin_dlg.cpp
+  source/pin/pin_from_clipboard.cpp
   source/dialog/display_change_watch.cpp)
 target_include_directories(pin_window PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/pin_settings)
 

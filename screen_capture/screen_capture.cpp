@@ -2,14 +2,17 @@
 // monitor under the pointer and the tree of windows on background tasks, sets up the
 // toolkit over the program's own resources, runs the capture dialog inside the hidden host
 // window, then, when the capture was pinned, the pinned window in a second message loop, and
-// tears everything down in a fixed order.
+// tears everything down in a fixed order. Started by a pinned window's "粘贴为贴图(Paste)"
+// (kPinClipboardSwitch) a run makes no capture: it pins the clipboard's picture at once.
 #include "screen_capture.h"
 
 #include "application2.h"
 #include "capture_session.h"
 #include "global_hooks.h"
 #include "source/dialog/snapshot_dlg.h"
+#include "source/dialog/display_change_watch.h"
 #include "source/pin/pin_dlg.h"
+#include "source/pin/pin_from_clipboard.h"
 
 #include <ole2.h>
 
@@ -86,6 +89,76 @@ IImgDecoderFactory* MakeDecoder(const SStringW& name)
     return nullptr;
 }
 
+// The toolkit over the program's resources: made once a run, released in two steps (the
+// application first, the factories it drew with after what else the run made).
+struct Toolkit {
+    SRenderFactory_GDI* renderFactory = nullptr;
+    IImgDecoderFactory* decoder = nullptr;
+    SApplication2* app = nullptr;
+    IResProvider* resources = nullptr;
+    SNotifyCenter* notifyCentre = nullptr;
+};
+
+Toolkit SetUpToolkit(HINSTANCE instance)
+{
+    Toolkit t;
+    OleInitialize(nullptr);
+    const SStringW decoderName = L"imgdecoder-gdip";
+    t.renderFactory = new SRenderFactory_GDI();
+    t.decoder = MakeDecoder(decoderName);
+    if (!t.decoder) SLOG_FMT(L"soui4", 3, L"load interface [%ls] failed!", L"imgdecoder");
+    t.renderFactory->SetImgDecoderFactory(t.decoder);
+    t.app = new SApplication2(t.renderFactory, instance, L"SOUIHOST", SObjectDefaultRegister(), 0);
+    if (instance) {
+        SAutoRefPtr<IResProvider> system;
+        system.Attach(new SResProviderPE(instance));
+        t.app->LoadSystemNamedResource(system);
+        t.resources = new SResProviderPE(instance);
+        t.app->AddResProvider(t.resources, L"uidef:xml_init");
+    }
+    t.app->RegisterWidgets();
+    t.notifyCentre = new SNotifyCenter(20);
+    return t;
+}
+
+void ReleaseApplication(Toolkit& t)
+{
+    delete t.notifyCentre;
+    delete t.app;
+}
+
+void ReleaseFactories(Toolkit& t)
+{
+    if (t.resources) t.resources->Release();
+    t.renderFactory->Release();
+    if (t.decoder) t.decoder->Release();
+    OleUninitialize();
+}
+
+// A run that pins the clipboard's picture, centred on the pointer: no capture, no
+// single-instance guard (a pin is no capture). Ends at once when the clipboard holds no
+// picture.
+int RunClipboardPin(HINSTANCE instance)
+{
+    SetUpDpiAwareness();
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    PinRequest request = ClipboardPinRequest(pointer, CurrentMonitorRects());
+    if (!request.Valid()) return 0;
+    // The pin's label takes the scale of the monitor it opens on: a session over the screen
+    // that answers for the pointer's monitor, with no capture.
+    ScreenModel screen;
+    CaptureSession session(screen);
+    session.Monitors().Inventory();
+    session.NoteCapturePoint(pointer);
+    Toolkit toolkit = SetUpToolkit(instance);
+    int exitCode = 0;
+    if (std::unique_ptr<CPinDlg> pin = ShowPin(std::move(request), nullptr, &session)) exitCode = RunPinWindow(*pin);
+    ReleaseApplication(toolkit);
+    ReleaseFactories(toolkit);
+    return exitCode;
+}
+
 }  // namespace
 
 // ---- CMainDlg --------------------------------------------------------------------------------
@@ -126,6 +199,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
     const wchar_t* commandLine = GetCommandLineW();
     if (!commandLine || wcslen(commandLine) < 1) return 0;
+    if (AsksToPinClipboard(commandLine)) return RunClipboardPin(instance);
 
     // Another instance's window: leave at once.
     if (FindWindowExW(nullptr, nullptr, L"au_screen_shot", L"au_screen_shot_dlg")) return -1;
@@ -157,23 +231,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     // (see CSnapshotDlg::OnInitDialog). None of it needs the capture; its windows stay hidden
     // until then, so the capture and the window list never see them (and the list reads no
     // window's title by a message this thread would have to answer).
-    OleInitialize(nullptr);
-    const SStringW decoderName = L"imgdecoder-gdip";
-    SRenderFactory_GDI* renderFactory = new SRenderFactory_GDI();
-    IImgDecoderFactory* decoder = MakeDecoder(decoderName);
-    if (!decoder) SLOG_FMT(L"soui4", 3, L"load interface [%ls] failed!", L"imgdecoder");
-    renderFactory->SetImgDecoderFactory(decoder);
-    SApplication2* app = new SApplication2(renderFactory, instance, L"SOUIHOST", SObjectDefaultRegister(), 0);
-    IResProvider* resources = nullptr;
-    if (instance) {
-        SAutoRefPtr<IResProvider> system;
-        system.Attach(new SResProviderPE(instance));
-        app->LoadSystemNamedResource(system);
-        resources = new SResProviderPE(instance);
-        app->AddResProvider(resources, L"uidef:xml_init");
-    }
-    app->RegisterWidgets();
-    SNotifyCenter* notifyCentre = new SNotifyCenter(20);
+    Toolkit toolkit = SetUpToolkit(instance);
 
     // The dialog's widgets take the scale of the capture's monitor as they are made: the
     // monitor list and the capture point come first.
@@ -190,7 +248,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         SendMessageW(host.GetHwnd(), WM_INITDIALOG, 0, 0);
         host.CenterWindow();
         host.ShowWindow(SW_SHOWNORMAL);
-        exitCode = app->Run(host.GetHwnd());
+        exitCode = toolkit.app->Run(host.GetHwnd());
         pin = host.TakePin();
         host.DestroyWindow();
     }
@@ -202,16 +260,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         pin.reset();
     }
 
-    delete notifyCentre;
-    delete app;
+    ReleaseApplication(toolkit);
     // The session stops its watcher before the monitor list goes: while it holds the monitor
     // it reads the list.
     session.reset();
     screen.reset();
     GlobalHookManager::Release();
-    if (resources) resources->Release();
-    renderFactory->Release();
-    if (decoder) decoder->Release();
-    OleUninitialize();
+    ReleaseFactories(toolkit);
     return exitCode;
 }

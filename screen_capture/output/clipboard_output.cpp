@@ -17,19 +17,17 @@ DibLayout LayoutFor(int bitsPerPixel)
     return {24, 0};
 }
 
-// Clipboard managers and viewers open the clipboard for a moment after every change (under
-// Wine its X11 bridge does so whenever another program has set it). A single attempt would
-// lose the capture to that moment, so the opening is retried for a short while.
-bool OpenClipboardPatiently(HWND owner = nullptr)
+}  // namespace
+
+bool OpenClipboardPatiently(HWND owner)
 {
+    // A single attempt would lose the capture to a viewer's moment.
     for (int attempt = 0; attempt < 40; ++attempt) {
         if (OpenClipboard(owner)) return true;
         Sleep(25);
     }
     return false;
 }
-
-}  // namespace
 
 bool CopyBitmapToClipboard(HBITMAP bitmap)
 {

@@ -16,3 +16,8 @@ bool CopyBitmapToClipboard(HBITMAP bitmap);
 // EmptyClipboard while the clipboard has no owner). False, with the clipboard untouched, when
 // it cannot be opened within a second.
 bool CopyTextToClipboard(const std::wstring& text, HWND owner = nullptr);
+
+// Clipboard managers and viewers open the clipboard for a moment after every change (under
+// Wine its X11 bridge does so whenever another program has set it): the opening is retried
+// for about a second. False when it stayed closed to us.
+bool OpenClipboardPatiently(HWND owner = nullptr);

@@ -3,13 +3,15 @@
 // open the capture stays open instead (nothing is lost), and the next Enter, once the
 // clipboard is free, copies and ends. Space shows the pinned window the dialog made ahead
 // while it was idle; the other endings leave none behind. The result's bitmap is made ahead
-// once the region keeps its size, and the ending takes it.
+// once the region keeps its size, and the ending takes it. Ctrl+V pins the clipboard's picture
+// at the pointer instead of the region; with no picture there the capture goes on.
 #include "capture_dialog_test.h"
 #include "source/pin/pin_dlg.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,45 @@ TEST_F(PinEnding, SpaceShowsTheWindowMadeAheadAtTheRegion)
     EXPECT_TRUE(pin->Ready());
     pin.reset();
     EXPECT_FALSE(IsWindow(ahead));
+}
+
+DWORD PastedAt(int x, int y) { return ((x * 5) & 0xFF) << 16 | ((y * 3) & 0xFF) << 8 | ((x + y) & 0xFF); }
+
+TEST_F(PinEnding, CtrlVPinsTheClipboardsPictureAtThePointerAndTextLeavesTheCaptureGoing)
+{
+    const wchar_t text[] = L"not a picture";
+    ASSERT_TRUE(PutOnClipboard(CF_UNICODETEXT, text, sizeof(text)));
+    CtrlKey('V');
+    EXPECT_FALSE(dialog_->Ended()) << "Ctrl+V with text on the clipboard ended the capture";
+    EXPECT_FALSE(dialog_->PinRequested());
+
+    // A 60 x 40 picture, 24 bits, bottom-up.
+    const int w = 60, h = 40, stride = (w * 3 + 3) & ~3;
+    std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + stride * h);
+    auto* ih = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+    *ih = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, 24};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            BYTE* px = dib.data() + sizeof(BITMAPINFOHEADER) + (h - 1 - y) * stride + x * 3;
+            const DWORD c = PastedAt(x, y);
+            px[0] = c & 0xFF, px[1] = (c >> 8) & 0xFF, px[2] = (c >> 16) & 0xFF;
+        }
+    ASSERT_TRUE(PutOnClipboard(CF_DIB, dib.data(), dib.size()));
+    SetCursorPos(500, 400);
+    CtrlKey('V');
+    ASSERT_TRUE(dialog_->Ended());
+    EXPECT_TRUE(dialog_->PinRequested());
+    PinRequest request = dialog_->TakePinRequest();
+    ASSERT_TRUE(request.Valid());
+    EXPECT_EQ(request.capture, (RECT{470, 380, 530, 420})) << "not centred on the pointer";
+    DIBSECTION section{};
+    ASSERT_EQ(GetObjectW(request.picture.get(), sizeof(section), &section), (int)sizeof(section));
+    const auto* bits = static_cast<const DWORD*>(section.dsBm.bmBits);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (bits[y * w + x] != (0xFF000000u | PastedAt(x, y))) ++wrong;
+    EXPECT_EQ(wrong, 0) << "pixels of the pinned picture that differ from the clipboard's";
 }
 
 TEST_F(PinEnding, OtherEndingsLeaveNoPinnedWindowBehind)

@@ -31,6 +31,10 @@
 //                                                  (as the magnifier's panel lines measure it)
 //   capture_probe put-text HEX...                  puts the text of these code points (hex, as
 //                                                  4E2D) on the clipboard as CF_UNICODETEXT
+//   capture_probe put-picture W H SEED FORM        puts a W x H picture of the sample windows'
+//                                                  pattern on the clipboard, as FORM: dib24 (a
+//                                                  bottom-up 24-bit CF_DIB) or bitmap (CF_BITMAP
+//                                                  alone)
 //   capture_probe blink                            prints the caret blink time this program
 //                                                  reads (the system's setting)
 //   capture_probe front FILE X Y W H SEED         one patterned window, not topmost, shown
@@ -400,20 +404,30 @@ int ReadClipboard(const wchar_t* out)
     return f ? 0 : 4;
 }
 
+// A packed bottom-up DIB of w x h at `bits` a pixel in new global memory: its header filled in,
+// its rows left for the caller (locked; the caller unlocks).
+BITMAPINFOHEADER* NewPackedDib(HGLOBAL* mem, int w, int h, int bits)
+{
+    const size_t stride = ((w * bits + 31) & ~31) / 8;
+    *mem = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + stride * h);
+    auto* ih = static_cast<BITMAPINFOHEADER*>(GlobalLock(*mem));
+    *ih = BITMAPINFOHEADER{};
+    ih->biSize = sizeof(*ih);
+    ih->biWidth = w;
+    ih->biHeight = h;
+    ih->biPlanes = 1;
+    ih->biBitCount = (WORD)bits;
+    return ih;
+}
+
 int PutMarker()
 {
     ClipboardOpen clipboard;
     if (!clipboard.IsOpen()) return 3;
     EmptyClipboard();
     const int w = 4, h = 3;
-    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + w * h * 4);
-    auto* ih = static_cast<BITMAPINFOHEADER*>(GlobalLock(mem));
-    *ih = BITMAPINFOHEADER{};
-    ih->biSize = sizeof(*ih);
-    ih->biWidth = w;
-    ih->biHeight = h;
-    ih->biPlanes = 1;
-    ih->biBitCount = 32;
+    HGLOBAL mem = nullptr;
+    BITMAPINFOHEADER* ih = NewPackedDib(&mem, w, h, 32);
     DWORD* px = reinterpret_cast<DWORD*>(ih + 1);
     for (int i = 0; i < w * h; ++i) px[i] = 0x00123456 + i;
     GlobalUnlock(mem);
@@ -498,6 +512,42 @@ int PutText(int argc, wchar_t** argv)
     std::memcpy(GlobalLock(mem), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
     GlobalUnlock(mem);
     return SetClipboardData(CF_UNICODETEXT, mem) ? 0 : 5;
+}
+
+int PutPicture(int width, int height, int seed, const std::wstring& form)
+{
+    if (width <= 0 || height <= 0) return 2;
+    HBITMAP bitmap = nullptr;
+    HGLOBAL mem = nullptr;
+    if (form == L"bitmap") {
+        HDC screen = GetDC(nullptr);
+        bitmap = CreateCompatibleBitmap(screen, width, height);
+        HDC dc = CreateCompatibleDC(screen);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) SetPixel(dc, x, y, PatternAt(x, y, seed));
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+    } else if (form == L"dib24") {
+        const int stride = ((width * 24 + 31) & ~31) / 8;
+        BITMAPINFOHEADER* ih = NewPackedDib(&mem, width, height, 24);
+        BYTE* rows = reinterpret_cast<BYTE*>(ih + 1);
+        for (int y = 0; y < height; ++y) {
+            BYTE* row = rows + (size_t)(height - 1 - y) * stride;
+            for (int x = 0; x < width; ++x) {
+                const COLORREF c = PatternAt(x, y, seed);
+                row[x * 3] = GetBValue(c), row[x * 3 + 1] = GetGValue(c), row[x * 3 + 2] = GetRValue(c);
+            }
+        }
+        GlobalUnlock(mem);
+    } else {
+        return 2;
+    }
+    ClipboardOpen clipboard;
+    if (!clipboard.IsOpen()) return 3;
+    EmptyClipboard();
+    return SetClipboardData(bitmap ? CF_BITMAP : CF_DIB, bitmap ? (HANDLE)bitmap : (HANDLE)mem) ? 0 : 5;
 }
 
 int SendHeldMove(const wchar_t* title, int x, int y)
@@ -605,6 +655,8 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"decode" && argc >= 4) return Decode(argv[2], argv[3]);
     if (command == L"keys" && argc >= 3) return LogKeys(argv[2]);
     if (command == L"put-text" && argc >= 3) return PutText(argc, argv);
+    if (command == L"put-picture" && argc >= 6)
+        return PutPicture(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), argv[5]);
     if (command == L"blink") {
         std::printf("%u\n", GetCaretBlinkTime());
         return 0;

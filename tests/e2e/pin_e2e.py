@@ -12,8 +12,14 @@ build's window for it). On the desktop bench the compositor shows the pin as a p
 
 GROUP: show (the picture with its drawing at the region's place on either monitor, several
 pins, topmost over another window, the two looks, a pin captured by a later capture, the menu
-with every item's text whole, Esc and the menu's exit), move (drag, wheel and Ctrl+minus zoom with the window's size, the zoom
-label), copy (Ctrl+C with its tip, Ctrl+S through the save dialog, a double click), retry
+with every item's text whole, Esc and the menu's exit), move (drag, the arrow keys, wheel and
+Ctrl+minus zoom with the window's size, the zoom label), fade (Ctrl+wheel fading the pin over
+another window, read from the layered buffer on the bare bench and from the composited screen on
+the desktop; the copy unfaded; the wheel alone still zooms), paste (Ctrl+V in the capture dialog pinning a
+picture exactly at the pointer, and with text doing nothing; 粘贴为贴图(Paste) pinning a CF_DIB
+and a CF_BITMAP exactly, centred on the pointer and kept on its monitor, in new processes beside
+the pin; text pins nothing), copy (Ctrl+C with its tip, Ctrl+S through the save dialog, a
+double click), retry
 (a new capture without the pin in its picture; a retry that cannot start the program keeps
 the pin) or display (the second monitor switched off under a pin on it and one across the
 seam, and off and on again; the bench's layout is put back however the group ends).
@@ -26,8 +32,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, WinePrograms, check,  # noqa: E402
-                         decode_bmp, decode_png, output_setting, pattern, rows_of, run_groups, wait_until,
-                         wine_monitors, xrandr)
+                         decode_bmp, decode_png, ended_with, output_setting, pattern, rows_of, run_groups,
+                         wait_until, wine_monitors, xrandr)
 from editor_driver import PALETTE, WHITE, Screen, pick, save_through_dialog, text_extent, wait_operate_bar  # noqa: E402
 
 # The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
@@ -173,15 +179,19 @@ class Pin:
         return (x, y) if check(shown, f"the menu did not appear at {x},{y}") else None
 
     def menu(self, item, at=None):
-        """Opens the menu and clicks an item: copy, save, retry, exit."""
+        """Opens the menu and clicks an item (one of MENU_ITEMS): the point clicked, or None when
+        the menu did not appear."""
         corner = self.open_menu(at)
         if corner is None:
-            return False
-        x, y = corner
-        self.bench.xdo("mousemove", x + 60, menu_item_rows(corner, MENU_ITEMS.index(item))[0] + 20, "click", 1)
-        return True
+            return None
+        point = (corner[0] + 60, menu_item_rows(corner, MENU_ITEMS.index(item))[0] + 20)
+        self.bench.xdo("mousemove", *point, "click", 1)
+        return point
 
     def wait_exit(self, what, timeout=20):
+        if self.proc is None:  # a process the program started itself
+            check(wait_until(lambda: not self.visible(), timeout), f"{what}: the pinned window stayed")
+            return
         try:
             rc = self.proc.wait(timeout=timeout)
         except Exception:
@@ -194,9 +204,11 @@ class Pin:
 
 # The menu's items with their texts, as this build shows them (no product page: no about item),
 # drawn in the program's own face and size.
-MENU_ITEMS = ["copy", "save", "retry", "exit"]
-MENU_TEXTS = ["\u590D\u5236\u5230\u526A\u5207\u677F(Copy)", "\u53E6\u5B58\u4E3A(Save)",
-              "\u91CD\u65B0\u622A\u56FE(Retry)", "\u9000\u51FA(Exit)"]  # 复制到剪切板 另存为 重新截图 退出
+# The menu in a build without a product page (no About item).
+MENU_ITEMS = ["edit", "copy", "save", "paste", "retry", "exit"]
+MENU_TEXTS = ["\u7F16\u8F91(Edit)", "\u590D\u5236\u5230\u526A\u5207\u677F(Copy)", "\u53E6\u5B58\u4E3A(Save)",
+              "\u7C98\u8D34\u4E3A\u8D34\u56FE(Paste)", "\u91CD\u65B0\u622A\u56FE(Retry)",
+              "\u9000\u51FA(Exit)"]  # 编辑 复制到剪切板 另存为 粘贴为贴图 重新截图 退出
 MENU_FACE, MENU_FONT_PX = "\u5B8B\u4F53", 14  # 宋体
 
 
@@ -214,7 +226,7 @@ def check_menu_whole(bench, pin, what):
     if corner is None:
         return
     x, y = corner
-    s = Screen(bench, (x, y, min(x + 600, MONITOR2[2]), y + 200))
+    s = Screen(bench, (x, y, min(x + 600, MONITOR2[2]), menu_item_rows(corner, len(MENU_ITEMS) - 1)[1] + 4))
     left, right = x + 60, x + 60
     while s(left - 1, y + 8) == WHITE:
         left -= 1
@@ -463,6 +475,12 @@ def group_move(bench):
         moved = (l + 150, t + 80, r + 150, b + 80)
         check(wait_until(lambda: pin.geometry() == moved), f"dragged to {pin.geometry()}, expected {moved}")
         check_picture(pin, samples.expected(region), "after the drag")
+        # The arrow keys nudge it: a pixel a press, ten with Shift.
+        pin.key("Left", "Left", "shift+Down")
+        nudged = (moved[0] - 2, moved[1] + 10, moved[2] - 2, moved[3] + 10)
+        check(wait_until(lambda: pin.geometry() == nudged), f"nudged to {pin.geometry()}, expected {nudged}")
+        pin.key("Right", "Right", "shift+Up")
+        check(wait_until(lambda: pin.geometry() == moved), f"nudged back to {pin.geometry()}, expected {moved}")
         # Ten wheel steps up stop at 200 %: trunc((400 + 17) x p), trunc((300 + 19) x p).
         left, top = moved[:2]
         bench.xdo("mousemove", left + 100, top + 100)
@@ -490,6 +508,182 @@ def group_move(bench):
         check(wait_until(lambda: (lambda b: b and not label_shown(b))(pin.look(LABEL_POINTS)), 10), "the zoom label stayed")
         pin.key("Escape")
         pin.wait_exit("Esc after zooming")
+    finally:
+        samples.close()
+
+
+def ctrl_wheel(bench, pin, at, button, times):
+    """Wheel steps (button 4 up, 5 down) at a point of the pin with Ctrl held."""
+    bench.focus(pin.window, "the pinned window")
+    bench.xdo("mousemove", *at)
+    bench.xdo("keydown", "ctrl")
+    try:
+        for _ in range(times):
+            bench.xdo("click", button)
+    finally:
+        bench.xdo("keyup", "ctrl")
+
+
+def group_fade(bench):
+    # The pin dragged over a window of another pattern, then faded: what the screen shows is the
+    # two blended, the window's size stays, and the copy is the picture itself.
+    under = (1000, 100, 700, 600, 24)
+    samples = PlainSamples(bench, [SAMPLE_A, under])
+    try:
+        region = (200, 150, 500, 400)
+        expected = samples.expected(region)
+        c, pin = pin_region(bench, (1500, 900), region)
+        l, t, r, b = pin.geometry()
+        drag_window(bench, (350, 275), (900, 50), 4)
+        moved = (l + 900, t + 50, r + 900, b + 50)
+        check(wait_until(lambda: pin.geometry() == moved), f"not dragged: {pin.geometry()}, expected {moved}")
+        pl, pt = moved[0] + LEFT, moved[1] + TOP
+        ctrl_wheel(bench, pin, (pl + 150, pt + 125), 5, 3)
+        alpha = 179  # 70 %
+        # The label ("不透明度 70%") sits over the picture's top rows: those are left out.
+        points = [(x, y) for y in range(40, 250, 9) for x in range(0, 300, 9)]
+
+        def blended(look):
+            if look is None:
+                return None
+            bad = []
+            for x, y in points:
+                pixel = expected[y][x]
+                if bench.desktop:
+                    below = pattern(pl + x - under[0], pt + y - under[1], under[4])
+                    want = tuple(p * alpha // 255 + u * (255 - alpha) // 255 for p, u in zip(pixel, below))
+                    got = look.rgb(LEFT + x, TOP + y)
+                    if any(abs(g - w) > 2 for g, w in zip(got, want)):
+                        bad.append(((x, y), got, want))
+                else:
+                    want = tuple(p * alpha // 255 for p in pixel) + (alpha,)
+                    if look.pixel(LEFT + x, TOP + y) != want:
+                        bad.append(((x, y), look.pixel(LEFT + x, TOP + y), want))
+            return bad
+        if not wait_until(lambda: blended(pin.look()) == [], 10):
+            last = blended(pin.look())
+            check(False, f"Ctrl+wheel: the pin is not shown at 70 % over the window beneath: {len(last or points)} "
+                         f"of {len(points)} points differ, the first {(last or [None])[:1]} (point, shown, expected)")
+        check(pin.geometry() == moved, f"Ctrl+wheel changed the window to {pin.geometry()}")
+
+        # The copy is not faded.
+        bench.mark_clipboard()
+        pin.key("ctrl+c")
+        data = wait_until(lambda: (lambda d: d if d and decode_bmp(d)[0].width == 300 else None)(bench.clipboard()), 10)
+        if check(data, "Ctrl+C on a faded pin: nothing copied"):
+            image = decode_bmp(data)[0]
+            check(all(image.pixel(x, y) == expected[y][x] for y in range(250) for x in range(300)),
+                  "Ctrl+C on a faded pin: the copy differs from the region")
+
+        # The wheel alone still zooms.
+        bench.xdo("mousemove", pl + 150, pt + 125, "click", 4)
+        size = (317 * 110 // 100, 269 * 110 // 100)
+        check(wait_until(lambda: pin.geometry() == (moved[0], moved[1], moved[0] + size[0], moved[1] + size[1])),
+              f"the wheel after fading: {pin.geometry()}, expected 110 % {size}")
+        pin.key("Escape")
+        pin.wait_exit("Esc on a faded pin")
+    finally:
+        samples.close()
+
+
+def centred_on(size, pointer, monitor):
+    """Where a picture pinned from the clipboard goes: centred on the pointer, its window
+    (shadow included) kept on the pointer's monitor."""
+    w, h = size
+    l = min(max(pointer[0] - w // 2 - LEFT, monitor[0]), monitor[2] - (w + LEFT + RIGHT)) + LEFT
+    t = min(max(pointer[1] - h // 2 - TOP, monitor[1]), monitor[3] - (h + TOP + BOTTOM)) + TOP
+    return (l, t, l + w, t + h)
+
+
+def put_picture(bench, size, seed, form):
+    r = bench.wine(bench.probe, "put-picture", size[0], size[1], seed, form)
+    assert r.returncode == 0, f"the probe could not put a {form} picture on the clipboard ({ended_with(r)})"
+    return [[pattern(x, y, seed) for x in range(size[0])] for y in range(size[1])]
+
+
+def paste_pin(bench, pin, at, size, what):
+    """粘贴为贴图(Paste) on a pin's menu: the new pin centred where the item was clicked."""
+    before = pin_windows(bench)
+    clicked = pin.menu("paste", at=at)
+    if not clicked:
+        return None
+    rect = centred_on(size, clicked, MONITOR2)
+    pasted = Pin(bench, None, rect, before)
+    check(pasted.window, f"{what}: no pin at {window_for(rect)} (pins now: "
+                         f"{[pin.geometry(w) for w in pin_windows(bench)]})")
+    return pasted if pasted.window else None
+
+
+def put_text(bench):
+    r = bench.wine(bench.probe, "put-text", "6587", "5B57")  # 文字
+    assert r.returncode == 0, f"the probe could not put text on the clipboard ({ended_with(r)})"
+
+
+def group_paste(bench):
+    samples = PlainSamples(bench, [SAMPLE_B])
+    try:
+        # In the capture dialog, Ctrl+V with text on the clipboard pins nothing: the capture goes
+        # on, a region is picked and Enter copies it.
+        put_text(bench)
+        c = Capture(bench, (2600, 700))
+        c.key("ctrl+v")
+        region = (2700, 150, 3000, 400)
+        c.drag(region[:2], region[2:])
+        c.key("Return")
+        check(c.wait_exit() == 0, "Ctrl+V with text, then Enter: the capture did not end well")
+        data = bench.clipboard()
+        check(data and decode_bmp(data)[0].rows == samples.expected(region),
+              "Ctrl+V with text ended the capture (Enter copied no region after it)")
+        # With a picture there, Ctrl+V pins it exactly, centred on the pointer, before any region
+        # is picked; the capture ends as for a pin.
+        picture = put_picture(bench, (320, 240), 43, "dib24")
+        c = Capture(bench, (2800, 500))
+        before = pin_windows(bench)
+        c.key("ctrl+v")
+        first = Pin(bench, c.proc, centred_on((320, 240), (2800, 500), MONITOR2), before)
+        if not check(first.window, f"Ctrl+V: no pin at {window_for(first.region)}"):
+            return
+        check(wait_until(lambda: not c.find_dialog(), 10), "Ctrl+V: the capture dialog stayed")
+        check_picture(first, picture, "the picture pinned with Ctrl+V")
+        if bench.desktop:
+            bench.focus(first.window, "the pinned window, once it appeared,")
+
+        # On a pin, 粘贴为贴图(Paste): a wide bottom-up 24-bit CF_DIB pinned exactly in a new
+        # process, centred on the pointer and moved left to stay on the second monitor; the
+        # first pin stays.
+        picture = put_picture(bench, (900, 300), 41, "dib24")
+        wide = paste_pin(bench, first, (first.region[2] - 20, first.region[1] + 20), (900, 300), "a CF_DIB pasted")
+        if wide:
+            check(wide.region[2] + RIGHT == MONITOR2[2],
+                  f"the pasted pin's window is not against the monitor's edge: {wide.region}")
+            check_picture(wide, picture, "the pasted CF_DIB")
+            check(c.running() and first.visible(), "the pin pasted from went")
+        # CF_BITMAP alone, from the pasted pin's own menu.
+        if wide:
+            small = put_picture(bench, (200, 150), 42, "bitmap")
+            second = paste_pin(bench, wide, (wide.region[0] + 28, wide.region[1] + 27), (200, 150),
+                               "a CF_BITMAP pasted")
+            if second:
+                check_picture(second, small, "the pasted CF_BITMAP")
+                # Text on the clipboard: nothing is pinned. The pin takes a key after the item,
+                # so by its copy's arrival the item has been handled.
+                put_text(bench)
+                shown = pin_windows(bench)
+                if second.menu("paste"):
+                    second.key("ctrl+c")
+                    data = wait_until(lambda: (lambda d: d if d and decode_bmp(d)[0].width == 200 else None)(
+                        bench.clipboard()), 10)
+                    check(data, "after pasting text: the pin did not copy")
+                    check(sorted(pin_windows(bench)) == sorted(shown),
+                          f"pasting text pinned something: {[first.geometry(w) for w in pin_windows(bench)]}")
+                second.key("Escape")
+                second.wait_exit("Esc on the pin of a CF_BITMAP")
+            wide.key("Escape")
+            wide.wait_exit("Esc on the pin of a CF_DIB")
+        check(first.visible(), "the first pin went with the pasted ones")
+        check(first.activate(), "the first pin did not become active again")
+        first.key("Escape")
+        first.wait_exit("Esc on the first pin")
     finally:
         samples.close()
 
@@ -768,8 +962,8 @@ def group_demo(bench):
         programs.close()
 
 
-GROUPS = {"show": group_show, "move": group_move, "copy": group_copy, "retry": group_retry, "display": group_display,
-          "demo": group_demo}
+GROUPS = {"show": group_show, "move": group_move, "fade": group_fade, "paste": group_paste, "copy": group_copy,
+          "retry": group_retry, "display": group_display, "demo": group_demo}
 
 
 def run(group, bench, args):

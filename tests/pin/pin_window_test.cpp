@@ -10,7 +10,9 @@
 #include "monitor_list.h"
 #include "source/pin/pin_view.h"
 #include "source/pin/repeating_shadow.h"
+#include "clipboard_picture.h"
 #include "source/pin/pin_dlg.h"
+#include "source/pin/pin_from_clipboard.h"
 #include "source/pin/pin_picture.h"
 #include "program_application.h"
 #include "test_support.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -195,7 +198,10 @@ protected:
         return r;
     }
     void ExpectThePictureOneToOneOverTheRegion();
-    LRESULT Wheel(int delta) { return SendMessageW(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(500, 350)); }
+    LRESULT Wheel(int delta, WORD keys = 0)
+    {
+        return SendMessageW(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(keys, delta), MAKELPARAM(500, 350));
+    }
     void Key(int vk, bool ctrl)
     {
         HoldKey(VK_CONTROL, ctrl);
@@ -545,6 +551,81 @@ TEST_F(PinWindow, ASmallCaptureRefusesToShrink)
     EXPECT_EQ(WindowRect().right - WindowRect().left, 73);
 }
 
+// ---- opacity -----------------------------------------------------------------------------------
+
+// A pixel premultiplied by the window's alpha, as the buffer holds a faded picture.
+DWORD Faded(COLORREF c, int alpha)
+{
+    return ((DWORD)alpha << 24) | ((GetRValue(c) * alpha / 255) << 16) | ((GetGValue(c) * alpha / 255) << 8) |
+           (GetBValue(c) * alpha / 255);
+}
+
+TEST_F(PinWindow, CtrlWheelFadesPictureFrameAndShadowWhileCopiesStayWhole)
+{
+    ASSERT_TRUE(WaitFor([&] { return !pin_->View()->FlashRunning(); }));
+    SendMessageW(hwnd_, WM_ACTIVATE, WA_ACTIVE, 0);
+    const Buffer whole = Read();
+    const RECT window = WindowRect();
+    SWindow* label = pin_->Label();
+    ASSERT_NE(label, nullptr);
+
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Wheel(-WHEEL_DELTA, MK_CONTROL), 1);
+    EXPECT_EQ(pin_->OpacityPercent(), 70);
+    EXPECT_EQ(pin_->ZoomPercent(), 100) << "Ctrl+wheel zoomed";
+    EXPECT_EQ(WindowRect(), window) << "the window changed its size";
+    EXPECT_TRUE(label->IsVisible());
+    EXPECT_EQ(label->GetWindowText(), L"\u4E0D\u900F\u660E\u5EA6 70%");  // 不透明度 70%
+    const Buffer faded = Read();
+    const int alpha = 179;  // 70 % of 255
+    label->UpdateLayout();
+    const CRect overPicture = label->GetWindowRect();  // the label itself is not faded
+    int wrong = 0;
+    for (int y = 0; y < 300; y += 3)
+        for (int x = 0; x < 400; x += 3)
+            if (!overPicture.PtInRect(CPoint(9 + x, 9 + y)) && faded.At(9 + x, 9 + y) != Faded(PatternAt(x, y), alpha))
+                ++wrong;
+    EXPECT_EQ(wrong, 0) << "picture pixels not faded to 70 %";
+    // The frame and the shadow fade by as much (the frame over the faded shadow beneath it).
+    EXPECT_GE(faded.Alpha(8, 100), alpha);
+    EXPECT_LE(faded.Alpha(8, 100), alpha + 20);
+    for (const POINT& p : {POINT{200, 4}, POINT{4, 150}, POINT{412, 150}, POINT{200, 314}, POINT{7, 7}})
+        EXPECT_NEAR(faded.Alpha(p.x, p.y), whole.Alpha(p.x, p.y) * alpha / 255, 2) << p;
+
+    // The copy is the picture itself.
+    EmptyTheClipboard();
+    Key('C', true);
+    const ClipboardImage copied = ReadClipboard();
+    ASSERT_EQ(copied.width, 400);
+    wrong = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (copied.px[(size_t)y * 400 + x] != Rgb(PatternAt(x, y))) ++wrong;
+    EXPECT_EQ(wrong, 0) << "the copy of a faded pin is faded";
+
+    // Down to a fifth, no further; the wheel alone still zooms, and the zoomed picture is as
+    // faded.
+    for (int i = 0; i < 10; ++i) Wheel(-WHEEL_DELTA, MK_CONTROL);
+    EXPECT_EQ(pin_->OpacityPercent(), 20);
+    EXPECT_EQ(label->GetWindowText(), L"\u4E0D\u900F\u660E\u5EA6 20%");
+    Wheel(WHEEL_DELTA);
+    EXPECT_EQ(pin_->ZoomPercent(), 110);
+    EXPECT_EQ(pin_->OpacityPercent(), 20);
+    EXPECT_EQ(Read().At(9, 9), Faded(PatternAt(0, 0), 51));
+    Wheel(-WHEEL_DELTA);
+
+    // Back up to whole: the same pixels as before, nothing left of the fading.
+    for (int i = 0; i < 10; ++i) Wheel(WHEEL_DELTA, MK_CONTROL);
+    EXPECT_EQ(pin_->OpacityPercent(), 100);
+    ASSERT_TRUE(WaitFor([&] { return !pin_->LabelTimerRunning(); }));
+    EXPECT_FALSE(label->IsVisible());
+    const Buffer again = Read();
+    ASSERT_EQ(again.px.size(), whole.px.size());
+    wrong = 0;
+    for (size_t i = 0; i < whole.px.size(); ++i)
+        if (again.px[i] != whole.px[i]) ++wrong;
+    EXPECT_EQ(wrong, 0) << "pixels that differ from the pin before it was faded";
+}
+
 // ---- copy, keys, menu ----------------------------------------------------------------------------
 
 TEST_F(PinWindow, CtrlCCopiesThePictureAndTheTipFadesAway)
@@ -636,7 +717,7 @@ TEST_F(PinWindow, AnEndAskedBeforeTheSecondLoopEndsItAtOnce)
     EXPECT_FALSE(rescued);
 }
 
-TEST_F(PinWindow, TheLeftButtonDragsTheWindowByThePointersMovesSinceThePress)
+TEST_F(PinWindow, TheLeftButtonDragsTheWindowByThePointersMovesSinceThePressTheArrowsNudgeIt)
 {
     Pump();
     RECT start{};
@@ -672,9 +753,20 @@ TEST_F(PinWindow, TheLeftButtonDragsTheWindowByThePointersMovesSinceThePress)
     SendMessageW(hwnd_, WM_LBUTTONUP, 0, at(start.left + 250, start.top + 180));
     EXPECT_FALSE(pin_->Dragging());
     EXPECT_EQ(GetCapture(), nullptr);
-    // A move after the release leaves it where it was dropped.
+    // A move after the release leaves it where it was dropped; the arrow keys nudge it a pixel,
+    // ten with Shift, and with Ctrl do nothing.
     SendMessageW(hwnd_, WM_MOUSEMOVE, 0, at(start.left + 400, start.top + 400));
     EXPECT_EQ(origin(), std::make_pair(start.left + 150, start.top + 80));
+    Key(VK_LEFT, false);
+    Key(VK_UP, false);
+    EXPECT_EQ(origin(), std::make_pair(start.left + 149, start.top + 79));
+    HoldKey(VK_SHIFT, true);
+    Key(VK_RIGHT, false);
+    Key(VK_DOWN, false);
+    HoldKey(VK_SHIFT, false);
+    EXPECT_EQ(origin(), std::make_pair(start.left + 159, start.top + 89));
+    Key(VK_LEFT, true);
+    EXPECT_EQ(origin(), std::make_pair(start.left + 159, start.top + 89));
     // The capture taken away mid-drag (another window took it) ends the drag too.
     SendMessageW(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, at(start.left + 200, start.top + 200));
     ReleaseCapture();
@@ -692,13 +784,15 @@ TEST_F(PinWindow, TheAboutItemIsLeftOutWithoutAPage)
     const int sep = 0;  // a separator's id
     SMenu menu;
     ASSERT_TRUE(menu.LoadMenu(L"SMenu:pin_menu"));
-    EXPECT_EQ(ids(menu), (std::vector<int>{1, 2, 4, sep, 3, 5}));
+    const int edit = CPinDlg::kCmdEdit, copy = CPinDlg::kCmdCopy, save = CPinDlg::kCmdSave, paste = CPinDlg::kCmdPaste,
+              retry = CPinDlg::kCmdRetry, about = CPinDlg::kCmdAbout, exit = CPinDlg::kCmdExit;
+    EXPECT_EQ(ids(menu), (std::vector<int>{edit, copy, save, paste, retry, sep, about, exit}));
     CPinDlg::PrepareMenu(menu, L"");
-    EXPECT_EQ(ids(menu), (std::vector<int>{1, 2, 4, sep, 5}));
+    EXPECT_EQ(ids(menu), (std::vector<int>{edit, copy, save, paste, retry, sep, exit}));
     SMenu withPage;
     ASSERT_TRUE(withPage.LoadMenu(L"SMenu:pin_menu"));
     CPinDlg::PrepareMenu(withPage, L"https://example.invalid/screenshot");
-    EXPECT_EQ(ids(withPage), (std::vector<int>{1, 2, 4, sep, 3, 5}));
+    EXPECT_EQ(ids(withPage), (std::vector<int>{edit, copy, save, paste, retry, sep, about, exit}));
     // This build names no page: the command opens nothing.
     EXPECT_EQ(CPinDlg::ProductPage(), L"");
     std::wstring opened;
@@ -715,9 +809,11 @@ TEST_F(PinWindow, ARetryThatCannotStartTheProgramKeepsThePin)
 {
     bool visibleAtLaunch = true;
     std::wstring started;
-    CPinDlg::SetLauncher([&](const std::wstring& program) {
+    std::wstring parameters = L"none yet";
+    CPinDlg::SetLauncher([&](const std::wstring& program, const std::wstring& with) {
         visibleAtLaunch = IsWindowVisible(hwnd_) != FALSE;
         started = program;
+        parameters = with;
         return false;
     });
     SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(CPinDlg::kCmdRetry, 0), 0);
@@ -727,6 +823,7 @@ TEST_F(PinWindow, ARetryThatCannotStartTheProgramKeepsThePin)
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     EXPECT_EQ(started, self);
+    EXPECT_EQ(parameters, L"") << "a new capture is started with no parameters";
     Pump();
     EXPECT_TRUE(IsWindowVisible(hwnd_));
     EXPECT_EQ(quits_, 0);
@@ -737,7 +834,7 @@ TEST_F(PinWindow, ARetryThatCannotStartTheProgramKeepsThePin)
 TEST_F(PinWindow, ARetryThatStartsTheProgramEndsThePin)
 {
     int launches = 0;
-    CPinDlg::SetLauncher([&](const std::wstring&) {
+    CPinDlg::SetLauncher([&](const std::wstring&, const std::wstring&) {
         ++launches;
         return true;
     });
@@ -746,6 +843,249 @@ TEST_F(PinWindow, ARetryThatStartsTheProgramEndsThePin)
     ASSERT_TRUE(WaitFor([&] { return quits_ > 0; }));
     EXPECT_EQ(launches, 1);
     EXPECT_FALSE(IsWindowVisible(hwnd_));
+}
+
+// ---- a pin from the clipboard ------------------------------------------------------------------
+
+// A packed DIB of a w x h picture of PatternAt, in one of the forms programs put on the
+// clipboard.
+enum class DibForm { Bottom24, Top32, Fields32, V5Fields32, Palette8, Rle8, Mono1 };
+
+std::vector<BYTE> PackedDib(DibForm form, int w, int h)
+{
+    const bool palette = form == DibForm::Palette8 || form == DibForm::Rle8 || form == DibForm::Mono1;
+    const int bits = form == DibForm::Bottom24 ? 24 : form == DibForm::Mono1 ? 1 : palette ? 8 : 32;
+    const bool v5 = form == DibForm::V5Fields32;
+    const size_t headerBytes = v5 ? sizeof(BITMAPV5HEADER) : sizeof(BITMAPINFOHEADER);
+    const size_t masks = form == DibForm::Fields32 ? 12 : 0;
+    const int colours = palette ? (bits == 1 ? 2 : w * h) : 0;  // 8 bits: a colour per pixel
+    const int stride = ((w * bits + 31) & ~31) / 8;
+    std::vector<BYTE> rows;
+    auto colourOf = [&](int x, int y) {
+        return bits == 1 ? ((x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0)) : PatternAt(x, y);
+    };
+    if (form == DibForm::Rle8) {
+        // Each pixel a run of one, then the end of the line; the end of the picture at last.
+        for (int y = h - 1; y >= 0; --y) {
+            for (int x = 0; x < w; ++x) rows.insert(rows.end(), {1, (BYTE)(y * w + x)});
+            rows.insert(rows.end(), {0, 0});
+        }
+        rows.insert(rows.end(), {0, 1});
+    } else {
+        rows.assign((size_t)stride * h, 0);
+        for (int y = 0; y < h; ++y) {
+            const bool topDown = form == DibForm::Top32 || form == DibForm::V5Fields32;
+            BYTE* row = rows.data() + (size_t)(topDown ? y : h - 1 - y) * stride;
+            for (int x = 0; x < w; ++x) {
+                const COLORREF c = colourOf(x, y);
+                if (bits == 1) {
+                    if (c) row[x / 8] |= (BYTE)(0x80 >> (x % 8));
+                } else if (bits == 8) {
+                    row[x] = (BYTE)(y * w + x);
+                } else {
+                    BYTE* px = row + x * (bits / 8);
+                    px[0] = GetBValue(c), px[1] = GetGValue(c), px[2] = GetRValue(c);
+                }
+            }
+        }
+    }
+    std::vector<BYTE> dib(headerBytes + masks + colours * 4 + rows.size());
+    auto* ih = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
+    ih->biSize = (DWORD)headerBytes;
+    ih->biWidth = w;
+    ih->biHeight = form == DibForm::Top32 || form == DibForm::V5Fields32 ? -h : h;
+    ih->biPlanes = 1;
+    ih->biBitCount = (WORD)bits;
+    ih->biCompression = form == DibForm::Rle8 ? BI_RLE8 : masks || v5 ? BI_BITFIELDS : BI_RGB;
+    ih->biClrUsed = (DWORD)colours;
+    ih->biSizeImage = form == DibForm::Rle8 ? (DWORD)rows.size() : 0;
+    BYTE* after = dib.data() + headerBytes;
+    if (masks) {
+        const DWORD m[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+        std::memcpy(after, m, 12);
+    }
+    if (v5) {
+        auto* v = reinterpret_cast<BITMAPV5HEADER*>(dib.data());
+        v->bV5RedMask = 0xFF0000, v->bV5GreenMask = 0x00FF00, v->bV5BlueMask = 0x0000FF, v->bV5AlphaMask = 0xFF000000;
+        v->bV5CSType = LCS_sRGB;
+    }
+    auto* table = reinterpret_cast<RGBQUAD*>(after + masks);
+    for (int i = 0; i < colours; ++i) {
+        const COLORREF c = bits == 1 ? (i ? RGB(255, 255, 255) : 0) : PatternAt(i % w, i / w);
+        table[i] = RGBQUAD{GetBValue(c), GetGValue(c), GetRValue(c), 0};
+    }
+    std::memcpy(after + masks + colours * 4, rows.data(), rows.size());
+    return dib;
+}
+
+// Pixels of a picture that differ from PatternAt (or the mono checkerboard), opaque.
+int WrongPixels(HBITMAP picture, int w, int h, bool mono = false)
+{
+    DIBSECTION s{};
+    if (GetObjectW(picture, sizeof(s), &s) != sizeof(s) || s.dsBm.bmWidth != w || s.dsBm.bmHeight != h) return -1;
+    const auto* px = static_cast<const DWORD*>(s.dsBm.bmBits);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const DWORD want = mono ? ((x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u) : 0xFF000000u | Rgb(PatternAt(x, y));
+            if (px[(size_t)y * w + x] != want) ++wrong;
+        }
+    return wrong;
+}
+
+TEST(ClipboardPicture, TakesTheFormsProgramsPutThereExactly)
+{
+    const int w = 13, h = 7;
+    const struct {
+        const char* what;
+        DibForm form;
+    } cases[] = {{"24 bits, bottom-up", DibForm::Bottom24},
+                 {"32 bits, top-down, alpha 0", DibForm::Top32},
+                 {"32-bit bit fields after the header", DibForm::Fields32},
+                 {"32-bit bit fields in a V5 header", DibForm::V5Fields32},
+                 {"8 bits, a colour table", DibForm::Palette8},
+                 {"8 bits, run-length coded", DibForm::Rle8},
+                 {"1 bit", DibForm::Mono1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<BYTE> dib = PackedDib(c.form, w, h);
+        SIZE size{};
+        OwnedBitmap picture(PictureFromPackedDib(dib.data(), dib.size(), &size));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(size.cx, w);
+        EXPECT_EQ(size.cy, h);
+        EXPECT_EQ(WrongPixels(picture.get(), w, h, c.form == DibForm::Mono1), 0);
+    }
+}
+
+TEST(ClipboardPicture, RefusesWhatItCannotTakeWhole)
+{
+    std::vector<BYTE> whole = PackedDib(DibForm::Bottom24, 13, 7);
+    auto with = [&](void (*change)(BITMAPINFOHEADER&)) {
+        std::vector<BYTE> d = whole;
+        change(*reinterpret_cast<BITMAPINFOHEADER*>(d.data()));
+        return d;
+    };
+    const struct {
+        const char* what;
+        std::vector<BYTE> dib;
+    } cases[] = {
+        {"cut short", std::vector<BYTE>(whole.begin(), whole.end() - 1)},
+        {"a header alone", std::vector<BYTE>(whole.begin(), whole.begin() + sizeof(BITMAPINFOHEADER))},
+        {"PNG inside", with([](BITMAPINFOHEADER& h) { h.biCompression = BI_PNG; })},
+        {"no width", with([](BITMAPINFOHEADER& h) { h.biWidth = 0; })},
+        {"wider than 16384", with([](BITMAPINFOHEADER& h) { h.biWidth = 16385; })},
+        {"a header longer than the data", with([](BITMAPINFOHEADER& h) { h.biSize = 4000; })},
+        {"7 bits a pixel", with([](BITMAPINFOHEADER& h) { h.biBitCount = 7; })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SIZE size{};
+        OwnedBitmap picture(PictureFromPackedDib(c.dib.data(), c.dib.size(), &size));
+        EXPECT_EQ(picture, nullptr);
+    }
+    EXPECT_EQ(PictureFromPackedDib(nullptr, 100, nullptr), nullptr);
+}
+
+void PutOnClipboard(UINT format, HANDLE data)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(format, data);
+    CloseClipboard();
+}
+
+HGLOBAL GlobalOf(const void* data, size_t bytes)
+{
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(mem), data, bytes);
+    GlobalUnlock(mem);
+    return mem;
+}
+
+TEST(ClipboardPicture, APinRequestOfTheClipboardsPictureCentredOnThePointer)
+{
+    const std::vector<RECT> monitors{{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+    const std::vector<BYTE> dib = PackedDib(DibForm::Bottom24, 400, 300);
+    PutOnClipboard(CF_DIB, GlobalOf(dib.data(), dib.size()));
+    EXPECT_TRUE(ClipboardHasPicture());
+    PinRequest request = ClipboardPinRequest(POINT{2900, 900}, monitors);
+    ASSERT_TRUE(request.Valid());
+    // Centred on the pointer, then moved up until its shadow is on the second monitor.
+    EXPECT_EQ(request.capture, (RECT{2700, 714, 3100, 1014}));
+    EXPECT_EQ(WrongPixels(request.picture.get(), 400, 300), 0);
+
+    // CF_BITMAP alone (the system may offer it as CF_DIB too): the same pixels.
+    HBITMAP bitmap = MakeResultImage(40, 30);
+    PutOnClipboard(CF_BITMAP, bitmap);
+    request = ClipboardPinRequest(POINT{100, 100}, monitors);
+    ASSERT_TRUE(request.Valid());
+    EXPECT_EQ(request.capture, (RECT{80, 85, 120, 115}));
+    EXPECT_EQ(WrongPixels(request.picture.get(), 40, 30), 0);
+
+    // Text is no picture.
+    const wchar_t text[] = L"not a picture";
+    PutOnClipboard(CF_UNICODETEXT, GlobalOf(text, sizeof(text)));
+    EXPECT_FALSE(ClipboardHasPicture());
+    EXPECT_FALSE(ClipboardPinRequest(POINT{100, 100}, monitors).Valid());
+    EmptyTheClipboard();
+}
+
+TEST(PinFromClipboard, OnlyTheSwitchAloneAsksForAPinOfTheClipboard)
+{
+    const struct {
+        const wchar_t* commandLine;
+        bool asks;
+    } cases[] = {
+        {L"\"C:\\Program Files\\screenshot.exe\" --pin-clipboard", true},
+        {L"C:\\screenshot.exe --pin-clipboard", true},
+        {L"screenshot.exe \t --pin-clipboard  ", true},
+        {L"\"C:\\Program Files\\screenshot.exe\"", false},
+        {L"screenshot.exe", false},
+        {L"", false},
+        {L"screenshot.exe --pin-clipboard more", false},
+        {L"screenshot.exe --pin-clipboardx", false},
+        {L"screenshot.exe --PIN-CLIPBOARD", false},
+        {L"screenshot.exe -- pin-clipboard", false},
+        // the switch's text inside the program's own path
+        {L"\"C:\\--pin-clipboard\\screenshot.exe\"", false},
+        {L"\"C:\\unclosed --pin-clipboard", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AsksToPinClipboard(c.commandLine), c.asks) << testing::PrintToString(std::wstring(c.commandLine));
+    EXPECT_FALSE(AsksToPinClipboard(nullptr));
+}
+
+TEST_F(PinWindow, PasteStartsAPinOfAClipboardPictureInANewProcessAndThisPinStays)
+{
+    std::vector<std::wstring> launched;
+    std::wstring program;
+    CPinDlg::SetLauncher([&](const std::wstring& file, const std::wstring& parameters) {
+        program = file;
+        launched.push_back(parameters);
+        return true;
+    });
+    auto paste = [&] {
+        SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(CPinDlg::kCmdPaste, 0), 0);
+        Pump();
+    };
+    // With text on the clipboard nothing happens.
+    const wchar_t text[] = L"not a picture";
+    PutOnClipboard(CF_UNICODETEXT, GlobalOf(text, sizeof(text)));
+    paste();
+    EXPECT_TRUE(launched.empty());
+    // With a picture: this program again, with the switch alone, and this pin goes on.
+    const std::vector<BYTE> dib = PackedDib(DibForm::Bottom24, 20, 10);
+    PutOnClipboard(CF_DIB, GlobalOf(dib.data(), dib.size()));
+    paste();
+    ASSERT_EQ(launched, (std::vector<std::wstring>{kPinClipboardSwitch}));
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    EXPECT_EQ(program, self);
+    EXPECT_TRUE(AsksToPinClipboard((L"\"" + program + L"\" " + launched[0]).c_str()));
+    EXPECT_TRUE(IsWindowVisible(hwnd_));
+    EXPECT_EQ(quits_, 0);
+    EmptyTheClipboard();
 }
 
 // ---- idle --------------------------------------------------------------------------------------

@@ -151,4 +151,39 @@ TEST(PinDisplayChange, TheZoomLabelsMonitorHoldsItsEdges)
     EXPECT_EQ(MonitorHolding({}, POINT{0, 0}), (RECT{}));
 }
 
+// ---- a picture pinned from the clipboard ------------------------------------------------------------
+
+const std::vector<RECT> kBench{{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
+// The second output made the primary one: the first lies left of the desktop's origin.
+const std::vector<RECT> kPrimaryRight{{-1920, 0, 0, 1080}, {0, 0, 1280, 1024}};
+
+struct CentreCase {
+    const char* what;
+    SIZE picture;
+    POINT pointer;
+    RECT expected;
+    const std::vector<RECT>* monitors = &kBench;
+};
+
+class PinCentredOnPointer : public testing::TestWithParam<CentreCase> {};
+
+TEST_P(PinCentredOnPointer, KeepsThePictureOnThePointersMonitor)
+{
+    const CentreCase& c = GetParam();
+    EXPECT_EQ(pin_placement::CentredOnPointer(c.picture, c.pointer, *c.monitors), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pointers, PinCentredOnPointer,
+    testing::Values(
+        CentreCase{"in the middle", {400, 300}, {960, 540}, {760, 390, 1160, 690}},
+        CentreCase{"odd sizes: the extra pixel right and below", {401, 301}, {960, 540}, {760, 390, 1161, 691}},
+        // the window, 9 pixels left of the picture and 8 right of it, against the seam
+        CentreCase{"by the first monitor's seam: stays on the first", {400, 300}, {1850, 540}, {1512, 390, 1912, 690}},
+        CentreCase{"in the second's bottom-right corner", {900, 300}, {3150, 1000}, {2292, 714, 3192, 1014}},
+        CentreCase{
+            "larger than the monitor: the window's top-left corner", {2000, 1200}, {960, 540}, {9, 9, 2009, 1209}},
+        CentreCase{"on no monitor: centred alone", {400, 300}, {5000, 5000}, {4800, 4850, 5200, 5150}},
+        CentreCase{"left of the primary, at its top", {400, 300}, {-10, 20}, {-408, 9, -8, 309}, &kPrimaryRight}));
+
 }  // namespace

@@ -89,7 +89,7 @@ private:
     // ---- the command table and the endings (snapshot_dlg_commands.cpp) ----
     struct Command;
     static const Command kCommands[];
-    enum class Ending { Finish, DoubleClick, Pin, Save, Cancel, Escape, RightButton };
+    enum class Ending { Finish, DoubleClick, Pin, Save, Cancel, Escape, RightButton, PinClipboard };
     struct EndingRow;
     static const EndingRow kEndings[];
 
@@ -120,6 +120,9 @@ private:
     void End(Ending ending);
     bool CopyOrStay();
     bool RequestPin();
+    // The clipboard's picture pinned in place of the region, centred on the pointer; false
+    // (the capture goes on) when the clipboard holds no picture.
+    bool RequestClipboardPin();
     bool SaveOrStay();
 
     // ---- the dialog ----

@@ -10,6 +10,7 @@
 #include "capture_session.h"
 #include "file_output.h"
 #include "pin_dlg.h"
+#include "pin_from_clipboard.h"
 
 using namespace SOUI;
 
@@ -51,6 +52,8 @@ const CSnapshotDlg::Command CSnapshotDlg::kCommands[] = {
     {L"btn_finish",   L"skin_finish",   L"\u590D\u5236\u5230\u526A\u5207\u677F (Enter)",          false, {VK_RETURN},                             NotTyping, false, nullptr,         &CSnapshotDlg::EndAs<Ending::Finish>},  // 复制到剪切板
     {nullptr,         nullptr,          nullptr,                                                  false, {VK_ESCAPE},                             Typing,    false, nullptr,         &CSnapshotDlg::EndTyping},
     {nullptr,         nullptr,          nullptr,                                                  false, {VK_ESCAPE},                             NotTyping, false, nullptr,         &CSnapshotDlg::EndAs<Ending::Escape>},
+    // The clipboard's picture pinned (a text box being typed in pastes instead).
+    {nullptr,         nullptr,          nullptr,                                                  false, {'V', Mod::Down, Mod::Up},               NotTyping, false, nullptr,         &CSnapshotDlg::EndAs<Ending::PinClipboard>},
     // The colour under the loupe as text, "#RRGGBB" or with Shift "R, G, B"; the capture goes on.
     {nullptr,         nullptr,          nullptr,                                                  false, {'C', Mod::Up, Mod::Up, Mod::Up},        LoupeShowing, false, nullptr,      &CSnapshotDlg::CopyColourAsHex},
     {nullptr,         nullptr,          nullptr,                                                  false, {'C', Mod::Up, Mod::Up, Mod::Down},      LoupeShowing, false, nullptr,      &CSnapshotDlg::CopyColourAsDecimal},
@@ -81,6 +84,7 @@ const CSnapshotDlg::EndingRow CSnapshotDlg::kEndings[] = {
     {nullptr,                      true,        true,            false,            true,      1},  // Cancel: the button, no monitor left
     {nullptr,                      true,        true,            true,             true,      2},  // Escape
     {nullptr,                      true,        false,           false,            true,      2},  // RightButton, with no region
+    {&CSnapshotDlg::RequestClipboardPin, false, false,           false,            true,      1},  // PinClipboard: Ctrl+V
 };
 // clang-format on
 
@@ -269,6 +273,17 @@ bool CSnapshotDlg::RequestPin()
         OffsetRect(&capture, windowRect_.left, windowRect_.top);
         pin_ = PinRequest{canvas_->TakeResult(), capture};
     }
+    pinRequested_ = true;
+    return true;
+}
+
+bool CSnapshotDlg::RequestClipboardPin()
+{
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    PinRequest request = ClipboardPinRequest(pointer, CurrentMonitorRects());
+    if (!request.Valid()) return false;
+    pin_ = std::move(request);
     pinRequested_ = true;
     return true;
 }

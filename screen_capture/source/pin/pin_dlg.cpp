@@ -1,5 +1,9 @@
 #include "pin_dlg.h"
 
+#include "capture_keys.h"
+#include "clipboard_picture.h"
+#include "pin_from_clipboard.h"
+#include "pin_opacity.h"
 #include "clipboard_output.h"
 #include "file_output.h"
 #if SCREENSHOT_LAYERED_BUFFER
@@ -46,6 +50,14 @@ CPinDlg::MonitorSource& MonitorSlot()
 }
 
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+// This program's file; empty when the path does not fit (a path cut short names another file).
+std::wstring OwnPath()
+{
+    std::vector<wchar_t> path(32768);
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), (DWORD)path.size());
+    return length > 0 && length < path.size() ? std::wstring(path.data(), length) : std::wstring();
+}
 
 std::wstring Format(const wchar_t* format, int a)
 {
@@ -152,6 +164,8 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
             ZoomStep(true);
         else if (ctrl && (wp == VK_SUBTRACT || wp == VK_OEM_MINUS))
             ZoomStep(false);
+        else if (!ctrl && (wp == VK_LEFT || wp == VK_RIGHT || wp == VK_UP || wp == VK_DOWN))
+            MoveBy(ArrowStep((UINT)wp, KeyDown(VK_SHIFT)));
         else
             return FALSE;
         return TRUE;
@@ -179,7 +193,13 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
     case WM_MOUSEWHEEL: {
         SetLook(true);
         const short delta = GET_WHEEL_DELTA_WPARAM(wp);
-        result = delta > 0 ? ZoomStep(true) : delta < 0 ? ZoomStep(false) : 1;
+        result = 1;
+        if (delta == 0) return TRUE;
+        // With Ctrl held the wheel fades the pin rather than zooming it.
+        if (GET_KEYSTATE_WPARAM(wp) & MK_CONTROL)
+            OpacityStep(delta > 0);
+        else
+            result = ZoomStep(delta > 0);
         return TRUE;
     }
     case WM_ACTIVATE:
@@ -241,6 +261,14 @@ void CPinDlg::BeginDrag(POINT pointer)
     dragging_ = ::GetCapture() == m_hWnd;
 }
 
+void CPinDlg::MoveBy(POINT step)
+{
+    RECT wr{};
+    ::GetWindowRect(m_hWnd, &wr);
+    ::SetWindowPos(m_hWnd, nullptr, wr.left + step.x, wr.top + step.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void CPinDlg::DragTo(POINT pointer)
 {
     const int x = dragOrigin_.x + (pointer.x - dragPress_.x);
@@ -255,14 +283,12 @@ void CPinDlg::DragTo(POINT pointer)
 
 LRESULT CPinDlg::ZoomStep(bool zoomIn)
 {
-    if (!labelTimerRunning_) {
-        ::SetTimer(m_hWnd, kLabelTimer, kLabelTimerMs, nullptr);
-        labelTimerRunning_ = true;
-    }
-    lastZoom_ = std::chrono::steady_clock::now();
-    labelPending_ = true;
     const pin_zoom::ZoomStep step = pin_zoom::Step(zoom_, WindowSize(), zoomIn);
-    if (!step.changed) return 1;
+    if (!step.changed) {
+        // A refused step still counts as one: the label stays as long as after any.
+        KeepLabel();
+        return 1;
+    }
     zoom_.percent = step.percent;
     // Above 100 % every step would otherwise take a new, larger buffer from the system,
     // whose first touch of each page costs more than painting it: one buffer of the largest
@@ -272,21 +298,47 @@ LRESULT CPinDlg::ZoomStep(bool zoomIn)
     RECT wr{};
     ::GetWindowRect(m_hWnd, &wr);
     ::MoveWindow(m_hWnd, wr.left, wr.top, step.window.cx, step.window.cy, TRUE);
-    UpdateZoomLabel(step.percent);
+    ShowLabel(pin_zoom::LabelText(step.window, step.percent));
     // At once, rather than at the next turn of the loop: the new size and picture reach the
     // screen together.
     RedrawNow();
     return 1;
 }
 
-void CPinDlg::UpdateZoomLabel(int percent)
+void CPinDlg::OpacityStep(bool up)
 {
+    const pin_opacity::OpacityStep step = pin_opacity::Step(opacityPercent_, up);
+    opacityPercent_ = step.percent;
+    if (step.changed) {
+        // The picture with its frame and the shadow fade; the label and the copy tip stay
+        // readable.
+        const BYTE alpha = pin_opacity::Alpha(opacityPercent_);
+        if (view_) view_->SetOpacity(alpha);
+        if (shadow_) shadow_->SetOpacity(alpha);
+    }
+    ShowLabel(pin_opacity::LabelText(opacityPercent_));
+    RedrawNow();
+}
+
+void CPinDlg::KeepLabel()
+{
+    if (!labelTimerRunning_) {
+        ::SetTimer(m_hWnd, kLabelTimer, kLabelTimerMs, nullptr);
+        labelTimerRunning_ = true;
+    }
+    lastLabel_ = std::chrono::steady_clock::now();
+    labelPending_ = true;
+}
+
+void CPinDlg::ShowLabel(const std::wstring& text)
+{
+    KeepLabel();
     if (!label_) return;
     RECT wr{};
     ::GetWindowRect(m_hWnd, &wr);
     const SIZE window{wr.right - wr.left, wr.bottom - wr.top};
     label_->SetVisible(TRUE, FALSE);
-    label_->SetWindowText(pin_zoom::LabelText(window, percent));
+    label_->SetWindowText(text);
     label_->UpdateLayout();
     const CRect labelRect = label_->GetWindowRect();
     if (!pin_zoom::LabelFits(labelRect.Width(), window.cx)) return;
@@ -299,7 +351,7 @@ void CPinDlg::UpdateZoomLabel(int percent)
 
 void CPinDlg::OnLabelTimer()
 {
-    if (std::chrono::steady_clock::now() - lastZoom_ > std::chrono::milliseconds(kLabelHideDelayMs)) {
+    if (std::chrono::steady_clock::now() - lastLabel_ > std::chrono::milliseconds(kLabelHideDelayMs)) {
         if (label_) label_->SetVisible(FALSE, TRUE);
         ::KillTimer(m_hWnd, kLabelTimer);
         labelTimerRunning_ = false;
@@ -367,11 +419,8 @@ void CPinDlg::OnRetryTimer()
 {
     ::KillTimer(m_hWnd, kRetryTimer);
     retryPending_ = false;
-    std::vector<wchar_t> path(32768);
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), (DWORD)path.size());
-    // A path cut short names another file: that is a failed start too.
-    const bool started = length > 0 && length < path.size() && LauncherSlot()(std::wstring(path.data(), length));
-    if (started) {
+    const std::wstring program = OwnPath();
+    if (!program.empty() && LauncherSlot()(program, L"")) {
         Quit();
         return;
     }
@@ -379,13 +428,23 @@ void CPinDlg::OnRetryTimer()
     ShowWindow(SW_SHOWNORMAL);
 }
 
-bool CPinDlg::LaunchProgram(const std::wstring& program)
+void CPinDlg::PasteAsPin()
+{
+    // The new process reads the clipboard itself; this one only looks whether there is
+    // something for it to pin.
+    if (!ClipboardHasPicture()) return;
+    const std::wstring program = OwnPath();
+    if (!program.empty()) LauncherSlot()(program, kPinClipboardSwitch);
+}
+
+bool CPinDlg::LaunchProgram(const std::wstring& program, const std::wstring& parameters)
 {
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
     // No message box when it fails: the pinned window just comes back.
     info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
     info.lpFile = program.c_str();
+    info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
     info.nShow = SW_SHOW;
     if (!ShellExecuteExW(&info)) return false;
     if (info.hProcess) {
@@ -432,6 +491,7 @@ void CPinDlg::OnCommand(int id)
         break;
     }
     case kCmdRetry: Retry(); break;
+    case kCmdPaste: PasteAsPin(); break;
     case kCmdExit: Quit(); break;
     }
 }

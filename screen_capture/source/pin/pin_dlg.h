@@ -1,12 +1,15 @@
 // CPinDlg: a pinned capture. A borderless, always-on-top window with per-pixel alpha that
 // shows the captured region at the place it was taken, inside a soft shadow that is darker
-// while the window is active. It is dragged with the left button, zoomed from 10 % to 200 %
-// with the wheel or Ctrl+plus/minus (a label tells the size for two seconds), copied
-// (Ctrl+C, a double click, the menu; a "复制成功" tip fades in and out), saved (Ctrl+S), and
-// closed (Esc, the menu); its menu also starts a new capture and opens the product's web
-// page when the build names one. When the monitors change and take the window off the screen
-// it moves onto the nearest remaining monitor (pin_placement has the rule). The arithmetic
-// lives in pin_zoom, pin_placement and copy_tip_animation.
+// while the window is active. It is dragged with the left button or nudged with the arrow
+// keys, zoomed from 10 % to 200 % with the wheel or Ctrl+plus/minus (a label tells the size
+// for two seconds), faded from 100 % to 20 % opacity with Ctrl+wheel (the label tells it;
+// copy and save stay whole), copied (Ctrl+C, a double click, the menu; a "复制成功" tip fades
+// in and out), saved (Ctrl+S), and closed (Esc, the menu); its menu also starts a new
+// capture, pins the clipboard's picture in a new process beside this one, and opens the
+// product's web page when the build names one. When the monitors change and take the window
+// off the screen it moves onto the nearest remaining monitor (pin_placement has the rule).
+// The arithmetic lives in pin_zoom, pin_picture_map, pin_opacity, pin_placement and
+// copy_tip_animation.
 #pragma once
 
 #include "copy_tip_animation.h"
@@ -43,7 +46,7 @@ public:
     static constexpr UINT kDisplayChangedMessage = WM_APP + 0x17;
 
     // Menu commands.
-    enum { kCmdCopy = 1, kCmdSave = 2, kCmdAbout = 3, kCmdRetry = 4, kCmdExit = 5 };
+    enum { kCmdCopy = 1, kCmdSave = 2, kCmdAbout = 3, kCmdRetry = 4, kCmdExit = 5, kCmdEdit = 6, kCmdPaste = 7 };
 
     // Takes the request's picture over; it shows at the request's region (desktop pixels). Its
     // scale-aware widgets (the zoom label) follow the scale's answers (the capture's monitor);
@@ -62,11 +65,12 @@ public:
     // ScaleSource
     MonitorScale Scale() const override { return scale_ ? scale_->Scale() : MonitorScale{}; }
 
-    // Starts this program again for a new capture; true when it started. The pinned window
-    // calls it after hiding itself (tests put a stand-in here).
-    using Launcher = std::function<bool(const std::wstring& program)>;
+    // Starts this program again with the parameters (none: a new capture, which the pinned
+    // window starts after hiding itself; kPinClipboardSwitch: a pin of the clipboard's
+    // picture); true when it started (tests put a stand-in here).
+    using Launcher = std::function<bool(const std::wstring& program, const std::wstring& parameters)>;
     static void SetLauncher(Launcher launcher);
-    static bool LaunchProgram(const std::wstring& program);
+    static bool LaunchProgram(const std::wstring& program, const std::wstring& parameters);
     // Opens the product's web page (tests put a stand-in here).
     using PageOpener = std::function<void(const std::wstring& page)>;
     static void SetPageOpener(PageOpener opener);
@@ -85,6 +89,7 @@ public:
     // ---- state, for the tests and the benchmark ----
     bool Ready() const { return ready_; }
     int ZoomPercent() const { return zoom_.percent; }
+    int OpacityPercent() const { return opacityPercent_; }
     bool LabelTimerRunning() const { return labelTimerRunning_; }
     bool TipTimerRunning() const { return tipTimerRunning_; }
     bool RetryPending() const { return retryPending_; }
@@ -100,7 +105,12 @@ public:
     void Copy();
     void Save();
     void Retry();
+    // Pins the clipboard's picture in a new process, this pin staying; nothing when the
+    // clipboard holds no picture.
+    void PasteAsPin();
     LRESULT ZoomStep(bool zoomIn);
+    // One opacity step (up: more opaque); the window's size stays.
+    void OpacityStep(bool up);
     void SetLook(bool active);
     // The monitors may have changed: moves the window when the change took it off the screen.
     void OnDisplayChange();
@@ -112,7 +122,10 @@ public:
 
 private:
     void OnInitDialog();
-    void UpdateZoomLabel(int percent);
+    // The label shows the text from now until two seconds after the last step; KeepLabel
+    // restarts those two seconds for what it shows.
+    void ShowLabel(const std::wstring& text);
+    void KeepLabel();
     void OnLabelTimer();
     void OnTipTimer();
     void OnRetryTimer();
@@ -123,6 +136,8 @@ private:
     POINT ScreenPoint(LPARAM lp) const;
     void BeginDrag(POINT pointer);
     void DragTo(POINT pointer);
+    // The arrow keys: a pixel a press, ten with Shift, as the capture's region moves.
+    void MoveBy(POINT step);
 
     const ScaleSource* scale_ = nullptr;
     RECT capture_{};
@@ -132,7 +147,8 @@ private:
     bool shadowSwitching_ = true;
     bool labelTimerRunning_ = false;
     bool labelPending_ = false;
-    std::chrono::steady_clock::time_point lastZoom_{};
+    std::chrono::steady_clock::time_point lastLabel_{};
+    int opacityPercent_ = 100;
     pin_tip::CopyTipAnimation tip_;
     bool tipTimerRunning_ = false;
     bool retryPending_ = false;

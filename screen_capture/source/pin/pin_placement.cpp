@@ -125,4 +125,13 @@ RECT MonitorHolding(const std::vector<RECT>& monitors, POINT p)
     return RECT{};
 }
 
+RECT CentredOnPointer(SIZE picture, POINT pointer, const std::vector<RECT>& monitors)
+{
+    const LONG left = pointer.x - picture.cx / 2, top = pointer.y - picture.cy / 2;
+    const RECT centred{left, top, left + picture.cx, top + picture.cy};
+    const RECT monitor = MonitorHolding(monitors, pointer);
+    if (monitor.right <= monitor.left || monitor.bottom <= monitor.top) return centred;
+    return PictureRect(FitOnMonitor(pin_zoom::PinWindowRect(centred), monitor));
+}
+
 }  // namespace pin_placement

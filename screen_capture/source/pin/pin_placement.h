@@ -41,4 +41,10 @@ RECT AfterDisplayChange(const RECT& window, const std::vector<RECT>& before, con
 // The monitor holding p, all four edges inclusive, or all zero.
 RECT MonitorHolding(const std::vector<RECT>& monitors, POINT p);
 
+// Where a picture pinned from the clipboard goes: centred on the pointer, its window (shadow
+// included, as after a display change) moved by as little as it takes to lie whole on the
+// pointer's monitor (one larger than the monitor gets its top-left corner on it); centred
+// alone when no monitor holds the pointer. The picture's rectangle.
+RECT CentredOnPointer(SIZE picture, POINT pointer, const std::vector<RECT>& monitors);
+
 }  // namespace pin_placement

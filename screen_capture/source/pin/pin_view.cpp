@@ -1,5 +1,8 @@
 #include "pin_view.h"
 
+#include "pin_opacity.h"
+#include "pin_picture_map.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -15,7 +18,7 @@ const wchar_t* const kFlashColours[] = {L"#00bd33", L"#ffe274", L"#0cb0fe"};
 std::vector<int> SourceIndices(int from, int to, int firstDest, int count)
 {
     std::vector<int> map((size_t)std::max(count, 0));
-    for (int i = 0; i < count; ++i) map[i] = std::min(from - 1, (int)((long long)(firstDest + i) * from / to));
+    for (int i = 0; i < count; ++i) map[i] = std::min(from - 1, pin_map::SourceIndex(firstDest + i, from, to));
     return map;
 }
 
@@ -37,6 +40,13 @@ void CPinView::SetBorderColour(const std::wstring& colour)
     InvalidateRect(CRect(r.left, r.bottom - w, r.right, r.bottom));
     InvalidateRect(CRect(r.left, r.top, r.left + w, r.bottom));
     InvalidateRect(CRect(r.right - w, r.top, r.right, r.bottom));
+}
+
+void CPinView::SetOpacity(BYTE alpha)
+{
+    if (alpha == alpha_) return;
+    alpha_ = alpha;
+    Invalidate();
 }
 
 int NextFlashColour(int shown, std::chrono::milliseconds elapsed, std::chrono::milliseconds interval)
@@ -66,7 +76,8 @@ BOOL CPinView::OnEraseBkgnd(IRenderTarget* rt)
     if (m_style.crBkgnd == CR_INVALID) return TRUE;
     SApplication* app = SApplication::getSingletonPtr();
     SAutoRefPtr<IPenS> pen;
-    if (!app || !app->GetRenderFactory()->CreatePen(PS_SOLID_S, m_style.crBkgnd, kFrameWidth, &pen)) return TRUE;
+    const COLORREF32 colour = pin_opacity::Fade(m_style.crBkgnd, alpha_);
+    if (!app || !app->GetRenderFactory()->CreatePen(PS_SOLID_S, colour, kFrameWidth, &pen)) return TRUE;
     SAutoRefPtr<IRenderObj> old;
     rt->SelectObject(pen, &old);
     const CRect frame = GetClientRect();
@@ -91,7 +102,12 @@ void CPinView::OnPaint(IRenderTarget* rt)
         SourceIndices(picture.width, dest.Width(), visible.left - dest.left, visible.Width());
     const std::vector<int> rows =
         SourceIndices(picture.height, dest.Height(), visible.top - dest.top, visible.Height());
-    const uint32_t alpha = (uint32_t)(opacity_ * 255);
+    const uint32_t alpha = alpha_;
+    // Faded, each channel is premultiplied, as the window's buffer holds its pixels: by a
+    // table rather than a division a channel.
+    uint32_t faded[256];
+    if (alpha != 255)
+        for (uint32_t c = 0; c < 256; ++c) faded[c] = c * alpha / 255;
     auto* to = static_cast<uint32_t*>(target->LockPixelBits());
     const int stride = target->Width();
     const bool oneToOne = dest.Width() == picture.width;
@@ -109,14 +125,11 @@ void CPinView::OnPaint(IRenderTarget* rt)
         }
         for (int x = 0; x < visible.Width(); ++x) {
             const uint32_t px = from[columns[x]];
-            if (alpha == 255) {
+            if (alpha == 255)
                 row[x] = px | 0xFF000000u;
-            } else {
-                // Premultiplied, as the window's buffer holds its pixels.
-                const uint32_t r = ((px >> 16) & 0xFF) * alpha / 255, g = ((px >> 8) & 0xFF) * alpha / 255,
-                               b = (px & 0xFF) * alpha / 255;
-                row[x] = (alpha << 24) | (r << 16) | (g << 8) | b;
-            }
+            else
+                row[x] = (alpha << 24) | (faded[(px >> 16) & 0xFF] << 16) | (faded[(px >> 8) & 0xFF] << 8) |
+                         faded[px & 0xFF];
         }
     }
     target->UnlockPixelBits(to);

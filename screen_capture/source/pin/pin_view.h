@@ -1,7 +1,7 @@
 // CPinView ("pasteView"): the pinned window's picture. It paints the picture its window
 // gives it stretched to the view inside a 2-pixel frame in the colour of its "colorBkgnd"
 // (used for the frame, never as a fill), and flashes that frame green, yellow and blue once
-// after the window opens.
+// after the window opens. Picture and frame fade together with the window's opacity.
 #pragma once
 
 #include "pin_picture.h"
@@ -40,6 +40,9 @@ public:
 
     // The pixels it shows (the pinned window keeps them).
     void SetPicture(const PinnedPixels& picture) { picture_ = picture; }
+    // The alpha the picture and the frame are painted with (255: opaque); repaints on a change.
+    void SetOpacity(BYTE alpha);
+    BYTE Opacity() const { return alpha_; }
 
     // Where the picture goes: the view less one pixel on each side.
     SOUI::CRect PictureRect() const;
@@ -54,7 +57,7 @@ private:
     bool flashRunning_ = false;
     int flashIndex_ = 0;
     std::chrono::steady_clock::time_point flashStart_{};
-    float opacity_ = 1.0f;
+    BYTE alpha_ = 255;
     std::wstring borderColour_;
     PinnedPixels picture_;
 };

@@ -142,6 +142,13 @@ void SRepeatingShadow::PrepareLooks()
         if (!looks_[active ? 1 : 0].pieces[TopLeft]) BuildPieces(active);
 }
 
+void SRepeatingShadow::SetOpacity(BYTE alpha)
+{
+    if (alpha == alpha_) return;
+    alpha_ = alpha;
+    Invalidate();
+}
+
 void SRepeatingShadow::OnPaint(IRenderTarget* rt)
 {
     if (!looks_[1].pieces[TopLeft] || !looks_[0].pieces[TopLeft]) {
@@ -152,6 +159,6 @@ void SRepeatingShadow::OnPaint(IRenderTarget* rt)
     const SIZE vertical{look.pixels[LeftEdge].width, look.pixels[LeftEdge].height};
     for (const PieceDraw& d : PlanShadow(GetWindowRect(), cornerSize_, sectionSize_.cy, horizontal, vertical)) {
         IBitmapS* piece = look.pieces[d.piece];
-        if (piece) rt->DrawBitmapEx(&d.dest, piece, &d.source, EM_STRETCH, 255);
+        if (piece) rt->DrawBitmapEx(&d.dest, piece, &d.source, EM_STRETCH, alpha_);
     }
 }

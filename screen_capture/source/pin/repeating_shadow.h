@@ -33,6 +33,9 @@ public:
     // paint and the activation after it then only draw (about 3 ms less between the key and
     // the pin on the screen). Builds only what is missing.
     void PrepareLooks();
+    // The alpha the pieces are drawn with (255: as the images have them): the shadow fades
+    // with the window.
+    void SetOpacity(BYTE alpha);
     bool IsActive() const { return active_; }
     // How often the pieces of a look were built (for the tests).
     int PieceBuilds(bool active) const { return builds_[active ? 1 : 0]; }
@@ -62,6 +65,7 @@ private:
     SIZE cornerSize_{}, sectionSize_{};
     int cornerPos_ = 0, sectionDir_ = 0;
     bool active_ = false;
+    BYTE alpha_ = 255;
     Look looks_[2];  // inactive, active
     SOUI::SAutoRefPtr<SOUI::IBitmapS> translucent_;
     int builds_[2] = {0, 0};
