@@ -53,10 +53,8 @@ bool IsRedirectStatus(DWORD status)
     case HTTP_STATUS_REDIRECT:
     case HTTP_STATUS_REDIRECT_METHOD:
     case HTTP_STATUS_REDIRECT_KEEP_VERB:
-    case HTTP_STATUS_PERMANENT_REDIRECT:
-        return true;
-    default:
-        return false;
+    case HTTP_STATUS_PERMANENT_REDIRECT: return true;
+    default: return false;
     }
 }
 
