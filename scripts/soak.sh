@@ -35,14 +35,15 @@ for round in $(seq 1 "$rounds"); do
   fi
   echo "== soak round $round of $rounds ($load)"
   start=$(date +%s)
-  (cd "$build" && ctest -L 'e2e|installer' --output-on-failure --output-junit "$results/round-$round.xml" "$@" \
-     > "$results/round-$round.log" 2>&1) || true
+  # As scripts/test.sh runs them: the benches side by side.
+  bash "$here/scripts/ctest-parallel.sh" "$build" -L 'e2e|installer' --output-on-failure \
+     --output-junit "$results/round-$round.xml" "$@" > "$results/round-$round.log" 2>&1 || true
   tail -n 3 "$results/round-$round.log" | sed 's/^/   /'
   echo "   ($(( $(date +%s) - start )) s)"
   # A failed end-to-end test's work folder (its screens and reads) before the next round
   # overwrites it.
   for name in $(sed -n 's/^.* - \(e2e_[a-z0-9_]*\) (Failed).*$/\1/p' "$results/round-$round.log"); do
-    # e2e_desktop_GROUP works in desktop_GROUP, e2e_GROUP in dual_GROUP.
+    # e2e_desktop_GROUP works in desktop_GROUP, e2e_GROUP in dual_GROUP (on whichever bench).
     dir="${name#e2e_}"
     case "$dir" in desktop_*) ;; *) dir="dual_$dir" ;; esac
     if [ -d "$build/tests/e2e/work/$dir" ]; then

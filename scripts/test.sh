@@ -8,7 +8,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # capture dialog where its widgets are.
 build="${SCREENSHOT_TEST_BUILD_DIR:-$here/build-test}"
 SCREENSHOT_LAYERED_BUFFER=ON SCREENSHOT_WIDGET_GEOMETRY=ON SCREENSHOT_BUILD_DIR="$build" bash "$here/scripts/build.sh"
-cd "$build"
-# One test at a time: tests on a bench share its screen, pointer and clipboard, and a window
-# one test opens would stand in another's window tree.
-ctest --output-on-failure "$@"
+# The tests of different benches side by side, those of one bench one at a time: tests on a
+# bench share its screen, pointer and clipboard, and a window one test opens would stand in
+# another's window tree.
+exec bash "$here/scripts/ctest-parallel.sh" "$build" --output-on-failure "$@"
