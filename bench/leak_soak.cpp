@@ -60,15 +60,6 @@ bool Report(const char* what, const std::wstring& problems)
     return false;
 }
 
-std::wstring TempFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, path);
-    std::wstring folder = path;
-    if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-    return folder;
-}
-
 // --detail: one kind of action at a time, with the objects held after it.
 void PrintDetail(const char* what, const std::wstring& problems)
 {
@@ -128,7 +119,7 @@ int main(int argc, char** argv)
         std::printf("pin: Space made no pin\n");
         return 1;
     }
-    const std::wstring folder = TempFolder();
+    const std::wstring folder = TemporaryFolder();
     ok &= Report("pin warm-up", WarmUpPin(*pinned, folder));
     // The pin idle: its back buffer goes half a second after the last paint.
     const ProcessResources pinBefore = IdleResources(1000);

@@ -14,22 +14,13 @@
 
 namespace {
 
-std::wstring TempFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, path);
-    std::wstring folder = path;
-    if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-    return folder;
-}
-
 TEST(PinOverTime, HoldsNoMoreObjectsAfterZoomsCopiesDragsAndSaves)
 {
     CoInitialize(nullptr);  // the save dialog
     ProgramApplication program(true);
     std::unique_ptr<CPinDlg> pin = PinFromCapture(OpenCapture(RECT{400, 200, 1200, 800}));
     ASSERT_NE(pin, nullptr);
-    const std::wstring folder = TempFolder();
+    const std::wstring folder = TemporaryFolder();
     ASSERT_EQ(WarmUpPin(*pin, folder), L"");
     const ProcessResources before = IdleResources(1000);
 

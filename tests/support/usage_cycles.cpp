@@ -124,6 +124,15 @@ void IdleFor(DWORD ms)
     }
 }
 
+std::wstring TemporaryFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, path);
+    std::wstring folder = path;
+    if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    return folder;
+}
+
 ProcessResources IdleResources(DWORD ms)
 {
     IdleFor(ms);

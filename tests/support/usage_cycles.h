@@ -35,6 +35,9 @@ std::unique_ptr<CSnapshotDlg> OpenCapture(RECT region);
 // null when it made none.
 std::unique_ptr<CPinDlg> PinFromCapture(std::unique_ptr<CSnapshotDlg> dialog);
 
+// Where the cycles' saves go: the user's temporary folder, without its trailing backslash.
+std::wstring TemporaryFolder();
+
 // Each runs the cycles and says what did not go as a person would see it (empty when all did).
 std::wstring RunPinCycles(CPinDlg& pin, const PinCycles& cycles, const std::wstring& saveFolder);
 std::wstring RunCaptureCycles(CSnapshotDlg& dialog, const CaptureCycles& cycles);
