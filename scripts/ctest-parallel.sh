@@ -6,10 +6,15 @@
 #
 #   ctest-parallel.sh BUILD [ctest arguments...]
 #
-# SCREENSHOT_TEST_JOBS sets how many tests run at once (default: one a bench, and two more).
+# SCREENSHOT_TEST_JOBS sets how many tests run at once. By default one more than the machine
+# has processors, and at most one a bench and two more: the tests mostly wait, but a test
+# that waits for a window gives up after some seconds, and on a machine doing much else a
+# program may take that long to show one.
 set -euo pipefail
 build=$1
 shift
 benches=$(grep -o '"id"' "$build/benches.json" | wc -l)
+jobs=$(( $(nproc) + 1 ))
+[ "$jobs" -le $((benches + 2)) ] || jobs=$((benches + 2))
 cd "$build"
-exec ctest --resource-spec-file "$build/benches.json" -j "${SCREENSHOT_TEST_JOBS:-$((benches + 2))}" "$@"
+exec ctest --resource-spec-file "$build/benches.json" -j "${SCREENSHOT_TEST_JOBS:-$jobs}" "$@"

@@ -2,7 +2,8 @@
 # The test bench: an X server and a Wine prefix for running our Windows programs.
 #
 #   testbench.sh start KIND STATE_DIR   start an X server, write STATE_DIR/<kind>.env (KIND may
-#                                       name a further bench of a kind: dual-2, desktop-2, ...)
+#                                       name a further bench of a kind: dual-2, desktop-2, ...,
+#                                       dual-shared)
 #   testbench.sh stop  KIND STATE_DIR   stop it again (and the prefix's wineserver)
 #   testbench.sh prefix KIND STATE_DIR  make the bench's Wine prefix if missing, print it
 #   testbench.sh ime-start KIND STATE_DIR   start a pinyin input method on a running bench,
@@ -373,7 +374,8 @@ cmd=${1:-}; kind=${2:-dual}
 case "$kind" in
   dual|desktop|large|single|no32) ;;
   dual-[0-9]*|desktop-[0-9]*|single-[0-9]*|no32-[0-9]*) ;;
-  *) die "kind is dual, desktop, large, single or no32 (dual-2 and so on for a further bench of a kind)" ;;
+  dual-shared|desktop-shared|single-shared|no32-shared) ;;
+  *) die "kind is dual, desktop, large, single or no32 (dual-2 ... or dual-shared for a further bench of a kind)" ;;
 esac
 case "$cmd" in
   start) start "$kind" "${3:?state dir}" ;;
