@@ -18,6 +18,8 @@ build="${SCREENSHOT_BUILD_DIR:-$default}"
 launcher=()
 if command -v ccache >/dev/null && [ -z "${CCACHE_DISABLE:-}" ]; then
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$here")}"
+    # The precompiled headers (cmake/PrecompiledHeaders.cmake) are cached only so.
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$here" -B "$build" -G Ninja "${launcher[@]}" \
