@@ -6,15 +6,16 @@
 #
 #   ctest-parallel.sh BUILD [ctest arguments...]
 #
-# SCREENSHOT_TEST_JOBS sets how many tests run at once. By default one more than the machine
-# has processors, and at most one a bench and two more: the tests mostly wait, but a test
-# that waits for a window gives up after some seconds, and on a machine doing much else a
-# program may take that long to show one.
+# SCREENSHOT_TEST_JOBS sets how many tests run at once. By default as many as the machine has
+# processors, and at most one a bench and two more: the tests mostly wait, but each gets
+# about a processor of its own, as one test at a time had on a machine with one processor
+# kept busy (three at once on two processors failed a desktop test now and then: a window
+# from the test before lingering under load, a hover that found no window).
 set -euo pipefail
 build=$1
 shift
 benches=$(grep -o '"id"' "$build/benches.json" | wc -l)
-jobs=$(( $(nproc) + 1 ))
+jobs=$(nproc)
 [ "$jobs" -le $((benches + 2)) ] || jobs=$((benches + 2))
 cd "$build"
 exec ctest --resource-spec-file "$build/benches.json" -j "${SCREENSHOT_TEST_JOBS:-$jobs}" "$@"
