@@ -9,8 +9,8 @@
 # SCREENSHOT_TEST_JOBS sets how many tests run at once. By default as many as the machine has
 # processors, and at most one a bench and two more: the tests mostly wait, but each gets
 # about a processor of its own, as one test at a time had on a machine with one processor
-# kept busy (three at once on two processors failed a desktop test now and then: a window
-# from the test before lingering under load, a hover that found no window).
+# kept busy (three at once on two processors, one of them busy, failed a desktop test now
+# and then: a hover that found no window, a pin that never came).
 set -euo pipefail
 build=$1
 shift
