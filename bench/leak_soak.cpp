@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     bool ok = true;
 
     std::printf("%-8s %-24s %10s %10s %10s %12s\n", "part", "held", "before", "after", "change", "goal");
-    std::unique_ptr<CSnapshotDlg> dialog = OpenCapture(region);
+    std::unique_ptr<CSnapshotDlg> dialog = OpenCapture(program, region);
     // Each drawing tool once: a tool's first drawing makes what it draws on (its layer).
     ok &= Report("capture warm-up", RunCaptureCycles(*dialog, CaptureCycles{7, 1, 1}));
     const ProcessResources captureBefore = IdleResources(300);

@@ -12,7 +12,7 @@ namespace {
 TEST(CaptureOverTime, HoldsNoMoreObjectsAfterDrawingsTextBoxesAndRegionPicks)
 {
     ProgramApplication program(true);
-    std::unique_ptr<CSnapshotDlg> dialog = OpenCapture(RECT{400, 200, 1200, 800});
+    std::unique_ptr<CSnapshotDlg> dialog = OpenCapture(program, RECT{400, 200, 1200, 800});
     // Each drawing tool once first: a tool's first drawing makes the layer it draws on.
     ASSERT_EQ(RunCaptureCycles(*dialog, CaptureCycles{7, 1, 1}), L"");
     const ProcessResources before = IdleResources(300);

@@ -18,7 +18,7 @@ TEST(PinOverTime, HoldsNoMoreObjectsAfterZoomsCopiesDragsAndSaves)
 {
     CoInitialize(nullptr);  // the save dialog
     ProgramApplication program(true);
-    std::unique_ptr<CPinDlg> pin = PinFromCapture(OpenCapture(RECT{400, 200, 1200, 800}));
+    std::unique_ptr<CPinDlg> pin = PinFromCapture(OpenCapture(program, RECT{400, 200, 1200, 800}));
     ASSERT_NE(pin, nullptr);
     const std::wstring folder = TemporaryFolder();
     ASSERT_EQ(WarmUpPin(*pin, folder), L"");

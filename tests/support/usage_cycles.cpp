@@ -146,9 +146,9 @@ ProcessResources IdleResources(DWORD ms)
     return last;
 }
 
-std::unique_ptr<CSnapshotDlg> OpenCapture(RECT region)
+std::unique_ptr<CSnapshotDlg> OpenCapture(ProgramApplication& program, RECT region)
 {
-    auto dialog = std::make_unique<CSnapshotDlg>();
+    auto dialog = std::make_unique<CSnapshotDlg>(program.Session());
     dialog->Create(nullptr, WS_POPUP | WS_CLIPCHILDREN);
     HWND hwnd = dialog->GetHwnd();
     SendMessageW(hwnd, WM_INITDIALOG, (WPARAM)hwnd, 0);
@@ -262,15 +262,15 @@ std::wstring RunCaptureCycles(CSnapshotDlg& dialog, const CaptureCycles& cycles)
     const int drawn = canvas->HistoryCount();
     for (int i = 0; i < cycles.drawings; ++i) {
         // The six shape tools, the mosaic among them now and then.
-        const int tool = i % 7 == 6 ? kToolButtonMosaic : ButtonOfTool(kKindRectangle + i % 6);
-        if (dialog.CurrentToolButton() != tool) dialog.ChooseTool(tool);
+        const int tool = kToolButtonFirst + (i % 7 == 6 ? kKindMosaic : kKindRectangle + i % 6);
+        if (dialog.Bars().CurrentToolButton() != tool) dialog.Bars().ChooseTool(tool);
         const POINT a = inside(i, 0);
         Drag(hwnd, a, POINT{a.x + 50, a.y + 40});
         Key(hwnd, 'Z', true);
     }
     if (canvas->HistoryCount() != drawn) Append(problems, L"a drawing was not undone");
     for (int i = 0; i < cycles.textBoxes; ++i) {
-        if (dialog.CurrentToolButton() != kToolButtonText) dialog.ChooseTool(kToolButtonText);
+        if (dialog.Bars().CurrentToolButton() != kToolButtonText) dialog.Bars().ChooseTool(kToolButtonText);
         const POINT at = inside(i, 11);
         Mouse(hwnd, WM_MOUSEMOVE, 0, at);
         Mouse(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
@@ -287,7 +287,8 @@ std::wstring RunCaptureCycles(CSnapshotDlg& dialog, const CaptureCycles& cycles)
     if (canvas->VisibleEditorCount() != 0) Append(problems, L"a text box still shows");
     for (int i = 0; i < cycles.regionPicks; ++i) {
         // No tool: a right click on the fixed region lets it go.
-        if (dialog.CurrentToolButton() >= kToolButtonFirst) dialog.ChooseTool(dialog.CurrentToolButton());
+        CaptureToolbars& bars = dialog.Bars();
+        if (bars.CurrentToolButton() >= kToolButtonFirst) bars.ChooseTool(bars.CurrentToolButton());
         const POINT middle{(region.left + region.right) / 2, (region.top + region.bottom) / 2};
         Mouse(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, middle);
         Mouse(hwnd, WM_RBUTTONUP, 0, middle);

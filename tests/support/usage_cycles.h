@@ -13,6 +13,7 @@
 
 class CPinDlg;
 class CSnapshotDlg;
+class ProgramApplication;
 
 struct PinCycles {
     int zoomSteps = 0;  // wheel steps, ten in and ten out in turn
@@ -28,8 +29,9 @@ struct CaptureCycles {
     int regionPicks = 0;  // the region let go with a right click and dragged anew
 };
 
-// A capture dialog over the first monitor with `region` fixed by a drag.
-std::unique_ptr<CSnapshotDlg> OpenCapture(RECT region);
+// A capture dialog of the program's capture session over the first monitor with `region`
+// fixed by a drag.
+std::unique_ptr<CSnapshotDlg> OpenCapture(ProgramApplication& program, RECT region);
 
 // The pin an open capture ends in, as Space makes it (the capture dialog is gone after it);
 // null when it made none.
