@@ -13,9 +13,11 @@ set(PUGIXML_DIR ${PROJECT_SOURCE_DIR}/third_party/pugixml/src)
 if(NOT EXISTS ${PUGIXML_DIR}/pugixml.cpp)
   message(FATAL_ERROR "pugixml sources not found: run scripts/setup.sh")
 endif()
+# Wide characters everywhere, for every target alike: the toolkit's headers, in the one
+# precompiled header every target shares (PrecompiledHeaders.cmake), read pugixml's types.
+add_compile_definitions(PUGIXML_WCHAR_MODE)
 add_library(pugixml STATIC ${PUGIXML_DIR}/pugixml.cpp)
 target_include_directories(pugixml SYSTEM PUBLIC ${PUGIXML_DIR})
-target_compile_definitions(pugixml PUBLIC PUGIXML_WCHAR_MODE)
 target_compile_options(pugixml PRIVATE -w)
 
 # zlib for the cross compiler (Debian libz-mingw-w64-dev), the static library: the program

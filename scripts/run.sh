@@ -16,14 +16,16 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   on_display=1
 fi
 # The demo drives the capture editor where its dialog says the widgets are, which only a
-# test build answers: it is built as scripts/test.sh builds it; a run on a display gets the
-# build that ships.
+# test build answers: it is built as scripts/test.sh builds it, in its folder; a run on a
+# display gets the build that ships, in build/.
 if [ -n "$on_display" ]; then
-  bash "$here/scripts/build.sh" >/dev/null
+  build="${SCREENSHOT_BUILD_DIR:-$here/build}"
+  SCREENSHOT_BUILD_DIR="$build" bash "$here/scripts/build.sh" >/dev/null
 else
-  SCREENSHOT_LAYERED_BUFFER=ON SCREENSHOT_WIDGET_GEOMETRY=ON bash "$here/scripts/build.sh" >/dev/null
+  build="${SCREENSHOT_TEST_BUILD_DIR:-$here/build-test}"
+  SCREENSHOT_LAYERED_BUFFER=ON SCREENSHOT_WIDGET_GEOMETRY=ON SCREENSHOT_BUILD_DIR="$build" \
+    bash "$here/scripts/build.sh" >/dev/null
 fi
-build="${SCREENSHOT_BUILD_DIR:-$here/build}"
 program="$build/screen_capture/screenshot.exe"
 # The benches keep a desktop session attached to Wine's desktop, as a Windows shell is.
 export SCREENSHOT_DESKTOP_SESSION="$build/bench/desktop_session.exe"

@@ -23,8 +23,9 @@ PKGS=(
   ibus ibus-libpinyin locales
   # the peer the capture benchmark measures against
   flameshot
-  # TLS for 32-bit programs under Wine (the installer plug-in on port 443)
-  libgnutls30:i386
+  # TLS for 32-bit programs under Wine (the installer plug-in), and the certificates of the
+  # installer tests' TLS server
+  libgnutls30:i386 openssl
 )
 
 missing=()

@@ -3,7 +3,7 @@
 # how often it failed. The second half of the rounds runs with one core kept busy by a plain
 # busy loop, as on a machine doing something else. Not part of CI: it takes N full rounds.
 # Each round's log, and the work folder (screens, clipboard reads) of every test that failed in
-# it, stay in build/soak/round-N.
+# it, stay in build-test/soak/round-N.
 #
 #   bash scripts/soak.sh [N] [extra ctest arguments...]
 set -euo pipefail
@@ -12,9 +12,9 @@ rounds="${1:-3}"
 shift || true
 case "$rounds" in ''|*[!0-9]*) echo "soak: N is a number of rounds" >&2; exit 2 ;; esac
 
-# The test build, as scripts/test.sh makes it.
-SCREENSHOT_LAYERED_BUFFER=ON SCREENSHOT_WIDGET_GEOMETRY=ON bash "$here/scripts/build.sh"
-build="${SCREENSHOT_BUILD_DIR:-$here/build}"
+# The test build, as scripts/test.sh makes it, in its folder.
+build="${SCREENSHOT_TEST_BUILD_DIR:-$here/build-test}"
+SCREENSHOT_LAYERED_BUFFER=ON SCREENSHOT_WIDGET_GEOMETRY=ON SCREENSHOT_BUILD_DIR="$build" bash "$here/scripts/build.sh"
 results="$build/soak"
 rm -rf "$results"
 mkdir -p "$results"
@@ -35,14 +35,15 @@ for round in $(seq 1 "$rounds"); do
   fi
   echo "== soak round $round of $rounds ($load)"
   start=$(date +%s)
-  (cd "$build" && ctest -L 'e2e|installer' --output-on-failure --output-junit "$results/round-$round.xml" "$@" \
-     > "$results/round-$round.log" 2>&1) || true
+  # As scripts/test.sh runs them: the benches side by side.
+  bash "$here/scripts/ctest-parallel.sh" "$build" -L 'e2e|installer' --output-on-failure \
+     --output-junit "$results/round-$round.xml" "$@" > "$results/round-$round.log" 2>&1 || true
   tail -n 3 "$results/round-$round.log" | sed 's/^/   /'
   echo "   ($(( $(date +%s) - start )) s)"
   # A failed end-to-end test's work folder (its screens and reads) before the next round
   # overwrites it.
   for name in $(sed -n 's/^.* - \(e2e_[a-z0-9_]*\) (Failed).*$/\1/p' "$results/round-$round.log"); do
-    # e2e_desktop_GROUP works in desktop_GROUP, e2e_GROUP in dual_GROUP.
+    # e2e_desktop_GROUP works in desktop_GROUP, e2e_GROUP in dual_GROUP (on whichever bench).
     dir="${name#e2e_}"
     case "$dir" in desktop_*) ;; *) dir="dual_$dir" ;; esac
     if [ -d "$build/tests/e2e/work/$dir" ]; then

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The test bench: an X server and a Wine prefix for running our Windows programs.
 #
-#   testbench.sh start KIND STATE_DIR   start an X server, write STATE_DIR/<kind>.env
+#   testbench.sh start KIND STATE_DIR   start an X server, write STATE_DIR/<kind>.env (KIND may
+#                                       name a further bench of a kind: dual-2, desktop-2, ...,
+#                                       dual-shared)
 #   testbench.sh stop  KIND STATE_DIR   stop it again (and the prefix's wineserver)
 #   testbench.sh prefix KIND STATE_DIR  make the bench's Wine prefix if missing, print it
 #   testbench.sh ime-start KIND STATE_DIR   start a pinyin input method on a running bench,
@@ -144,29 +146,29 @@ CONF
 # ids go to DESKTOP_PIDS.
 DESKTOP_PIDS=""
 start_desktop() {
-  local d=$1 state=$2 wm cm i
+  local d=$1 state=$2 name=$3 wm cm i
   # Black, as the bare benches' root, so that a test reads the same desktop on every bench.
   DISPLAY=":$d" hsetroot -solid '#000000' >/dev/null 2>&1 || die "hsetroot could not set the root picture"
   # Debian's own configuration, not whatever a user's home holds; no session manager.
   DISPLAY=":$d" SESSION_MANAGER= openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml \
-    </dev/null >"$state/openbox.log" 2>&1 &
+    </dev/null >"$state/$name-openbox.log" 2>&1 &
   wm=$!
   for i in $(seq 1 200); do
     DISPLAY=":$d" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    kill -0 "$wm" 2>/dev/null || die "openbox did not start (see $state/openbox.log)"
+    kill -0 "$wm" 2>/dev/null || die "openbox did not start (see $state/$name-openbox.log)"
     sleep 0.05
   done
   # No configuration file: picom's defaults (no shadows or fading of its own).
-  DISPLAY=":$d" picom --backend xrender --config /dev/null </dev/null >"$state/picom.log" 2>&1 &
+  DISPLAY=":$d" picom --backend xrender --config /dev/null </dev/null >"$state/$name-picom.log" 2>&1 &
   cm=$!
   DESKTOP_PIDS="$wm $cm"
   # picom names the window that holds the compositing manager selection once it has it.
   for i in $(seq 1 200); do
     DISPLAY=":$d" xwininfo -root -children 2>/dev/null | grep -q '"picom"' && return 0
-    kill -0 "$cm" 2>/dev/null || die "picom did not start (see $state/picom.log)"
+    kill -0 "$cm" 2>/dev/null || die "picom did not start (see $state/$name-picom.log)"
     sleep 0.05
   done
-  die "picom did not take the screen (see $state/picom.log)"
+  die "picom did not take the screen (see $state/$name-picom.log)"
 }
 
 # Modes for the large bench's first monitor: reduced blanking, a pixel clock near 220 MHz
@@ -229,12 +231,12 @@ start_session() {
 winepath_w() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
 
 start() {
-  local kind=$1 state=$2 d pid p
+  local name=$1 kind=${1%%-*} state=$2 d pid p
   mkdir -p "$state"
   state=$(cd "$state" && pwd)
-  [ -f "$state/$kind.env" ] && stop "$kind" "$state" || true
-  p=$(prefix "$kind" "$state")
-  rm -f "$state/$kind.display"
+  [ -f "$state/$name.env" ] && stop "$name" "$state" || true
+  p=$(prefix "$name" "$state")
+  rm -f "$state/$name.display"
   if [ "$kind" = no32 ] && [ -z "${SCREENSHOT_WINE32_LOADER:-}" ]; then
     # A "loader" the kernel refuses the way such hosts refuse i386 programs.
     WINE32_LOADER="$state/wine32-refused"
@@ -242,12 +244,12 @@ start() {
     chmod +x "$WINE32_LOADER"
   fi
   if [ "$kind" = dual ] || [ "$kind" = desktop ] || [ "$kind" = large ]; then
-    xorg_conf "$kind" > "$state/xorg-$kind.conf"
-    Xorg -displayfd 3 -config "$state/xorg-$kind.conf" -logfile "$state/xorg-$kind.log" \
-         -noreset -nolisten tcp 3>"$state/$kind.display" >/dev/null 2>&1 &
+    xorg_conf "$kind" > "$state/xorg-$name.conf"
+    Xorg -displayfd 3 -config "$state/xorg-$name.conf" -logfile "$state/xorg-$name.log" \
+         -noreset -nolisten tcp 3>"$state/$name.display" >/dev/null 2>&1 &
     pid=$!
-    d=$(read_display "$state/$kind.display" "$pid") || die "Xorg did not start (see $state/xorg-$kind.log)"
-    wait_for_display "$d" "$pid" || die "Xorg did not answer (see $state/xorg-$kind.log)"
+    d=$(read_display "$state/$name.display" "$pid") || die "Xorg did not start (see $state/xorg-$name.log)"
+    wait_for_display "$d" "$pid" || die "Xorg did not answer (see $state/xorg-$name.log)"
     DISPLAY=":$d" xrandr --newmode "1280x1024_bench" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync 2>/dev/null || true
     DISPLAY=":$d" xrandr --addmode DUMMY1 1280x1024 2>/dev/null \
       || DISPLAY=":$d" xrandr --addmode DUMMY1 1280x1024_bench
@@ -262,14 +264,14 @@ start() {
     # Wine reads the cached screen resources; a full query makes the server re-probe its
     # outputs, so that the second monitor is seen (without it Wine finds only the first).
     DISPLAY=":$d" xrandr >/dev/null
-    if [ "$kind" = desktop ]; then start_desktop "$d" "$state"; fi
+    if [ "$kind" = desktop ]; then start_desktop "$d" "$state" "$name"; fi
   else
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$state/$kind.display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$state/$name.display" >/dev/null 2>&1 &
     pid=$!
-    d=$(read_display "$state/$kind.display" "$pid") || die "Xvfb did not start"
+    d=$(read_display "$state/$name.display" "$pid") || die "Xvfb did not start"
     wait_for_display "$d" "$pid" || die "Xvfb did not answer"
   fi
-  cat > "$state/$kind.env" <<ENV
+  cat > "$state/$name.env" <<ENV
 export DISPLAY=:$d
 export WINEPREFIX=$p
 export WINEDEBUG=$WINEDEBUG
@@ -278,13 +280,13 @@ export WINE64_LOADER='$WINE64_LOADER'
 export WINE64_SETARCH='$WINE64_SETARCH'
 export WINE32_LOADER='$WINE32_LOADER'
 export WINESERVER_CMD='$WINESERVER_CMD'
-export SCREENSHOT_WINESERVER_LOG='$state/$kind-wineserver.log'
+export SCREENSHOT_WINESERVER_LOG='$state/$name-wineserver.log'
 BENCH_XPID=$pid
 ENV
-  : > "$state/$kind-wineserver.log"
+  : > "$state/$name-wineserver.log"
   if [ "$kind" = desktop ]; then
-    echo "export SCREENSHOT_WM=openbox" >> "$state/$kind.env"
-    echo "BENCH_DESKTOP_PIDS='$DESKTOP_PIDS'" >> "$state/$kind.env"
+    echo "export SCREENSHOT_WM=openbox" >> "$state/$name.env"
+    echo "BENCH_DESKTOP_PIDS='$DESKTOP_PIDS'" >> "$state/$name.env"
   fi
   # A fresh wineserver that sees this display's monitor layout, started after the layout is
   # final and kept alive for speed. What it says goes to SCREENSHOT_WINESERVER_LOG: the tests
@@ -295,20 +297,20 @@ ENV
   # keep the output they were given open: reg's goes to a file.
   WINEPREFIX="$p" wineserver_cmd -k 2>/dev/null || true
   WINEPREFIX="$p" wineserver_cmd -w 2>/dev/null || true
-  local said="$state/$kind-setup.log"
-  ( . "$state/$kind.env"
+  local said="$state/$name-setup.log"
+  ( . "$state/$name.env"
     wineserver_cmd -p </dev/null >/dev/null 2>>"${SCREENSHOT_WINESERVER_LOG:-/dev/null}"
     if [ "$kind" != desktop ]; then
       wine_tool reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >"$said" 2>&1 ||
         { echo "(exit $?)" >>"$said"; exit 1; }
     fi
     wine_tool cmd /c exit 0 </dev/null >/dev/null 2>&1 || true ) ||
-    die "the $kind bench could not tell Wine to leave its windows unmanaged: $(tr '\r\n' '  ' <"$said")"
-  start_session "$kind" "$state"
+    die "the $name bench could not tell Wine to leave its windows unmanaged: $(tr '\r\n' '  ' <"$said")"
+  start_session "$name" "$state"
   local win32
-  win32=$(. "$state/$kind.env"; wine_probe_32)
-  echo "export SCREENSHOT_WIN32='${win32//\'/}'" >> "$state/$kind.env"
-  echo "$state/$kind.env"
+  win32=$(. "$state/$name.env"; wine_probe_32)
+  echo "export SCREENSHOT_WIN32='${win32//\'/}'" >> "$state/$name.env"
+  echo "$state/$name.env"
 }
 
 stop() {
@@ -368,7 +370,13 @@ ime_stop() {
 }
 
 cmd=${1:-}; kind=${2:-dual}
-case "$kind" in dual|desktop|large|single|no32) ;; *) die "kind is dual, desktop, large, single or no32" ;; esac
+# A kind, or a further bench of a kind: dual-2, desktop-3 (its own X server, prefix and files).
+case "$kind" in
+  dual|desktop|large|single|no32) ;;
+  dual-[0-9]*|desktop-[0-9]*|single-[0-9]*|no32-[0-9]*) ;;
+  dual-shared|desktop-shared|single-shared|no32-shared) ;;
+  *) die "kind is dual, desktop, large, single or no32 (dual-2 ... or dual-shared for a further bench of a kind)" ;;
+esac
 case "$cmd" in
   start) start "$kind" "${3:?state dir}" ;;
   stop) stop "$kind" "${3:?state dir}" ;;

@@ -42,7 +42,37 @@ bool CrackUrl(const std::wstring& url, CrackedUrl* out)
     out->host.assign(host.data(), parts.dwHostNameLength);
     out->path.assign(path.data(), parts.dwUrlPathLength);
     out->port = parts.nPort;
-    out->tls = parts.nPort == 443;
+    out->tls = parts.nScheme == INTERNET_SCHEME_HTTPS || parts.nPort == INTERNET_DEFAULT_HTTPS_PORT;
+    return true;
+}
+
+bool IsRedirectStatus(DWORD status)
+{
+    switch (status) {
+    case HTTP_STATUS_MOVED:
+    case HTTP_STATUS_REDIRECT:
+    case HTTP_STATUS_REDIRECT_METHOD:
+    case HTTP_STATUS_REDIRECT_KEEP_VERB:
+    case HTTP_STATUS_PERMANENT_REDIRECT: return true;
+    default: return false;
+    }
+}
+
+bool ResolveRedirect(const std::wstring& from, const std::wstring& location, std::wstring* to)
+{
+    if (location.empty()) return false;
+    std::vector<wchar_t> combined(kUrlChars);
+    DWORD length = kUrlChars;
+    // ICU_NO_ENCODE: the URL is canonicalised again when it is cracked.
+    if (!InternetCombineUrlW(from.c_str(), location.c_str(), combined.data(), &length, ICU_NO_ENCODE)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+        combined.assign(static_cast<size_t>(length) + 1, L'\0');
+        length = static_cast<DWORD>(combined.size());
+        if (!InternetCombineUrlW(from.c_str(), location.c_str(), combined.data(), &length, ICU_NO_ENCODE)) {
+            return false;
+        }
+    }
+    to->assign(combined.data(), length);
     return true;
 }
 

@@ -14,11 +14,18 @@ struct CrackedUrl {
     std::wstring host;
     std::wstring path;
     unsigned short port = 0;
-    bool tls = false;  // exactly when the port is 443, whatever the scheme
+    bool tls = false;  // the scheme is https or the port is 443 (with the scheme http too)
 };
 
 // InternetCanonicalizeUrlW (browser mode), then InternetCrackUrlW for host, path and port.
 bool CrackUrl(const std::wstring& url, CrackedUrl* out);
+
+// The statuses a redirect is followed for: 301, 302, 303, 307 and 308.
+bool IsRedirectStatus(DWORD status);
+
+// Where a redirect from `from` with the Location header `location` (absolute, or relative
+// to `from`) leads; false when the two do not make a URL.
+bool ResolveRedirect(const std::wstring& from, const std::wstring& location, std::wstring* to);
 
 // The request header block, one CR LF ended line per header, in a fixed order.
 // post adds "appid: " and "id: " (when not empty) and the JSON content type.
@@ -31,7 +38,10 @@ struct PostOutcome {
 };
 
 // GET over WinINet: true when HttpSendRequestW succeeds (within the send and receive
-// timeouts).
+// timeouts). Over TLS a redirect is followed only to another TLS address (at most
+// kMaxTlsRedirects of them): a redirect to plain http fails the GET before anything is sent
+// there.
+constexpr int kMaxTlsRedirects = 10;
 bool HttpGetWinInet(const std::wstring& url, DWORD timeout_ms);
 
 // POST over WinINet (Windows 10 and later): needs status 200 and the whole body.

@@ -11,6 +11,8 @@
 namespace velloc {
 namespace {
 
+constexpr size_t kLocationChars = 2084;
+
 // Closes the request, connection and session handles in that order.
 struct InetHandles {
     HINTERNET session = nullptr;
@@ -73,26 +75,56 @@ void SetRequestTimeouts(HINTERNET request, DWORD timeout_ms, bool warn)
     }
 }
 
+// After a request sent without following redirects: the URL its redirect leads to, or
+// false when the answer is no redirect.
+bool RedirectTarget(HINTERNET request, const std::wstring& from, std::wstring* to)
+{
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    if (!HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
+        !IsRedirectStatus(status)) {
+        return false;
+    }
+    std::wstring location(kLocationChars, L'\0');
+    DWORD location_size = static_cast<DWORD>(location.size() * sizeof(wchar_t));
+    if (!HttpQueryInfoW(request, HTTP_QUERY_LOCATION, &location[0], &location_size, nullptr)) return false;
+    location.resize(location_size / sizeof(wchar_t));
+    return ResolveRedirect(from, location, to);
+}
+
 }  // namespace
 
 bool HttpGetWinInet(const std::wstring& url_text, DWORD timeout_ms)
 {
-    CrackedUrl url;
-    if (!CrackUrl(url_text, &url)) return false;
-    const std::wstring headers = BuildHeaders(url.host, kWinInetUserAgent, false, L"", L"");
-    InetHandles h;
-    if (!OpenAndConnect(url, &h)) return false;
-    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_NO_UI;
-    if (url.tls) {
-        flags |= INTERNET_FLAG_SECURE | INTERNET_FLAG_CACHE_IF_NET_FAIL | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP |
-                 INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS | INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_CACHE_ASYNC;
+    std::wstring next = url_text;
+    for (int redirects = 0;; ++redirects) {
+        CrackedUrl url;
+        if (!CrackUrl(next, &url)) return false;
+        // Only the first request may be in clear: a redirect from TLS leads to TLS or nowhere.
+        if (redirects > 0 && !url.tls) return false;
+        const std::wstring headers = BuildHeaders(url.host, kWinInetUserAgent, false, L"", L"");
+        InetHandles h;
+        if (!OpenAndConnect(url, &h)) return false;
+        DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_NO_UI;
+        if (url.tls) {
+            // Redirects are followed here rather than by the stack: not every WinINet refuses
+            // one from TLS to plain http (Wine's follows it in clear, whatever the flags say).
+            flags |= INTERNET_FLAG_SECURE | INTERNET_FLAG_CACHE_IF_NET_FAIL | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS |
+                     INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_CACHE_ASYNC | INTERNET_FLAG_NO_AUTO_REDIRECT;
+        }
+        h.request = HttpOpenRequestW(h.connection, L"GET", url.path.c_str(), nullptr, nullptr, nullptr, flags, 0);
+        if (h.request == nullptr) return false;
+        // Without a limit a server that accepts and never answers would hold the installer for
+        // good (Wine's WinINet waits forever); the GET gets the POST's limits.
+        SetRequestTimeouts(h.request, timeout_ms, false);
+        if (!HttpSendRequestW(h.request, headers.c_str(), static_cast<DWORD>(headers.size()), nullptr, 0)) {
+            return false;
+        }
+        std::wstring target;
+        if (!url.tls || !RedirectTarget(h.request, next, &target)) return true;
+        if (redirects == kMaxTlsRedirects) return false;
+        next = target;
     }
-    h.request = HttpOpenRequestW(h.connection, L"GET", url.path.c_str(), nullptr, nullptr, nullptr, flags, 0);
-    if (h.request == nullptr) return false;
-    // Without a limit a server that accepts and never answers would hold the installer for
-    // good (Wine's WinINet waits forever); the GET gets the POST's limits.
-    SetRequestTimeouts(h.request, timeout_ms, false);
-    return HttpSendRequestW(h.request, headers.c_str(), static_cast<DWORD>(headers.size()), nullptr, 0) != FALSE;
 }
 
 bool HttpPostWinInet(const std::wstring& app_id, const std::wstring& id, const std::wstring& url_text,

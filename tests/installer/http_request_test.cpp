@@ -1,4 +1,5 @@
-// The request header block, line for line, and URL cracking with its TLS rule.
+// The request header block, line for line, URL cracking with its TLS rule, and where a
+// redirect leads.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,8 +58,9 @@ TEST(CrackUrl, HostPathPortAndTls)
         {L"http://127.0.0.1:8080/a/b?c=1", L"127.0.0.1", L"/a/b?c=1", 8080, false},
         {L"http://example.test/", L"example.test", L"/", 80, false},
         {L"https://example.test/x", L"example.test", L"/x", 443, true},
-        {L"http://example.test:443/x", L"example.test", L"/x", 443, true},      // TLS by port
-        {L"https://example.test:8443/x", L"example.test", L"/x", 8443, false},  // clear by port
+        {L"http://example.test:443/x", L"example.test", L"/x", 443, true},     // TLS by port
+        {L"https://example.test:8443/x", L"example.test", L"/x", 8443, true},  // TLS by scheme
+        {L"HTTPS://example.test:80/x", L"example.test", L"/x", 80, true},
         {L"HTTP://Example.Test:81", L"Example.Test", L"/", 81, false},
     };
     for (const auto& c : cases) {
@@ -69,6 +71,33 @@ TEST(CrackUrl, HostPathPortAndTls)
         EXPECT_EQ(url.port, c.port) << c.url;
         EXPECT_EQ(url.tls, c.tls) << c.url;
     }
+}
+
+TEST(Redirect, LocationsResolveAgainstTheUrlTheyCameFrom)
+{
+    const struct {
+        const wchar_t* location;
+        const wchar_t* to;
+        bool tls;
+    } cases[] = {
+        {L"https://other.test/y", L"https://other.test/y", true},
+        {L"/landed?a=1", L"https://example.test:8443/landed?a=1", true},
+        {L"landed", L"https://example.test:8443/dir/landed", true},
+        {L"//other.test:9443/y", L"https://other.test:9443/y", true},
+        {L"http://example.test:8443/y", L"http://example.test:8443/y", false},
+        {L"HTTP://example.test/y", L"http://example.test/y", false},
+        {L"http://example.test:443/y", L"http://example.test:443/y", true},
+    };
+    for (const auto& c : cases) {
+        std::wstring to;
+        ASSERT_TRUE(velloc::ResolveRedirect(L"https://example.test:8443/dir/page", c.location, &to)) << c.location;
+        EXPECT_EQ(to, c.to) << c.location;
+        velloc::CrackedUrl url;
+        ASSERT_TRUE(velloc::CrackUrl(to, &url)) << to;
+        EXPECT_EQ(url.tls, c.tls) << to;
+    }
+    std::wstring to;
+    EXPECT_FALSE(velloc::ResolveRedirect(L"https://example.test/", L"", &to));
 }
 
 TEST(CrackUrl, RejectsWhatIsNoUrl)

@@ -1,10 +1,12 @@
 """Pieces the installer tests are made of: the Wine bench, silent test installers that call
-Velloc and write $R0 to a file, a recording HTTP server on 127.0.0.1, a TLS handshake
-listener, and a reader for the property store block of a shortcut file."""
+Velloc and write $R0 to a file, a recording HTTP server on 127.0.0.1 (also over TLS, with a
+certificate of its own), a TLS handshake listener, and a reader for the property store block
+of a shortcut file."""
 
 import os
 import re
 import socket
+import ssl
 import struct
 import subprocess
 import threading
@@ -279,11 +281,15 @@ def listen_on_loopback(port, backlog):
 
 class RecordingHttpServer:
     """An HTTP/1.1 server on 127.0.0.1 that records every request and answers by the first
-    route whose prefix the path starts with: bytes to send (then close), or SILENT."""
+    route whose prefix the path starts with: bytes to send (then close), or SILENT. It counts
+    the connections it accepted, requests made on them or not."""
+
+    scheme = "http"
 
     def __init__(self, routes, port=0):
         self.routes = routes
         self.exchanges = []
+        self.connections = 0
         self._lock = threading.Lock()
         self._stop = threading.Event()
         self._sock = listen_on_loopback(port, 16)
@@ -292,7 +298,7 @@ class RecordingHttpServer:
         self._thread.start()
 
     def url(self, path):
-        return "http://%s:%d%s" % (LOOPBACK, self.port, path)
+        return "%s://%s:%d%s" % (self.scheme, LOOPBACK, self.port, path)
 
     def close(self):
         self._stop.set()
@@ -311,9 +317,19 @@ class RecordingHttpServer:
                 continue
             except OSError:
                 return
+            with self._lock:
+                self.connections += 1
             threading.Thread(target=self._handle, args=(conn,), daemon=True).start()
 
+    def _secure(self, conn):
+        """The connection as requests are read from it (over TLS: after the handshake), or
+        None when it cannot be."""
+        return conn
+
     def _handle(self, conn):
+        conn = self._secure(conn)
+        if conn is None:
+            return
         conn.settimeout(0.2)
         data = b""
         deadline = time.monotonic() + 30
@@ -375,14 +391,60 @@ class RecordingHttpServer:
             conn.close()
 
 
+class TlsHttpServer(RecordingHttpServer):
+    """The recording server over TLS with the certificate and key of certificate (a
+    TestCertificate)."""
+
+    scheme = "https"
+
+    def __init__(self, routes, certificate, port=0):
+        self._context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self._context.load_cert_chain(certificate.pem, certificate.key)
+        super().__init__(routes, port)
+
+    def _secure(self, conn):
+        conn.settimeout(10)
+        try:
+            return self._context.wrap_socket(conn, server_side=True)
+        except (ssl.SSLError, OSError):
+            conn.close()
+            return None
+
+
+class TestCertificate:
+    """A self-signed certificate for 127.0.0.1 (PEM, DER and its key in folder/name.*), made
+    by openssl once and kept. The address is named twice: Wine's check of the server's name
+    compares it with the DNS names alone, Windows with the IP address."""
+
+    def __init__(self, folder, name):
+        self.pem = os.path.join(folder, name + ".pem")
+        self.key = os.path.join(folder, name + ".key")
+        self.der = os.path.join(folder, name + ".der")
+        if all(os.path.exists(p) for p in (self.pem, self.key, self.der)):
+            return
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "3650",
+                        "-keyout", self.key, "-out", self.pem, "-subj", "/CN=127.0.0.1",
+                        "-addext", "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1",
+                        "-addext", "basicConstraints=critical,CA:TRUE"],
+                       check=True, capture_output=True, timeout=60)
+        subprocess.run(["openssl", "x509", "-in", self.pem, "-outform", "der", "-out", self.der],
+                       check=True, capture_output=True, timeout=60)
+
+
+def redirect(location):
+    return ("HTTP/1.1 302 Found\r\nLocation: %s\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+            % location).encode()
+
+
 class HandshakeListener:
     """Accepts connections on 127.0.0.1:port and keeps the first bytes each client sends."""
 
-    def __init__(self, port):
+    def __init__(self, port=0):
         self.first_bytes = []
         self._lock = threading.Lock()
         self._stop = threading.Event()
         self._sock = listen_on_loopback(port, 8)
+        self.port = self._sock.getsockname()[1]
         self._thread = threading.Thread(target=self._serve, daemon=True)
         self._thread.start()
 

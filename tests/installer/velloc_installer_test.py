@@ -25,8 +25,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from velloc_harness import (EMPTY, SENTINEL, SILENT, Bench, Call, HandshakeListener,  # noqa: E402
-                            LOOPBACK, Raw, RecordingHttpServer, TestInstaller, closed_port,
-                            link_app_user_model_id, response, wait_for, windows_path)
+                            LOOPBACK, Raw, RecordingHttpServer, TestCertificate, TestInstaller,
+                            TlsHttpServer, closed_port, link_app_user_model_id, redirect,
+                            response, wait_for, windows_path)
 
 ARGS = None
 SKIPPED = 77  # CTest's SKIP_RETURN_CODE for these tests
@@ -109,10 +110,22 @@ class HttpRequests(unittest.TestCase):
             ("/short", response(200, b"x" * 90, content_length=100)),
             ("/silent", SILENT),
         ])
+        # Over TLS on a port other than 443, with a certificate the bench's user trusts; a
+        # second server's certificate is trusted by no one.
+        certificate = TestCertificate(work_dir(), "velloc_tls")
+        r = cls.bench.run([ARGS.probe, "trust", windows_path(certificate.der)])
+        if r.returncode != 0:
+            raise RuntimeError("probe trust " + cls.bench.why_failed(r))
         try:
-            cls.clear = RecordingHttpServer([], port=8443)
+            cls.tls_server = TlsHttpServer([], certificate, port=8443)
         except OSError:  # 8443 taken: any port but 443 shows the same rule
-            cls.clear = RecordingHttpServer([])
+            cls.tls_server = TlsHttpServer([], certificate)
+        for v in ("win10", "win7"):
+            cls.tls_server.routes += [
+                ("/to-plain/" + v, redirect(cls.server.url("/after-tls/" + v))),
+                ("/to-tls/" + v, redirect(cls.tls_server.url("/landed/" + v))),
+            ]
+        cls.untrusted = TlsHttpServer([], TestCertificate(work_dir(), "velloc_untrusted"))
         cls.closed = closed_port()
         try:
             cls.tls = HandshakeListener(443)
@@ -145,13 +158,14 @@ class HttpRequests(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.server.close()
-        cls.clear.close()
+        cls.tls_server.close()
+        cls.untrusted.close()
         if cls.tls is not None:
             cls.tls.close()
 
     @classmethod
     def steps(cls, v):
-        s, clear = cls.server, cls.clear
+        s, tls, untrusted = cls.server, cls.tls_server, cls.untrusted
         p = "/%s" % v
         return [
             Call("get", "SendGetHttp", [s.url(p + "/get")]),
@@ -162,15 +176,18 @@ class HttpRequests(unittest.TestCase):
             Call("get_empty", "SendGetHttp", [""]),
             Call("get_junk", "SendGetHttp", ["\u622a\u56fe://\u00fc\u00fc"]),
             Call("get_nonascii", "SendGetHttp", [s.url(p + "/\u00fc\u622a")]),
-            Call("get_clear", "SendGetHttp", ["https://%s:%d%s/clear-get" % (LOOPBACK, clear.port, p)]),
+            Call("get_tls", "SendGetHttp", [tls.url(p + "/tls-get")]),
+            Call("get_tls_to_plain", "SendGetHttp", [tls.url("/to-plain" + p)]),
+            Call("get_tls_to_tls", "SendGetHttp", [tls.url("/to-tls" + p)]),
+            Call("get_untrusted", "SendGetHttp", [untrusted.url(p + "/get")]),
             Call("post_200", "SendPostHttp", [JSON_BODY, s.url("/status/200" + p)]),
             Call("post_201", "SendPostHttp", ["{}", s.url("/status/201" + p)]),
             Call("post_404", "SendPostHttp", ["{}", s.url("/status/404" + p)]),
             Call("post_short", "SendPostHttp", ["{}", s.url("/short" + p)]),
             Call("post_long_body", "SendPostHttp", ["\u00e9" * 300, s.url(p + "/long-body")]),
             Call("post_long_url", "SendPostHttp", ["{}", padded_url(s.url(p + "/pcut/"), 300)]),
-            Call("post_clear", "SendPostHttp",
-                 ["{}", "https://%s:%d%s/clear-post" % (LOOPBACK, clear.port, p)]),
+            Call("post_tls", "SendPostHttp", [JSON_BODY, tls.url(p + "/tls-post")]),
+            Call("post_untrusted", "SendPostHttp", ["{}", untrusted.url(p + "/post")]),
             Call("post_closed", "SendPostHttp", ["{}", "http://%s:%d/" % (LOOPBACK, cls.closed)]),
             Call("post_empty_url", "SendPostHttp", ["{}", ""]),
             Call("post_silent", "SendPostHttp", ["{}", s.url("/silent" + p)]),
@@ -307,13 +324,33 @@ class HttpRequests(unittest.TestCase):
                 self.assertGreaterEqual(r.ms, self.TIMEOUT_MS - 500)
                 self.assertLess(r.ms, 2 * self.TIMEOUT_MS + 1500)
 
-    def test_https_on_another_port_is_sent_in_clear(self):
+    def test_https_on_another_port_goes_over_tls(self):
         for v in ("win10", "win7"):
             with self.subTest(v):
-                self.assertEqual(self.outcomes[v]["get_clear"].r0, "1")
-                self.assertEqual(self.outcomes[v]["post_clear"].r0, "1")
-                self.assertEqual(len(self.clear.requests("/%s/clear-get" % v)), 1)
-                self.assertEqual(len(self.clear.requests("/%s/clear-post" % v)), 1)
+                self.assertEqual(self.outcomes[v]["get_tls"].r0, "1")
+                self.assertEqual(len(self.tls_server.requests("/%s/tls-get" % v)), 1)
+                self.assertEqual(self.outcomes[v]["post_tls"].r0, "1")
+                posts = self.tls_server.requests("/%s/tls-post" % v)
+                self.assertEqual([e.body for e in posts], [JSON_BODY.encode("utf-8")])
+
+    def test_a_tls_get_follows_a_redirect_to_tls_and_never_one_to_plain_http(self):
+        for v in ("win10", "win7"):
+            with self.subTest(v):
+                self.assertEqual(len(self.tls_server.requests("/to-plain/" + v)), 1)
+                self.assertEqual(self.outcomes[v]["get_tls_to_plain"].r0, "0")
+                self.assertEqual(self.server.requests("/after-tls/" + v), [])
+                self.assertEqual(len(self.tls_server.requests("/to-tls/" + v)), 1)
+                self.assertEqual(self.outcomes[v]["get_tls_to_tls"].r0, "1")
+                self.assertEqual(len(self.tls_server.requests("/landed/" + v)), 1)
+
+    def test_a_certificate_nobody_trusts_fails_before_anything_is_sent(self):
+        for v in ("win10", "win7"):
+            for label in ("get_untrusted", "post_untrusted"):
+                with self.subTest(version=v, call=label):
+                    self.assertEqual(self.outcomes[v][label].r0, "0")
+        # Reached (each call connected), and not one request sent over the connection.
+        self.assertGreaterEqual(self.untrusted.connections, 4)
+        self.assertEqual(self.untrusted.requests(), [])
 
     def test_port_443_starts_a_tls_handshake_whatever_the_scheme(self):
         if self.tls is None:

@@ -1,16 +1,19 @@
 // Reads back what the installer tests cannot see from Linux: a shortcut through the shell
 // (target, working directory, application user model id through the property store), the
-// user's shell folders, and the Windows version query of the plug-in.
+// user's shell folders, and the Windows version query of the plug-in; and it makes the test
+// TLS server's certificate a trusted root of the bench's user.
 //
 //   velloc_probe lnk <path.lnk>   target=, workdir=, aumid= or aumid_hr=
 //   velloc_probe folders          appdata=, localappdata=, programs= (Windows<TAB>Unix path)
 //   velloc_probe version          major.minor.build as the plug-in reads it
+//   velloc_probe trust <cert.der> the certificate added to the current user's root store
 // Output is UTF-8, one key=value per line.
 #include <windows.h>
 #include <objbase.h>
 #include <propkey.h>
 #include <propsys.h>
 #include <shlobj.h>
+#include <wincrypt.h>
 
 #include <cstdio>
 #include <cstring>
@@ -103,6 +106,24 @@ int Link(const wchar_t* path)
     return 0;
 }
 
+// The certificate (DER) added to the current user's root store, replacing an equal one.
+int Trust(const wchar_t* path)
+{
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    std::string der(65536, '\0');
+    DWORD read = 0;
+    const BOOL ok = ReadFile(file, &der[0], static_cast<DWORD>(der.size()), &read, nullptr);
+    CloseHandle(file);
+    if (!ok || read == 0) return 1;
+    if (!CertAddEncodedCertificateToSystemStoreW(L"Root", reinterpret_cast<const BYTE*>(der.data()), read)) {
+        std::printf("trust_error=%lu\n", GetLastError());
+        return 1;
+    }
+    std::printf("trusted=1\n");
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -114,6 +135,7 @@ int wmain(int argc, wchar_t** argv)
         std::printf("version=%lu.%lu.%lu\n", v.major, v.minor, v.build);
         return 0;
     }
-    std::fprintf(stderr, "usage: velloc_probe lnk PATH | folders | version\n");
+    if (argc >= 3 && std::wcscmp(argv[1], L"trust") == 0) return Trust(argv[2]);
+    std::fprintf(stderr, "usage: velloc_probe lnk PATH | folders | version | trust CERT\n");
     return 2;
 }
