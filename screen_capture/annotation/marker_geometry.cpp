@@ -1,0 +1,129 @@
+#include "marker_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The tail's base is this part of the diameter wide: thin beside the disc, and still a
+// visible wedge on the smallest one.
+constexpr float kTailBase = 0.25f;
+// The number's em against the diameter, and the width a long number is shrunk to.
+constexpr float kFaceOfDiameter = 0.55f;
+constexpr float kTextWidthOfDiameter = 0.78f;
+constexpr float kTailHitSlack = kMarkerTailHitWidth / 2;
+// Corners of the circle in the outline.
+constexpr int kCircleSteps = 96;
+constexpr double kTwoPi = 6.283185307179586;
+
+float Distance(MarkerPoint a, MarkerPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Distance from p to the segment a-b.
+float DistanceToSegment(MarkerPoint p, MarkerPoint a, MarkerPoint b)
+{
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float length2 = dx * dx + dy * dy;
+    float t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    return Distance(p, MarkerPoint{a.x + t * dx, a.y + t * dy});
+}
+
+// Which side of the line a-b the point is on (the sign of the cross product).
+float Side(MarkerPoint p, MarkerPoint a, MarkerPoint b)
+{
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+bool InTriangle(MarkerPoint p, const std::array<MarkerPoint, 3>& t)
+{
+    const float s0 = Side(p, t[0], t[1]), s1 = Side(p, t[1], t[2]), s2 = Side(p, t[2], t[0]);
+    return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+}
+
+// Relative luminance of an sRGB byte's channel with the plain 2.4 power, as the perceptual
+// contrast below expects.
+double Linear(uint8_t c) { return std::pow(c / 255.0, 2.4); }
+
+double Luminance(Colour c)
+{
+    return 0.2126729 * Linear(RedOf(c)) + 0.7151522 * Linear(GreenOf(c)) + 0.0721750 * Linear(BlueOf(c));
+}
+
+// The lightness contrast of text on a background (APCA, 0.0.98G): larger reads better. The
+// ratio of WCAG 2 would put black on the palette's saturated red, where white reads better.
+double TextContrast(double text, double background)
+{
+    auto clampBlack = [](double y) { return y < 0.022 ? y + std::pow(0.022 - y, 1.414) : y; };
+    text = clampBlack(text);
+    background = clampBlack(background);
+    if (background > text) {
+        const double c = (std::pow(background, 0.56) - std::pow(text, 0.57)) * 1.14;
+        return c < 0.1 ? 0 : c - 0.027;
+    }
+    const double c = (std::pow(background, 0.65) - std::pow(text, 0.62)) * 1.14;
+    return c > -0.1 ? 0 : 0.027 - c;
+}
+
+}  // namespace
+
+int MarkerDiameter(int penSize, float scale)
+{
+    return static_cast<int>(static_cast<float>(ByPenSize(penSize, 22, 30, 40)) * scale);
+}
+
+MarkerShape MarkerShapeFor(POINT centre, POINT tailEnd, int penSize, float scale)
+{
+    MarkerShape s{};
+    s.centre = MarkerPoint{static_cast<float>(centre.x), static_cast<float>(centre.y)};
+    s.radius = static_cast<float>(MarkerDiameter(penSize, scale)) / 2;
+    const MarkerPoint end{static_cast<float>(tailEnd.x), static_cast<float>(tailEnd.y)};
+    const float length = Distance(s.centre, end);
+    s.hasTail = length > s.radius;
+    auto onCircle = [&](double angle) {
+        return MarkerPoint{s.centre.x + s.radius * static_cast<float>(std::cos(angle)),
+                           s.centre.y + s.radius * static_cast<float>(std::sin(angle))};
+    };
+    if (!s.hasTail) {
+        s.tail = {s.centre, s.centre, s.centre};
+        for (int i = 0; i < kCircleSteps; ++i) s.outline.push_back(onCircle(kTwoPi * i / kCircleSteps));
+        return s;
+    }
+    // The base ends on the circle at the angles whose chord is the base's width: half the base
+    // is a quarter of the radius.
+    const double towards = std::atan2(end.y - s.centre.y, end.x - s.centre.x);
+    const double spread = std::asin(kTailBase);
+    s.tail = {onCircle(towards + spread), end, onCircle(towards - spread)};
+    // Round the circle the long way from one base end to the other, then out to the point.
+    const double arc = kTwoPi - 2 * spread;
+    const int steps = static_cast<int>(std::ceil(kCircleSteps * arc / kTwoPi));
+    for (int i = 0; i <= steps; ++i) s.outline.push_back(onCircle(towards + spread + arc * i / steps));
+    s.outline.push_back(end);
+    return s;
+}
+
+bool MarkerHits(const MarkerShape& shape, POINT p)
+{
+    const MarkerPoint q{static_cast<float>(p.x), static_cast<float>(p.y)};
+    if (Distance(q, shape.centre) <= shape.radius) return true;
+    if (!shape.hasTail) return false;
+    if (InTriangle(q, shape.tail)) return true;
+    return DistanceToSegment(q, shape.tail[0], shape.tail[1]) <= kTailHitSlack ||
+           DistanceToSegment(q, shape.tail[1], shape.tail[2]) <= kTailHitSlack;
+}
+
+int MarkerReach(int penSize, float scale)
+{
+    return (MarkerDiameter(penSize, scale) + 1) / 2 + static_cast<int>(kTailHitSlack) + 2;
+}
+
+float MarkerFaceSize(int diameter) { return static_cast<float>(diameter) * kFaceOfDiameter; }
+
+float MarkerTextWidthLimit(int diameter) { return static_cast<float>(diameter) * kTextWidthOfDiameter; }
+
+bool MarkerNumberInBlack(Colour disc)
+{
+    const double background = Luminance(disc);
+    return TextContrast(0.0, background) > TextContrast(1.0, background);
+}
+
+Colour MarkerNumberColour(Colour disc) { return MarkerNumberInBlack(disc) ? 0xFF000000u : 0xFFFFFFFFu; }
