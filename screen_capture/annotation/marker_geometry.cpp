@@ -28,6 +28,12 @@ float DistanceToSegment(MarkerPoint p, MarkerPoint a, MarkerPoint b)
     return Distance(p, MarkerPoint{a.x + t * dx, a.y + t * dy});
 }
 
+MarkerPoint OnCircle(MarkerPoint centre, float radius, double angle)
+{
+    return MarkerPoint{centre.x + radius * static_cast<float>(std::cos(angle)),
+                       centre.y + radius * static_cast<float>(std::sin(angle))};
+}
+
 // Which side of the line a-b the point is on (the sign of the cross product).
 float Side(MarkerPoint p, MarkerPoint a, MarkerPoint b)
 {
@@ -79,26 +85,52 @@ MarkerShape MarkerShapeFor(POINT centre, POINT tailEnd, int penSize, float scale
     const MarkerPoint end{static_cast<float>(tailEnd.x), static_cast<float>(tailEnd.y)};
     const float length = Distance(s.centre, end);
     s.hasTail = length > s.radius;
-    auto onCircle = [&](double angle) {
-        return MarkerPoint{s.centre.x + s.radius * static_cast<float>(std::cos(angle)),
-                           s.centre.y + s.radius * static_cast<float>(std::sin(angle))};
-    };
     if (!s.hasTail) {
         s.tail = {s.centre, s.centre, s.centre};
-        for (int i = 0; i < kCircleSteps; ++i) s.outline.push_back(onCircle(kTwoPi * i / kCircleSteps));
         return s;
     }
     // The base ends on the circle at the angles whose chord is the base's width: half the base
     // is a quarter of the radius.
     const double towards = std::atan2(end.y - s.centre.y, end.x - s.centre.x);
     const double spread = std::asin(kTailBase);
-    s.tail = {onCircle(towards + spread), end, onCircle(towards - spread)};
-    // Round the circle the long way from one base end to the other, then out to the point.
-    const double arc = kTwoPi - 2 * spread;
-    const int steps = static_cast<int>(std::ceil(kCircleSteps * arc / kTwoPi));
-    for (int i = 0; i <= steps; ++i) s.outline.push_back(onCircle(towards + spread + arc * i / steps));
-    s.outline.push_back(end);
+    s.tail = {OnCircle(s.centre, s.radius, towards + spread), end, OnCircle(s.centre, s.radius, towards - spread)};
     return s;
+}
+
+std::vector<MarkerPoint> CirclePolygon(MarkerPoint centre, float radius)
+{
+    std::vector<MarkerPoint> circle;
+    circle.reserve(kCircleSteps);
+    for (int i = 0; i < kCircleSteps; ++i) circle.push_back(OnCircle(centre, radius, kTwoPi * i / kCircleSteps));
+    return circle;
+}
+
+std::vector<MarkerPoint> GrownTail(const MarkerShape& shape, float by)
+{
+    std::vector<MarkerPoint> out;
+    if (!shape.hasTail) return out;
+    const auto& v = shape.tail;
+    const MarkerPoint middle{(v[0].x + v[1].x + v[2].x) / 3, (v[0].y + v[1].y + v[2].y) / 3};
+    // The outward normal of the edge from a to b, as an angle.
+    auto outward = [&](MarkerPoint a, MarkerPoint b) {
+        double nx = b.y - a.y, ny = a.x - b.x;
+        if (nx * ((a.x + b.x) / 2 - middle.x) + ny * ((a.y + b.y) / 2 - middle.y) < 0) nx = -nx, ny = -ny;
+        return std::atan2(ny, nx);
+    };
+    // Around each corner, an arc from the normal of the edge before it to the normal of the one
+    // after it; the straight edges between the arcs are the edges moved out.
+    for (size_t i = 0; i < 3; ++i) {
+        const MarkerPoint& before = v[(i + 2) % 3];
+        const MarkerPoint& corner = v[i];
+        const MarkerPoint& after = v[(i + 1) % 3];
+        const double from = outward(before, corner);
+        double turn = outward(corner, after) - from;
+        while (turn > kTwoPi / 2) turn -= kTwoPi;
+        while (turn <= -kTwoPi / 2) turn += kTwoPi;
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(turn) / (kTwoPi / 16))));
+        for (int k = 0; k <= steps; ++k) out.push_back(OnCircle(corner, by, from + turn * k / steps));
+    }
+    return out;
 }
 
 bool MarkerHits(const MarkerShape& shape, POINT p)

@@ -21,16 +21,21 @@ struct MarkerPoint {
 
 // The marker's outline. The tail is a triangle whose base ends lie on the disc's edge, a
 // quarter of the diameter apart, and whose point is the tail's end; there is a tail only when
-// that end lies outside the disc. `outline` is the disc and the tail as one polygon, the circle
-// in steps fine enough (a 96-gon) that no one sees its corners, whichever GDI+ draws it.
+// that end lies outside the disc.
 struct MarkerShape {
     MarkerPoint centre;
     float radius;
     bool hasTail;
     std::array<MarkerPoint, 3> tail;  // base end, tail's end, base end
-    std::vector<MarkerPoint> outline;
 };
 MarkerShape MarkerShapeFor(POINT centre, POINT tailEnd, int penSize, float scale);
+
+// A circle as a polygon in steps fine enough (a 96-gon) that no one sees its corners, whichever
+// GDI+ draws it (some flatten a drawn ellipse into a few straight sides).
+std::vector<MarkerPoint> CirclePolygon(MarkerPoint centre, float radius);
+// The tail grown by `by` on every side, its corners rounded: what the hit test takes as the
+// tail, for the id map.
+std::vector<MarkerPoint> GrownTail(const MarkerShape& shape, float by);
 
 // The tail's outline is this wide in the id map: its point is too thin to hit exactly.
 constexpr float kMarkerTailHitWidth = 4.0f;

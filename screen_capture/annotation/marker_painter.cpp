@@ -5,20 +5,34 @@
 #include <gdiplus.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 using namespace Gdiplus;
 
 namespace {
 
+// Sprites kept at most; beyond it they are drawn anew as needed (a few hundred markers of
+// each size fit).
+constexpr size_t kSpriteBytes = 8u << 20;
+// Empty pixels around a sprite's disc, for the smoothing of its edge.
+constexpr int kSpriteMargin = 2;
+
 Color Opaque(Colour c) { return Color(static_cast<ARGB>(ToGdiplusArgb(WithAlpha(c, 255)))); }
 
-PointF ToPointF(MarkerPoint p) { return PointF(p.x, p.y); }
+std::vector<PointF> ToPointsF(const std::vector<MarkerPoint>& points)
+{
+    std::vector<PointF> out;
+    out.reserve(points.size());
+    for (const MarkerPoint& p : points) out.emplace_back(p.x, p.y);
+    return out;
+}
+
+void FillPoints(Graphics& g, const Brush& brush, const std::vector<MarkerPoint>& points)
+{
+    const std::vector<PointF> p = ToPointsF(points);
+    g.FillPolygon(&brush, p.data(), static_cast<INT>(p.size()), FillModeWinding);
+}
 
 // The bold face the numbers are drawn in: the first of these the system has (Windows has
 // Arial; Wine finds its own or the system's sans serif faces). Looked up once: the answer does
@@ -43,117 +57,140 @@ std::unique_ptr<FontFamily> NumberFace()
     return std::unique_ptr<FontFamily>(FontFamily::GenericSansSerif()->Clone());
 }
 
-// Where the number's ink lies when it is drawn with its origin at (0, 0): the middle of the
-// pixels it covers at least half, and their width.
-struct Ink {
-    float x = 0, y = 0, width = 0;
+// A text drawn aside, smoothed, in premultiplied pixels, and the box of the pixels it covers
+// at least half (its ink; empty when it covers none).
+struct DrawnText {
+    INT width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    RECT ink{0, 0, -1, -1};
+    float InkWidth() const { return static_cast<float>(ink.right - ink.left + 1); }
 };
 
-Ink MeasureInk(const std::wstring& text, const FontFamily& family, float em)
+DrawnText DrawAside(const std::wstring& text, const FontFamily& family, float em, Colour colour)
 {
-    const INT w = static_cast<INT>(em * static_cast<float>(text.size() + 1)) + 8;
-    const INT h = static_cast<INT>(em * 2) + 8;
-    constexpr INT kMargin = 4;
-    Bitmap scratch(w, h, PixelFormat32bppPARGB);
+    DrawnText t;
+    t.width = static_cast<INT>(em * static_cast<float>(text.size() + 1)) + 8;
+    t.height = static_cast<INT>(em * 2) + 8;
+    t.pixels.assign(static_cast<size_t>(t.width) * t.height, 0);
     {
-        Graphics g(&scratch);
+        Bitmap aside(t.width, t.height, t.width * 4, PixelFormat32bppPARGB, reinterpret_cast<BYTE*>(t.pixels.data()));
+        Graphics g(&aside);
         g.SetTextRenderingHint(TextRenderingHintAntiAlias);
         Font font(&family, em, FontStyleBold, UnitPixel);
-        SolidBrush black(Color(255, 0, 0, 0));
-        g.DrawString(text.c_str(), static_cast<INT>(text.size()), &font, PointF(kMargin, kMargin),
-                     StringFormat::GenericTypographic(), &black);
+        SolidBrush brush(Opaque(colour));
+        g.DrawString(text.c_str(), static_cast<INT>(text.size()), &font, PointF(4, 4),
+                     StringFormat::GenericTypographic(), &brush);
     }
-    BitmapData data{};
-    Rect all(0, 0, w, h);
-    if (scratch.LockBits(&all, ImageLockModeRead, PixelFormat32bppPARGB, &data) != Ok) return Ink{};
-    INT left = w, top = h, right = -1, bottom = -1;
-    for (INT y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(data.Scan0) + y * data.Stride);
-        for (INT x = 0; x < w; ++x) {
-            if ((row[x] >> 24) < 0x80) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
+    for (INT y = 0; y < t.height; ++y) {
+        for (INT x = 0; x < t.width; ++x) {
+            if ((t.pixels[static_cast<size_t>(y) * t.width + x] >> 24) < 0x80) continue;
+            if (t.ink.right < t.ink.left) t.ink = RECT{x, y, x, y};
+            t.ink = RECT{std::min<LONG>(t.ink.left, x), std::min<LONG>(t.ink.top, y), std::max<LONG>(t.ink.right, x),
+                         std::max<LONG>(t.ink.bottom, y)};
         }
     }
-    scratch.UnlockBits(&data);
-    if (right < 0) return Ink{};
-    return Ink{(left + right) / 2.0f - kMargin, (top + bottom) / 2.0f - kMargin, static_cast<float>(right - left + 1)};
+    return t;
 }
 
-// How a number is drawn on a disc of a diameter: its face size, and its origin from the disc's
-// centre. Measured once for each number and diameter (a few hundred at most): drawing the
-// text aside and reading its pixels back costs more than drawing the marker.
-struct NumberLayout {
-    float em = 0;
-    PointF offset;
-    bool ink = false;
-};
-
-const NumberLayout& LayoutOf(const std::wstring& text, int diameter, const FontFamily& family)
-{
-    // The painters run on the thread of the windows only.
-    static std::map<std::pair<std::wstring, int>, NumberLayout> layouts;
-    auto found = layouts.find({text, diameter});
-    if (found != layouts.end()) return found->second;
-    NumberLayout layout;
-    layout.em = MarkerFaceSize(diameter);
-    Ink ink = MeasureInk(text, family, layout.em);
-    const float limit = MarkerTextWidthLimit(diameter);
-    // Hinted glyphs do not shrink exactly in proportion: a second step or two makes it fit.
-    for (int tries = 0; ink.width > limit && tries < 4; ++tries) {
-        layout.em *= limit / ink.width * (tries ? 0.97f : 1.0f);
-        ink = MeasureInk(text, family, layout.em);
-    }
-    layout.ink = ink.width > 0;
-    // A whole-pixel origin: glyphs are placed on whole pixels, so the ink lands as measured.
-    layout.offset = PointF(-std::round(ink.x), -std::round(ink.y));
-    return layouts.emplace(std::make_pair(text, diameter), layout).first->second;
-}
-
-// The number in the bold face, centred on the disc by its ink (digits stand on the baseline,
-// so a centred line box would put them high), in a smaller face when it is too wide.
-void PaintNumber(Graphics& g, int number, const MarkerShape& shape, int diameter, Colour colour)
+// The number in the bold face, in a smaller face while it is too wide, laid over the sprite's
+// disc with the middle of its ink on the disc's centre (digits stand on the baseline: a
+// centred line box would put them high).
+void LayNumber(MarkerSprites::Sprite& sprite, int number, int diameter, Colour colour)
 {
     const std::unique_ptr<FontFamily> family = NumberFace();
     const std::wstring text = std::to_wstring(number);
-    const NumberLayout& layout = LayoutOf(text, diameter, *family);
-    if (!layout.ink) return;
-    Font font(family.get(), layout.em, FontStyleBold, UnitPixel);
-    SolidBrush brush(Opaque(colour));
-    const TextRenderingHint hint = g.GetTextRenderingHint();
-    g.SetTextRenderingHint(TextRenderingHintAntiAlias);
-    const PointF origin(std::round(shape.centre.x) + layout.offset.X, std::round(shape.centre.y) + layout.offset.Y);
-    g.DrawString(text.c_str(), static_cast<INT>(text.size()), &font, origin, StringFormat::GenericTypographic(),
-                 &brush);
-    g.SetTextRenderingHint(hint);
+    float em = MarkerFaceSize(diameter);
+    DrawnText drawn = DrawAside(text, *family, em, colour);
+    const float limit = MarkerTextWidthLimit(diameter);
+    // Hinted glyphs do not shrink exactly in proportion: a second step or two makes it fit.
+    for (int tries = 0; drawn.ink.right >= drawn.ink.left && drawn.InkWidth() > limit && tries < 4; ++tries) {
+        em *= limit / drawn.InkWidth() * (tries ? 0.97f : 1.0f);
+        drawn = DrawAside(text, *family, em, colour);
+    }
+    if (drawn.ink.right < drawn.ink.left) return;
+    const int dx = sprite.centre - static_cast<int>(std::lround((drawn.ink.left + drawn.ink.right) / 2.0));
+    const int dy = sprite.centre - static_cast<int>(std::lround((drawn.ink.top + drawn.ink.bottom) / 2.0));
+    for (INT y = 0; y < drawn.height; ++y) {
+        const int ty = y + dy;
+        if (ty < 0 || ty >= sprite.size) continue;
+        for (INT x = 0; x < drawn.width; ++x) {
+            const int tx = x + dx;
+            if (tx < 0 || tx >= sprite.size) continue;
+            const uint32_t src = drawn.pixels[static_cast<size_t>(y) * drawn.width + x];
+            const uint32_t a = src >> 24;
+            if (a == 0) continue;
+            uint32_t& dst = sprite.pixels[static_cast<size_t>(ty) * sprite.size + tx];
+            // Premultiplied "over": each channel is the source's plus what shows through of the rest.
+            uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const uint32_t s = src >> shift & 0xFF, d = dst >> shift & 0xFF;
+                out |= std::min<uint32_t>(255, s + (d * (255 - a) + 127) / 255) << shift;
+            }
+            dst = out;
+        }
+    }
 }
 
 }  // namespace
 
+const MarkerSprites::Sprite& MarkerSprites::Disc(Colour colour, int diameter, int number)
+{
+    colour = WithAlpha(colour, 255);
+    const auto key = std::make_tuple(colour, diameter, number);
+    auto found = sprites_.find(key);
+    if (found != sprites_.end()) return found->second;
+    if (bytes_ > kSpriteBytes) {
+        sprites_.clear();
+        bytes_ = 0;
+    }
+    Sprite sprite;
+    sprite.size = diameter + 2 * kSpriteMargin + 1;
+    sprite.centre = sprite.size / 2;
+    sprite.pixels.assign(static_cast<size_t>(sprite.size) * sprite.size, 0);
+    {
+        Bitmap bitmap(sprite.size, sprite.size, sprite.size * 4, PixelFormat32bppPARGB,
+                      reinterpret_cast<BYTE*>(sprite.pixels.data()));
+        Graphics g(&bitmap);
+        g.SetSmoothingMode(SmoothingModeHighQuality);
+        SolidBrush brush(Opaque(colour));
+        const float c = static_cast<float>(sprite.centre);
+        FillPoints(g, brush, CirclePolygon(MarkerPoint{c, c}, static_cast<float>(diameter) / 2));
+    }
+    LayNumber(sprite, number, diameter, MarkerNumberColour(colour));
+    bytes_ += sprite.pixels.size() * sizeof(uint32_t);
+    return sprites_.emplace(key, std::move(sprite)).first->second;
+}
+
 void PaintMarker(Graphics& g, POINT centre, POINT tailEnd, int penSize, int number, Colour colour, float scale,
-                 bool idMap)
+                 MarkerSprites& sprites)
 {
     const MarkerShape shape = MarkerShapeFor(centre, tailEnd, penSize, scale);
-    std::vector<PointF> outline;
-    outline.reserve(shape.outline.size());
-    for (const MarkerPoint& p : shape.outline) outline.push_back(ToPointF(p));
-    SolidBrush brush(Opaque(colour));
-    g.FillPolygon(&brush, outline.data(), static_cast<INT>(outline.size()), FillModeWinding);
-    if (idMap) {
-        if (shape.hasTail) {
-            // The tail as wide as the hit test takes it: its outline, rounded at the corners by
-            // dots (a pen's joins differ between GDI+ builds; at the thin point they cut it off).
-            PointF tail[3];
-            for (int i = 0; i < 3; ++i) tail[i] = ToPointF(shape.tail[static_cast<size_t>(i)]);
-            const float half = kMarkerTailHitWidth / 2;
-            Pen pen(Opaque(colour), kMarkerTailHitWidth);
-            g.DrawPolygon(&pen, tail, 3);
-            for (const PointF& corner : tail)
-                g.FillEllipse(&brush, corner.X - half, corner.Y - half, 2 * half, 2 * half);
-        }
-        return;
+    if (shape.hasTail) {
+        // Under the disc: its base lies inside the disc, which covers it.
+        SolidBrush brush(Opaque(colour));
+        FillPoints(g, brush, std::vector<MarkerPoint>(shape.tail.begin(), shape.tail.end()));
     }
-    PaintNumber(g, number, shape, MarkerDiameter(penSize, scale), MarkerNumberColour(colour));
+    const MarkerSprites::Sprite& sprite = sprites.Disc(colour, MarkerDiameter(penSize, scale), number);
+    // GDI+ only reads the pixels of a bitmap it is drawing.
+    Bitmap disc(sprite.size, sprite.size, sprite.size * 4, PixelFormat32bppPARGB,
+                reinterpret_cast<BYTE*>(const_cast<uint32_t*>(sprite.pixels.data())));
+    // Pixel for pixel: no resampling, pixels addressed by their corners.
+    const InterpolationMode interpolation = g.GetInterpolationMode();
+    const PixelOffsetMode offset = g.GetPixelOffsetMode();
+    g.SetInterpolationMode(InterpolationModeNearestNeighbor);
+    g.SetPixelOffsetMode(PixelOffsetModeHalf);
+    g.DrawImage(&disc,
+                Rect(static_cast<INT>(centre.x) - sprite.centre, static_cast<INT>(centre.y) - sprite.centre,
+                     sprite.size, sprite.size),
+                0, 0, sprite.size, sprite.size, UnitPixel);
+    g.SetPixelOffsetMode(offset);
+    g.SetInterpolationMode(interpolation);
+}
+
+void PaintMarkerHitArea(Graphics& g, POINT centre, POINT tailEnd, int penSize, Colour colour, float scale)
+{
+    const MarkerShape shape = MarkerShapeFor(centre, tailEnd, penSize, scale);
+    SolidBrush brush(Opaque(colour));
+    FillPoints(g, brush, CirclePolygon(shape.centre, shape.radius));
+    if (shape.hasTail) FillPoints(g, brush, GrownTail(shape, kMarkerTailHitWidth / 2));
 }

@@ -1,20 +1,48 @@
 // The drawing of a numbered step marker on a prepared GDI+ graphics object (see PaintSurface):
-// the disc and its tail as one filled outline, opaque in the marker's colour, and its number
-// on top in a bold face, black or white by which reads better on that colour, centred on the
-// disc by its ink. Whole pixels place the number, so the marker looks the same wherever it
-// lies (the canvas and the result draw it at different origins).
+// its tail, then its disc with the number on it, opaque in the marker's colour; the number in
+// a bold face, black or white by which reads better on that colour, centred on the disc by
+// its ink. Whole pixels place the disc and the number, so the marker looks the same wherever
+// it lies (the canvas and the result draw it at different origins).
 #pragma once
 
 #include "annotation_types.h"
 
 #include <windows.h>
 
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <vector>
+
 namespace Gdiplus {
 class Graphics;
 }  // namespace Gdiplus
 
+// The discs with their numbers, drawn once for each colour, diameter and number and kept:
+// repainting markers (a run renumbered after a delete, say) then copies pixels instead of
+// drawing text, which costs GDI+ many times more. Their owner (the annotation collection)
+// hands them to the painter; plain pixels, so they outlive nothing they need.
+class MarkerSprites {
+public:
+    // Premultiplied ARGB, size x size, the disc's centre on pixel (centre, centre).
+    struct Sprite {
+        int size = 0;
+        int centre = 0;
+        std::vector<uint32_t> pixels;
+    };
+
+    const Sprite& Disc(Colour colour, int diameter, int number);
+    size_t Count() const { return sprites_.size(); }
+
+private:
+    std::map<std::tuple<Colour, int, int>, Sprite> sprites_;
+    size_t bytes_ = 0;
+};
+
 // The marker with its disc centred on `centre` and its tail (if tailEnd lies outside the disc)
-// ending at tailEnd. In the id map (idMap) the disc and the tail are drawn in the colour with
-// the tail's outline kMarkerTailHitWidth wide, and no number.
+// ending at tailEnd, in its colour, the number on the disc.
 void PaintMarker(Gdiplus::Graphics& g, POINT centre, POINT tailEnd, int penSize, int number, Colour colour, float scale,
-                 bool idMap);
+                 MarkerSprites& sprites);
+// The marker as the hit test takes it, in one colour (the id map): the disc, and the tail as
+// wide as kMarkerTailHitWidth beyond its outline.
+void PaintMarkerHitArea(Gdiplus::Graphics& g, POINT centre, POINT tailEnd, int penSize, Colour colour, float scale);

@@ -100,7 +100,9 @@ constexpr Colour kRed = MakeColour(238, 28, 35, 255);
 constexpr int kTarget = 400;
 
 // The marker painted as the engine paints its layers: through a paint surface, without the
-// annotation clip; the id map exact (no smoothing).
+// annotation clip, the discs drawn once; the id map exact (no smoothing).
+MarkerSprites sprites;
+
 SOUI::SAutoRefPtr<SOUI::IRenderTarget> Painted(POINT centre, POINT end, const SizeCase& c, int number, Colour colour,
                                                bool idMap)
 {
@@ -109,7 +111,12 @@ SOUI::SAutoRefPtr<SOUI::IRenderTarget> Painted(POINT centre, POINT end, const Si
     o.noClip = true;
     o.exact = idMap;
     PaintSurface surface(rt, o);
-    if (Gdiplus::Graphics* g = surface.Graphics()) PaintMarker(*g, centre, end, c.size, number, colour, c.scale, idMap);
+    if (Gdiplus::Graphics* g = surface.Graphics()) {
+        if (idMap)
+            PaintMarkerHitArea(*g, centre, end, c.size, colour, c.scale);
+        else
+            PaintMarker(*g, centre, end, c.size, number, colour, c.scale, sprites);
+    }
     return rt;
 }
 
