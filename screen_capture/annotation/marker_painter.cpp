@@ -5,6 +5,8 @@
 #include <gdiplus.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -19,6 +21,124 @@ constexpr size_t kSpriteBytes = 8u << 20;
 constexpr int kSpriteMargin = 2;
 
 Color Opaque(Colour c) { return Color(static_cast<ARGB>(ToGdiplusArgb(WithAlpha(c, 255)))); }
+
+// The colour opaque, premultiplied as the layers keep it (0xAARRGGBB).
+uint32_t Premultiplied(Colour c) { return ToGdiplusArgb(WithAlpha(c, 255)); }
+
+// A premultiplied pixel with its coverage: every channel times it.
+uint32_t Scaled(uint32_t pixel, float cover)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= static_cast<uint32_t>(std::lround((pixel >> shift & 0xFF) * cover)) << shift;
+    return out;
+}
+
+// Premultiplied "over": each channel is the source's plus what shows through of the other.
+uint32_t Over(uint32_t src, uint32_t dst)
+{
+    const uint32_t a = src >> 24;
+    if (a == 255) return src;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t s = src >> shift & 0xFF, d = dst >> shift & 0xFF;
+        out |= std::min<uint32_t>(255, s + (d * (255 - a) + 127) / 255) << shift;
+    }
+    return out;
+}
+
+// Where a graphics object draws on its pixels: the offset from its coordinates to the pixels'
+// (a translation is all the engine sets) and its clip, in pixels.
+struct DeviceArea {
+    float dx = 0, dy = 0;
+    RECT clip{};
+};
+
+DeviceArea AreaOf(Graphics& g, const SurfacePixels& pixels)
+{
+    DeviceArea area;
+    Matrix transform;
+    g.GetTransform(&transform);
+    REAL e[6] = {};
+    transform.GetElements(e);
+    area.dx = e[4];
+    area.dy = e[5];
+    RectF clip;
+    g.GetClipBounds(&clip);
+    const RECT bounds{static_cast<LONG>(std::floor(clip.X + area.dx)), static_cast<LONG>(std::floor(clip.Y + area.dy)),
+                      static_cast<LONG>(std::ceil(clip.X + clip.Width + area.dx)),
+                      static_cast<LONG>(std::ceil(clip.Y + clip.Height + area.dy))};
+    const RECT all{0, 0, pixels.width, pixels.height};
+    IntersectRect(&area.clip, &bounds, &all);
+    return area;
+}
+
+// A triangle filled in an opaque colour, smoothed by how much of each pixel it covers: four
+// rows of samples a pixel, each the exact length of the row inside the triangle. Its corners
+// are given from a whole-pixel origin, so that its pixels are the same wherever it lies.
+// Pixel centres lie on whole coordinates, as GDI+ has them.
+void FillTriangle(const SurfacePixels& pixels, const RECT& clip, POINT origin, const std::array<MarkerPoint, 3>& t,
+                  uint32_t colour)
+{
+    constexpr int kRows = 4;
+    float top = t[0].y, bottom = t[0].y, left = t[0].x, right = t[0].x;
+    for (const MarkerPoint& p : t) {
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+    }
+    // Rows and columns from the origin.
+    const int y0 = std::max<int>(clip.top - origin.y, static_cast<int>(std::floor(top + 0.5f)));
+    const int y1 = std::min<int>(clip.bottom - 1 - origin.y, static_cast<int>(std::floor(bottom + 0.5f)));
+    const int x0 = std::max<int>(clip.left - origin.x, static_cast<int>(std::floor(left + 0.5f)));
+    const int x1 = std::min<int>(clip.right - 1 - origin.x, static_cast<int>(std::floor(right + 0.5f)));
+    if (y0 > y1 || x0 > x1) return;
+    std::vector<float> cover(static_cast<size_t>(x1 - x0 + 1));
+    for (int y = y0; y <= y1; ++y) {
+        std::fill(cover.begin(), cover.end(), 0.0f);
+        bool any = false;
+        for (int r = 0; r < kRows; ++r) {
+            const float sy = static_cast<float>(y) - 0.5f + (static_cast<float>(r) + 0.5f) / kRows;
+            // Where the sample row crosses the edges.
+            float from = 1e30f, to = -1e30f;
+            for (int i = 0; i < 3; ++i) {
+                const MarkerPoint a = t[static_cast<size_t>(i)], b = t[static_cast<size_t>((i + 1) % 3)];
+                if ((sy < a.y) == (sy < b.y)) continue;
+                const float x = a.x + (sy - a.y) * (b.x - a.x) / (b.y - a.y);
+                from = std::min(from, x);
+                to = std::max(to, x);
+            }
+            if (from > to) continue;
+            any = true;
+            const int first = std::max(x0, static_cast<int>(std::floor(from + 0.5f)));
+            const int last = std::min(x1, static_cast<int>(std::floor(to + 0.5f)));
+            for (int x = first; x <= last; ++x) {
+                const float inside = std::min(to, x + 0.5f) - std::max(from, x - 0.5f);
+                if (inside > 0) cover[static_cast<size_t>(x - x0)] += inside / kRows;
+            }
+        }
+        if (!any) continue;
+        uint32_t* row = pixels.bits + static_cast<size_t>(y + origin.y) * pixels.width + origin.x;
+        for (int x = x0; x <= x1; ++x) {
+            const float c = std::min(cover[static_cast<size_t>(x - x0)], 1.0f);
+            if (c > 0) row[x] = Over(Scaled(colour, c), row[x]);
+        }
+    }
+}
+
+// A sprite laid over the pixels with its top-left corner at (x, y), within the clip.
+void BlendSprite(const SurfacePixels& pixels, const RECT& clip, const MarkerSprites::Sprite& sprite, int x, int y)
+{
+    const int sx0 = std::max<int>(0, clip.left - x), sy0 = std::max<int>(0, clip.top - y);
+    const int sx1 = std::min<int>(sprite.size, clip.right - x), sy1 = std::min<int>(sprite.size, clip.bottom - y);
+    for (int sy = sy0; sy < sy1; ++sy) {
+        const uint32_t* src = sprite.pixels.data() + static_cast<size_t>(sy) * sprite.size;
+        uint32_t* dst = pixels.bits + static_cast<size_t>(y + sy) * pixels.width + x;
+        for (int sx = sx0; sx < sx1; ++sx)
+            if (src[sx]) dst[sx] = Over(src[sx], dst[sx]);
+    }
+}
 
 std::vector<PointF> ToPointsF(const std::vector<MarkerPoint>& points)
 {
@@ -120,13 +240,7 @@ void LayNumber(MarkerSprites::Sprite& sprite, int number, int diameter, Colour c
             const uint32_t a = src >> 24;
             if (a == 0) continue;
             uint32_t& dst = sprite.pixels[static_cast<size_t>(ty) * sprite.size + tx];
-            // Premultiplied "over": each channel is the source's plus what shows through of the rest.
-            uint32_t out = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                const uint32_t s = src >> shift & 0xFF, d = dst >> shift & 0xFF;
-                out |= std::min<uint32_t>(255, s + (d * (255 - a) + 127) / 255) << shift;
-            }
-            dst = out;
+            dst = Over(src, dst);
         }
     }
 }
@@ -147,44 +261,37 @@ const MarkerSprites::Sprite& MarkerSprites::Disc(Colour colour, int diameter, in
     sprite.size = diameter + 2 * kSpriteMargin + 1;
     sprite.centre = sprite.size / 2;
     sprite.pixels.assign(static_cast<size_t>(sprite.size) * sprite.size, 0);
-    {
-        Bitmap bitmap(sprite.size, sprite.size, sprite.size * 4, PixelFormat32bppPARGB,
-                      reinterpret_cast<BYTE*>(sprite.pixels.data()));
-        Graphics g(&bitmap);
-        g.SetSmoothingMode(SmoothingModeHighQuality);
-        SolidBrush brush(Opaque(colour));
-        const float c = static_cast<float>(sprite.centre);
-        FillPoints(g, brush, CirclePolygon(MarkerPoint{c, c}, static_cast<float>(diameter) / 2));
-    }
+    // The disc smoothed by how much of each pixel it covers (pixel centres on whole
+    // coordinates, as GDI+ has them).
+    const float radius = static_cast<float>(diameter) / 2;
+    const uint32_t opaque = Premultiplied(colour);
+    for (int y = 0; y < sprite.size; ++y)
+        for (int x = 0; x < sprite.size; ++x) {
+            const float d = std::hypot(static_cast<float>(x - sprite.centre), static_cast<float>(y - sprite.centre));
+            const float cover = std::clamp(radius + 0.5f - d, 0.0f, 1.0f);
+            if (cover > 0) sprite.pixels[static_cast<size_t>(y) * sprite.size + x] = Scaled(opaque, cover);
+        }
     LayNumber(sprite, number, diameter, MarkerNumberColour(colour));
     bytes_ += sprite.pixels.size() * sizeof(uint32_t);
     return sprites_.emplace(key, std::move(sprite)).first->second;
 }
 
-void PaintMarker(Graphics& g, POINT centre, POINT tailEnd, int penSize, int number, Colour colour, float scale,
-                 MarkerSprites& sprites)
+void PaintMarker(Graphics& g, const SurfacePixels& pixels, POINT centre, POINT tailEnd, int penSize, int number,
+                 Colour colour, float scale, MarkerSprites& sprites)
 {
-    const MarkerShape shape = MarkerShapeFor(centre, tailEnd, penSize, scale);
-    if (shape.hasTail) {
-        // Under the disc: its base lies inside the disc, which covers it.
-        SolidBrush brush(Opaque(colour));
-        FillPoints(g, brush, std::vector<MarkerPoint>(shape.tail.begin(), shape.tail.end()));
-    }
+    if (!pixels.bits) return;
+    const DeviceArea area = AreaOf(g, pixels);
+    if (IsRectEmpty(&area.clip)) return;
+    // What GDI+ drew before lies in the pixels before they are written.
+    g.Flush(FlushIntentionSync);
+    // The marker from its centre, a whole pixel: the same pixels wherever it lies.
+    const POINT at{centre.x + std::lround(area.dx), centre.y + std::lround(area.dy)};
+    const MarkerShape shape =
+        MarkerShapeFor(POINT{0, 0}, POINT{tailEnd.x - centre.x, tailEnd.y - centre.y}, penSize, scale);
+    // The tail under the disc: its base lies inside the disc, which covers it.
+    if (shape.hasTail) FillTriangle(pixels, area.clip, at, shape.tail, Premultiplied(colour));
     const MarkerSprites::Sprite& sprite = sprites.Disc(colour, MarkerDiameter(penSize, scale), number);
-    // GDI+ only reads the pixels of a bitmap it is drawing.
-    Bitmap disc(sprite.size, sprite.size, sprite.size * 4, PixelFormat32bppPARGB,
-                reinterpret_cast<BYTE*>(const_cast<uint32_t*>(sprite.pixels.data())));
-    // Pixel for pixel: no resampling, pixels addressed by their corners.
-    const InterpolationMode interpolation = g.GetInterpolationMode();
-    const PixelOffsetMode offset = g.GetPixelOffsetMode();
-    g.SetInterpolationMode(InterpolationModeNearestNeighbor);
-    g.SetPixelOffsetMode(PixelOffsetModeHalf);
-    g.DrawImage(&disc,
-                Rect(static_cast<INT>(centre.x) - sprite.centre, static_cast<INT>(centre.y) - sprite.centre,
-                     sprite.size, sprite.size),
-                0, 0, sprite.size, sprite.size, UnitPixel);
-    g.SetPixelOffsetMode(offset);
-    g.SetInterpolationMode(interpolation);
+    BlendSprite(pixels, area.clip, sprite, at.x - sprite.centre, at.y - sprite.centre);
 }
 
 void PaintMarkerHitArea(Graphics& g, POINT centre, POINT tailEnd, int penSize, Colour colour, float scale)

@@ -115,7 +115,7 @@ SOUI::SAutoRefPtr<SOUI::IRenderTarget> Painted(POINT centre, POINT end, const Si
         if (idMap)
             PaintMarkerHitArea(*g, centre, end, c.size, colour, c.scale);
         else
-            PaintMarker(*g, centre, end, c.size, number, colour, c.scale, sprites);
+            PaintMarker(*g, surface.Pixels(), centre, end, c.size, number, colour, c.scale, sprites);
     }
     return rt;
 }
@@ -228,6 +228,45 @@ TEST_P(MarkerAtSize, TheSamePixelsWhereverItLies)
         }
     }
     EXPECT_GT(painted, 0);
+}
+
+// A layer covers an area of the canvas (its origin) and is redrawn in parts (a clip): the
+// marker lands at the canvas point minus the origin, and nothing is written outside the part,
+// where the pixels already show it (written again, its smoothed edge would darken).
+TEST_P(MarkerAtSize, ThroughALayersOriginAndOnlyInsideItsClip)
+{
+    const SizeCase& c = GetParam();
+    const POINT origin{70, 45};
+    const POINT centre{250, 220}, end{380, 300};
+    auto whole = Painted(POINT{centre.x - origin.x, centre.y - origin.y}, POINT{end.x - origin.x, end.y - origin.y}, c,
+                         5, kRed, false);
+    const RECT part{150, 140, 260, 230};  // in the layer: across the disc and the tail
+
+    SOUI::SAutoRefPtr<SOUI::IRenderTarget> rt = MakeTarget(kTarget, kTarget);
+    RenderOptions o;
+    o.noClip = true;
+    o.origin = origin;
+    {
+        PaintSurface surface(rt, o);
+        Gdiplus::Graphics* g = surface.Graphics();
+        ASSERT_NE(g, nullptr);
+        g->IntersectClip(
+            Gdiplus::Rect(part.left + origin.x, part.top + origin.y, part.right - part.left, part.bottom - part.top));
+        PaintMarker(*g, surface.Pixels(), centre, end, c.size, 5, kRed, c.scale, sprites);
+    }
+    int inside = 0;
+    for (int y = 0; y < kTarget; ++y) {
+        for (int x = 0; x < kTarget; ++x) {
+            const uint32_t pixel = PixelAt(TargetBitmap(rt), x, y);
+            if (PtInRect(&part, POINT{x, y})) {
+                inside += pixel != 0;
+                ASSERT_EQ(pixel, PixelAt(TargetBitmap(whole), x, y)) << "at " << x << "," << y;
+            } else {
+                ASSERT_EQ(pixel, 0u) << "written outside the clip at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(inside, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(SizesAndScales, MarkerAtSize,
