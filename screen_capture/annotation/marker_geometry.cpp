@@ -133,6 +133,12 @@ std::vector<MarkerPoint> GrownTail(const MarkerShape& shape, float by)
     return out;
 }
 
+void MoveMarker(POINT& centre, POINT& tailEnd, int dx, int dy)
+{
+    if (tailEnd.x == centre.x && tailEnd.y == centre.y) tailEnd = POINT{tailEnd.x + dx, tailEnd.y + dy};
+    centre = POINT{centre.x + dx, centre.y + dy};
+}
+
 bool MarkerHits(const MarkerShape& shape, POINT p)
 {
     const MarkerPoint q{static_cast<float>(p.x), static_cast<float>(p.y)};

@@ -40,6 +40,10 @@ std::vector<MarkerPoint> GrownTail(const MarkerShape& shape, float by);
 // The tail's outline is this wide in the id map: its point is too thin to hit exactly.
 constexpr float kMarkerTailHitWidth = 4.0f;
 
+// A marker moved by (dx, dy): its disc moves and the end of its tail stays where it points; a
+// marker without a tail (its end on its centre) moves whole.
+void MoveMarker(POINT& centre, POINT& tailEnd, int dx, int dy);
+
 // Whether a point is on the marker: in its disc, or within half the hit width of its tail.
 bool MarkerHits(const MarkerShape& shape, POINT p);
 

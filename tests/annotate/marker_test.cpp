@@ -96,6 +96,26 @@ TEST_P(MarkerAtSize, HitByItsDiscAndItsTailAndNothingElse)
     EXPECT_FALSE(MarkerHits(bare, at(300 + r + 1, 300)));
 }
 
+TEST(MarkerMove, TheDiscMovesAndTheTailKeepsPointing)
+{
+    struct Case {
+        const char* what;
+        POINT centre, end;
+        POINT centreAfter, endAfter;
+    } cases[] = {
+        {"with a tail", {100, 100}, {200, 150}, {110, 95}, {200, 150}},
+        {"without one: whole", {100, 100}, {100, 100}, {110, 95}, {110, 95}},
+        // Its end inside the disc shows no tail now, but it is kept: moved away, it shows again.
+        {"its end inside the disc", {100, 100}, {104, 100}, {110, 95}, {104, 100}},
+    };
+    for (const Case& c : cases) {
+        POINT centre = c.centre, end = c.end;
+        MoveMarker(centre, end, 10, -5);
+        EXPECT_EQ(centre, c.centreAfter) << c.what;
+        EXPECT_EQ(end, c.endAfter) << c.what;
+    }
+}
+
 constexpr Colour kRed = MakeColour(238, 28, 35, 255);
 constexpr int kTarget = 400;
 
