@@ -128,7 +128,6 @@ SOUI::SAutoRefPtr<SOUI::IRenderTarget> Painted(POINT centre, POINT end, const Si
 {
     SOUI::SAutoRefPtr<SOUI::IRenderTarget> rt = MakeTarget(kTarget, kTarget);
     RenderOptions o;
-    o.noClip = true;
     o.exact = idMap;
     PaintSurface surface(rt, o);
     if (Gdiplus::Graphics* g = surface.Graphics()) {
@@ -177,8 +176,12 @@ TEST_P(MarkerAtSize, PaintedInsideItsReachAsItsOutlineAndTheIdMapAsTheHitTest)
                 // The id map is exactly the hit test away from its edge, in the colour alone.
                 if (idMap) {
                     const int around = Neighbourhood(s, x, y);
-                    if (around == 1) ASSERT_EQ(pixel, 0xFFEE1C23u) << "id map at " << x << "," << y;
-                    if (around == 0) ASSERT_EQ(pixel, 0u) << "id map at " << x << "," << y;
+                    if (around == 1) {
+                        ASSERT_EQ(pixel, 0xFFEE1C23u) << "id map at " << x << "," << y;
+                    }
+                    if (around == 0) {
+                        ASSERT_EQ(pixel, 0u) << "id map at " << x << "," << y;
+                    }
                 }
             }
         }
@@ -264,7 +267,6 @@ TEST_P(MarkerAtSize, ThroughALayersOriginAndOnlyInsideItsClip)
 
     SOUI::SAutoRefPtr<SOUI::IRenderTarget> rt = MakeTarget(kTarget, kTarget);
     RenderOptions o;
-    o.noClip = true;
     o.origin = origin;
     {
         PaintSurface surface(rt, o);
