@@ -174,7 +174,13 @@ const wchar_t* NumberFaceName()
 std::unique_ptr<FontFamily> NumberFace()
 {
     if (const wchar_t* face = NumberFaceName()) return std::make_unique<FontFamily>(face);
-    return std::unique_ptr<FontFamily>(FontFamily::GenericSansSerif()->Clone());
+    // The system's generic sans serif face, by its name (the class's own accessor needs a cache
+    // that mingw-w64's GDI+ import library does not define).
+    GpFontFamily* generic = nullptr;
+    WCHAR name[LF_FACESIZE] = {};
+    if (DllExports::GdipGetGenericFontFamilySansSerif(&generic) == Ok && generic)
+        DllExports::GdipGetFamilyName(generic, name, LANG_NEUTRAL);
+    return std::make_unique<FontFamily>(name);
 }
 
 // A text drawn aside, smoothed, in premultiplied pixels, and the box of the pixels it covers
@@ -198,8 +204,11 @@ DrawnText DrawAside(const std::wstring& text, const FontFamily& family, float em
         g.SetTextRenderingHint(TextRenderingHintAntiAlias);
         Font font(&family, em, FontStyleBold, UnitPixel);
         SolidBrush brush(Opaque(colour));
-        g.DrawString(text.c_str(), static_cast<INT>(text.size()), &font, PointF(4, 4),
-                     StringFormat::GenericTypographic(), &brush);
+        // The typographic layout (no padding around the glyphs), made here: the class's own
+        // accessor needs a cache that mingw-w64's GDI+ import library does not define.
+        StringFormat typographic(StringFormatFlagsNoFitBlackBox | StringFormatFlagsLineLimit | StringFormatFlagsNoClip);
+        typographic.SetTrimming(StringTrimmingNone);
+        g.DrawString(text.c_str(), static_cast<INT>(text.size()), &font, PointF(4, 4), &typographic, &brush);
     }
     for (INT y = 0; y < t.height; ++y) {
         for (INT x = 0; x < t.width; ++x) {

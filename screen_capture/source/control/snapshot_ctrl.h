@@ -101,6 +101,8 @@ public:
     const ToolState& Tools() const { return tools_; }
     // Chooses the tool (an annotation kind; kKindNone or ToolState::kToolNone draw nothing).
     void SetTool(int kind);
+    // The step markers drawn so far, as their numbering sees them (the next number follows).
+    std::vector<MarkerSlot> PlacedMarkers() const { return collection_.MarkerSlots(); }
 
     // The typed position became the region: the tool and its attributes start over, the
     // action list is emptied; the history stays.
