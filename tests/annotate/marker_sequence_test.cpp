@@ -1,7 +1,17 @@
 // The step markers' numbers: cases of place, delete and a chosen next number as a table; the
 // "next number" with its limits; and a long seeded sequence of places, deletes, undos, redos
-// and choices against a plain model that renumbers by hand, as a person reads the markers.
+// and choices against a plain model that renumbers by hand, as a person reads the markers,
+// once over the numbering alone and once through the real collection, history and undo glue
+// (with other drawings among the markers, and the shapes layer drawn in parts checked against
+// the layer drawn whole).
 #include "marker_sequence.h"
+
+#include "annotate_support.h"
+#include "annotation_actions.h"
+#include "graphic_collection.h"
+#include "test_support.h"
+
+#include "stroke_in_progress.h"
 
 #include <gtest/gtest.h>
 
@@ -294,5 +304,173 @@ TEST_P(RandomMarkerSequence, NumbersFollowThePlainModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomMarkerSequence, testing::Values(20240611u, 7u, 31337u));
+
+// The markers as the canvas makes them: placed through the undo glue with the tool state's next
+// number, deleted as the selector deletes, undone and redone as the keys do; rectangles drawn
+// in between count for nothing.
+class MarkersOnACanvas {
+public:
+    MarkersOnACanvas() : c(&owner, history, redo), actions(c, host) { actions.BeginRegion(); }
+
+    bool Place(POINT at, POINT tailEnd, int size)
+    {
+        ToolAttributes tool{size, 0xFF2323EEu, 10, &next};
+        GraphicMetaData s;
+        s.kind = kKindMarker;
+        s.first = at;
+        s.second = tailEnd;
+        return actions.Commit(std::move(s), tool);
+    }
+    bool Rectangle(POINT a, POINT b)
+    {
+        GraphicMetaData s;
+        s.kind = kKindRectangle;
+        s.first = a;
+        s.second = b;
+        return actions.Commit(std::move(s), ToolAttributes{3, 0xFF00FF00u, 10});
+    }
+    void Delete(int id)
+    {
+        actions.RecordDelete(id);
+        c.SetVisible(id, false);
+    }
+    // The numbers the markers show once drawn (0 for a deleted one).
+    std::vector<int> Numbers()
+    {
+        c.RenderShapes(-1);
+        std::vector<int> out;
+        for (const auto& a : c.Annotations())
+            if (a->kind == kKindMarker) out.push_back(a->visible ? a->number : 0);
+        return out;
+    }
+    // The shapes layer as drawn step by step, and as drawn whole.
+    std::vector<uint32_t> Layer()
+    {
+        std::vector<uint32_t> px;
+        if (SOUI::IBitmapS* layer = c.RenderShapes(-1))
+            for (int y = 0; y < static_cast<int>(layer->Height()); ++y)
+                for (int x = 0; x < static_cast<int>(layer->Width()); ++x) px.push_back(PixelAt(layer, x, y));
+        return px;
+    }
+
+    FakeCanvas owner{SIZE{320, 240}};
+    History history;
+    RedoStack redo;
+    GraphicCollection c;
+    FakeHost host;
+    AnnotationActions actions;
+    NextMarkerNumber next;
+};
+
+class RandomMarkersOnACanvas : public testing::TestWithParam<unsigned> {};
+
+TEST_P(RandomMarkersOnACanvas, NumbersFollowThePlainModelAndTheLayerShowsThem)
+{
+    std::mt19937 rng(GetParam());
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto somewhere = [&] { return POINT{20 + pick(280), 20 + pick(200)}; };
+    MarkersOnACanvas canvas;
+    Model model;
+    // Which steps on the undo and redo stacks are markers' (a rectangle's changes no number).
+    std::vector<bool> undoIsMarker, redoIsMarker;
+    std::vector<std::vector<int>> before;
+
+    for (int step = 0; step < 600; ++step) {
+        const int roll = pick(100);
+        const std::vector<int> now = canvas.Numbers();
+        std::string what;
+        if (roll < 30) {
+            what = "place";
+            const POINT at = somewhere();
+            const POINT end = pick(2) ? at : somewhere();
+            ASSERT_TRUE(canvas.Place(at, end, 1 + 2 * pick(3)));
+            model.Place();
+            before.push_back(now);
+            undoIsMarker.push_back(true);
+            redoIsMarker.clear();
+        } else if (roll < 38) {
+            what = "rectangle";
+            const POINT a = somewhere();
+            ASSERT_TRUE(canvas.Rectangle(a, POINT{a.x + 15, a.y + 10}));
+            model.redo.clear();
+            before.push_back(now);
+            undoIsMarker.push_back(false);
+            redoIsMarker.clear();
+        } else if (roll < 50) {
+            std::vector<int> markers;  // ids of visible markers, and their place among the markers
+            std::vector<int> places;
+            int place = 0;
+            for (const auto& a : canvas.c.Annotations()) {
+                if (a->kind != kKindMarker) continue;
+                if (a->visible) {
+                    markers.push_back(a->id);
+                    places.push_back(place);
+                }
+                ++place;
+            }
+            if (markers.empty()) continue;
+            const size_t i = static_cast<size_t>(pick(static_cast<int>(markers.size())));
+            what = "delete marker " + std::to_string(places[i]);
+            canvas.Delete(markers[i]);
+            model.Delete(places[i]);
+            before.push_back(now);
+            undoIsMarker.push_back(true);
+        } else if (roll < 70) {
+            what = "undo";
+            if (canvas.actions.Revoke()) {
+                ASSERT_EQ(canvas.Numbers(), before.back()) << "step " << step << ": undo changed other numbers";
+                before.pop_back();
+                if (undoIsMarker.back()) model.Undo();
+                redoIsMarker.push_back(undoIsMarker.back());
+                undoIsMarker.pop_back();
+            }
+        } else if (roll < 85) {
+            what = "redo";
+            if (canvas.actions.Redo()) {
+                before.push_back(now);
+                if (redoIsMarker.back()) model.Redo();
+                undoIsMarker.push_back(redoIsMarker.back());
+                redoIsMarker.pop_back();
+            }
+        } else {
+            const int deltas[] = {-1, +1, -10, +10};
+            const int delta = deltas[pick(4)];
+            what = "next number " + std::to_string(delta);
+            canvas.next.Step(delta, canvas.c.MarkerSlots());
+            model.Choose(delta);
+        }
+        SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
+        ASSERT_EQ(canvas.Numbers(), model.Numbers());
+        ASSERT_EQ(canvas.next.Shown(canvas.c.MarkerSlots()), model.ShownNext());
+        if (step % 25 == 0) {
+            const std::vector<uint32_t> inParts = canvas.Layer();
+            canvas.c.InvalidateLayers();
+            ASSERT_EQ(inParts, canvas.Layer()) << "the layer drawn in parts differs from the layer drawn whole";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomMarkersOnACanvas, testing::Values(20240611u, 99u));
+
+// A click places a marker without a tail; a release inside its disc is no tail either; a
+// marker the collection refuses leaves the chosen next number for the next one.
+TEST(PlacingAMarker, AClickIsADiscAndARefusedMarkerKeepsTheNextNumber)
+{
+    StrokeInProgress stroke;
+    const RECT region{0, 0, 320, 240}, canvasRect{0, 0, 320, 240};
+    stroke.Press(POINT{100, 100}, kKindMarker, kPenBig, region, canvasRect);
+    EXPECT_TRUE(stroke.Release(POINT{100, 100}, false).has_value()) << "a click places a marker";
+    stroke.Press(POINT{100, 100}, kKindRectangle, kPenBig, region, canvasRect);
+    EXPECT_FALSE(stroke.Release(POINT{100, 100}, false).has_value()) << "a click draws no rectangle";
+
+    MarkersOnACanvas canvas;
+    ASSERT_TRUE(canvas.Place(POINT{100, 100}, POINT{108, 105}, kPenBig));
+    EXPECT_EQ(canvas.c.Annotation(0)->second, (POINT{100, 100})) << "a tail's end inside the disc is no tail";
+
+    ASSERT_TRUE(canvas.next.Step(+10, canvas.c.MarkerSlots()));
+    while (canvas.c.EntryCount() < GraphicCollection::kMaxEntries) canvas.c.AddMosaic({{5, 5}, {6, 6}}, 1, 10);
+    EXPECT_FALSE(canvas.Place(POINT{200, 100}, POINT{200, 100}, kPenBig));
+    EXPECT_EQ(canvas.next.Shown(canvas.c.MarkerSlots()), 12) << "the refused marker did not use up the choice";
+}
 
 }  // namespace
