@@ -2,6 +2,8 @@
 //   - adding the 1,001st annotation (only it is drawn into the id map);
 //   - one undo with 1,000 annotations, as the canvas does it: the id map redrawn and the
 //     shapes layer taken again;
+//   - placing the 100th step marker, and deleting the first of 100 (the 99 after it
+//     renumbered), each to the repaint: the id map and the shapes layer drawn again;
 //   - pixelating a 1920x1080 picture for the mosaic brush.
 // Times compare within one run only: machines differ a lot.
 #include "bench_table.h"
@@ -77,6 +79,24 @@ ToolAttributes RandomTool(std::mt19937& rng)
     return ToolAttributes{sizes[rng() % 3], 0xFF0000FFu, 10};
 }
 
+// A step marker somewhere on the canvas, every other one with a tail.
+GraphicMetaData RandomMarker(std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> x(40, kWidth - 41), y(40, kHeight - 41), reach(-150, 150);
+    GraphicMetaData s;
+    s.kind = kKindMarker;
+    s.first = POINT{x(rng), y(rng)};
+    s.second = rng() % 2 ? s.first : POINT{s.first.x + reach(rng), s.first.y + reach(rng)};
+    return s;
+}
+
+ToolAttributes MarkerTool(std::mt19937& rng)
+{
+    const int sizes[] = {1, 3, 5};
+    const Colour colours[] = {0xFF231CEEu, 0xFF4CB123u, 0xFF00F0FFu};
+    return ToolAttributes{sizes[rng() % 3], colours[rng() % 3], 10};
+}
+
 }  // namespace
 
 int main()
@@ -119,6 +139,44 @@ int main()
         BenchRow undo{"undo with 1,000 annotations (id map + shapes layer)", "ms", 50, {}};
         for (int run = 0; run < 15; ++run) undo.samples.push_back(TimeMs([&] { actions.Revoke(); }));
         PrintBenchRow(undo);
+    }
+    {
+        Canvas canvas;
+        History history;
+        RedoStack redo;
+        GraphicCollection c(&canvas, history, redo);
+        Host host(c);
+        AnnotationActions actions(c, host);
+        actions.BeginRegion();
+        std::mt19937 rng(100);
+        while (c.AnnotationCount() < 99) actions.Commit(RandomMarker(rng), MarkerTool(rng));
+
+        // Each run places a marker (drawn into the id map, the shapes layer taken again), then
+        // undoes it unmeasured.
+        BenchRow place{"place the 100th step marker (to the repaint)", "ms", 4, {}};
+        for (int run = 0; run < 31; ++run) {
+            const GraphicMetaData m = RandomMarker(rng);
+            const ToolAttributes t = MarkerTool(rng);
+            place.samples.push_back(TimeMs([&] { actions.Commit(m, t); }));
+            actions.Revoke();
+        }
+        PrintBenchRow(place);
+
+        // As the selector deletes and the canvas then repaints: the id map and the shapes layer
+        // drawn again with the 99 later markers one lower; undone unmeasured.
+        actions.Commit(RandomMarker(rng), MarkerTool(rng));
+        BenchRow renumber{"delete 1st of 100 markers, 99 renumbered (repaint)", "ms", 4, {}};
+        for (int run = 0; run < 31; ++run) {
+            renumber.samples.push_back(TimeMs([&] {
+                actions.RecordDelete(0);
+                c.SetVisible(0, false);
+                c.RedrawIdMap(-1);
+                host.RefreshLayers(true, false);
+            }));
+            actions.Revoke();
+            host.RefreshLayers(true, false);
+        }
+        PrintBenchRow(renumber);
     }
     {
         SAutoRefPtr<IRenderFactory> factory;
