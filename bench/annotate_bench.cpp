@@ -54,6 +54,18 @@ private:
     GraphicCollection& c_;
 };
 
+// The drawings as a canvas keeps them: the collection with its history, and the undo glue, the
+// region fixed.
+struct Drawings {
+    Canvas canvas;
+    History history;
+    RedoStack redo;
+    GraphicCollection c{&canvas, history, redo};
+    Host host{c};
+    AnnotationActions actions{c, host};
+    Drawings() { actions.BeginRegion(); }
+};
+
 // A stroke of every drawing kind but the mosaic, spread over the canvas, of typical sizes.
 GraphicMetaData RandomStroke(std::mt19937& rng)
 {
@@ -106,13 +118,9 @@ int main()
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     PrintBenchHeader();
     {
-        Canvas canvas;
-        History history;
-        RedoStack redo;
-        GraphicCollection c(&canvas, history, redo);
-        Host host(c);
-        AnnotationActions actions(c, host);
-        actions.BeginRegion();
+        Drawings d;
+        GraphicCollection& c = d.c;
+        AnnotationActions& actions = d.actions;
         std::mt19937 rng(1001);
         // A line from corner to corner first: the shapes area is the whole canvas from the start.
         GraphicMetaData diagonal;
@@ -141,13 +149,9 @@ int main()
         PrintBenchRow(undo);
     }
     {
-        Canvas canvas;
-        History history;
-        RedoStack redo;
-        GraphicCollection c(&canvas, history, redo);
-        Host host(c);
-        AnnotationActions actions(c, host);
-        actions.BeginRegion();
+        Drawings d;
+        GraphicCollection& c = d.c;
+        AnnotationActions& actions = d.actions;
         std::mt19937 rng(100);
         while (c.AnnotationCount() < 99) actions.Commit(RandomMarker(rng), MarkerTool(rng));
 
@@ -171,10 +175,10 @@ int main()
                 actions.RecordDelete(0);
                 c.SetVisible(0, false);
                 c.RedrawIdMap(-1);
-                host.RefreshLayers(true, false);
+                d.host.RefreshLayers(true, false);
             }));
             actions.Revoke();
-            host.RefreshLayers(true, false);
+            d.host.RefreshLayers(true, false);
         }
         PrintBenchRow(renumber);
     }

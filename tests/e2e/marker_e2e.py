@@ -20,7 +20,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (Capture, Samples, check, check_clean_exit, decode_bmp, pattern, run_groups,  # noqa: E402
                          wait_until)
-from editor_driver import (PALETTE, REGION, SAMPLE, Screen, background, click_button, copied, pick,  # noqa: E402
+from editor_driver import (PALETTE, SAMPLE, Screen, background, click_button, copied, pick,  # noqa: E402
                            shows, start_capture, widget)
 
 RED = PALETTE[0]
@@ -207,28 +207,27 @@ def group_whole(bench):
         samples.close()
 
 
+def shift_drag(bench, press, *moves):
+    """A press, moves and the release at the last of them, Shift held throughout."""
+    bench.xdo("mousemove", *press)
+    bench.xdo("keydown", "shift")
+    bench.xdo("mousedown", 1)
+    for p in moves:
+        bench.xdo("mousemove", *p)
+    bench.xdo("mouseup", 1)
+    bench.xdo("keyup", "shift")
+
+
 def group_square(bench):
     samples = Samples(bench, [SAMPLE])
     try:
         c = Capture(bench, (1500, 900))
         # A new region dragged 200 across and 120 down with Shift: 200 x 200.
-        bench.xdo("mousemove", 300, 200)
-        bench.xdo("keydown", "shift")
-        bench.xdo("mousedown", 1)
-        for x, y in ((350, 230), (420, 270), (500, 320)):
-            bench.xdo("mousemove", x, y)
-        bench.xdo("mouseup", 1)
-        bench.xdo("keyup", "shift")
+        shift_drag(bench, (300, 200), (350, 230), (420, 270), (500, 320))
         check(wait_until(lambda: (lambda w: w and w.shown and w.rect[2] == 500)(widget(bench, "operate_bar"))),
               "no operate bar right-aligned with a square region")
         # Its bottom-right corner dragged with Shift 100 further across and 20 down: 300 x 300.
-        bench.xdo("mousemove", 500, 400)
-        bench.xdo("keydown", "shift")
-        bench.xdo("mousedown", 1)
-        for x, y in ((540, 405), (570, 412), (600, 420)):
-            bench.xdo("mousemove", x, y)
-        bench.xdo("mouseup", 1)
-        bench.xdo("keyup", "shift")
+        shift_drag(bench, (500, 400), (540, 405), (570, 412), (600, 420))
         image = copied_size(bench, c, "square")
         if image is None:
             return
