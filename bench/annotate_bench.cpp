@@ -2,6 +2,8 @@
 //   - adding the 1,001st annotation (only it is drawn into the id map);
 //   - one undo with 1,000 annotations, as the canvas does it: the id map redrawn and the
 //     shapes layer taken again;
+//   - placing the 100th step marker, and deleting the first of 100 (the 99 after it
+//     renumbered), each to the repaint: the id map and the shapes layer drawn again;
 //   - pixelating a 1920x1080 picture for the mosaic brush.
 // Times compare within one run only: machines differ a lot.
 #include "bench_table.h"
@@ -52,6 +54,18 @@ private:
     GraphicCollection& c_;
 };
 
+// The drawings as a canvas keeps them: the collection with its history, and the undo glue, the
+// region fixed.
+struct Drawings {
+    Canvas canvas;
+    History history;
+    RedoStack redo;
+    GraphicCollection c{&canvas, history, redo};
+    Host host{c};
+    AnnotationActions actions{c, host};
+    Drawings() { actions.BeginRegion(); }
+};
+
 // A stroke of every drawing kind but the mosaic, spread over the canvas, of typical sizes.
 GraphicMetaData RandomStroke(std::mt19937& rng)
 {
@@ -77,6 +91,24 @@ ToolAttributes RandomTool(std::mt19937& rng)
     return ToolAttributes{sizes[rng() % 3], 0xFF0000FFu, 10};
 }
 
+// A step marker somewhere on the canvas, every other one with a tail.
+GraphicMetaData RandomMarker(std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> x(40, kWidth - 41), y(40, kHeight - 41), reach(-150, 150);
+    GraphicMetaData s;
+    s.kind = kKindMarker;
+    s.first = POINT{x(rng), y(rng)};
+    s.second = rng() % 2 ? s.first : POINT{s.first.x + reach(rng), s.first.y + reach(rng)};
+    return s;
+}
+
+ToolAttributes MarkerTool(std::mt19937& rng)
+{
+    const int sizes[] = {1, 3, 5};
+    const Colour colours[] = {0xFF231CEEu, 0xFF4CB123u, 0xFF00F0FFu};
+    return ToolAttributes{sizes[rng() % 3], colours[rng() % 3], 10};
+}
+
 }  // namespace
 
 int main()
@@ -86,13 +118,9 @@ int main()
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     PrintBenchHeader();
     {
-        Canvas canvas;
-        History history;
-        RedoStack redo;
-        GraphicCollection c(&canvas, history, redo);
-        Host host(c);
-        AnnotationActions actions(c, host);
-        actions.BeginRegion();
+        Drawings d;
+        GraphicCollection& c = d.c;
+        AnnotationActions& actions = d.actions;
         std::mt19937 rng(1001);
         // A line from corner to corner first: the shapes area is the whole canvas from the start.
         GraphicMetaData diagonal;
@@ -119,6 +147,40 @@ int main()
         BenchRow undo{"undo with 1,000 annotations (id map + shapes layer)", "ms", 50, {}};
         for (int run = 0; run < 15; ++run) undo.samples.push_back(TimeMs([&] { actions.Revoke(); }));
         PrintBenchRow(undo);
+    }
+    {
+        Drawings d;
+        GraphicCollection& c = d.c;
+        AnnotationActions& actions = d.actions;
+        std::mt19937 rng(100);
+        while (c.AnnotationCount() < 99) actions.Commit(RandomMarker(rng), MarkerTool(rng));
+
+        // Each run places a marker (drawn into the id map, the shapes layer taken again), then
+        // undoes it unmeasured.
+        BenchRow place{"place the 100th step marker (to the repaint)", "ms", 4, {}};
+        for (int run = 0; run < 31; ++run) {
+            const GraphicMetaData m = RandomMarker(rng);
+            const ToolAttributes t = MarkerTool(rng);
+            place.samples.push_back(TimeMs([&] { actions.Commit(m, t); }));
+            actions.Revoke();
+        }
+        PrintBenchRow(place);
+
+        // As the selector deletes and the canvas then repaints: the id map and the shapes layer
+        // drawn again with the 99 later markers one lower; undone unmeasured.
+        actions.Commit(RandomMarker(rng), MarkerTool(rng));
+        BenchRow renumber{"delete 1st of 100 markers, 99 renumbered (repaint)", "ms", 4, {}};
+        for (int run = 0; run < 31; ++run) {
+            renumber.samples.push_back(TimeMs([&] {
+                actions.RecordDelete(0);
+                c.SetVisible(0, false);
+                c.RedrawIdMap(-1);
+                d.host.RefreshLayers(true, false);
+            }));
+            actions.Revoke();
+            d.host.RefreshLayers(true, false);
+        }
+        PrintBenchRow(renumber);
     }
     {
         SAutoRefPtr<IRenderFactory> factory;

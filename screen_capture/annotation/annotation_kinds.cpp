@@ -3,6 +3,9 @@
 #include "graphic_collection.h"
 #include "graphic_pred.h"
 #include "id_map_encoding.h"
+#include "marker_geometry.h"
+#include "marker_painter.h"
+#include "marker_sequence.h"
 #include "rect_helpers.h"
 #include "selector_geometry.h"
 #include "shape_geometry.h"
@@ -49,11 +52,18 @@ void TwoPointRecordReshape(History& h, const GraphicMetaData& a, int id)
 
 bool TwoPointAdd(GraphicCollection& c, const Command& command)
 {
-    return c.AddShape(command.annotationKind, command.first, command.second, command.dx, command.colour);
+    return c.AddShape(command.annotationKind, command.first, command.second, command.dx, command.colour,
+                      command.runStart);
 }
 
 const GeometryFamily kTwoPoint = {
     false, TwoPointBounds, TwoPointMove, TwoPointCopyTo, TwoPointTakeFrom, TwoPointRecordReshape, TwoPointAdd};
+
+// The step marker: its disc moves, its tail's end stays where it points.
+void MarkerMove(GraphicMetaData& a, int dx, int dy) { MoveMarker(a.first, a.second, dx, dy); }
+
+const GeometryFamily kMarkerPoints = {
+    false, TwoPointBounds, MarkerMove, TwoPointCopyTo, TwoPointTakeFrom, TwoPointRecordReshape, TwoPointAdd};
 
 // ---- the point-list family -----------------------------------------------------------------
 
@@ -116,6 +126,15 @@ void PaintHighlighterKind(Gdiplus::Graphics& g, const GraphicMetaData& a, const 
                    s.scale);
 }
 
+// The marker in the id map is its hit area (the disc and the tail grown), in any colour map.
+void PaintMarkerKind(Gdiplus::Graphics& g, const GraphicMetaData& a, const ShapePaint& s)
+{
+    if (s.idMap)
+        PaintMarkerHitArea(g, a.first, a.second, a.size, s.colour, s.scale);
+    else if (s.sprites)
+        PaintMarker(g, s.pixels, a.first, a.second, a.size, a.number, s.colour, s.scale, *s.sprites);
+}
+
 float IdWidth(int size) { return IdMapStrokeWidth(size); }
 
 // Half the widest pen, and 2 pixels for smoothing: a straight line has no joins.
@@ -135,6 +154,9 @@ float KeepSize(int size) { return static_cast<float>(size); }
 
 bool HitsHighlighter(const GraphicMetaData& a, POINT p) { return HighlightPred(p)(a); }
 
+// The disc at the largest scale step, whatever this monitor's: the stroke's margin knows no scale.
+int MarkerStrokeMargin(int penSize) { return MarkerReach(penSize, 2.0f); }
+
 // ---- the stroke being dragged out ----------------------------------------------------------
 
 int PenMargin(int penSize) { return penSize + 2; }
@@ -148,6 +170,13 @@ void PreviewShape(Gdiplus::Graphics& g, const GraphicMetaData& stroke, const Pre
     Paint(g, stroke, ShapePaint{style.colour, static_cast<float>(style.penSize), style.scale, false});
 }
 
+void PreviewMarker(Gdiplus::Graphics& g, const GraphicMetaData& stroke, const PreviewStyle& style)
+{
+    if (style.sprites)
+        PaintMarker(g, style.pixels, stroke.first, stroke.second, style.penSize, style.markerNumber, style.colour,
+                    style.scale, *style.sprites);
+}
+
 void PreviewMosaic(Gdiplus::Graphics& g, const GraphicMetaData& stroke, const PreviewStyle& style)
 {
     PaintMosaicStroke(g, stroke.points, style.mosaicPicture, style.penSize, POINT{0, 0}, style.scale);
@@ -156,6 +185,22 @@ void PreviewMosaic(Gdiplus::Graphics& g, const GraphicMetaData& stroke, const Pr
 bool CommitShape(GraphicCollection& c, GraphicMetaData&& stroke, const ToolAttributes& tool)
 {
     return c.AddShape(static_cast<int>(stroke.kind), stroke.first, stroke.second, tool.penSize, tool.colour);
+}
+
+// A marker takes the next number's run start (given back should the collection refuse it); a
+// tail's end that lies inside the disc is no tail, and is kept on the centre.
+bool CommitMarker(GraphicCollection& c, GraphicMetaData&& stroke, const ToolAttributes& tool)
+{
+    if (!MarkerShapeFor(stroke.first, stroke.second, tool.penSize, c.AnnotationScale()).hasTail)
+        stroke.second = stroke.first;
+    NextMarkerNumber none;
+    NextMarkerNumber& next = tool.nextMarker ? *tool.nextMarker : none;
+    const NextMarkerNumber before = next;
+    const int runStart = next.TakeRunStart(c.MarkerSlots());
+    if (c.AddShape(static_cast<int>(stroke.kind), stroke.first, stroke.second, tool.penSize, tool.colour, runStart))
+        return true;
+    next = before;
+    return false;
 }
 
 bool CommitPen(GraphicCollection& c, GraphicMetaData&& stroke, const ToolAttributes& tool)
@@ -170,14 +215,15 @@ bool CommitMosaic(GraphicCollection& c, GraphicMetaData&& stroke, const ToolAttr
 
 // clang-format off
 const KindTraits kKinds[] = {
-//   kind              family       graphic box    geomHit paint                 idMapWidth reach             hits             margin       constrain              preview                              commit        edit              editHitWidth editBody
-    {kKindRectangle,   &kTwoPoint,  true,   true,  false,  PaintRectangleKind,   IdWidth,   MitredReach,      nullptr,         PenMargin,   ConstrainToSquare,     PreviewShape<PaintRectangleKind>,    CommitShape,  &kFourPointEdit,  IdWidth,     kBodyCode},
-    {kKindEllipse,     &kTwoPoint,  true,   true,  false,  PaintEllipseKind,     IdWidth,   MitredReach,      nullptr,         PenMargin,   ConstrainToSquare,     PreviewShape<PaintEllipseKind>,      CommitShape,  &kFourPointEdit,  IdWidth,     kBodyCode},
-    {kKindLine,        &kTwoPoint,  true,   false, false,  PaintLineKind,        IdWidth,   PenReach,         nullptr,         PenMargin,   ConstrainTo45Degrees,  PreviewShape<PaintLineKind>,         CommitShape,  &kTwoPointEdit,   IdWidth,     kBodyCode},
-    {kKindArrow,       &kTwoPoint,  true,   false, false,  PaintArrowKind,       IdWidth,   ArrowReach,       nullptr,         BroadMargin, ConstrainTo45Degrees,  PreviewShape<PaintArrowKind>,        CommitShape,  &kTwoPointEdit,   IdWidth,     kBodyCode},
-    {kKindPen,         &kPointList, true,   false, false,  PaintPenKind,         IdWidth,   MitredReach,      nullptr,         PenMargin,   nullptr,               PreviewShape<PaintPenKind>,          CommitPen,    &kMultiPointEdit, KeepSize,    kBodyCode},
-    {kKindHighlighter, &kTwoPoint,  true,   false, true,   PaintHighlighterKind, KeepSize,  HighlighterReach, HitsHighlighter, BroadMargin, ConstrainTo45Degrees,  PreviewShape<PaintHighlighterKind>,  CommitShape,  &kTwoPointEdit,   KeepSize,    kHighlighterBodyCode},
-    {kKindMosaic,      &kPointList, false,  false, false,  nullptr,              nullptr,   MosaicReach,      nullptr,         BroadMargin, nullptr,               PreviewMosaic,                       CommitMosaic, nullptr,          nullptr,     0},
+//   kind              family          graphic box    geomHit numbered clickAdds paint                 idMapWidth reach             hits             margin              constrain              preview                              commit        edit              editHitWidth editBody
+    {kKindRectangle,   &kTwoPoint,     true,   true,  false,  false,   false,    PaintRectangleKind,   IdWidth,   MitredReach,      nullptr,         PenMargin,          ConstrainToSquare,     PreviewShape<PaintRectangleKind>,    CommitShape,  &kFourPointEdit,  IdWidth,     kBodyCode},
+    {kKindEllipse,     &kTwoPoint,     true,   true,  false,  false,   false,    PaintEllipseKind,     IdWidth,   MitredReach,      nullptr,         PenMargin,          ConstrainToSquare,     PreviewShape<PaintEllipseKind>,      CommitShape,  &kFourPointEdit,  IdWidth,     kBodyCode},
+    {kKindLine,        &kTwoPoint,     true,   false, false,  false,   false,    PaintLineKind,        IdWidth,   PenReach,         nullptr,         PenMargin,          ConstrainTo45Degrees,  PreviewShape<PaintLineKind>,         CommitShape,  &kTwoPointEdit,   IdWidth,     kBodyCode},
+    {kKindArrow,       &kTwoPoint,     true,   false, false,  false,   false,    PaintArrowKind,       IdWidth,   ArrowReach,       nullptr,         BroadMargin,        ConstrainTo45Degrees,  PreviewShape<PaintArrowKind>,        CommitShape,  &kTwoPointEdit,   IdWidth,     kBodyCode},
+    {kKindPen,         &kPointList,    true,   false, false,  false,   false,    PaintPenKind,         IdWidth,   MitredReach,      nullptr,         PenMargin,          nullptr,               PreviewShape<PaintPenKind>,          CommitPen,    &kMultiPointEdit, KeepSize,    kBodyCode},
+    {kKindHighlighter, &kTwoPoint,     true,   false, true,   false,   false,    PaintHighlighterKind, KeepSize,  HighlighterReach, HitsHighlighter, BroadMargin,        ConstrainTo45Degrees,  PreviewShape<PaintHighlighterKind>,  CommitShape,  &kTwoPointEdit,   KeepSize,    kHighlighterBodyCode},
+    {kKindMosaic,      &kPointList,    false,  false, false,  false,   false,    nullptr,              nullptr,   MosaicReach,      nullptr,         BroadMargin,        nullptr,               PreviewMosaic,                       CommitMosaic, nullptr,          nullptr,     0},
+    {kKindMarker,      &kMarkerPoints, true,   false, false,  true,    true,     PaintMarkerKind,      KeepSize,  MarkerReach,      nullptr,         MarkerStrokeMargin, ConstrainTo45Degrees,  PreviewMarker,                       CommitMarker, &kMarkerEdit,     KeepSize,    kBodyCode},
 };
 // clang-format on
 

@@ -7,11 +7,14 @@
 //
 // Two families share their geometry: the two-point kinds (rectangle, ellipse, line, arrow,
 // highlighter) keep first and second point; the point-list kinds (pen, mosaic) keep points.
+// The step marker keeps two points too (its disc's centre and its tail's end), and moves its
+// disc only.
 #pragma once
 
 #include "annotation_types.h"
 #include "graphic_meta_data.h"
 #include "history.h"
+#include "paint_surface.h"
 
 #include <windows.h>
 
@@ -21,6 +24,8 @@ class Graphics;
 }  // namespace Gdiplus
 
 class GraphicCollection;
+class MarkerSprites;
+class NextMarkerNumber;
 struct EditFamily;
 
 // The attributes a stroke is committed with.
@@ -28,6 +33,9 @@ struct ToolAttributes {
     int penSize = 1;
     Colour colour = 0xFF000000u;
     int mosaicLevel = 10;
+    // The attribute bar's next marker number: a marker placed takes its run start from it
+    // (null: the marker continues the sequence).
+    NextMarkerNumber* nextMarker = nullptr;
 };
 
 // How a recorded annotation is painted: in its own colour and size, or in the id map.
@@ -36,6 +44,10 @@ struct ShapePaint {
     float width = 1;  // the pen size, or the id-map width
     float scale = 1;  // the monitor's scale step
     bool idMap = false;
+    // The pixels the graphics object draws on, and the discs drawn so far, for a painter that
+    // writes pixels itself (the step marker); without them it draws nothing in colour.
+    SurfacePixels pixels{};
+    MarkerSprites* sprites = nullptr;
 };
 
 // How the stroke being dragged out is previewed.
@@ -44,6 +56,10 @@ struct PreviewStyle {
     int penSize = 1;
     float scale = 1;
     Gdiplus::Bitmap* mosaicPicture = nullptr;  // the pixelated picture the mosaic brush paints from
+    // The step marker's: the number it will show, the surface's pixels, the discs drawn so far.
+    int markerNumber = 0;
+    SurfacePixels pixels{};
+    MarkerSprites* sprites = nullptr;
 };
 
 // What the two families do with an annotation's geometry.
@@ -71,6 +87,11 @@ struct KindTraits {
     bool boxCorners;
     // Id-map colour without the red tag: hits are decided geometrically (highlighter).
     bool geometricHit;
+    // Numbered in the order placed (the step marker): the collection works its number out.
+    bool numbered;
+    // A press released where it began makes one (a marker without a tail); other two-point
+    // kinds need a drag.
+    bool clickAdds;
     // Draws a recorded annotation (null for the mosaic, which the collection draws from its
     // own records).
     void (*paint)(Gdiplus::Graphics& g, const GraphicMetaData& a, const ShapePaint& style);
@@ -95,5 +116,5 @@ struct KindTraits {
     Colour editBody;
 };
 
-// The traits of kinds 1 to 7; null for any other number (no tool, text).
+// The traits of kinds 1 to 7 and the marker; null for any other number (no tool, text).
 const KindTraits* FindKind(int kind);

@@ -250,8 +250,10 @@ void AnnotationSelector::Nudge(int dx, int dy)
     actions_.RecordMove(dx, dy, index_);
     collection_.MoveAnnotation(index_, dx, dy);
     collection_.RecomputeBoundsLater();
-    edit_.first = POINT{edit_.first.x + dx, edit_.first.y + dy};
-    edit_.second = POINT{edit_.second.x + dx, edit_.second.y + dy};
+    // The frame as the moved annotation has it: a marker's tail end stays where it points.
+    const Corners frame = EditFamilyOf(*selected_)->frameOf(*selected_);
+    edit_.first = frame.first;
+    edit_.second = frame.second;
     RebuildHitMapLater();
     Refresh();
 }

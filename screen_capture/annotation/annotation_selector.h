@@ -88,6 +88,8 @@ public:
 
     // The selected annotation and its handles as the screen shows them.
     SelectionPicture ScreenPicture();
+    // The discs the screen picture draws a marker with (the collection's).
+    MarkerSprites& Sprites() { return collection_.Sprites(); }
     // The frame as drawn now (normalised, canvas pixels); empty without a selection.
     RECT CurrentFrame() const;
 

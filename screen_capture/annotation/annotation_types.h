@@ -18,6 +18,7 @@ enum AnnotationKind : int {
     kKindHighlighter = 6,
     kKindMosaic = 7,
     kKindText = 8,
+    kKindMarker = 9,  // a numbered step marker
 };
 
 // The pen sizes the bars offer: their small, middle and big dots.

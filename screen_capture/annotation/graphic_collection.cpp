@@ -47,7 +47,7 @@ SOUI::IRenderTarget* GraphicCollection::ScratchTarget()
 
 // ---- adding ------------------------------------------------------------------------------
 
-bool GraphicCollection::AddShape(int kind, POINT first, POINT second, int size, Colour colour)
+bool GraphicCollection::AddShape(int kind, POINT first, POINT second, int size, Colour colour, int runStart)
 {
     if (!IsTwoPointShape(kind) || Full()) return false;
     auto annotation = std::make_shared<GraphicMetaData>();
@@ -61,6 +61,7 @@ bool GraphicCollection::AddShape(int kind, POINT first, POINT second, int size, 
     annotation->size = size;
     annotation->kind = static_cast<uint32_t>(kind);
     annotation->colour = colour;
+    annotation->runStart = runStart;
     return Append(std::move(annotation));
 }
 
@@ -95,6 +96,7 @@ bool GraphicCollection::Append(AnnotationPtr annotation)
     shapesBounds_ = UnionOfNonZero(shapesBounds_, traits->family->bounds(*annotation));
     annotation->id = nextId_++;
     annotations_.push_back(annotation);
+    if (traits->numbered) Renumber();
     // A new area means a new id map, drawn whole; otherwise only the newcomer is drawn.
     if (idMap_.Fit(factory_, ShapesArea()))
         RedrawIdMap(-1);
@@ -138,6 +140,26 @@ GraphicCollection::MosaicPtr GraphicCollection::RemoveLastMosaic()
 }
 
 // ---- queries and edits ---------------------------------------------------------------------
+
+std::vector<MarkerSlot> GraphicCollection::MarkerSlots() const
+{
+    std::vector<MarkerSlot> slots;
+    for (const AnnotationPtr& a : annotations_) {
+        const KindTraits* traits = FindKind(static_cast<int>(a->kind));
+        if (traits && traits->numbered) slots.push_back(MarkerSlot{a->visible, a->runStart});
+    }
+    return slots;
+}
+
+void GraphicCollection::Renumber()
+{
+    const std::vector<int> numbers = NumberMarkers(MarkerSlots());
+    size_t next = 0;
+    for (const AnnotationPtr& a : annotations_) {
+        const KindTraits* traits = FindKind(static_cast<int>(a->kind));
+        if (traits && traits->numbered) a->number = numbers[next++];
+    }
+}
 
 GraphicCollection::AnnotationPtr GraphicCollection::Annotation(int index) const
 {
@@ -245,6 +267,8 @@ LayerMark GraphicCollection::MarkOf(const GraphicMetaData& a, bool idMap, float 
     if (!a.visible || !traits || !traits->paint) return LayerMark{};
     Signature s;
     s.Add(idMap).Add(scale).Add(a.kind).Add(a.size).Add(idMap ? a.id : static_cast<int32_t>(a.colour));
+    // A marker's number shows on it; the id map has none.
+    if (!idMap) s.Add(a.number);
     s.Add(a.first).Add(a.second);
     for (const POINT& p : a.points) s.Add(p);
     RECT reach = traits->family->bounds(a);
@@ -279,6 +303,8 @@ void GraphicCollection::DrawIntoIdMap(const GraphicMetaData& annotation)
 void GraphicCollection::DrawLayer(AnnotationLayer& layer, bool idMap, int skip)
 {
     for (size_t i = 0; i < annotations_.size(); ++i) annotations_[i]->id = static_cast<int32_t>(i);
+    // Deletes, undos and redos change the visible flags the numbers follow.
+    Renumber();
     if (!layer.Bitmap()) return;
     const float scale = AnnotationScale();
     std::vector<LayerMark> marks(annotations_.size());
@@ -324,7 +350,9 @@ void GraphicCollection::DrawLayer(AnnotationLayer& layer, bool idMap, int skip)
                         *g, a,
                         ShapePaint{IdMapColour(a.id, traits->geometricHit), traits->idMapWidth(a.size), scale, true});
                 else
-                    traits->paint(*g, a, ShapePaint{a.colour, static_cast<float>(a.size), scale, false});
+                    traits->paint(
+                        *g, a,
+                        ShapePaint{a.colour, static_cast<float>(a.size), scale, false, surface.Pixels(), &sprites_});
             }
         }
     }

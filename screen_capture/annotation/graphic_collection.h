@@ -10,6 +10,10 @@
 // minus the area's top-left corner. Adding draws only the new annotation into the id map,
 // unless the area changed; other redraws draw only where something changed since.
 //
+// Step markers are numbered from their records (marker_sequence): the collection works every
+// marker's number out again after each change, before it is drawn, and keeps the discs with
+// their numbers drawn once (MarkerSprites) for all its drawings of markers.
+//
 // The annotations and mosaic strokes together are limited to 3801 entries (the id map's
 // colours name up to 4080); an add beyond that is refused and reports so.
 #pragma once
@@ -18,6 +22,8 @@
 #include "annotation_types.h"
 #include "graphic_meta_data.h"
 #include "history.h"
+#include "marker_painter.h"
+#include "marker_sequence.h"
 #include "pixelate.h"
 
 #include <souistd.h>
@@ -56,8 +62,9 @@ public:
 
     // Adding. Each returns false, and changes nothing, when the collection is full or the
     // annotation is not of a kind it takes. Rectangles and ellipses are stored with
-    // normalised corners; other two-point kinds keep their direction.
-    bool AddShape(int kind, POINT first, POINT second, int size, Colour colour);
+    // normalised corners; other two-point kinds keep their direction. A step marker begins a
+    // run at runStart (0: it continues the run before it).
+    bool AddShape(int kind, POINT first, POINT second, int size, Colour colour, int runStart = 0);
     bool AddStroke(PointList points, int size, Colour colour);
     bool AddMosaic(PointList points, int size, int level);
     // Empties both lists, drops the layers, resets the bounds and the next id.
@@ -110,6 +117,11 @@ public:
     size_t MosaicCount() const { return mosaics_.size(); }
     size_t EntryCount() const { return annotations_.size() + mosaics_.size(); }
     int NextId() const { return nextId_; }
+    // The step markers in the order placed, as the numbering sees them.
+    std::vector<MarkerSlot> MarkerSlots() const;
+    // The discs with their numbers drawn so far (the selector and the stroke's preview draw
+    // markers with them too).
+    MarkerSprites& Sprites() { return sprites_; }
     // The annotation at index (its id), or null.
     AnnotationPtr Annotation(int index) const;
     const std::vector<AnnotationPtr>& Annotations() const { return annotations_; }
@@ -133,6 +145,8 @@ public:
 private:
     bool Full() const { return EntryCount() >= kMaxEntries; }
     bool Append(AnnotationPtr annotation);
+    // Every marker's number from the records as they are now.
+    void Renumber();
     void DrawIntoIdMap(const GraphicMetaData& annotation);
     void DrawLayer(AnnotationLayer& layer, bool idMap, int skip);
     LayerMark MarkOf(const GraphicMetaData& annotation, bool idMap, float scale) const;
@@ -158,4 +172,5 @@ private:
     AnnotationLayer shapesLayer_;
     AnnotationLayer mosaicLayer_;
     MosaicSource mosaicSource_{3};
+    MarkerSprites sprites_;
 };

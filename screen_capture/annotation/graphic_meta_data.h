@@ -6,9 +6,10 @@
 
 #include <cstdint>
 
-// One drawn shape (kinds 1 to 6). Two-point kinds keep their geometry in first and second
-// (rectangle and ellipse: the normalised corners; line and highlighter: start and end;
-// arrow: tail and head); the pen (kind 5) keeps its stroke in points.
+// One drawn shape (kinds 1 to 6, and the step marker). Two-point kinds keep their geometry in
+// first and second (rectangle and ellipse: the normalised corners; line and highlighter: start
+// and end; arrow: tail and head; marker: the disc's centre and the tail's end); the pen (kind
+// 5) keeps its stroke in points.
 struct GraphicMetaData {
     POINT first{};
     POINT second{};
@@ -20,6 +21,10 @@ struct GraphicMetaData {
     // A deleted annotation stays in the list, so that undo can bring it back and the
     // positions (ids) of the others stay; it is neither drawn nor hit.
     bool visible = true;
+    // A step marker: the number its run begins at (0: it continues the run before it), kept;
+    // and the number it shows, which the collection works out again after every change.
+    int32_t runStart = 0;
+    int32_t number = 0;
 };
 
 // One mosaic stroke (kind 7): the brush path, its pen size and the block size it was drawn with.

@@ -54,6 +54,7 @@ public:
         // kind, kMosaicTarget for a mosaic stroke, 0 for the base record; text: the text box
         int32_t target = 0;
         Colour colour = 0;  // create and restyle: the annotation's colour
+        int32_t runStart = 0;  // create of a step marker (once undone): the run it begins, or 0
 
         bool IsMosaicCreate() const
         {

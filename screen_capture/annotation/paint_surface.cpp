@@ -34,6 +34,12 @@ PaintSurface::PaintSurface(SOUI::IRenderTarget* target, const RenderOptions& opt
     }
 }
 
+SurfacePixels PaintSurface::Pixels() const
+{
+    if (!graphics_) return SurfacePixels{};
+    return SurfacePixels{static_cast<uint32_t*>(bits_), bitmap_->Width(), bitmap_->Height()};
+}
+
 PaintSurface::~PaintSurface()
 {
     graphics_.reset();

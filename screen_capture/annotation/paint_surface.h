@@ -8,6 +8,7 @@
 
 #include <souistd.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,14 @@ struct RenderOptions {
     POINT origin{0, 0};
 };
 
+// The pixels a surface draws on, for painters that write them themselves (premultiplied
+// BGRA, top-down rows of `width`); what the graphics object clips to applies to them too.
+struct SurfacePixels {
+    uint32_t* bits = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
 class PaintSurface {
 public:
     PaintSurface(SOUI::IRenderTarget* target, const RenderOptions& options);
@@ -39,6 +48,7 @@ public:
 
     // Null when the target has no bitmap with pixels (nothing can be drawn).
     Gdiplus::Graphics* Graphics() const { return graphics_.get(); }
+    SurfacePixels Pixels() const;
 
 private:
     SOUI::SAutoRefPtr<SOUI::IBitmapS> bitmap_;

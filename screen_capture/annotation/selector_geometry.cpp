@@ -1,5 +1,6 @@
 #include "selector_geometry.h"
 
+#include "marker_geometry.h"
 #include "rect_helpers.h"
 #include "shape_geometry.h"
 
@@ -39,6 +40,16 @@ HandleLayout EndDots(Corners f)
     h.dots[0] = HandleDot{f.first, kPartCorner, kCornerTopLeft};
     h.dots[1] = HandleDot{f.second, kPartCorner, kCornerBottomRight};
     h.dotCount = 2;
+    return h;
+}
+
+// A marker's one dot, on its tail's end; a marker without a tail has only its body.
+HandleLayout TailEndDot(Corners f)
+{
+    HandleLayout h;
+    if (f.first.x == f.second.x && f.first.y == f.second.y) return h;
+    h.dots[0] = HandleDot{f.second, kPartCorner, kCornerBottomRight};
+    h.dotCount = 1;
     return h;
 }
 
@@ -134,6 +145,7 @@ Corners DragEnd(const EditState& s)
 const EditFamily kTwoPointEdit = {DrawMode::kTwoPoint, TwoPointFrame, EndDots, false};
 const EditFamily kFourPointEdit = {DrawMode::kFourPoint, FourPointFrame, FrameDots, true};
 const EditFamily kMultiPointEdit = {DrawMode::kMultiPoint, MultiPointFrame, FrameDots, false};
+const EditFamily kMarkerEdit = {DrawMode::kMarker, TwoPointFrame, TailEndDot, false};
 
 uint32_t PackHitPixel(uint8_t red, uint8_t green, uint8_t blue)
 {
@@ -200,13 +212,18 @@ POINT ShiftSquareCorner(POINT fixed, POINT draggedBefore, POINT pointer)
 Corners DragCorners(const EditState& s, bool frameCoordinates)
 {
     Corners c{s.first, s.second};
+    const bool ends = s.mode == DrawMode::kTwoPoint || s.mode == DrawMode::kMarker;
     if (s.dragPart == kPartBody) {
         POINT d = s.delta;
         if (s.shift) d = ShiftMoveDelta(s.press, s.shiftPointer, s.second.x - s.press.x, s.delta);
         c = Corners{Plus(s.first, d), Plus(s.second, d)};
+        if (s.mode == DrawMode::kMarker) {
+            c = Corners{s.first, s.second};
+            MoveMarker(c.first, c.second, d.x, d.y);
+        }
     } else if (s.dragPart == kPartCorner) {
-        c = s.mode == DrawMode::kTwoPoint ? DragEnd(s) : DragFrameCorner(s);
-    } else if (s.dragPart == kPartEdge && s.mode != DrawMode::kTwoPoint) {
+        c = ends ? DragEnd(s) : DragFrameCorner(s);
+    } else if (s.dragPart == kPartEdge && !ends) {
         c = DragFrameEdge(s);
     }
     if (!frameCoordinates && s.mode == DrawMode::kFourPoint) {
@@ -245,7 +262,7 @@ AppliedEdit ApplyDrag(const EditState& s, const GraphicMetaData& a)
 {
     AppliedEdit e;
     const Corners c = DragCorners(s, true);
-    if (s.mode == DrawMode::kTwoPoint) {
+    if (s.mode == DrawMode::kTwoPoint || s.mode == DrawMode::kMarker) {
         e.first = c.first;
         e.second = c.second;
         e.frame = c;

@@ -9,6 +9,9 @@
 //   four-point (rectangle, ellipse)        the rectangle grown by the pen size w on every
 //              side; four frame lines and eight dots (corners and edge midpoints)
 //   multi-point (pen)                      the points' bounding box grown by w; as four-point
+//   marker                                 the disc's centre and the tail's end; a dot on the
+//              tail's end (none without a tail); a drag of the body moves the disc, the tail's
+//              end staying where it points
 #pragma once
 
 #include "annotation_types.h"
@@ -19,7 +22,7 @@
 #include <array>
 #include <cstdint>
 
-enum class DrawMode { kTwoPoint, kFourPoint, kMultiPoint, kNone };
+enum class DrawMode { kTwoPoint, kFourPoint, kMultiPoint, kMarker, kNone };
 
 // ---- hit codes --------------------------------------------------------------------------------
 // A code colour is opaque with red 200, green = the kind of part and blue = which part. The
@@ -160,3 +163,4 @@ struct EditFamily {
 extern const EditFamily kTwoPointEdit;
 extern const EditFamily kFourPointEdit;
 extern const EditFamily kMultiPointEdit;
+extern const EditFamily kMarkerEdit;

@@ -53,11 +53,12 @@ RECT HitArea(const Corners& frame, const RECT& canvas)
     return InflateAndClamp(Normalised(frame), kHitAreaMargin, canvas);
 }
 
-void PaintSelection(Gdiplus::Graphics& g, const SelectionPicture& p)
+void PaintSelection(Gdiplus::Graphics& g, const SelectionPicture& p, const SurfacePixels& pixels,
+                    MarkerSprites* sprites)
 {
     if (!p.traits || !p.traits->paint || !p.traits->edit) return;
     const float width = p.hitMode ? p.traits->editHitWidth(p.shape.size) : static_cast<float>(p.shape.size);
-    p.traits->paint(g, p.shape, ShapePaint{p.shape.colour, width, p.scale, p.hitMode});
+    p.traits->paint(g, p.shape, ShapePaint{p.shape.colour, width, p.scale, p.hitMode, pixels, sprites});
     if (!p.handlesShown) return;
     const HandleStyle style = HandleStyleFor(p.scale, p.hitMode);
     for (int i = 0; i < p.handles.lineCount; ++i) {

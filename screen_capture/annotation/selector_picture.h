@@ -33,5 +33,7 @@ SelectionPicture MakeSelectionPicture(const GraphicMetaData& annotation, const E
 RECT HitArea(const Corners& frame, const RECT& canvas);
 
 // Draws the picture. The caller has set the graphics object's origin and clip (and, for the
-// hit map, no smoothing).
-void PaintSelection(Gdiplus::Graphics& g, const SelectionPicture& picture);
+// hit map, no smoothing). On the screen, a marker is written into the surface's pixels with
+// the collection's discs; the hit map needs neither.
+void PaintSelection(Gdiplus::Graphics& g, const SelectionPicture& picture, const SurfacePixels& pixels = {},
+                    MarkerSprites* sprites = nullptr);

@@ -73,7 +73,8 @@ std::optional<GraphicMetaData> StrokeInProgress::Release(POINT p, bool shiftHeld
     strokeArea_ = RECT{};
     const KindTraits* traits = FindKind(static_cast<int>(shape_.kind));
     if (!traits) return std::nullopt;
-    const bool adds = traits->family->pointList ? shape_.points.size() >= 2 : !SamePoint(shape_.first, shape_.second);
+    const bool adds = traits->family->pointList ? shape_.points.size() >= 2
+                                                : traits->clickAdds || !SamePoint(shape_.first, shape_.second);
     if (!adds) return std::nullopt;
     GraphicMetaData finished = std::move(shape_);
     shape_ = GraphicMetaData{};
@@ -93,14 +94,18 @@ void StrokeInProgress::Cancel()
     shape_ = GraphicMetaData{};
 }
 
-void StrokeInProgress::PaintPreview(SOUI::IRenderTarget* rt, Colour colour, Gdiplus::Bitmap* mosaicPicture) const
+void StrokeInProgress::PaintPreview(SOUI::IRenderTarget* rt, Colour colour, Gdiplus::Bitmap* mosaicPicture,
+                                    int markerNumber, MarkerSprites* sprites) const
 {
     const KindTraits* traits = FindKind(static_cast<int>(shape_.kind));
     if (!drawing_ || !traits) return;
-    if (traits->family->pointList ? shape_.points.size() < 2 : SamePoint(shape_.first, shape_.second)) return;
+    if (traits->family->pointList ? shape_.points.size() < 2
+                                  : !traits->clickAdds && SamePoint(shape_.first, shape_.second))
+        return;
     RenderOptions options;
     options.clip = selection_;
     PaintSurface surface(rt, options);
     if (Gdiplus::Graphics* g = surface.Graphics())
-        traits->preview(*g, shape_, PreviewStyle{colour, penSize_, scale_, mosaicPicture});
+        traits->preview(*g, shape_,
+                        PreviewStyle{colour, penSize_, scale_, mosaicPicture, markerNumber, surface.Pixels(), sprites});
 }

@@ -8,8 +8,8 @@
 //   paint   PaintPreview(renderTarget, colour, mosaicPicture)
 //   release if (auto stroke = Release(p, shiftHeld)) actions.Commit(std::move(*stroke), tool)
 //
-// Shift makes rectangles and ellipses square (circles) and turns lines, arrows and
-// highlighters in steps of 45 degrees; pens and mosaics follow the pointer as they are.
+// Shift makes rectangles and ellipses square (circles) and turns lines, arrows, highlighters
+// and a marker's tail in steps of 45 degrees; pens and mosaics follow the pointer as they are.
 // The text tool has a path of its own: the canvas starts no stroke for it.
 #pragma once
 
@@ -23,6 +23,7 @@
 namespace Gdiplus {
 class Bitmap;
 }
+class MarkerSprites;
 
 class StrokeInProgress {
 public:
@@ -33,8 +34,8 @@ public:
     // to repaint: this stroke's area united with the last one; empty when nothing is tracked.
     RECT Move(POINT p, bool shiftHeld);
     // The button was released at p: the finished stroke (kind, points), or nothing when it
-    // adds nothing (no drawing tool, a two-point stroke that ends where it began, a point list
-    // that never left its press point). The stroke is over either way.
+    // adds nothing (no drawing tool, a two-point stroke that ends where it began unless its
+    // kind is made by a click, a point list that never left its press point). The stroke is over either way.
     std::optional<GraphicMetaData> Release(POINT p, bool shiftHeld);
     // Abandons the stroke.
     void Cancel();
@@ -51,8 +52,10 @@ public:
     RECT StrokeArea() const { return strokeArea_; }
 
     // Draws the preview onto the canvas's render target, cut to the selection the stroke is
-    // drawn in: the shape in the colour and pen size, a mosaic from the pixelated picture.
-    void PaintPreview(SOUI::IRenderTarget* rt, Colour colour, Gdiplus::Bitmap* mosaicPicture) const;
+    // drawn in: the shape in the colour and pen size, a mosaic from the pixelated picture, a
+    // step marker with the number it will take and the collection's discs.
+    void PaintPreview(SOUI::IRenderTarget* rt, Colour colour, Gdiplus::Bitmap* mosaicPicture, int markerNumber = 0,
+                      MarkerSprites* sprites = nullptr) const;
 
 private:
     bool drawing_ = false;

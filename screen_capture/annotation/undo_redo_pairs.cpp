@@ -56,6 +56,7 @@ int UndoCreate(GraphicCollection& c, Command command, bool bulk)
     command.dx = last->size;
     command.points = last->points;
     command.colour = last->colour;
+    command.runStart = last->runStart;
     c.Redo().Push(std::move(command), bulk);
     if (!bulk) c.RecomputeBoundsLater();
     return static_cast<int>(last->kind);

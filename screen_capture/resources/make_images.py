@@ -24,7 +24,8 @@ STATES = [
     ("#b4bcc6", None),        # disabled
 ]
 
-# Glyphs on a 24 x 24 grid. "{c}" is the glyph colour.
+# Glyphs on a 24 x 24 grid. "{c}" is the glyph colour, "{b}" the state's background (white
+# where the bar shows through), for what is cut out of a filled glyph.
 S = 'fill="none" stroke="{c}" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"'
 GLYPHS = {
     "RECT": f'<rect x="4" y="6" width="16" height="12" rx="1" {S}/>',
@@ -38,6 +39,10 @@ GLYPHS = {
              '<rect x="14" y="14" width="6" height="6"/></g>'
              f'<rect x="4" y="4" width="16" height="16" {S}/>'),
     "WORD": f'<path d="M6 19 L12 5 L18 19 M8.5 14 H15.5" {S}/>',
+    "MARKER": ('<circle cx="10.5" cy="10.5" r="8" fill="{c}"/>'
+               '<path d="M14.6 16.8 L21 21 L16.8 14.6 Z" fill="{c}" stroke="{c}" stroke-width="1" stroke-linejoin="round"/>'
+               '<path d="M8.8 8.2 L11 6.8 V14.4" fill="none" stroke="{b}" stroke-width="2" stroke-linecap="round" '
+               'stroke-linejoin="round"/>'),
     "LAST": f'<path d="M4 9 V4 H9 M15 4 H20 V9 M20 15 V20 H15 M9 20 H4 V15 M12 9 V15 M9 12 H15" {S}/>',
     "REVOKE": f'<path d="M9 5 L5 9 L9 13 M5 9 H14 A5 5 0 0 1 14 19 H9" {S}/>',
     "RECHOOSE": f'<path d="M5 12 A7 7 0 1 0 8 6.2 M4 4 V9 H9" {S}/>',
@@ -50,6 +55,8 @@ GLYPHS = {
     "SMALLDOT": '<circle cx="12" cy="12" r="2" fill="{c}"/>',
     "MIDDLEDOT": '<circle cx="12" cy="12" r="3.5" fill="{c}"/>',
     "BIGDOT": '<circle cx="12" cy="12" r="5.5" fill="{c}"/>',
+    "MINUS": f'<path d="M6 12 H18" {S}/>',
+    "PLUS": f'<path d="M6 12 H18 M12 6 V18" {S}/>',
 }
 
 # The palette of the attribute bar, as R, G, B.
@@ -87,7 +94,7 @@ def states_svg(glyph, cell, states=STATES):
         g = f'<g transform="translate({i * cell},0)">'
         if bg:
             g += f'<rect x="1" y="1" width="{cell - 2}" height="{cell - 2}" rx="3" fill="{bg}"/>'
-        g += f'<g transform="scale({cell / 24})">' + glyph.replace("{c}", fg) + "</g></g>"
+        g += f'<g transform="scale({cell / 24})">' + glyph.replace("{c}", fg).replace("{b}", bg or "#ffffff") + "</g></g>"
         parts.append(g)
     return "".join(parts)
 
@@ -149,7 +156,7 @@ add_png("IDB_PNG_PASTE_DEFAULT_SHADOW", render("IDB_PNG_PASTE_DEFAULT_SHADOW", s
 add_png("IDB_PNG_PASTE_FULL", render("IDB_PNG_PASTE_FULL",
                                      '<rect width="13" height="13" fill="#000" fill-opacity="0.2"/>', 13, 13))
 
-assert len(png_names) == 91, len(png_names)
+assert len(png_names) == 100, len(png_names)
 
 # The toolkit's system images (borders, buttons, scroll bars, check marks, ...): small
 # frames and glyphs in the same palette.

@@ -283,6 +283,49 @@ TEST_F(Selector, ArrowKeysNudgeOnePixelAStepAndDeleteUndoes)
     EXPECT_FALSE(At(0).visible);
 }
 
+// A marker is picked up by its disc or its tail; its body moves the disc alone, its one handle
+// the tail's end, the arrows nudge the disc, and each undo puts back exactly what was.
+TEST_F(Selector, AMarkerMovesItsDiscWhileItsTailKeepsPointing)
+{
+    const POINT centre{300, 300}, end{450, 380};
+    Draw(kKindMarker, centre, end, 5);
+    EXPECT_EQ(c.HitTest(POINT{420, 364}), 0) << "on the tail";
+    EXPECT_EQ(c.HitTest(POINT{460, 386}), -1) << "past the tail's end";
+
+    ASSERT_TRUE(Drag({305, 295}, {345, 275}));  // by the disc
+    EXPECT_EQ(At(0).first, (POINT{340, 280}));
+    EXPECT_EQ(At(0).second, end);
+    const SelectionPicture picked = selector.ScreenPicture();
+    ASSERT_EQ(picked.handles.dotCount, 1);
+    EXPECT_EQ(picked.handles.dots[0].centre, end);
+    EXPECT_TRUE(selector.OnEditKey(VK_RIGHT, POINT{}));
+    EXPECT_EQ(At(0).first, (POINT{341, 280}));
+    EXPECT_EQ(At(0).second, end);
+    EXPECT_EQ(selector.ScreenPicture().handles.dots[0].centre, end) << "the handle stays on the tail's end";
+
+    ASSERT_TRUE(Drag(end, {470, 420}));  // by the handle
+    EXPECT_EQ(At(0).first, (POINT{341, 280}));
+    EXPECT_EQ(At(0).second, (POINT{470, 420}));
+    EXPECT_EQ(history.Commands().back().kind, kCommandReshape);
+
+    const POINT undone[][2] = {{{341, 280}, end}, {{340, 280}, end}, {centre, end}};
+    for (const auto& want : undone) {
+        ASSERT_TRUE(actions.Revoke());
+        EXPECT_EQ(At(0).first, want[0]);
+        EXPECT_EQ(At(0).second, want[1]);
+    }
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(actions.Redo());
+    EXPECT_EQ(At(0).first, (POINT{341, 280}));
+    EXPECT_EQ(At(0).second, (POINT{470, 420}));
+
+    // Without a tail it has no handle and moves whole.
+    Draw(kKindMarker, {600, 600}, {600, 600}, 5);
+    ASSERT_TRUE(Drag({600, 600}, {620, 610}));
+    EXPECT_EQ(selector.ScreenPicture().handles.dotCount, 0);
+    EXPECT_EQ(At(1).first, (POINT{620, 610}));
+    EXPECT_EQ(At(1).second, (POINT{620, 610}));
+}
+
 TEST_F(Selector, ColourAndPenSizeFromTheBarsUndoAndKeepTheShapeInPlace)
 {
     Draw(kKindRectangle, {100, 100}, {200, 180}, 1, 0xFF000000u);

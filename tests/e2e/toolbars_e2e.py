@@ -87,9 +87,9 @@ def group_bars(bench, images):
                 check_label(bench, s, "321 \u00d7 123", "after 更新")
         check_enter_copies(bench, c, samples.expected((150, 330, 471, 453)), "typed position")
 
-        # At the bottom edge the operate bar goes above the region, beside the label; with no
-        # room above either, inside the region's bottom edge.
-        for region, where, what in (((300, 700, 800, 1075), "above", "touching the bottom"),
+        # At the bottom edge the operate bar goes above the region, beside the label (the region
+        # wide enough for both); with no room above either, inside the region's bottom edge.
+        for region, where, what in (((200, 700, 800, 1075), "above", "touching the bottom"),
                                     ((300, 10, 800, 1079), "inside", "no room above or below")):
             c = Capture(bench, (1500, 900))
             c.drag(region[:2], region[2:])
@@ -174,12 +174,13 @@ def group_scale(bench, helper, images):
             c = capture_on_scaled_monitor(bench, calls, f"{percent}%")
             if c is None:
                 continue
-            s = (2100, 200, 2700, 600)
+            # Wider than the bar at 200 %, which would otherwise stop at the monitor's left edge.
+            s = (2000, 200, 2900, 600)
             c.drag(s[:2], s[2:])
             bar = wait_operate_bar(bench, s)
             if check(bar, f"{percent}%: no operate bar below the region"):
                 check_skin(bench, bar, os.path.join(images, f"IDB_PNG_RECT{suffix}.png"), f"{percent}%")
-            scaled = check_label(bench, s, "600 \u00d7 400", f"{percent}%")
+            scaled = check_label(bench, s, "900 \u00d7 400", f"{percent}%")
             # Back on the first monitor (scale 1) the bars are drawn at 100 % again.
             bench.xdo("mousemove", 2600, 500, "click", 3)
             bench.xdo("mousemove", 1000, 500)

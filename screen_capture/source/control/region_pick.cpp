@@ -1,6 +1,7 @@
 #include "region_pick.h"
 
 #include "selection_geometry.h"
+#include "shift_region_drag.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void RegionPick::Hover(const RECT& window, const RECT& screen)
     }
 }
 
-bool RegionPick::DragTo(POINT press, POINT p, const RECT& monitor)
+bool RegionPick::DragTo(POINT press, POINT p, const RECT& monitor, bool square)
 {
     bool candidateGone = false;
     if (!IsEmpty(sel_.current)) {
@@ -31,7 +32,7 @@ bool RegionPick::DragTo(POINT press, POINT p, const RECT& monitor)
         candidateGone = candidate_;
         candidate_ = false;
     }
-    const RECT next = DragSelectionRect(press, p, monitor);
+    const RECT next = square ? SquareDragSelectionRect(press, p, monitor) : DragSelectionRect(press, p, monitor);
     if (!Same(next, sel_.current)) {
         sel_.previous = IsEmpty(sel_.current) ? sel_.previous : sel_.current;
         sel_.current = next;

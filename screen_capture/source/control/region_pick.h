@@ -15,8 +15,9 @@ public:
     // (desktop pixels), becomes the candidate.
     void Hover(const RECT& window, const RECT& screen);
     // A drag from press to p, within `monitor`: the candidate goes (true: it showed, and the
-    // canvas is repainted whole), the dragged rectangle becomes the selection.
-    bool DragTo(POINT press, POINT p, const RECT& monitor);
+    // canvas is repainted whole), the dragged rectangle (a square one with Shift) becomes the
+    // selection.
+    bool DragTo(POINT press, POINT p, const RECT& monitor, bool square = false);
     // The release fixes the region (true: a candidate showed, and the canvas is repainted
     // whole).
     bool Fix();

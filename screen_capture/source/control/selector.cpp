@@ -87,5 +87,5 @@ void SSelector::OnPaint(IRenderTarget* rt)
     RenderOptions options;
     options.clip = region_ ? *region_ : RECT{};
     PaintSurface surface(rt, options);
-    if (Gdiplus::Graphics* g = surface.Graphics()) PaintSelection(*g, picture);
+    if (Gdiplus::Graphics* g = surface.Graphics()) PaintSelection(*g, picture, surface.Pixels(), &editor_->Sprites());
 }

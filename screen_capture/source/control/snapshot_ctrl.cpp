@@ -4,6 +4,7 @@
 #include "editor_events.h"
 #include "host_scale.h"
 #include "magnifier.h"
+#include "shift_region_drag.h"
 #include "tool_table.h"
 
 using namespace SOUI;
@@ -13,6 +14,10 @@ namespace {
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 bool Same(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
 bool Same(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
+bool IsCorner(int mode)
+{
+    return mode == kDragTopLeft || mode == kDragTopRight || mode == kDragBottomRight || mode == kDragBottomLeft;
+}
 
 }  // namespace
 
@@ -179,6 +184,8 @@ void SSnapshotCtrl::OnLButtonDown(UINT flags, CPoint p)
 
     if (!IsEmpty(sel_.current) && !regionPending_) {
         dragMode_ = HitTest(p);
+        regionAtPress_ = sel_.current;
+        modeAtPress_ = dragMode_;
         UpdateCursor(p);
         if (dragMode_ == kDragMove) {
             pressPoint_ = POINT{p.x - sel_.current.left, p.y - sel_.current.top};
@@ -198,13 +205,18 @@ void SSnapshotCtrl::OnLButtonDown(UINT flags, CPoint p)
 
 void SSnapshotCtrl::OnMouseMove(UINT flags, CPoint p)
 {
+    const bool shift = shiftHeld_ || (flags & MK_SHIFT);
     if (dragMode_ != kDragNone) movedWhilePressed_ = true;
     UpdateCursor(p);
 
     if (tools_.active || !regionPending_) {
         if (!IsEmpty(sel_.current) && !regionPending_ && dragMode_ != kDragNone &&
             (dragMode_ < kDragShapeTool || dragMode_ > kDragMosaicTool)) {
-            const DragStep step = MoveOrResize(dragMode_, sel_.current, p, pressPoint_, CRect(0, 0, width_, height_));
+            const RECT bounds{0, 0, width_, height_};
+            // Shift keeps a corner drag in the proportions the region had at the press.
+            const DragStep step = shift && IsCorner(modeAtPress_) && IsCorner(dragMode_)
+                                      ? ProportionalCornerResize(modeAtPress_, regionAtPress_, p, bounds)
+                                      : MoveOrResize(dragMode_, sel_.current, p, pressPoint_, bounds);
             if (!Same(step.selection, sel_.current)) SetSelection(step.selection);
             dragMode_ = step.mode;
             Raise<EventRectMoveHiddenAttr>(*this);
@@ -222,7 +234,7 @@ void SSnapshotCtrl::OnMouseMove(UINT flags, CPoint p)
     if ((flags & MK_LBUTTON) && mouseDown_) {
         // Drag selection.
         if (Same(p, pressPoint_)) return;
-        if (pick_.DragTo(pressPoint_, p, session_ ? session_->CaptureMonitorRect() : RECT{})) fullRedraw_ = true;
+        if (pick_.DragTo(pressPoint_, p, session_ ? session_->CaptureMonitorRect() : RECT{}, shift)) fullRedraw_ = true;
         LayoutHandles();
         FlushRedraw();
         Raise<EventCapturing>(*this, p);
@@ -230,6 +242,26 @@ void SSnapshotCtrl::OnMouseMove(UINT flags, CPoint p)
         HoverAt(p);
     }
     FlushSelectionChange();
+}
+
+void SSnapshotCtrl::SelectWholeMonitor()
+{
+    if (mouseDown_ || !session_) return;
+    const RECT whole{0, 0, width_, height_};
+    if (!regionPending_) {
+        StepRegionTo(whole);
+        return;
+    }
+    session_->Watcher().HoldMonitor();
+    // A drag from the top-left corner to the bottom-right one, then its release.
+    if (pick_.DragTo(POINT{0, 0}, POINT{width_, height_}, session_->CaptureMonitorRect())) fullRedraw_ = true;
+    regionPending_ = false;
+    if (pick_.Fix()) fullRedraw_ = true;
+    LayoutHandles();
+    actions_.BeginRegion();
+    Raise<EventRectCaptured>(*this, POINT{width_, height_});
+    FlushRedraw();
+    ReserveResultSoon();
 }
 
 void SSnapshotCtrl::HoverAt(POINT p)

@@ -101,6 +101,12 @@ public:
     const ToolState& Tools() const { return tools_; }
     // Chooses the tool (an annotation kind; kKindNone or ToolState::kToolNone draw nothing).
     void SetTool(int kind);
+    // The step markers drawn so far, as their numbering sees them (the next number follows).
+    std::vector<MarkerSlot> PlacedMarkers() const { return collection_.MarkerSlots(); }
+
+    // Ctrl+A: the whole monitor becomes the region, as a drag over all of it and its release
+    // would make it (a fixed region grows to it as a resize would). Nothing during a press.
+    void SelectWholeMonitor();
 
     // The typed position became the region: the tool and its attributes start over, the
     // action list is emptied; the history stays.
@@ -212,6 +218,9 @@ private:
     bool shiftHeld_ = false;
     POINT pressPoint_{};
     int dragMode_ = kDragNone;
+    // The region and the drag mode at the press: Shift keeps a corner drag in proportion to it.
+    RECT regionAtPress_{};
+    int modeAtPress_ = kDragNone;
     std::array<RECT, 8> handles_{};
     SelectionFramePainter frame_;
     ToolState tools_;

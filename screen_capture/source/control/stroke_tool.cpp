@@ -60,6 +60,7 @@ void StrokeTool::Release(POINT p, bool shiftHeld)
         attributes.penSize = tools_.penSize;
         attributes.colour = tools_.colour;
         attributes.mosaicLevel = tools_.mosaicLevel;
+        attributes.nextMarker = &tools_.nextMarker;
         actions_.Commit(std::move(*finished), attributes);
     }
 }
@@ -69,5 +70,6 @@ void StrokeTool::PaintPreview(SOUI::IRenderTarget* rt) const
     if (!stroke_.Drawing()) return;
     std::shared_ptr<PixelatedPicture> picture;
     if (Pixelated()) picture = collection_.MosaicPicture(tools_.mosaicLevel);
-    stroke_.PaintPreview(rt, tools_.colour, picture ? picture->bitmap.get() : nullptr);
+    stroke_.PaintPreview(rt, tools_.colour, picture ? picture->bitmap.get() : nullptr,
+                         tools_.nextMarker.Shown(collection_.MarkerSlots()), &collection_.Sprites());
 }

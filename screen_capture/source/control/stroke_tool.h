@@ -17,8 +17,8 @@
 
 class StrokeTool {
 public:
-    StrokeTool(const ToolState& tools, GraphicCollection& collection, AnnotationLayers& layers,
-               AnnotationActions& actions)
+    // The tool state's next marker number is used up by a marker placed.
+    StrokeTool(ToolState& tools, GraphicCollection& collection, AnnotationLayers& layers, AnnotationActions& actions)
         : tools_(tools), collection_(collection), layers_(layers), actions_(actions)
     {
     }
@@ -38,7 +38,7 @@ private:
     // The chosen tool paints the frozen picture pixelated (the mosaic brush).
     bool Pixelated() const;
 
-    const ToolState& tools_;
+    ToolState& tools_;
     GraphicCollection& collection_;
     AnnotationLayers& layers_;
     AnnotationActions& actions_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "annotation_types.h"
+#include "marker_sequence.h"
 
 struct ToolState {
     // No tool chosen: a press in the region draws nothing (nor does the position bar's tool,
@@ -15,7 +16,7 @@ struct ToolState {
     static constexpr int kStartFontSize = 18;
     static constexpr int kStartMosaicLevel = 10;
 
-    // An annotation kind (kKindRectangle ... kKindText), kKindNone or kToolNone.
+    // An annotation kind (kKindRectangle ... kKindMarker), kKindNone or kToolNone.
     int tool = kKindNone;
     // A tool is chosen, or the selector's pick made one the bars' tool: the pointer draws
     // rather than moves the region.
@@ -24,6 +25,8 @@ struct ToolState {
     Colour colour = kStartColour;
     int fontSize = kStartFontSize;
     int mosaicLevel = kStartMosaicLevel;
+    // The step marker's next number, as the attribute bar's - and + choose it.
+    NextMarkerNumber nextMarker;
 
     // No tool, the first attributes.
     void StartOver(float scaleStep)

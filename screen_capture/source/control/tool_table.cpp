@@ -18,6 +18,7 @@ constexpr ToolRow kTools[] = {
     {kKindHighlighter, L"btn_highlight", L"skin_highlight", L"\u8367\u5149\u7B14",    kLines,                                    kDragNone,       false,  false,     false},  // 荧光笔
     {kKindMosaic,      L"btn_mask",      L"skin_mask",     L"\u9A6C\u8D5B\u514B",     kGroupDots | kGroupMosaic,                 kDragMosaicTool, false,  true,      true},   // 马赛克
     {kKindText,        L"btn_word",      L"skin_word",     L"\u6587\u5B57",           kGroupFont | kGroupColour | kGroupPalette, kDragNone,       true,   true,      false},  // 文字
+    {kKindMarker,      L"btn_marker",    L"skin_marker",   L"\u5E8F\u53F7",           kLines | kGroupNumber,                     kDragShapeTool,  false,  true,      false},  // 序号
     {kKindNone,        L"btn_last",      L"skin_last",     L"\u622A\u56FE\u4F4D\u7F6E", kGroupPosition,                          kDragNone,       false,  false,     false},  // 截图位置
 };
 // clang-format on

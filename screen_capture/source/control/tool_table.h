@@ -17,7 +17,9 @@ enum AttrGroup {
     kGroupPalette = 8,    // "color_panel"
     kGroupMosaic = 16,    // "mosaic_attrbar"
     kGroupPosition = 32,  // "last_attrbar"
+    kGroupNumber = 64,    // "number_attrbar": the step marker's next number with - and +
 };
+constexpr int kAttrGroupCount = 7;
 
 // Tool buttons carry the tool's kind plus kToolButtonFirst; that one itself is the position
 // bar (kind kKindNone).

@@ -19,3 +19,5 @@ bool Typing(const CaptureState& s) { return s.typing; }
 bool SomethingToUndo(const CaptureState& s) { return !s.historyEmpty; }
 
 bool LoupeShowing(const CaptureState& s) { return s.loupeShowing; }
+
+bool RegionMayBeWholeMonitor(const CaptureState& s) { return !s.typing && (!s.regionFixed || s.nothingDrawn); }

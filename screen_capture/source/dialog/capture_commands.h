@@ -33,12 +33,17 @@ struct CaptureState {
     bool typing = false;        // a text box has the keyboard
     bool historyEmpty = true;   // nothing to undo
     bool loupeShowing = false;  // the magnifier is up (the region is being picked)
+    bool regionFixed = false;   // a region is fixed (no longer being picked)
+    bool nothingDrawn = true;   // the history holds no drawing (nor text box)
 };
 
 bool NotTyping(const CaptureState& s);
 bool Typing(const CaptureState& s);
 bool SomethingToUndo(const CaptureState& s);
 bool LoupeShowing(const CaptureState& s);
+// The region may become the whole monitor: not typing, and no region fixed yet or nothing
+// drawn on the one that is.
+bool RegionMayBeWholeMonitor(const CaptureState& s);
 
 // The first row (of a table of rows with `key` and `keyWhen`) whose chord the key matches and
 // that may run now; null when none. Rows run from the hook match only from the hook, the

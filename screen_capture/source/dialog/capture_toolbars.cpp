@@ -13,8 +13,9 @@ using namespace SOUI;
 
 namespace {
 
-constexpr const wchar_t* kGroupNames[] = {L"other_attrbar", L"word_attrbar",   L"selected_window",
-                                          L"color_panel",   L"mosaic_attrbar", L"last_attrbar"};
+constexpr const wchar_t* kGroupNames[] = {L"other_attrbar",  L"word_attrbar", L"selected_window", L"color_panel",
+                                          L"mosaic_attrbar", L"last_attrbar", L"number_attrbar"};
+static_assert(std::size(kGroupNames) == kAttrGroupCount, "a name for each attribute group");
 constexpr const wchar_t* kEditNames[] = {L"edit_x", L"edit_y", L"edit_w", L"edit_h"};
 constexpr const wchar_t* kDotNames[] = {L"btn_smalldot", L"btn_middledot", L"btn_bigdot"};
 
@@ -91,7 +92,10 @@ void CaptureToolbars::FindWidgets()
     updateButton_ = host_.FindChildByName2<SButton>(L"btn_lastok");
     toolButtons_.clear();
     for (size_t i = 0; i < ToolRowCount(); ++i) toolButtons_.push_back(Find(ToolRows()[i].button));
-    for (int i = 0; i < 6; ++i) groups_[i] = Find(kGroupNames[i]);
+    for (int i = 0; i < kAttrGroupCount; ++i) groups_[i] = Find(kGroupNames[i]);
+    markerNumber_ = Find(L"text_marker_number");
+    markerMinus_ = Find(L"btn_marker_minus");
+    markerPlus_ = Find(L"btn_marker_plus");
     for (int i = 0; i < 4; ++i) positionEdits_[i] = Find(kEditNames[i]);
     for (int i = 0; i < 3; ++i) dotButtons_[i] = Find(kDotNames[i]);
 }
@@ -113,6 +117,7 @@ void CaptureToolbars::ShowState()
         fontSizes_->SetCurSel(fontRow_);
     }
     if (updateButton_) updateButton_->SetWindowText(L"\u66F4\u65B0");  // 更新
+    ShowMarkerNumber();
 }
 
 void CaptureToolbars::EnableButton(const wchar_t* name, bool enabled, bool repaintNow)
@@ -125,6 +130,10 @@ bool CaptureToolbars::OnCommand(const wchar_t* name, int id)
 {
     if (wcscmp(name, L"btn_lastok") == 0) {
         ApplyTypedRect();
+        return true;
+    }
+    if (wcscmp(name, L"btn_marker_minus") == 0 || wcscmp(name, L"btn_marker_plus") == 0) {
+        StepMarkerNumber(wcscmp(name, L"btn_marker_plus") == 0 ? +1 : -1);
         return true;
     }
     if (id >= 1 && id <= 18) {
@@ -164,8 +173,9 @@ void CaptureToolbars::ChooseTool(int id)
 
 void CaptureToolbars::ShowGroups(int groups)
 {
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < kAttrGroupCount; ++i)
         if (groups_[i]) groups_[i]->SetVisible((groups & (1 << i)) ? TRUE : FALSE, FALSE);
+    if (groups & kGroupNumber) ShowMarkerNumber();
 }
 
 void CaptureToolbars::ShowAttrBar(int id, bool hideOnly)
@@ -231,6 +241,26 @@ void CaptureToolbars::ChooseDot(int id)
     if (tools_) tools_->penSize = penSize;
     // A picked-up annotation takes the size (one undo step).
     if (selector_ && selector_->HasSelection()) selector_->Editor()->SetPenSize(penSize);
+}
+
+void CaptureToolbars::StepMarkerNumber(int delta)
+{
+    if (!tools_ || !canvas_) return;
+    if (tools_->nextMarker.Step(delta, canvas_->PlacedMarkers())) ShowMarkerNumber();
+}
+
+void CaptureToolbars::ShowMarkerNumber()
+{
+    if (!tools_ || !canvas_) return;
+    const std::vector<MarkerSlot> placed = canvas_->PlacedMarkers();
+    const NextMarkerNumber& next = tools_->nextMarker;
+    if (markerNumber_) {
+        const std::wstring text = std::to_wstring(next.Shown(placed));
+        if (wcscmp(markerNumber_->GetWindowText().c_str(), text.c_str()) != 0)
+            markerNumber_->SetWindowText(text.c_str());
+    }
+    if (markerMinus_) markerMinus_->EnableWindow(next.CanStep(-1, placed) ? TRUE : FALSE);
+    if (markerPlus_) markerPlus_->EnableWindow(next.CanStep(+1, placed) ? TRUE : FALSE);
 }
 
 void CaptureToolbars::OnFontSizeChosen(int index)
@@ -363,6 +393,7 @@ void CaptureToolbars::ShowAttrBarAfterMove()
 void CaptureToolbars::HistoryChanged(bool historyEmpty)
 {
     if (historyEmpty && currentToolButton_ == -1 && tools_) tools_->active = false;
+    ShowMarkerNumber();
 }
 
 void CaptureToolbars::SyncToAnnotation(EventActivateOperatorAttr* e)
@@ -409,6 +440,7 @@ void CaptureToolbars::StartOver()
     if (tools_) tools_->mosaicLevel = ToolState::kStartMosaicLevel;
     OnFontSizeChosen(kResetFontRow);
     currentToolButton_ = -1;
+    ShowMarkerNumber();
     cachedSelection_ = RECT{};
 }
 

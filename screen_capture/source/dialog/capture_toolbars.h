@@ -43,8 +43,8 @@ public:
     void EnsureBuilt(const std::vector<BarButton>& commands);
     bool Built() const { return built_; }
 
-    // A click on a widget of the bars (tool, dot size, colour, "更新"); false when it was not
-    // theirs.
+    // A click on a widget of the bars (tool, dot size, colour, the next marker number's - and
+    // +, "更新"); false when it was not theirs.
     bool OnCommand(const wchar_t* name, int id);
     void OnMosaicSlider(int position);
     // WordSizeAdapterCallback: a row of the font drop-down was chosen.
@@ -57,6 +57,8 @@ public:
     void ChooseColour(int index);
     // A dot-size button (kDotSmall, kDotMiddle, kDotBig).
     void ChooseDot(int id);
+    // - or +: the next marker number one down or up (within 1 to 99).
+    void StepMarkerNumber(int delta);
     // Hides every attribute group; unless hideOnly, shows the bar with the groups of tool id.
     void ShowAttrBar(int id, bool hideOnly);
     // The typed X, Y, W, H become the region.
@@ -76,7 +78,7 @@ public:
     void HideAttrBarForMove();
     void ShowAttrBarAfterMove();
     // The history changed; nothing left to undo and no tool chosen: the pointer moves the
-    // region again.
+    // region again. The next marker number follows what is placed.
     void HistoryChanged(bool historyEmpty);
     // Brings the bars in line with an annotation that was picked or drawn.
     void SyncToAnnotation(EventActivateOperatorAttr* e);
@@ -100,6 +102,9 @@ private:
     void ShowGroups(int groups);
     void WriteSelectionIntoEdits();
     void SetSelectionColourSwatch(int index);
+    // The next marker number as the sequence and the choice give it, - and + enabled where
+    // they can change it.
+    void ShowMarkerNumber();
     void RefreshSizeLabel();
     void PlaceOperateBar();
     void PlaceAttrBar();
@@ -115,8 +120,8 @@ private:
     SOUI::SWindow* operateBar_ = nullptr;
     SOUI::SWindow* attrBar_ = nullptr;
     // "other_attrbar", "word_attrbar", "selected_window", "color_panel", "mosaic_attrbar",
-    // "last_attrbar", in the order of the AttrGroup bits.
-    SOUI::SWindow* groups_[6] = {};
+    // "last_attrbar", "number_attrbar", in the order of the AttrGroup bits.
+    SOUI::SWindow* groups_[kAttrGroupCount] = {};
     SOUI::SWindow* selectedColour_ = nullptr;
     SOUI::SWindow* positionEdits_[4] = {};  // x, y, w, h
     SOUI::SWindow* updateButton_ = nullptr;
@@ -124,6 +129,9 @@ private:
     std::vector<SOUI::SWindow*> toolButtons_;
     SOUI::SWindow* dotButtons_[3] = {};  // small, middle, big
     SOUI::SSliderBar* mosaicSlider_ = nullptr;
+    SOUI::SWindow* markerNumber_ = nullptr;
+    SOUI::SWindow* markerMinus_ = nullptr;
+    SOUI::SWindow* markerPlus_ = nullptr;
     bool built_ = false;
     int currentToolButton_ = -1;
     int colourIndex_ = kStartColourIndex;  // palette index of the chosen colour

@@ -108,6 +108,7 @@ private:
     void Undo();
     void UndoAll();
     void Redo();
+    void SelectWholeMonitor();
     void CopyColourAsHex();
     void CopyColourAsDecimal();
     void EndTyping();

@@ -54,6 +54,8 @@ const CSnapshotDlg::Command CSnapshotDlg::kCommands[] = {
     {nullptr,         nullptr,          nullptr,                                                  false, {VK_ESCAPE},                             NotTyping, false, nullptr,         &CSnapshotDlg::EndAs<Ending::Escape>},
     // The clipboard's picture pinned (a text box being typed in pastes instead).
     {nullptr,         nullptr,          nullptr,                                                  false, {'V', Mod::Down, Mod::Up},               NotTyping, false, nullptr,         &CSnapshotDlg::EndAs<Ending::PinClipboard>},
+    // The whole monitor becomes the region.
+    {nullptr,         nullptr,          nullptr,                                                  false, {'A', Mod::Down, Mod::Up, Mod::Up},      RegionMayBeWholeMonitor, false, nullptr, &CSnapshotDlg::SelectWholeMonitor},
     // The colour under the loupe as text, "#RRGGBB" or with Shift "R, G, B"; the capture goes on.
     {nullptr,         nullptr,          nullptr,                                                  false, {'C', Mod::Up, Mod::Up, Mod::Up},        LoupeShowing, false, nullptr,      &CSnapshotDlg::CopyColourAsHex},
     {nullptr,         nullptr,          nullptr,                                                  false, {'C', Mod::Up, Mod::Up, Mod::Down},      LoupeShowing, false, nullptr,      &CSnapshotDlg::CopyColourAsDecimal},
@@ -97,6 +99,8 @@ CaptureState CSnapshotDlg::State(bool historyEmpty) const
     s.historyEmpty = historyEmpty;
     const SMagnifier* loupe = AsMagnifier(magnifier_);
     s.loupeShowing = loupe && loupe->Showing();
+    s.regionFixed = canvas_ && !canvas_->RegionPending();
+    s.nothingDrawn = !canvas_ || canvas_->HistoryCount() <= 1;
     return s;
 }
 
@@ -222,6 +226,11 @@ void CSnapshotDlg::UndoAll()
 void CSnapshotDlg::Redo()
 {
     if (canvas_) canvas_->Redo();
+}
+
+void CSnapshotDlg::SelectWholeMonitor()
+{
+    if (canvas_) canvas_->SelectWholeMonitor();
 }
 
 void CSnapshotDlg::CopyColourAsHex() { CopyColourUnderPointer(false); }
