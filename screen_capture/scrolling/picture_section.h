@@ -1,0 +1,45 @@
+// The stitched picture's memory: one block of address space reserved for the longest picture
+// allowed, committed as the picture grows, inside a file-mapping section so that the finished
+// picture becomes a DIB section over the same pages (handed on with no copy). Rows run top to
+// bottom, `stride` pixels apart; a picture that grows sideways keeps the widest row's room
+// between rows until it is finished.
+#pragma once
+
+#include "result_image.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+class PictureSection {
+public:
+    PictureSection() = default;
+    ~PictureSection();
+    PictureSection(const PictureSection&) = delete;
+    PictureSection& operator=(const PictureSection&) = delete;
+
+    // Reserves room for `rows` rows of `stride` pixels. False when the system has no room.
+    bool Reserve(int stride, int rows);
+    bool Reserved() const { return base_ != nullptr; }
+
+    // Makes the first `width` pixels of the first `rows` rows usable (pages already usable stay
+    // as they are). False when the system cannot commit them.
+    bool Grow(int width, int rows);
+
+    uint32_t* Row(int y) const { return base_ + (size_t)y * stride_; }
+    int Stride() const { return stride_; }
+
+    // The picture's top-left width x height as a 32-bit top-down DIB section over these pages
+    // (rows closed up to `width` pixels first); the section is then spent. Null on failure.
+    OwnedBitmap Finish(int width, int height);
+
+private:
+    void Release();
+
+    HANDLE section_ = nullptr;
+    uint32_t* base_ = nullptr;
+    int stride_ = 0, rows_ = 0;
+    // What is committed: the first committedWidth_ pixels of the first committedRows_ rows.
+    int committedWidth_ = 0, committedRows_ = 0;
+};

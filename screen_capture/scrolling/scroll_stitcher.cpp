@@ -1,0 +1,215 @@
+#include "scroll_stitcher.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Bands that would leave less than half a take moving are no bands: the two takes differ only
+// in a few lines in place (a caret, a clock), which says nothing of where the page stands.
+FixedBands PlausibleBands(const LineHashes& previous, const LineHashes& next)
+{
+    const FixedBands bands = FindFixedBands(previous, next);
+    if ((bands.lead + bands.trail) * 2 > (int)next.size()) return FixedBands{};
+    return bands;
+}
+
+}  // namespace
+
+ScrollStitcher::ScrollStitcher(size_t maxBytes) : maxBytes_(maxBytes) {}
+
+StitchResult ScrollStitcher::Feed(const PixelRows& take)
+{
+    StitchResult result;
+    if (failed_ || atLimit_) {
+        result.kind = StitchResult::Kind::AtLimit;
+        return result;
+    }
+    if (last_.empty()) return First(take);
+    if (take.width != width_ || take.height != height_) {
+        result.kind = StitchResult::Kind::Dropped;
+        return result;
+    }
+    LineMatch match;
+    LineHashes lines;
+    if (axis_ == ScrollAxis::Undecided) {
+        if (!Decide(take, &match, &lines)) {
+            result.kind = match.outcome == LineMatch::Outcome::Unchanged ? StitchResult::Kind::Unchanged
+                                                                         : StitchResult::Kind::Dropped;
+            if (match.outcome == LineMatch::Outcome::Moved) {
+                // Only a few rows changed in place: the newest take is the one to keep.
+                KeepAsLast(take, RowHashes(take));
+                lastColumns_ = ColumnHashes(take);
+                result.kind = StitchResult::Kind::Moved;
+            }
+            return result;
+        }
+        if (!StartPicture()) {
+            failed_ = true;
+            result.kind = StitchResult::Kind::AtLimit;
+            return result;
+        }
+    } else {
+        lines = LinesOf(take, axis_);
+        match = MatchLines(lastLines_, lines, bands_);
+    }
+    if (match.outcome == LineMatch::Outcome::Unchanged) {
+        result.kind = StitchResult::Kind::Unchanged;
+        return result;
+    }
+    if (match.outcome == LineMatch::Outcome::NotFound) {
+        result.kind = StitchResult::Kind::Dropped;
+        return result;
+    }
+    result = Apply(take, match);
+    KeepAsLast(take, std::move(lines));
+    return result;
+}
+
+StitchResult ScrollStitcher::First(const PixelRows& take)
+{
+    StitchResult result;
+    if (take.width <= 0 || take.height <= 0) {
+        result.kind = StitchResult::Kind::Dropped;
+        return result;
+    }
+    width_ = take.width;
+    height_ = take.height;
+    KeepAsLast(take, RowHashes(take));
+    lastColumns_ = ColumnHashes(take);
+    return result;
+}
+
+bool ScrollStitcher::Decide(const PixelRows& take, LineMatch* match, LineHashes* lines)
+{
+    LineHashes rows = RowHashes(take);
+    const LineMatch down = MatchLines(lastLines_, rows, PlausibleBands(lastLines_, rows));
+    if (down.outcome == LineMatch::Outcome::Moved && down.offset != 0) {
+        axis_ = ScrollAxis::Vertical;
+        bands_ = PlausibleBands(lastLines_, rows);
+        *match = down;
+        *lines = std::move(rows);
+        return true;
+    }
+    LineHashes columns = ColumnHashes(take);
+    const LineMatch across = MatchLines(lastColumns_, columns, PlausibleBands(lastColumns_, columns));
+    if (across.outcome == LineMatch::Outcome::Moved && across.offset != 0) {
+        axis_ = ScrollAxis::Horizontal;
+        bands_ = PlausibleBands(lastColumns_, columns);
+        lastLines_ = std::move(lastColumns_);
+        *match = across;
+        *lines = std::move(columns);
+        return true;
+    }
+    *match = down.outcome == LineMatch::Outcome::NotFound ? across : down;
+    return false;
+}
+
+bool ScrollStitcher::StartPicture()
+{
+    const PixelRows first = Last();
+    const int length = LineLength(first, axis_), count = LineCount(first, axis_);
+    maxLines_ = (int)std::min<size_t>(maxBytes_ / ((size_t)length * 4), 1u << 30);
+    maxLines_ = std::max(maxLines_, count);
+    const bool vertical = axis_ == ScrollAxis::Vertical;
+    // Down the page: rows of the region's width, as many as the limit allows. Sideways: the
+    // region's rows, each with room for the widest picture.
+    if (!(vertical ? picture_.Reserve(width_, maxLines_) : picture_.Reserve(maxLines_, height_))) return false;
+    if (!(vertical ? picture_.Grow(width_, height_) : picture_.Grow(width_, height_))) return false;
+    for (int y = 0; y < height_; ++y) std::memcpy(picture_.Row(y), first.Row(y), (size_t)width_ * 4);
+    lastColumns_.clear();
+    position_ = 0;
+    pageLines_ = count - bands_.lead - bands_.trail;
+    return true;
+}
+
+StitchResult ScrollStitcher::Apply(const PixelRows& take, const LineMatch& match)
+{
+    StitchResult result;
+    result.kind = StitchResult::Kind::Moved;
+    result.offset = match.offset;
+    const int count = LineCount(take, axis_);
+    const int lead = bands_.lead, trail = bands_.trail;
+    const int moving = count - lead - trail;
+    const int position = position_ + match.offset;
+    const int before = pageLines_;
+
+    // The lines that changed in place take the newest take's pixels, where the picture has
+    // them already.
+    for (int y : match.differing) {
+        const int at = position + (y - lead);
+        if (at >= 0 && at < before) CopyLine(take, y, lead + at);
+    }
+    position_ = position;
+
+    int end = position + moving;
+    if (end <= before) return result;
+    const int room = maxLines_ - lead - trail;
+    if (end >= room) {
+        end = room;
+        atLimit_ = true;
+    }
+    if (end <= before) return result;
+    const int total = lead + end + trail;
+    const bool grown = axis_ == ScrollAxis::Vertical ? picture_.Grow(width_, total) : picture_.Grow(total, height_);
+    if (!grown) {
+        failed_ = atLimit_ = true;
+        result.kind = StitchResult::Kind::AtLimit;
+        return result;
+    }
+    // The new lines, then the footer after them, from this take.
+    for (int at = before; at < end; ++at) CopyLine(take, lead + (at - position), lead + at);
+    for (int y = count - trail; y < count; ++y) CopyLine(take, y, lead + end + (y - (count - trail)));
+    pageLines_ = end;
+    result.added = end - before;
+    if (atLimit_) result.kind = StitchResult::Kind::AtLimit;
+    return result;
+}
+
+void ScrollStitcher::CopyLine(const PixelRows& take, int line, int toLine)
+{
+    if (axis_ == ScrollAxis::Vertical) {
+        std::memcpy(picture_.Row(toLine), take.Row(line), (size_t)width_ * 4);
+        return;
+    }
+    for (int y = 0; y < height_; ++y) picture_.Row(y)[toLine] = take.Row(y)[line];
+}
+
+void ScrollStitcher::KeepAsLast(const PixelRows& take, LineHashes lines)
+{
+    last_.resize((size_t)width_ * height_);
+    for (int y = 0; y < height_; ++y) std::memcpy(&last_[(size_t)y * width_], take.Row(y), (size_t)width_ * 4);
+    lastLines_ = std::move(lines);
+}
+
+PixelRows ScrollStitcher::Last() const { return PixelRows{last_.data(), width_, height_, width_}; }
+
+PixelRows ScrollStitcher::Picture() const
+{
+    if (!picture_.Reserved()) return Last();
+    const SIZE size = PictureSize();
+    return PixelRows{picture_.Row(0), (int)size.cx, (int)size.cy, picture_.Stride()};
+}
+
+SIZE ScrollStitcher::PictureSize() const
+{
+    if (!picture_.Reserved()) return SIZE{width_, height_};
+    const int lines = bands_.lead + pageLines_ + bands_.trail;
+    return axis_ == ScrollAxis::Vertical ? SIZE{width_, lines} : SIZE{lines, height_};
+}
+
+OwnedBitmap ScrollStitcher::TakeBitmap()
+{
+    if (last_.empty() || (failed_ && !picture_.Reserved())) return nullptr;
+    if (!picture_.Reserved()) {
+        // The page never moved: the picture is the take.
+        axis_ = ScrollAxis::Vertical;
+        bands_ = FixedBands{};
+        if (!StartPicture()) return nullptr;
+    }
+    const SIZE size = PictureSize();
+    OwnedBitmap bitmap = picture_.Finish((int)size.cx, (int)size.cy);
+    last_.clear();
+    failed_ = true;
+    return bitmap;
+}

@@ -1,0 +1,85 @@
+// The scrolling capture's stitching: takes of the region go in one after another, the page
+// comes out as one picture. The first movement decides whether the page moves down or
+// sideways; lines that stay in place (a sticky header and footer, a frozen column) appear once,
+// where they are; what is new at the far end is appended; scrolling back adds nothing and
+// loses nothing; a take that matches no offset exactly is dropped and the next one is matched
+// against the last good take. The picture lives in one growing block of the finished form:
+// header, the page's lines, footer.
+#pragma once
+
+#include "line_matcher.h"
+#include "picture_section.h"
+#include "pixel_rows.h"
+#include "result_image.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The stitched picture's memory limit: 512 MiB of pixels, which is 69,905 lines for a region
+// 1,920 pixels across (a region twice as small across gets twice as many).
+constexpr size_t kMaxPictureBytes = size_t(512) << 20;
+
+struct StitchResult {
+    enum class Kind {
+        First,      // the first take: the picture so far
+        Unchanged,  // the same as the last good take
+        Moved,      // matched (offset 0: a few lines changed in place)
+        Dropped,    // no exact offset: the take is left out
+        AtLimit,    // the picture is as long as it may be; nothing more is taken
+    };
+    Kind kind = Kind::First;
+    int offset = 0;  // lines the page moved, for Moved
+    int added = 0;   // lines appended to the picture
+};
+
+class ScrollStitcher {
+public:
+    explicit ScrollStitcher(size_t maxBytes = kMaxPictureBytes);
+
+    // Every take has the size of the first.
+    StitchResult Feed(const PixelRows& take);
+
+    ScrollAxis Axis() const { return axis_; }
+    FixedBands Bands() const { return bands_; }
+    bool AtLimit() const { return atLimit_; }
+    // Lines along the axis the picture may reach, for takes of this size.
+    int MaxLines() const { return maxLines_; }
+    // The picture so far (the first take until the page first moves). Valid until the next Feed.
+    PixelRows Picture() const;
+    SIZE PictureSize() const;
+    // The page position of the last good take's first line, in lines from the first take's.
+    int Position() const { return position_; }
+
+    // The finished picture as a 32-bit top-down DIB section; the stitcher is spent. Null when
+    // nothing was taken or memory ran out.
+    OwnedBitmap TakeBitmap();
+
+private:
+    StitchResult First(const PixelRows& take);
+    // Decides the axis at the first movement; false when the take is no movement of either kind.
+    bool Decide(const PixelRows& take, LineMatch* match, LineHashes* lines);
+    bool StartPicture();
+    StitchResult Apply(const PixelRows& take, const LineMatch& match);
+    void CopyLine(const PixelRows& take, int line, int toLine);
+    void KeepAsLast(const PixelRows& take, LineHashes lines);
+    PixelRows Last() const;
+
+    size_t maxBytes_;
+    int width_ = 0, height_ = 0;
+    ScrollAxis axis_ = ScrollAxis::Undecided;
+    FixedBands bands_;
+    int maxLines_ = 0;
+    bool atLimit_ = false;
+    bool failed_ = false;
+
+    // The last good take, and its line hashes (rows and columns while the axis is undecided).
+    std::vector<uint32_t> last_;
+    LineHashes lastLines_, lastColumns_;
+
+    PictureSection picture_;
+    int position_ = 0;
+    int pageLines_ = 0;  // the page's lines between the header and the footer
+};
