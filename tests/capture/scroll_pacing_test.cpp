@@ -1,0 +1,170 @@
+// The scrolling capture's pacing without windows: automatic scrolling over simulated pages
+// (a wheel notch moving the page a fixed distance, at once or smoothly over several takes, or
+// further than the region), with the stitched picture checked against the page; by hand, a take
+// is stitched once the next one is the same.
+#include "scroll_pacing.h"
+#include "scroll_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace scroll_pages;
+
+// A page that a wheel notch moves `perNotch` lines down, reaching its new place at once or
+// `smooth` lines a take, never past its end.
+struct SimulatedPage {
+    Window window;
+    int perNotch;
+    int end;         // the last scroll position
+    int smooth = 0;  // lines a take while moving; 0: at once
+    // From this position on a notch moves the page `perNotchFurther` lines.
+    int further = 1 << 30, perNotchFurther = 0;
+    int position = 0, target = 0;
+
+    void Wheel(int notches)
+    {
+        target = std::clamp(target + notches * (target >= further ? perNotchFurther : perNotch), 0, end);
+    }
+    int Settle()
+    {
+        if (smooth == 0) return position = target;
+        if (position < target) return position = std::min(target, position + smooth);
+        return position = std::max(target, position - smooth);
+    }
+};
+
+struct Outcome {
+    AutoScrollStop reason = AutoScrollStop::None;
+    int wheels = 0, takes = 0, backs = 0;
+};
+
+// Runs automatic scrolling to its stop; `interruptAfter` wheel steps the person presses a key.
+Outcome Drive(SimulatedPage& page, ScrollStitcher& stitcher, int interruptAfter = -1)
+{
+    Outcome out;
+    AutoScroll scroll;
+    LineHashes previous;
+    const auto first = page.window.Take(page.position);
+    stitcher.Feed(page.window.View(first));
+    previous = RowHashes(page.window.View(first));
+    AutoScrollAction action = scroll.Start(page.window.height - page.window.header - page.window.footer);
+    while (action.what != AutoScrollAction::Do::Stop && out.wheels + out.takes < 2000) {
+        if (action.what == AutoScrollAction::Do::Wheel) {
+            if (out.wheels == interruptAfter) {
+                action = scroll.Interrupted();
+                break;
+            }
+            page.Wheel(action.notches);
+            ++out.wheels;
+            out.backs += action.notches < 0;
+            action = scroll.WheelSent();
+            continue;
+        }
+        const auto take = page.window.Take(page.Settle());
+        ++out.takes;
+        LineHashes rows = RowHashes(page.window.View(take));
+        const bool same = rows == previous;
+        previous = std::move(rows);
+        action = scroll.Taken(stitcher.Feed(page.window.View(take)), same);
+    }
+    out.reason = action.reason;
+    EXPECT_FALSE(scroll.Running());
+    return out;
+}
+
+TEST(AutoScroll, StopsAtThePagesEndWithThePageStitchedExactly)
+{
+    struct Case {
+        const char* what;
+        int perNotch, smooth, end;
+    };
+    const Case cases[] = {
+        {"a notch moves 60 lines at once", 60, 0, 1500},
+        {"a notch moves 150 lines at once", 150, 0, 1000},
+        {"smooth scrolling, 25 lines a take", 60, 25, 900},
+        {"the end reached by part of a step", 100, 0, 1234},
+    };
+    for (const Case& c : cases) {
+        SimulatedPage page{{320, 400, 48, 30, false, TextPage}, c.perNotch, c.end, c.smooth};
+        ScrollStitcher stitcher;
+        const Outcome out = Drive(page, stitcher);
+        EXPECT_EQ(out.reason, AutoScrollStop::End) << c.what;
+        int width = 0, height = 0;
+        const auto want = Expected(page.window, 0, c.end, &width, &height);
+        EXPECT_EQ(Compare(stitcher.Picture(), want, width, height), "") << c.what;
+    }
+}
+
+TEST(AutoScroll, TakesNoMoreThanOneTakeAStepOnceThePagesStepIsKnown)
+{
+    // 20 steps of a notch each: besides the first step's and the end's checks, one take a step.
+    SimulatedPage page{{320, 400, 0, 0, false, Gradient}, 190, 190 * 20};
+    ScrollStitcher stitcher;
+    const Outcome out = Drive(page, stitcher);
+    EXPECT_EQ(out.reason, AutoScrollStop::End);
+    EXPECT_EQ(out.wheels, 22);
+    EXPECT_LE(out.takes, 20 + 1 + 2 * 2);
+}
+
+TEST(AutoScroll, StopsAtTheLengthLimit)
+{
+    SimulatedPage page{{100, 200, 0, 0, false, Gradient}, 50, 5000};
+    ScrollStitcher stitcher(900 * 100 * 4);
+    EXPECT_EQ(Drive(page, stitcher).reason, AutoScrollStop::Limit);
+    EXPECT_EQ(stitcher.PictureSize().cy, 900);
+}
+
+TEST(AutoScroll, APersonsKeyStopsIt)
+{
+    SimulatedPage page{{320, 400, 0, 0, false, TextPage}, 60, 3000};
+    ScrollStitcher stitcher;
+    const Outcome out = Drive(page, stitcher, 3);
+    EXPECT_EQ(out.reason, AutoScrollStop::Person);
+    EXPECT_EQ(out.wheels, 3);
+}
+
+TEST(AutoScroll, AStepPastTheRegionStepsBackAndStopsWhenEvenOneNotchIsTooFar)
+{
+    // One notch moves the page further than the region is high.
+    SimulatedPage page{{320, 400, 0, 0, false, TextPage}, 450, 3000};
+    ScrollStitcher stitcher;
+    const Outcome out = Drive(page, stitcher);
+    EXPECT_EQ(out.reason, AutoScrollStop::TooFast);
+    // Nothing was guessed: the picture is the first take. It stepped back once and tried again.
+    EXPECT_EQ(stitcher.PictureSize().cy, 400);
+    EXPECT_EQ(out.wheels, 3);
+}
+
+TEST(AutoScroll, StepsTooFarForTheMatchGoBackAndOnInSmallerSteps)
+{
+    // A notch moves 45 lines, so the step grows to 4 notches (180 lines). From position 540 on
+    // a notch moves 200 lines (larger lines further down): 4 and then 2 notches run past the
+    // region, each is stepped back, and single notches go on to the end.
+    SimulatedPage page{{320, 400, 0, 0, false, TextPage}, 45, 2600, 0, 540, 200};
+    ScrollStitcher stitcher;
+    const Outcome out = Drive(page, stitcher);
+    EXPECT_EQ(out.reason, AutoScrollStop::End);
+    EXPECT_EQ(out.backs, 2);
+    int width = 0, height = 0;
+    const auto want = Expected(page.window, 0, 2600, &width, &height);
+    EXPECT_EQ(Compare(stitcher.Picture(), want, width, height), "");
+}
+
+TEST(SettleWatch, ATakeIsHandedOnOnceTheNextIsTheSameAndOnlyOnce)
+{
+    SettleWatch watch;
+    const LineHashes a{1, 2, 3}, b{4, 5, 6};
+    EXPECT_FALSE(watch.Settled(a)) << "the first take has nothing to compare with";
+    EXPECT_TRUE(watch.Settled(a));
+    watch.Used();
+    EXPECT_FALSE(watch.Settled(a)) << "already stitched";
+    EXPECT_FALSE(watch.Settled(b)) << "moving";
+    EXPECT_TRUE(watch.Settled(b));
+    watch.Reset();
+    EXPECT_FALSE(watch.Settled(b));
+}
+
+}  // namespace
