@@ -55,8 +55,9 @@ AutoScrollAction AutoScroll::Stop(AutoScrollStop reason)
 
 AutoScrollAction AutoScroll::Interrupted() { return running_ ? Stop(AutoScrollStop::Person) : AutoScrollAction{}; }
 
-AutoScrollAction AutoScroll::Taken(const StitchResult& result, bool sameAsPrevious)
+AutoScrollAction AutoScroll::Taken(const StitchResult& result)
 {
+    const bool sameAsPrevious = result.sameAsPrevious;
     if (!running_) return Stop(AutoScrollStop::None);
     ++takes_;
     using Kind = StitchResult::Kind;

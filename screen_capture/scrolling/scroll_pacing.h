@@ -47,8 +47,8 @@ public:
     bool Running() const { return running_; }
     // The wheel step went out: the region is taken next.
     AutoScrollAction WheelSent();
-    // A take was stitched with this result; `sameAsPrevious`: it is the same as the take before.
-    AutoScrollAction Taken(const StitchResult& result, bool sameAsPrevious);
+    // A take went to the stitcher with this result.
+    AutoScrollAction Taken(const StitchResult& result);
     // A press or a key of the person.
     AutoScrollAction Interrupted();
 

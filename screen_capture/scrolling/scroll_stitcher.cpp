@@ -30,15 +30,21 @@ StitchResult ScrollStitcher::Feed(const PixelRows& take)
         result.kind = StitchResult::Kind::Dropped;
         return result;
     }
+    // The take's lines along the axis (rows while it is undecided), compared with the take's
+    // before whatever became of that one.
+    LineHashes lines = LinesOf(take, axis_);
+    result.sameAsPrevious = previousAxis_ == axis_ && lines == previous_;
+    previous_ = lines;
+    previousAxis_ = axis_;
+
     LineMatch match;
-    LineHashes lines;
     if (axis_ == ScrollAxis::Undecided) {
         if (!Decide(take, &match, &lines)) {
             result.kind = match.outcome == LineMatch::Outcome::Unchanged ? StitchResult::Kind::Unchanged
                                                                          : StitchResult::Kind::Dropped;
             if (match.outcome == LineMatch::Outcome::Moved) {
                 // Only a few rows changed in place: the newest take is the one to keep.
-                KeepAsLast(take, RowHashes(take));
+                KeepAsLast(take, std::move(lines));
                 lastColumns_ = ColumnHashes(take);
                 result.kind = StitchResult::Kind::Moved;
             }
@@ -50,7 +56,6 @@ StitchResult ScrollStitcher::Feed(const PixelRows& take)
             return result;
         }
     } else {
-        lines = LinesOf(take, axis_);
         match = MatchLines(lastLines_, lines, bands_);
     }
     if (match.outcome == LineMatch::Outcome::Unchanged) {
@@ -61,7 +66,9 @@ StitchResult ScrollStitcher::Feed(const PixelRows& take)
         result.kind = StitchResult::Kind::Dropped;
         return result;
     }
+    const bool same = result.sameAsPrevious;
     result = Apply(take, match);
+    result.sameAsPrevious = same;
     KeepAsLast(take, std::move(lines));
     return result;
 }
@@ -75,14 +82,16 @@ StitchResult ScrollStitcher::First(const PixelRows& take)
     }
     width_ = take.width;
     height_ = take.height;
-    KeepAsLast(take, RowHashes(take));
+    previous_ = RowHashes(take);
+    previousAxis_ = ScrollAxis::Undecided;
+    KeepAsLast(take, previous_);
     lastColumns_ = ColumnHashes(take);
     return result;
 }
 
 bool ScrollStitcher::Decide(const PixelRows& take, LineMatch* match, LineHashes* lines)
 {
-    LineHashes rows = RowHashes(take);
+    LineHashes rows = std::move(*lines);
     const LineMatch down = MatchLines(lastLines_, rows, PlausibleBands(lastLines_, rows));
     if (down.outcome == LineMatch::Outcome::Moved && down.offset != 0) {
         axis_ = ScrollAxis::Vertical;
@@ -102,6 +111,7 @@ bool ScrollStitcher::Decide(const PixelRows& take, LineMatch* match, LineHashes*
         return true;
     }
     *match = down.outcome == LineMatch::Outcome::NotFound ? across : down;
+    *lines = std::move(rows);
     return false;
 }
 

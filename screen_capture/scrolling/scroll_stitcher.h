@@ -33,6 +33,8 @@ struct StitchResult {
     Kind kind = Kind::First;
     int offset = 0;  // lines the page moved, for Moved
     int added = 0;   // lines appended to the picture
+    // The take is the same as the one before it (stitched or not): the page has settled.
+    bool sameAsPrevious = false;
 };
 
 class ScrollStitcher {
@@ -75,6 +77,9 @@ private:
     bool atLimit_ = false;
     bool failed_ = false;
 
+    // The take before, whatever became of it, for telling whether the page has settled.
+    LineHashes previous_;
+    ScrollAxis previousAxis_ = ScrollAxis::Undecided;
     // The last good take, and its line hashes (rows and columns while the axis is undecided).
     std::vector<uint32_t> last_;
     LineHashes lastLines_, lastColumns_;

@@ -46,10 +46,8 @@ Outcome Drive(SimulatedPage& page, ScrollStitcher& stitcher, int interruptAfter 
 {
     Outcome out;
     AutoScroll scroll;
-    LineHashes previous;
     const auto first = page.window.Take(page.position);
     stitcher.Feed(page.window.View(first));
-    previous = RowHashes(page.window.View(first));
     AutoScrollAction action = scroll.Start(page.window.height - page.window.header - page.window.footer);
     while (action.what != AutoScrollAction::Do::Stop && out.wheels + out.takes < 2000) {
         if (action.what == AutoScrollAction::Do::Wheel) {
@@ -65,10 +63,7 @@ Outcome Drive(SimulatedPage& page, ScrollStitcher& stitcher, int interruptAfter 
         }
         const auto take = page.window.Take(page.Settle());
         ++out.takes;
-        LineHashes rows = RowHashes(page.window.View(take));
-        const bool same = rows == previous;
-        previous = std::move(rows);
-        action = scroll.Taken(stitcher.Feed(page.window.View(take)), same);
+        action = scroll.Taken(stitcher.Feed(page.window.View(take)));
     }
     out.reason = action.reason;
     EXPECT_FALSE(scroll.Running());
