@@ -16,8 +16,54 @@ size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
 PictureSection::~PictureSection() { Release(); }
 
+void PictureSection::StopToucher()
+{
+    if (!toucher_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> hold(touchLock_);
+        stopTouching_ = true;
+    }
+    touchWake_.notify_one();
+    toucher_.join();
+    stopTouching_ = false;
+    touched_ = touchTo_ = 0;
+}
+
+void PictureSection::Touch()
+{
+    std::unique_lock<std::mutex> hold(touchLock_);
+    for (;;) {
+        touchWake_.wait(hold, [this] { return stopTouching_ || touched_ < touchTo_; });
+        if (stopTouching_) return;
+        const size_t from = touched_, to = touchTo_;
+        hold.unlock();
+        // A locked add of nothing: the page comes in as a write would bring it, and a pixel the
+        // picture has written there meanwhile keeps its value.
+        auto* bytes = reinterpret_cast<volatile LONG*>(base_);
+        for (size_t at = from; at < to; at += kPage) InterlockedExchangeAdd(bytes + at / sizeof(LONG), 0);
+        hold.lock();
+        touched_ = std::max(touched_, to);
+    }
+}
+
+void PictureSection::PrepareRows(int rows)
+{
+    if (!base_ || committedWidth_ != stride_) return;
+    rows = std::min(rows, rows_);
+    if (!Grow(stride_, rows)) return;
+    const size_t to = (size_t)rows * stride_ * 4 / kPage * kPage;
+    if (!toucher_.joinable()) toucher_ = std::thread([this] { Touch(); });
+    {
+        std::lock_guard<std::mutex> hold(touchLock_);
+        if (to <= touchTo_) return;
+        touchTo_ = to;
+    }
+    touchWake_.notify_one();
+}
+
 void PictureSection::Release()
 {
+    StopToucher();
     if (base_) UnmapViewOfFile(base_);
     if (section_) CloseHandle(section_);
     base_ = nullptr;

@@ -9,8 +9,11 @@
 
 #include <windows.h>
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
 class PictureSection {
 public:
@@ -27,6 +30,11 @@ public:
     // as they are). False when the system cannot commit them.
     bool Grow(int width, int rows);
 
+    // Whole rows only: has the rows up to `rows` committed and their pages brought in on a
+    // thread of their own, ahead of being written (the first write to a page of a section costs
+    // several times the copy itself).
+    void PrepareRows(int rows);
+
     uint32_t* Row(int y) const { return base_ + (size_t)y * stride_; }
     int Stride() const { return stride_; }
 
@@ -36,10 +44,19 @@ public:
 
 private:
     void Release();
+    void StopToucher();
+    void Touch();
 
     HANDLE section_ = nullptr;
     uint32_t* base_ = nullptr;
     int stride_ = 0, rows_ = 0;
     // What is committed: the first committedWidth_ pixels of the first committedRows_ rows.
     int committedWidth_ = 0, committedRows_ = 0;
+
+    // The thread that brings pages in ahead: it touches bytes [touched_, touchTo_).
+    std::thread toucher_;
+    std::mutex touchLock_;
+    std::condition_variable touchWake_;
+    size_t touched_ = 0, touchTo_ = 0;
+    bool stopTouching_ = false;
 };

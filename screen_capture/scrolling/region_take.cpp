@@ -48,7 +48,5 @@ bool RegionTake::Take(const RECT& r)
     BitBlt(memory_, 0, 0, width, height, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
     ReleaseDC(nullptr, screen);
     GdiFlush();
-    const size_t count = (size_t)width * height;
-    for (size_t i = 0; i < count; ++i) bits_[i] |= 0xFF000000u;
     return true;
 }

@@ -1,6 +1,6 @@
 // Taking the region from the live screen: one BitBlt of the desktop rectangle from the screen's
-// DC (as the start-up capture freezes a monitor) into a buffer kept from take to take, every
-// pixel made opaque.
+// DC (as the start-up capture freezes a monitor) into a buffer kept from take to take. The
+// alpha bytes are left as GDI leaves them; the stitched picture makes its pixels opaque.
 #pragma once
 
 #include "pixel_rows.h"

@@ -93,9 +93,11 @@ AutoScrollAction AutoScroll::Taken(const StitchResult& result)
         [[fallthrough]];
     case Kind::Unchanged:
     case Kind::First:
-        // The same as before: settled once a second take says so.
-        if (takes_ == 1 && !sameAsPrevious) return AutoScrollAction{};
-        if (takes_ == 1 && moved_ == 0) return AutoScrollAction{};
+        // The same as the take before: the page has settled after moving in this step's earlier
+        // takes. Not moved at all yet: a page that draws a moment after handling the wheel
+        // shows it in the next take, so a second take must say the same before the step counts
+        // as one that brought nothing.
+        if (!sameAsPrevious || (takes_ == 1 && moved_ == 0)) return AutoScrollAction{};
         return EndOfStep();
     }
     return AutoScrollAction{};

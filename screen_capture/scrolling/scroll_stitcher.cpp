@@ -25,7 +25,7 @@ StitchResult ScrollStitcher::Feed(const PixelRows& take)
         result.kind = StitchResult::Kind::AtLimit;
         return result;
     }
-    if (last_.empty()) return First(take);
+    if (!started_ && last_.empty()) return First(take);
     if (take.width != width_ || take.height != height_) {
         result.kind = StitchResult::Kind::Dropped;
         return result;
@@ -55,6 +55,9 @@ StitchResult ScrollStitcher::Feed(const PixelRows& take)
             result.kind = StitchResult::Kind::AtLimit;
             return result;
         }
+        // The next take is compared along the axis now known.
+        previous_ = lines;
+        previousAxis_ = axis_;
     } else {
         match = MatchLines(lastLines_, lines, bands_);
     }
@@ -125,9 +128,18 @@ bool ScrollStitcher::StartPicture()
     // Down the page: rows of the region's width, as many as the limit allows. Sideways: the
     // region's rows, each with room for the widest picture.
     if (!(vertical ? picture_.Reserve(width_, maxLines_) : picture_.Reserve(maxLines_, height_))) return false;
-    if (!(vertical ? picture_.Grow(width_, height_) : picture_.Grow(width_, height_))) return false;
-    for (int y = 0; y < height_; ++y) std::memcpy(picture_.Row(y), first.Row(y), (size_t)width_ * 4);
+    if (!picture_.Grow(width_, height_)) return false;
+    if (vertical) picture_.PrepareRows(2 * height_);
+    for (int y = 0; y < height_; ++y) {
+        const uint32_t* from = first.Row(y);
+        uint32_t* to = picture_.Row(y);
+        for (int x = 0; x < width_; ++x) to[x] = from[x] | 0xFF000000u;
+    }
     lastColumns_.clear();
+    // From here on the picture holds what the last take's pixels were kept for.
+    last_.clear();
+    last_.shrink_to_fit();
+    started_ = true;
     position_ = 0;
     pageLines_ = count - bands_.lead - bands_.trail;
     return true;
@@ -172,23 +184,32 @@ StitchResult ScrollStitcher::Apply(const PixelRows& take, const LineMatch& match
     for (int y = count - trail; y < count; ++y) CopyLine(take, y, lead + end + (y - (count - trail)));
     pageLines_ = end;
     result.added = end - before;
+    // The next takes' rows, brought in while the page scrolls on.
+    if (axis_ == ScrollAxis::Vertical) picture_.PrepareRows(lead + end + trail + 2 * result.added);
     if (atLimit_) result.kind = StitchResult::Kind::AtLimit;
     return result;
 }
 
 void ScrollStitcher::CopyLine(const PixelRows& take, int line, int toLine)
 {
+    // The screen has no transparency; GDI leaves the alpha bytes of a take at 0.
     if (axis_ == ScrollAxis::Vertical) {
-        std::memcpy(picture_.Row(toLine), take.Row(line), (size_t)width_ * 4);
+        const uint32_t* from = take.Row(line);
+        uint32_t* to = picture_.Row(toLine);
+        for (int x = 0; x < width_; ++x) to[x] = from[x] | 0xFF000000u;
         return;
     }
-    for (int y = 0; y < height_; ++y) picture_.Row(y)[toLine] = take.Row(y)[line];
+    for (int y = 0; y < height_; ++y) picture_.Row(y)[toLine] = take.Row(y)[line] | 0xFF000000u;
 }
 
 void ScrollStitcher::KeepAsLast(const PixelRows& take, LineHashes lines)
 {
-    last_.resize((size_t)width_ * height_);
-    for (int y = 0; y < height_; ++y) std::memcpy(&last_[(size_t)y * width_], take.Row(y), (size_t)width_ * 4);
+    // The pixels only until the picture starts (they are the picture until then); the lines'
+    // hashes are all a match needs.
+    if (!started_) {
+        last_.resize((size_t)width_ * height_);
+        for (int y = 0; y < height_; ++y) std::memcpy(&last_[(size_t)y * width_], take.Row(y), (size_t)width_ * 4);
+    }
     lastLines_ = std::move(lines);
 }
 
@@ -210,7 +231,7 @@ SIZE ScrollStitcher::PictureSize() const
 
 OwnedBitmap ScrollStitcher::TakeBitmap()
 {
-    if (last_.empty() || (failed_ && !picture_.Reserved())) return nullptr;
+    if ((!started_ && last_.empty()) || (failed_ && !picture_.Reserved())) return nullptr;
     if (!picture_.Reserved()) {
         // The page never moved: the picture is the take.
         axis_ = ScrollAxis::Vertical;
@@ -220,6 +241,6 @@ OwnedBitmap ScrollStitcher::TakeBitmap()
     const SIZE size = PictureSize();
     OwnedBitmap bitmap = picture_.Finish((int)size.cx, (int)size.cy);
     last_.clear();
-    failed_ = true;
+    failed_ = started_ = true;
     return bitmap;
 }

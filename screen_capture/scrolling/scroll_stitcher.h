@@ -76,6 +76,7 @@ private:
     int maxLines_ = 0;
     bool atLimit_ = false;
     bool failed_ = false;
+    bool started_ = false;  // the picture has started (the axis is known)
 
     // The take before, whatever became of it, for telling whether the page has settled.
     LineHashes previous_;

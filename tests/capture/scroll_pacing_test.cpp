@@ -63,7 +63,8 @@ Outcome Drive(SimulatedPage& page, ScrollStitcher& stitcher, int interruptAfter 
         }
         const auto take = page.window.Take(page.Settle());
         ++out.takes;
-        action = scroll.Taken(stitcher.Feed(page.window.View(take)));
+        const StitchResult fed = stitcher.Feed(page.window.View(take));
+        action = scroll.Taken(fed);
     }
     out.reason = action.reason;
     EXPECT_FALSE(scroll.Running());
@@ -95,13 +96,14 @@ TEST(AutoScroll, StopsAtThePagesEndWithThePageStitchedExactly)
 
 TEST(AutoScroll, TakesNoMoreThanOneTakeAStepOnceThePagesStepIsKnown)
 {
-    // 20 steps of a notch each: besides the first step's and the end's checks, one take a step.
+    // 20 steps of a notch each, then two that find nothing new: one take a step, one more for
+    // the first step, whose distance is not known yet, and one more for each step at the end.
     SimulatedPage page{{320, 400, 0, 0, false, Gradient}, 190, 190 * 20};
     ScrollStitcher stitcher;
     const Outcome out = Drive(page, stitcher);
     EXPECT_EQ(out.reason, AutoScrollStop::End);
     EXPECT_EQ(out.wheels, 22);
-    EXPECT_LE(out.takes, 20 + 1 + 2 * 2);
+    EXPECT_EQ(out.takes, 1 + 20 + 2 * 2);
 }
 
 TEST(AutoScroll, StopsAtTheLengthLimit)
