@@ -1,7 +1,10 @@
 // The scrolling capture's panel as the program builds it from its resources: the picture so
 // far fitted into the preview, its size and the state line, the five buttons with their tips,
-// each click handing on its command, the window never taking the focus, at scale 1.
+// each click handing on its command, the window never taking the focus, at scale 1. The frame
+// around the region on the screen, with none of it in the region's pixels.
 #include "program_application.h"
+#include "region_take.h"
+#include "scroll_frame.h"
 #include "scroll_panel.h"
 #include "scroll_preview.h"
 #include "test_support.h"
@@ -87,6 +90,30 @@ TEST_F(ScrollPanelWidget, ShowsThePictureItsSizeAndStateAndHandsOnEachButtonsCom
         Pump();
         EXPECT_EQ(commands, std::vector<ScrollCommand>{row.command}) << row.tip;
     }
+}
+
+TEST(ScrollFrameOnScreen, LiesJustOutsideTheRegionAndNothingOfItIsTaken)
+{
+    const RECT monitor{1920, 0, 3200, 1024};
+    ColouredWindow page(RECT{2100, 200, 2700, 800}, RGB(0, 160, 0));
+    ASSERT_TRUE(page.WaitShown());
+    const RECT region{2200, 300, 2600, 700};
+    ScrollFrame frame;
+    ASSERT_TRUE(frame.Show(region, 2, monitor, RGB(20, 120, 255)));
+    const COLORREF blue = RGB(20, 120, 255), green = RGB(0, 160, 0);
+    ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(POINT{2199, 500}) == blue; })) << "no frame left of the region";
+    for (POINT p : {POINT{2198, 500}, POINT{2400, 298}, POINT{2400, 701}, POINT{2601, 300}, POINT{2198, 298}})
+        EXPECT_EQ(ScreenPixel(p), blue) << p;
+    for (POINT p : {POINT{2197, 500}, POINT{2400, 297}, POINT{2602, 500}}) EXPECT_EQ(ScreenPixel(p), green) << p;
+    RegionTake take;
+    ASSERT_TRUE(take.Take(region));
+    const PixelRows px = take.Pixels();
+    int notPage = 0;
+    for (int y = 0; y < px.height; ++y)
+        for (int x = 0; x < px.width; ++x) notPage += px.At(x, y) != 0x00A000u;
+    EXPECT_EQ(notPage, 0) << "pixels of the frame in the region's take";
+    frame.Hide();
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(POINT{2199, 500}) == green; }));
 }
 
 TEST(FitPicture, WholeCentredNeverEnlarged)
