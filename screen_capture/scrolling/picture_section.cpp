@@ -1,5 +1,7 @@
 #include "picture_section.h"
 
+#include "bitmap_conversions.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -122,12 +124,7 @@ bool PictureSection::Grow(int width, int rows)
 OwnedBitmap PictureSection::Finish(int width, int height)
 {
     if (!base_ || width <= 0 || height <= 0 || width > stride_ || height > rows_) return nullptr;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    const BITMAPINFO bi = TopDownBitmapInfo(width, height);
     void* bits = nullptr;
     HBITMAP bitmap = nullptr;
     if (width == stride_) {

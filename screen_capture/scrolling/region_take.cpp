@@ -1,5 +1,7 @@
 #include "region_take.h"
 
+#include "bitmap_conversions.h"
+
 RegionTake::~RegionTake()
 {
     if (memory_) {
@@ -21,12 +23,7 @@ bool RegionTake::Fit(int width, int height)
     bitmap_ = nullptr;
     bits_ = nullptr;
     width_ = height_ = 0;
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
+    const BITMAPINFO bi = TopDownBitmapInfo(width, height);
     void* bits = nullptr;
     bitmap_ = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap_) return false;

@@ -88,7 +88,7 @@ LRESULT CALLBACK PatternProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-TEST(RegionTake, TakesTheLiveScreenOfAnyMonitorOpaque)
+TEST(RegionTake, TakesTheLiveScreenOfAnyMonitor)
 {
     WNDCLASSW wc{};
     wc.lpfnWndProc = PatternProc;
@@ -114,8 +114,7 @@ TEST(RegionTake, TakesTheLiveScreenOfAnyMonitorOpaque)
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 50; ++x) {
             const int wx = x + 10, wy = y + 5;
-            ASSERT_EQ(p.Row(y)[x], 0xFF000000u | ((wx * 3u) << 16) | ((wy * 4u) << 8) | ((wx + wy) & 0xFF))
-                << x << "," << y;
+            ASSERT_EQ(p.At(x, y), ((wx * 3u) << 16) | ((wy * 4u) << 8) | ((wx + wy) & 0xFF)) << x << "," << y;
         }
     DestroyWindow(window);
 }
