@@ -94,10 +94,10 @@ AutoScrollAction AutoScroll::Taken(const StitchResult& result)
     case Kind::Unchanged:
     case Kind::First:
         // The same as the take before: the page has settled after moving in this step's earlier
-        // takes. Not moved at all yet: a page that draws a moment after handling the wheel
-        // shows it in the next take, so a second take must say the same before the step counts
-        // as one that brought nothing.
-        if (!sameAsPrevious || (takes_ == 1 && moved_ == 0)) return AutoScrollAction{};
+        // takes, or the wheel (handled before the take) moved nothing. A page that draws a
+        // moment late shows this step's move with the next one's: the step after it is then
+        // larger, and one past the match is stepped back; the end needs two steps of nothing.
+        if (!sameAsPrevious) return AutoScrollAction{};
         return EndOfStep();
     }
     return AutoScrollAction{};

@@ -184,8 +184,8 @@ StitchResult ScrollStitcher::Apply(const PixelRows& take, const LineMatch& match
     for (int y = count - trail; y < count; ++y) CopyLine(take, y, lead + end + (y - (count - trail)));
     pageLines_ = end;
     result.added = end - before;
-    // The next takes' rows, brought in while the page scrolls on.
-    if (axis_ == ScrollAxis::Vertical) picture_.PrepareRows(lead + end + trail + 2 * result.added);
+    // The next take's rows, brought in while the page scrolls on.
+    if (axis_ == ScrollAxis::Vertical) picture_.PrepareRows(lead + end + trail + result.added);
     if (atLimit_) result.kind = StitchResult::Kind::AtLimit;
     return result;
 }

@@ -3,12 +3,12 @@
 // sideways; lines that stay in place (a sticky header and footer, a frozen column) appear once,
 // where they are; what is new at the far end is appended; scrolling back adds nothing and
 // loses nothing; a take that matches no offset exactly is dropped and the next one is matched
-// against the last good take. The picture lives in one growing block of the finished form:
-// header, the page's lines, footer.
+// against the last good take. The picture lives in one growing block of the finished form
+// (header, the page's lines, footer), never copied whole until it is finished.
 #pragma once
 
 #include "line_matcher.h"
-#include "picture_section.h"
+#include "picture_buffer.h"
 #include "pixel_rows.h"
 #include "result_image.h"
 
@@ -18,9 +18,10 @@
 #include <cstdint>
 #include <vector>
 
-// The stitched picture's memory limit: 512 MiB of pixels, which is 69,905 lines for a region
-// 1,920 pixels across (a region twice as small across gets twice as many).
-constexpr size_t kMaxPictureBytes = size_t(512) << 20;
+// The stitched picture's memory limit: 256 MiB of pixels, which is 34,952 lines for a region
+// 1,920 pixels across (a region half as wide gets twice as many). Finishing copies it once
+// into the bitmap the endings take, so a capture at the limit peaks at twice that.
+constexpr size_t kMaxPictureBytes = size_t(256) << 20;
 
 struct StitchResult {
     enum class Kind {
@@ -85,7 +86,7 @@ private:
     std::vector<uint32_t> last_;
     LineHashes lastLines_, lastColumns_;
 
-    PictureSection picture_;
+    PictureBuffer picture_;
     int position_ = 0;
     int pageLines_ = 0;  // the page's lines between the header and the footer
 };

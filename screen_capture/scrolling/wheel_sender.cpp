@@ -21,6 +21,11 @@ bool WheelSender::Step(POINT desktop, ScrollAxis axis, int notches)
     DWORD_PTR answer = 0;
     // Sent, not posted: the page has scrolled (or declined) when it returns, so the take that
     // follows starts from there.
-    return SendMessageTimeoutW(window, sideways ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wp, lp, SMTO_ABORTIFHUNG, 500,
-                               &answer) != 0;
+    if (!SendMessageTimeoutW(window, sideways ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wp, lp, SMTO_ABORTIFHUNG, 500, &answer))
+        return false;
+    // And once more a message that does nothing: it is answered when the page's thread is back
+    // in its message loop, where the system puts what it drew on the screen (under Wine a
+    // window's drawing reaches the X server when its thread next waits for messages).
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &answer);
+    return true;
 }

@@ -96,14 +96,14 @@ TEST(AutoScroll, StopsAtThePagesEndWithThePageStitchedExactly)
 
 TEST(AutoScroll, TakesNoMoreThanOneTakeAStepOnceThePagesStepIsKnown)
 {
-    // 20 steps of a notch each, then two that find nothing new: one take a step, one more for
-    // the first step, whose distance is not known yet, and one more for each step at the end.
+    // 20 steps of a notch each, then two that find nothing new: one take a step, and one more
+    // for the first step, whose distance is not known yet.
     SimulatedPage page{{320, 400, 0, 0, false, Gradient}, 190, 190 * 20};
     ScrollStitcher stitcher;
     const Outcome out = Drive(page, stitcher);
     EXPECT_EQ(out.reason, AutoScrollStop::End);
     EXPECT_EQ(out.wheels, 22);
-    EXPECT_EQ(out.takes, 1 + 20 + 2 * 2);
+    EXPECT_EQ(out.takes, 1 + 22);
 }
 
 TEST(AutoScroll, StopsAtTheLengthLimit)

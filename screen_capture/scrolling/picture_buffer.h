@@ -1,8 +1,13 @@
 // The stitched picture's memory: one block of address space reserved for the longest picture
-// allowed, committed as the picture grows, inside a file-mapping section so that the finished
-// picture becomes a DIB section over the same pages (handed on with no copy). Rows run top to
-// bottom, `stride` pixels apart; a picture that grows sideways keeps the widest row's room
-// between rows until it is finished.
+// allowed and committed as the picture grows, so that it never moves; its pages are brought in
+// on a thread of their own ahead of being written. Rows run top to bottom, `stride` pixels
+// apart (a picture that grows sideways keeps the widest row's room between rows). Finished, the
+// picture is copied once into a DIB section, and the memory goes.
+//
+// (A file-mapping section would let the DIB section map these very pages, with no copy at the
+// end; under Wine the first write to each page of a section costs three to four times what a
+// page of private memory does, and in a new process far more, which a capture that grows by
+// several megabytes a step cannot afford.)
 #pragma once
 
 #include "result_image.h"
@@ -15,12 +20,12 @@
 #include <mutex>
 #include <thread>
 
-class PictureSection {
+class PictureBuffer {
 public:
-    PictureSection() = default;
-    ~PictureSection();
-    PictureSection(const PictureSection&) = delete;
-    PictureSection& operator=(const PictureSection&) = delete;
+    PictureBuffer() = default;
+    ~PictureBuffer();
+    PictureBuffer(const PictureBuffer&) = delete;
+    PictureBuffer& operator=(const PictureBuffer&) = delete;
 
     // Reserves room for `rows` rows of `stride` pixels. False when the system has no room.
     bool Reserve(int stride, int rows);
@@ -31,15 +36,15 @@ public:
     bool Grow(int width, int rows);
 
     // Whole rows only: has the rows up to `rows` committed and their pages brought in on a
-    // thread of their own, ahead of being written (the first write to a page of a section costs
-    // several times the copy itself).
+    // thread of their own, ahead of being written (the first write to a page costs more than
+    // copying a row into it).
     void PrepareRows(int rows);
 
     uint32_t* Row(int y) const { return base_ + (size_t)y * stride_; }
     int Stride() const { return stride_; }
 
-    // The picture's top-left width x height as a 32-bit top-down DIB section over these pages
-    // (rows closed up to `width` pixels first); the section is then spent. Null on failure.
+    // The picture's top-left width x height copied into a 32-bit top-down DIB section; the
+    // memory is then released. Null on failure.
     OwnedBitmap Finish(int width, int height);
 
 private:
@@ -47,7 +52,6 @@ private:
     void StopToucher();
     void Touch();
 
-    HANDLE section_ = nullptr;
     uint32_t* base_ = nullptr;
     int stride_ = 0, rows_ = 0;
     // What is committed: the first committedWidth_ pixels of the first committedRows_ rows.

@@ -1,4 +1,4 @@
-#include "picture_section.h"
+#include "picture_buffer.h"
 
 #include "bitmap_conversions.h"
 
@@ -16,9 +16,9 @@ size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
 }  // namespace
 
-PictureSection::~PictureSection() { Release(); }
+PictureBuffer::~PictureBuffer() { Release(); }
 
-void PictureSection::StopToucher()
+void PictureBuffer::StopToucher()
 {
     if (!toucher_.joinable()) return;
     {
@@ -31,7 +31,7 @@ void PictureSection::StopToucher()
     touched_ = touchTo_ = 0;
 }
 
-void PictureSection::Touch()
+void PictureBuffer::Touch()
 {
     std::unique_lock<std::mutex> hold(touchLock_);
     for (;;) {
@@ -48,7 +48,7 @@ void PictureSection::Touch()
     }
 }
 
-void PictureSection::PrepareRows(int rows)
+void PictureBuffer::PrepareRows(int rows)
 {
     if (!base_ || committedWidth_ != stride_) return;
     rows = std::min(rows, rows_);
@@ -63,35 +63,27 @@ void PictureSection::PrepareRows(int rows)
     touchWake_.notify_one();
 }
 
-void PictureSection::Release()
+void PictureBuffer::Release()
 {
     StopToucher();
-    if (base_) UnmapViewOfFile(base_);
-    if (section_) CloseHandle(section_);
+    if (base_) VirtualFree(base_, 0, MEM_RELEASE);
     base_ = nullptr;
-    section_ = nullptr;
     stride_ = rows_ = committedWidth_ = committedRows_ = 0;
 }
 
-bool PictureSection::Reserve(int stride, int rows)
+bool PictureBuffer::Reserve(int stride, int rows)
 {
     Release();
     if (stride <= 0 || rows <= 0) return false;
     const unsigned long long bytes = (unsigned long long)stride * rows * 4;
-    section_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE | SEC_RESERVE, (DWORD)(bytes >> 32),
-                                  (DWORD)bytes, nullptr);
-    if (!section_) return false;
-    base_ = static_cast<uint32_t*>(MapViewOfFile(section_, FILE_MAP_ALL_ACCESS, 0, 0, (SIZE_T)bytes));
-    if (!base_) {
-        Release();
-        return false;
-    }
+    base_ = static_cast<uint32_t*>(VirtualAlloc(nullptr, (SIZE_T)bytes, MEM_RESERVE, PAGE_READWRITE));
+    if (!base_) return false;
     stride_ = stride;
     rows_ = rows;
     return true;
 }
 
-bool PictureSection::Grow(int width, int rows)
+bool PictureBuffer::Grow(int width, int rows)
 {
     if (!base_ || width > stride_ || rows > rows_) return false;
     if (width <= committedWidth_ && rows <= committedRows_) return true;
@@ -121,23 +113,19 @@ bool PictureSection::Grow(int width, int rows)
     return true;
 }
 
-OwnedBitmap PictureSection::Finish(int width, int height)
+OwnedBitmap PictureBuffer::Finish(int width, int height)
 {
     if (!base_ || width <= 0 || height <= 0 || width > stride_ || height > rows_) return nullptr;
+    StopToucher();
     const BITMAPINFO bi = TopDownBitmapInfo(width, height);
     void* bits = nullptr;
-    HBITMAP bitmap = nullptr;
-    if (width == stride_) {
-        // Rows already close up: the bitmap maps the section itself, no pixel moves.
-        bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, section_, 0);
-    } else {
-        // A picture that grew sideways has room between its rows: its rows go into a bitmap of
-        // their own, and the section's pages go with the section.
-        bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        if (bitmap) {
-            auto* to = static_cast<uint32_t*>(bits);
+    HBITMAP bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap) {
+        auto* to = static_cast<uint32_t*>(bits);
+        if (width == stride_)
+            std::memcpy(to, base_, (size_t)width * height * 4);
+        else
             for (int y = 0; y < height; ++y) std::memcpy(to + (size_t)y * width, Row(y), (size_t)width * 4);
-        }
     }
     Release();
     return OwnedBitmap(bitmap);
