@@ -30,10 +30,15 @@ bool ScrollDriver::Stitch(const StitchResult& r)
     using Kind = StitchResult::Kind;
     switch (r.kind) {
     case Kind::Dropped: state_ = ScrollState::TooFast; return false;
+    case Kind::Unsettled: return false;
     case Kind::AtLimit: state_ = ScrollState::AtLimit; return r.added > 0;
     case Kind::Moved:
         state_ = auto_.Running() ? ScrollState::Auto : ScrollState::ByHand;
         return r.added > 0 || r.offset == 0;
+    case Kind::Unchanged:
+        // Back where the last good take was: it matches again.
+        if (state_ == ScrollState::TooFast) state_ = auto_.Running() ? ScrollState::Auto : ScrollState::ByHand;
+        return false;
     default: return false;
     }
 }
@@ -75,7 +80,7 @@ bool ScrollDriver::Advance()
             next_ = auto_.Interrupted();
             break;
         }
-        const StitchResult r = stitcher_.Feed(take_.Pixels());
+        const StitchResult r = stitcher_.Feed(take_.Pixels(), false, auto_.ExpectedOffset());
         changed = Stitch(r);
         next_ = auto_.Taken(r);
         break;

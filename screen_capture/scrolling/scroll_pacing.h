@@ -49,6 +49,9 @@ public:
     AutoScrollAction WheelSent();
     // A take went to the stitcher with this result.
     AutoScrollAction Taken(const StitchResult& result);
+    // The distance this step should move the page, as far as the last settled step went a
+    // notch: the stitcher trusts a take at once that matches exactly there.
+    int ExpectedOffset() const;
     // A press or a key of the person.
     AutoScrollAction Interrupted();
 
@@ -65,11 +68,13 @@ private:
     // The distance the last settled step moved the page, per notch; 0 when unknown.
     int perNotch_ = 0;
     int stepNotches_ = 0;
-    // This step: takes since its wheel, lines moved and added, a drop seen.
+    // This step: takes since its wheel, lines moved and added, whether the screen has changed.
     int takes_ = 0;
     int moved_ = 0;
     int added_ = 0;
-    bool dropped_ = false;
+    bool changed_ = false;
+    // The most takes a step's change has come after the first: how late the screen shows.
+    int lateTakes_ = 0;
     bool steppedBack_ = false;  // a step ran too far since the last step that added lines
     bool back_ = false;         // this step is the step back
     int stepsWithNothingNew_ = 0;

@@ -18,7 +18,7 @@ FixedBands PlausibleBands(const LineHashes& previous, const LineHashes& next)
 
 ScrollStitcher::ScrollStitcher(size_t maxBytes) : maxBytes_(maxBytes) {}
 
-StitchResult ScrollStitcher::Feed(const PixelRows& take)
+StitchResult ScrollStitcher::Feed(const PixelRows& take, bool settled, int expected)
 {
     StitchResult result;
     if (failed_ || atLimit_) {
@@ -39,6 +39,12 @@ StitchResult ScrollStitcher::Feed(const PixelRows& take)
 
     LineMatch match;
     if (axis_ == ScrollAxis::Undecided) {
+        if (!settled && !result.sameAsPrevious) {
+            // The first movement decides the axis and the sticky lines: only from a take the
+            // screen has shown twice.
+            result.kind = StitchResult::Kind::Unsettled;
+            return result;
+        }
         if (!Decide(take, &match, &lines)) {
             result.kind = match.outcome == LineMatch::Outcome::Unchanged ? StitchResult::Kind::Unchanged
                                                                          : StitchResult::Kind::Dropped;
@@ -69,11 +75,27 @@ StitchResult ScrollStitcher::Feed(const PixelRows& take)
         result.kind = StitchResult::Kind::Dropped;
         return result;
     }
+    if (!settled && !result.sameAsPrevious && !Trusted(match, lines, expected)) {
+        result.kind = StitchResult::Kind::Unsettled;
+        result.offset = match.offset;
+        return result;
+    }
     const bool same = result.sameAsPrevious;
     result = Apply(take, match);
     result.sameAsPrevious = same;
     KeepAsLast(take, std::move(lines));
     return result;
+}
+
+bool ScrollStitcher::Trusted(const LineMatch& match, const LineHashes& lines, int expected) const
+{
+    if (match.offset != expected || !match.differing.empty()) return false;
+    // The last new line must not be the one the last good take had there: a page drawn from
+    // the top down and caught before its bottom was drawn still shows the old bottom, which no
+    // line of the last take could tell is wrong. (A page whose last lines are the same blank
+    // before and after costs one take more.)
+    const int end = (int)lines.size() - bands_.trail;
+    return match.offset <= 0 || end <= 0 || lines[end - 1] != lastLines_[end - 1];
 }
 
 StitchResult ScrollStitcher::First(const PixelRows& take)

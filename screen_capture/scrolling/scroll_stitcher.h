@@ -30,6 +30,7 @@ struct StitchResult {
         Moved,      // matched (offset 0: a few lines changed in place)
         Dropped,    // no exact offset: the take is left out
         AtLimit,    // the picture is as long as it may be; nothing more is taken
+        Unsettled,  // matched, but maybe a frame caught half drawn: left out until it settles
     };
     Kind kind = Kind::First;
     int offset = 0;  // lines the page moved, for Moved
@@ -42,8 +43,14 @@ class ScrollStitcher {
 public:
     explicit ScrollStitcher(size_t maxBytes = kMaxPictureBytes);
 
-    // Every take has the size of the first.
-    StitchResult Feed(const PixelRows& take);
+    // Every take has the size of the first. A settled take (the screen showed it twice in a
+    // row) is stitched wherever it matches. Otherwise (automatic scrolling feeds every take)
+    // the take is stitched at once only when it is the same as the take before, or when it
+    // matches exactly, at `expected` lines, with its new lines not still showing what was there
+    // before: a frame caught while the page or the compositor was drawing it matches in part,
+    // or at a place between two. Anything else comes back Unsettled, and the next take says.
+    static constexpr int kNoExpectation = 1 << 30;
+    StitchResult Feed(const PixelRows& take, bool settled = true, int expected = kNoExpectation);
 
     ScrollAxis Axis() const { return axis_; }
     FixedBands Bands() const { return bands_; }
@@ -62,6 +69,7 @@ public:
 
 private:
     StitchResult First(const PixelRows& take);
+    bool Trusted(const LineMatch& match, const LineHashes& lines, int expected) const;
     // Decides the axis at the first movement; false when the take is no movement of either kind.
     bool Decide(const PixelRows& take, LineMatch* match, LineHashes* lines);
     bool StartPicture();

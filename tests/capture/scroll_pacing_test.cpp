@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -22,17 +23,33 @@ struct SimulatedPage {
     int smooth = 0;  // lines a take while moving; 0: at once
     // From this position on a notch moves the page `perNotchFurther` lines.
     int further = 1 << 30, perNotchFurther = 0;
+    // The screen shows where the page was this many takes ago (a compositor's frame late).
+    int late = 0;
+    int hold = 1, tick = 0;
     int position = 0, target = 0;
+    std::vector<int> shown;
 
     void Wheel(int notches)
     {
         target = std::clamp(target + notches * (target >= further ? perNotchFurther : perNotch), 0, end);
     }
+    // Where the screen shows the page at the next take.
     int Settle()
     {
-        if (smooth == 0) return position = target;
-        if (position < target) return position = std::min(target, position + smooth);
-        return position = std::max(target, position - smooth);
+        const int before = position;
+        // A smooth scroll draws a frame every `hold` takes: a take may see the same frame twice
+        // on the way.
+        if (smooth == 0)
+            position = target;
+        else if (++tick % hold != 0)
+            ;
+        else if (position < target)
+            position = std::min(target, position + smooth);
+        else
+            position = std::max(target, position - smooth);
+        if (shown.empty()) shown.assign((size_t)late, before);
+        shown.push_back(position);
+        return shown[shown.size() - 1 - late];
     }
 };
 
@@ -63,7 +80,7 @@ Outcome Drive(SimulatedPage& page, ScrollStitcher& stitcher, int interruptAfter 
         }
         const auto take = page.window.Take(page.Settle());
         ++out.takes;
-        const StitchResult fed = stitcher.Feed(page.window.View(take));
+        const StitchResult fed = stitcher.Feed(page.window.View(take), false, scroll.ExpectedOffset());
         action = scroll.Taken(fed);
     }
     out.reason = action.reason;
@@ -76,15 +93,23 @@ TEST(AutoScroll, StopsAtThePagesEndWithThePageStitchedExactly)
     struct Case {
         const char* what;
         int perNotch, smooth, end;
+        int late = 0;
+        int hold = 1;
     };
     const Case cases[] = {
         {"a notch moves 60 lines at once", 60, 0, 1500},
         {"a notch moves 150 lines at once", 150, 0, 1000},
         {"smooth scrolling, 25 lines a take", 60, 25, 900},
         {"the end reached by part of a step", 100, 0, 1234},
+        {"the screen a take late", 60, 0, 1500, 1},
+        {"the screen two takes late, smooth scrolling", 60, 25, 1200, 2},
+        {"the screen four takes late", 80, 0, 1000, 4},
+        {"smooth scrolling that shows each frame for two takes", 60, 20, 1100, 0, 2},
     };
     for (const Case& c : cases) {
         SimulatedPage page{{320, 400, 48, 30, false, TextPage}, c.perNotch, c.end, c.smooth};
+        page.late = c.late;
+        page.hold = c.hold;
         ScrollStitcher stitcher;
         const Outcome out = Drive(page, stitcher);
         EXPECT_EQ(out.reason, AutoScrollStop::End) << c.what;
@@ -96,14 +121,14 @@ TEST(AutoScroll, StopsAtThePagesEndWithThePageStitchedExactly)
 
 TEST(AutoScroll, TakesNoMoreThanOneTakeAStepOnceThePagesStepIsKnown)
 {
-    // 20 steps of a notch each, then two that find nothing new: one take a step, and one more
-    // for the first step, whose distance is not known yet.
+    // 20 steps of a notch each, then two that find nothing new: one take a step, one more for
+    // the first step, whose distance is not known yet, and four for each step that moves nothing.
     SimulatedPage page{{320, 400, 0, 0, false, Gradient}, 190, 190 * 20};
     ScrollStitcher stitcher;
     const Outcome out = Drive(page, stitcher);
     EXPECT_EQ(out.reason, AutoScrollStop::End);
     EXPECT_EQ(out.wheels, 22);
-    EXPECT_EQ(out.takes, 1 + 22);
+    EXPECT_EQ(out.takes, 1 + 20 + 2 * 4);
 }
 
 TEST(AutoScroll, StopsAtTheLengthLimit)

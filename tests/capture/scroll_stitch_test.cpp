@@ -177,6 +177,48 @@ TEST(Stitching, ATakeTheSameAsTheLastAddsNothingAndAChangeInPlaceTakesTheNewestR
     EXPECT_EQ(picture.At(5, 319), w.At(120, 5, 199) & 0xFFFFFF);
 }
 
+TEST(Stitching, ATakeNotYetSettledIsStitchedOnlyWhenItCanBeTrusted)
+{
+    // Takes as automatic scrolling feeds them, every one as it comes: the last good take shows
+    // the page at 30, and a step of 90 lines (to 120) is expected.
+    const Window w{300, 400, 40, 20, false, TextPage};
+    // Rows of the take at 120 from `from` on still show the page at 30 (a frame caught while
+    // being drawn from the top down).
+    auto torn = [&](int from) {
+        return w.Take(120, [&](std::vector<uint32_t>& p) {
+            const auto before = w.Take(30);
+            for (int y = from; y < w.height; ++y)
+                for (int x = 0; x < w.width; ++x) p[(size_t)y * w.width + x] = before[(size_t)y * w.width + x];
+        });
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> take;
+        int expected;
+        bool stitched;
+    };
+    const Case cases[] = {
+        {"the whole step, exactly", w.Take(120), 90, true},
+        {"part of the way (smooth scrolling)", w.Take(70), 90, false},
+        {"nothing expected yet", w.Take(120), ScrollStitcher::kNoExpectation, false},
+        {"torn in the lines it shares with the last take", torn(250), 90, false},
+        {"torn among its new lines only", torn(330), 90, false},
+        {"torn in its last new lines only", torn(376), 90, false},
+    };
+    for (const Case& c : cases) {
+        ScrollStitcher stitcher;
+        stitcher.Feed(w.View(w.Take(0)));
+        stitcher.Feed(w.View(w.Take(30)));  // the page has moved once: its axis and bands are known
+        const int before = stitcher.PictureSize().cy;
+        const StitchResult r = stitcher.Feed(w.View(c.take), false, c.expected);
+        EXPECT_EQ(r.kind == StitchResult::Kind::Moved, c.stitched) << c.what << ": kind " << (int)r.kind;
+        if (c.stitched) continue;
+        EXPECT_EQ(stitcher.PictureSize().cy, before) << c.what << ": a take not to be trusted changed the picture";
+        // The same take again: the screen has settled on it, and it is taken as it shows.
+        EXPECT_NE(stitcher.Feed(w.View(c.take), false, c.expected).kind, StitchResult::Kind::Unsettled) << c.what;
+    }
+}
+
 TEST(Stitching, StopsAtTheLengthLimitWithThePictureCutThere)
 {
     const Window w{100, 200, 0, 0, false, Gradient};
