@@ -105,7 +105,7 @@ int RunAuto(const std::wstring& pictureFile)
     int width = 0, height = 0;
     std::vector<uint32_t> want;
     RegionTake take;
-    BenchRow program{"automatic scrolling, top to the stop at the end", "ms", 0, {}};
+    BenchRow program{"automatic scrolling, top to the stop at the end", "ms", 0, {}};  // its ratio has the target
     BenchRow floor{"  its floor: 20 wheel steps, one take each", "ms", 0, {}};
     BenchRow ratio{"automatic scrolling / floor (same run)", "x", 1.2, {}};
     double peak = 0, stitchedMiB = 0;
@@ -164,8 +164,8 @@ int RunAuto(const std::wstring& pictureFile)
         floor.samples.push_back(q);
         ratio.samples.push_back(p / q);
     }
-    PrintBenchRow(program);
-    PrintBenchRow(floor);
+    PrintBenchReference(program);
+    PrintBenchReference(floor);
     PrintBenchRow(ratio);
     const double takeMiB = (double)kClientWidth * kClientHeight * 4 / (1 << 20);
     PrintBenchRow(BenchRow{"peak memory: stitched + 3 takes + 40 MiB as target", "MiB",
@@ -206,7 +206,7 @@ int wmain(int argc, wchar_t** argv)
     RegionTake take;
     ToTop(take);
     std::vector<std::vector<uint32_t>> takes;
-    BenchRow blit{"  the take itself: BitBlt of the region 1920x1000", "ms", 1e9, {}};
+    BenchRow blit{"  the take itself: BitBlt of the region 1920x1000", "ms", 0, {}};
     const POINT centre{(kRegion.left + kRegion.right) / 2, (kRegion.top + kRegion.bottom) / 2};
     for (int i = 0; i <= kSteps; ++i) {
         if (i > 0) WheelSender::Step(centre, ScrollAxis::Vertical, 1);
@@ -233,7 +233,7 @@ int wmain(int argc, wchar_t** argv)
         }
     }
     PrintBenchRow(match);
-    PrintBenchRow(blit);
+    PrintBenchReference(blit);
     takes.clear();
     takes.shrink_to_fit();
 
