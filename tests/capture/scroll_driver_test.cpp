@@ -29,7 +29,8 @@ std::wstring TempFile(const wchar_t* name)
 class Sample {
 public:
     Sample(int x, int y, int w, int h, const std::wstring& options)
-        : file_(TempFile((L"scroll_sample_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++count_))
+        : sideways_(options.find(L"--sideways") != std::wstring::npos),
+          file_(TempFile((L"scroll_sample_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++count_))
                              .c_str()))
     {
         // Names come again in a new prefix (its process numbers start over): what a sample of an
@@ -128,11 +129,13 @@ public:
             }
         return out;
     }
-    int Last() const { return page_ - ((options_sideways_ ? clientWidth_ : clientHeight_) - header_ - footer_); }
-    bool options_sideways_ = false;
+    bool Sideways() const { return sideways_; }
+    // The last scroll position.
+    int Last() const { return page_ - ((sideways_ ? clientWidth_ : clientHeight_) - header_ - footer_); }
 
 private:
     static int count_;
+    bool sideways_;
     std::wstring file_;
     HANDLE process_ = nullptr;
     bool up_ = false;
@@ -175,6 +178,15 @@ std::string WheelTarget(const RECT& region)
         GetWindowTextA(w, title, sizeof title);
     }
     return std::string("the wheel steps go to ") + (w ? std::string("\"") + title + "\" of class " + cls : "no window");
+}
+
+// Where the stitched picture differs from the sample's own picture of the page from the top to
+// its end in the region; empty when it is exactly that.
+std::string AgainstTheWholePage(const ScrollDriver& driver, const Sample& sample, const RECT& region)
+{
+    int width = 0, height = 0;
+    const auto want = sample.Expected(region, sample.Sideways(), sample.Last(), &width, &height);
+    return Differs(driver.Stitcher().Picture(), want, width, height);
 }
 
 // Waits until the screen shows the sample's first screen in the region, pixel for pixel (a
@@ -238,7 +250,7 @@ TEST_F(ScrollDriverOnTheScreen, ByHandWithTheWheelTheBarAndTheKeysToTheEnd)
     const RECT& c = sample.Client();
     // Part of the client: a little of the header and of the footer inside the region.
     const RECT region{c.left + 20, c.top + 10, c.right - 40, c.bottom - 10};
-    ASSERT_EQ(ShowsTheTop(sample, region, sample.options_sideways_), "");
+    ASSERT_EQ(ShowsTheTop(sample, region, sample.Sideways()), "");
     ScrollDriver driver(region);
     ASSERT_TRUE(driver.Begin());
     const POINT at = Centre(region);
@@ -267,9 +279,7 @@ TEST_F(ScrollDriverOnTheScreen, ByHandWithTheWheelTheBarAndTheKeysToTheEnd)
         return driver.Stitcher().Position() == sample.Last();
     }));
     EXPECT_EQ(driver.Stitcher().Axis(), ScrollAxis::Vertical);
-    int width = 0, height = 0;
-    const auto want = sample.Expected(region, false, sample.Last(), &width, &height);
-    EXPECT_EQ(Differs(driver.Stitcher().Picture(), want, width, height), "");
+    EXPECT_EQ(AgainstTheWholePage(driver, sample, region), "");
 }
 
 TEST_F(ScrollDriverOnTheScreen, AutomaticScrollingStopsAtTheEndWithThePageWhole)
@@ -278,7 +288,7 @@ TEST_F(ScrollDriverOnTheScreen, AutomaticScrollingStopsAtTheEndWithThePageWhole)
     ASSERT_TRUE(sample.Up());
     const RECT& c = sample.Client();
     const RECT region{c.left, c.top, c.right, c.bottom};
-    ASSERT_EQ(ShowsTheTop(sample, region, sample.options_sideways_), "");
+    ASSERT_EQ(ShowsTheTop(sample, region, sample.Sideways()), "");
     ScrollDriver driver(region);
     ASSERT_TRUE(driver.Begin());
     driver.StartAuto();
@@ -287,9 +297,7 @@ TEST_F(ScrollDriverOnTheScreen, AutomaticScrollingStopsAtTheEndWithThePageWhole)
     EXPECT_EQ(driver.LastStop(), AutoScrollStop::End);
     EXPECT_EQ(driver.State(), ScrollState::AtEnd);
     EXPECT_EQ(sample.Position(), sample.Last()) << WheelTarget(region);
-    int width = 0, height = 0;
-    const auto want = sample.Expected(region, false, sample.Last(), &width, &height);
-    EXPECT_EQ(Differs(driver.Stitcher().Picture(), want, width, height), "");
+    EXPECT_EQ(AgainstTheWholePage(driver, sample, region), "");
 }
 
 TEST_F(ScrollDriverOnTheScreen, AFlingPastTheRegionIsDroppedAndRecoveredAfterScrollingBack)
@@ -300,7 +308,7 @@ TEST_F(ScrollDriverOnTheScreen, AFlingPastTheRegionIsDroppedAndRecoveredAfterScr
     ASSERT_TRUE(sample.Up());
     const RECT& c = sample.Client();
     const RECT region{c.left + 10, c.top + 4, c.right - 10, c.bottom - 4};
-    ASSERT_EQ(ShowsTheTop(sample, region, sample.options_sideways_), "");
+    ASSERT_EQ(ShowsTheTop(sample, region, sample.Sideways()), "");
     ScrollDriver driver(region);
     ASSERT_TRUE(driver.Begin());
     ASSERT_TRUE(MovePointer(Centre(region)));
@@ -324,19 +332,16 @@ TEST_F(ScrollDriverOnTheScreen, AFlingPastTheRegionIsDroppedAndRecoveredAfterScr
         driver.TakeByHand();
         return driver.Stitcher().Position() == sample.Last();
     }));
-    int width = 0, height = 0;
-    const auto want = sample.Expected(region, false, sample.Last(), &width, &height);
-    EXPECT_EQ(Differs(driver.Stitcher().Picture(), want, width, height), "");
+    EXPECT_EQ(AgainstTheWholePage(driver, sample, region), "");
 }
 
 TEST_F(ScrollDriverOnTheScreen, ASidewaysPageWithAFrozenColumnByAutomaticScrolling)
 {
     Sample sample(1960, 300, 1100, 360, L"--sideways --page 4000 --notch 200 --header 70");
-    sample.options_sideways_ = true;
-    ASSERT_TRUE(sample.Up());
+        ASSERT_TRUE(sample.Up());
     const RECT& c = sample.Client();
     const RECT region{c.left + 5, c.top + 20, c.right - 30, c.bottom - 20};
-    ASSERT_EQ(ShowsTheTop(sample, region, sample.options_sideways_), "");
+    ASSERT_EQ(ShowsTheTop(sample, region, sample.Sideways()), "");
     ScrollDriver driver(region);
     ASSERT_TRUE(driver.Begin());
     driver.StartAuto();
@@ -344,9 +349,7 @@ TEST_F(ScrollDriverOnTheScreen, ASidewaysPageWithAFrozenColumnByAutomaticScrolli
     EXPECT_EQ(driver.LastStop(), AutoScrollStop::End);
     EXPECT_EQ(driver.Stitcher().Axis(), ScrollAxis::Horizontal);
     EXPECT_EQ(sample.Position(), sample.Last()) << WheelTarget(region);
-    int width = 0, height = 0;
-    const auto want = sample.Expected(region, true, sample.Last(), &width, &height);
-    EXPECT_EQ(Differs(driver.Stitcher().Picture(), want, width, height), "");
+    EXPECT_EQ(AgainstTheWholePage(driver, sample, region), "");
 }
 
 }  // namespace
