@@ -18,11 +18,32 @@ bool ScrollDriver::Take()
 bool ScrollDriver::Begin()
 {
     if (!Take()) return false;
+    StartFrom(RowHashes(take_.Pixels()));
+    return true;
+}
+
+bool ScrollDriver::BeginWhenLive(const LineHashes& frozen, const LineHashes& covered)
+{
+    if (begun_) return true;
+    if (!Take()) return false;
+    LineHashes rows = RowHashes(take_.Pixels());
+    const bool still = rows == beforeStart_;
+    if (rows != frozen && !(still && rows != covered)) {
+        beforeStart_ = std::move(rows);
+        return false;
+    }
+    StartFrom(rows);
+    beforeStart_.clear();
+    return true;
+}
+
+void ScrollDriver::StartFrom(const LineHashes& rows)
+{
     stitcher_.Feed(take_.Pixels());
     settle_.Reset();
-    settle_.Settled(RowHashes(take_.Pixels()));
+    settle_.Settled(rows);
     settle_.Used();
-    return true;
+    begun_ = true;
 }
 
 bool ScrollDriver::Stitch(const StitchResult& r)
@@ -45,7 +66,7 @@ bool ScrollDriver::Stitch(const StitchResult& r)
 
 bool ScrollDriver::TakeByHand()
 {
-    if (auto_.Running() || stitcher_.AtLimit() || !Take()) return false;
+    if (!begun_ || auto_.Running() || stitcher_.AtLimit() || !Take()) return false;
     if (!settle_.Settled(RowHashes(take_.Pixels()))) return false;
     settle_.Used();
     return Stitch(stitcher_.Feed(take_.Pixels()));
@@ -53,7 +74,7 @@ bool ScrollDriver::TakeByHand()
 
 void ScrollDriver::StartAuto()
 {
-    if (auto_.Running() || stitcher_.AtLimit()) return;
+    if (!begun_ || auto_.Running() || stitcher_.AtLimit()) return;
     const PixelRows p = take_.Pixels();
     const FixedBands bands = stitcher_.Bands();
     const int lines = stitcher_.Axis() == ScrollAxis::Horizontal ? p.width : p.height;

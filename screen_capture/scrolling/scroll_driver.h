@@ -18,6 +18,12 @@ public:
 
     // The first take, the picture's start. False when the region cannot be taken.
     bool Begin();
+    // The first take once the screen shows the page again after the program's window covered
+    // the region: a take that is the region's frozen picture (the page as it was picked), or
+    // two takes in a row the same that are not what the window showed there (its pixels stay
+    // on the screen until the page has drawn itself again). One take a call; false until then.
+    bool BeginWhenLive(const LineHashes& frozen, const LineHashes& covered);
+    bool Begun() const { return begun_; }
 
     // By hand: one take, stitched once it has settled. True when the picture changed.
     bool TakeByHand();
@@ -41,6 +47,7 @@ public:
 
 private:
     bool Take();
+    void StartFrom(const LineHashes& rows);
     bool Stitch(const StitchResult& r);
     void Stopped(AutoScrollStop reason);
 
@@ -54,4 +61,6 @@ private:
     AutoScrollStop lastStop_ = AutoScrollStop::None;
     ScrollState state_ = ScrollState::ByHand;
     int wheels_ = 0, takes_ = 0;
+    bool begun_ = false;
+    LineHashes beforeStart_;  // the take before, while waiting for the screen to show the page
 };

@@ -17,10 +17,12 @@ int ScrollKeyFilter::OnKeyboardEvent(int code, WPARAM wParam, LPARAM lParam)
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
     const bool down = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
     if (!down) return taken_.erase(key->vkCode) ? kHookSwallow : kHookPass;
-    if (inputs_) inputs_(PersonInput::Key);
     const bool alt = (key->flags & LLKHF_ALTDOWN) != 0;
     const auto command = alt ? std::nullopt : ScrollCommandForKey(key->vkCode, isDown_(VK_CONTROL));
-    if (!command) return kHookPass;
+    if (!command) {
+        if (inputs_) inputs_(PersonInput::Key, POINT{});
+        return kHookPass;
+    }
     taken_.insert(key->vkCode);
     if (commands_) commands_(*command);
     return kHookSwallow;
@@ -32,14 +34,13 @@ int ScrollKeyFilter::OnMouseEvent(int code, WPARAM wParam, LPARAM lParam)
     const auto* mouse = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
     // Wheel steps the program sends itself never come through here (they are messages); input
     // another program injects counts as the person's.
-    (void)mouse;
     switch (wParam) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-    case WM_XBUTTONDOWN: inputs_(PersonInput::Press); break;
+    case WM_XBUTTONDOWN: inputs_(PersonInput::Press, mouse->pt); break;
     case WM_MOUSEWHEEL:
-    case WM_MOUSEHWHEEL: inputs_(PersonInput::Wheel); break;
+    case WM_MOUSEHWHEEL: inputs_(PersonInput::Wheel, mouse->pt); break;
     default: break;
     }
     return kHookPass;

@@ -1,8 +1,9 @@
 // While the scrolling capture runs, the global hook's observer that takes the scrolling mode's
 // keys (Enter, Ctrl+S, Space, Esc, A) wherever the keyboard is, and lets every other key and
-// all of the mouse through to the page. Every key press and button press of the person is
-// reported too: it stops automatic scrolling. The hook only decides and hands on; the sinks
-// post to the dialog, which acts outside the hook.
+// all of the mouse through to the page. Every other key press, every button press and every
+// turn of the wheel of the person is reported too: it stops automatic scrolling (the mode's
+// own keys decide for themselves: A starts it or stops it). The hook only decides and hands
+// on; the sinks post to the dialog, which acts outside the hook.
 #pragma once
 
 #include "global_hooks.h"
@@ -16,7 +17,9 @@ enum class PersonInput { Key, Press, Wheel };
 class ScrollKeyFilter : public GlobalHookObserver {
 public:
     using CommandSink = std::function<void(ScrollCommand)>;
-    using InputSink = std::function<void(PersonInput)>;
+    // With the pointer's desktop position for a press or the wheel (a press on the program's
+    // own panel is no interruption but the panel's click).
+    using InputSink = std::function<void(PersonInput, POINT)>;
     // isDown answers whether a key is held now (GetAsyncKeyState by default).
     ScrollKeyFilter(CommandSink commands, InputSink inputs, bool (*isDown)(int key) = nullptr);
 

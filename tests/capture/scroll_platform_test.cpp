@@ -49,11 +49,12 @@ TEST(ScrollKeyFilter, TakesTheModesKeysOnlyAndLetsTheRestThrough)
         std::vector<ScrollCommand> commands;
         int keys = 0;
         ScrollKeyFilter filter([&](ScrollCommand command) { commands.push_back(command); },
-                               [&](PersonInput input) { keys += input == PersonInput::Key; }, &CtrlInTable);
+                               [&](PersonInput input, POINT) { keys += input == PersonInput::Key; }, &CtrlInTable);
         g_ctrl = c.ctrl;
         EXPECT_EQ(Key(filter, c.vk, true, c.alt ? LLKHF_ALTDOWN : 0), c.verdict) << c.what;
         EXPECT_EQ(commands, c.commands) << c.what;
-        EXPECT_EQ(keys, 1) << c.what << ": every press stops automatic scrolling";
+        // A key the page gets stops automatic scrolling; the mode's own keys are their commands.
+        EXPECT_EQ(keys, c.commands.empty() ? 1 : 0) << c.what;
         // The release goes where the press went, with Ctrl let go first or not.
         g_ctrl = false;
         EXPECT_EQ(Key(filter, c.vk, false), c.verdict) << c.what << " (release)";
@@ -61,16 +62,27 @@ TEST(ScrollKeyFilter, TakesTheModesKeysOnlyAndLetsTheRestThrough)
     }
 }
 
-TEST(ScrollKeyFilter, ReportsPressesAndTheWheelAndSwallowsNoneOfThem)
+TEST(ScrollKeyFilter, ReportsPressesAndTheWheelWhereTheyAreAndSwallowsNoneOfThem)
 {
     std::vector<PersonInput> inputs;
-    ScrollKeyFilter filter(nullptr, [&](PersonInput input) { inputs.push_back(input); }, &CtrlInTable);
+    std::vector<LONG> xs;
+    ScrollKeyFilter filter(
+        nullptr,
+        [&](PersonInput input, POINT at) {
+            inputs.push_back(input);
+            xs.push_back(at.x);
+        },
+        &CtrlInTable);
     MSLLHOOKSTRUCT mouse{};
     const LPARAM lp = reinterpret_cast<LPARAM>(&mouse);
-    for (WPARAM m : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEWHEEL, WM_RBUTTONDOWN, WM_MOUSEHWHEEL})
+    LONG x = -1930;  // the pointer on a monitor left of the main one
+    for (WPARAM m : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEWHEEL, WM_RBUTTONDOWN, WM_MOUSEHWHEEL}) {
+        mouse.pt = POINT{++x, 10};
         EXPECT_EQ(filter.OnMouseEvent(HC_ACTION, m, lp), kHookPass);
+    }
     EXPECT_EQ(inputs, (std::vector<PersonInput>{PersonInput::Press, PersonInput::Wheel, PersonInput::Press,
                                                 PersonInput::Wheel}));
+    EXPECT_EQ(xs, (std::vector<LONG>{-1928, -1926, -1925, -1924}));
 }
 
 // A window on the second monitor that paints a pattern the test computes.

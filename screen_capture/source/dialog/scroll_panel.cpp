@@ -4,11 +4,16 @@
 #include "scroll_preview.h"
 #include "self_adaption.h"
 
+#if SCREENSHOT_WIDGET_GEOMETRY
+#include "widget_geometry_reply.h"
+#endif
+
 #include <cwchar>
 
 using namespace SOUI;
 
-CScrollPanel::CScrollPanel(CommandSink commands) : SHostWnd(L"LAYOUT:XML_SCROLL_PANEL"), commands_(std::move(commands))
+CScrollPanel::CScrollPanel(CommandSink commands, const ScaleSource* scale)
+    : SHostWnd(L"LAYOUT:XML_SCROLL_PANEL"), commands_(std::move(commands)), scale_(scale)
 {
 }
 
@@ -21,7 +26,7 @@ SIZE CScrollPanel::SizeAt(float scale)
 
 bool CScrollPanel::Make()
 {
-    const SIZE size = SizeAt(BaseAttributes::CurrentFactor());
+    const SIZE size = SizeAt(Scale().step);
     if (!Create(nullptr, WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, 0, 0, size.cx, size.cy))
         return false;
     preview_ = FindChildByName2<SScrollPreview>(L"scroll_preview");
@@ -49,6 +54,17 @@ void CScrollPanel::SetPicture(const PixelRows& picture, SIZE size)
 void CScrollPanel::SetState(ScrollState state)
 {
     if (state_) state_->SetWindowText(ScrollStateText(state));
+}
+
+BOOL CScrollPanel::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
+{
+#if SCREENSHOT_WIDGET_GEOMETRY
+    if (msg == WM_COPYDATA && lp && ReplyWithWidgetGeometry(*this, (HWND)wp, *(const COPYDATASTRUCT*)lp)) {
+        result = TRUE;
+        return TRUE;
+    }
+#endif
+    return FALSE;
 }
 
 BOOL CScrollPanel::_HandleEvent(SEvtArgs* evt)

@@ -5,6 +5,7 @@
 // written for 100 % and applied at the scale of the monitor at the capture point.
 #pragma once
 
+#include "monitor_scale.h"
 #include "pixel_rows.h"
 #include "scroll_commands.h"
 
@@ -14,16 +15,20 @@
 
 class SScrollPreview;
 
-class CScrollPanel : public SOUI::SHostWnd {
+class CScrollPanel : public SOUI::SHostWnd, public ScaleSource {
 public:
     // The panel's size at 100 %.
     static constexpr int kBaseWidth = 440, kBaseHeight = 64;
 
     using CommandSink = std::function<void(ScrollCommand)>;
-    explicit CScrollPanel(CommandSink commands);
+    // Its widgets follow `scale` (the capture dialog's monitor; null: scale 1).
+    explicit CScrollPanel(CommandSink commands, const ScaleSource* scale = nullptr);
     ~CScrollPanel() override;
 
-    // Makes the window (hidden) at the current scale step; false when it cannot be made.
+    // ScaleSource
+    MonitorScale Scale() const override { return scale_ ? scale_->Scale() : MonitorScale{}; }
+
+    // Makes the window (hidden) at the scale step; false when it cannot be made.
     bool Make();
     // The panel's size at a scale step.
     static SIZE SizeAt(float scale);
@@ -37,11 +42,15 @@ public:
     SOUI::SWindow* SizeLabel() const { return size_; }
     SOUI::SWindow* StateLine() const { return state_; }
 
+    // A test build answers where its widgets are, as the capture dialog does.
+    BOOL ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
 protected:
     BOOL _HandleEvent(SOUI::SEvtArgs* evt) override;
 
 private:
     CommandSink commands_;
+    const ScaleSource* scale_ = nullptr;
     SScrollPreview* preview_ = nullptr;
     SOUI::SWindow* size_ = nullptr;
     SOUI::SWindow* state_ = nullptr;

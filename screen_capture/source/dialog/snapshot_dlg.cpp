@@ -9,6 +9,7 @@
 #include "capture_session.h"
 #include "clipboard_output.h"
 #include "pin_dlg.h"
+#include "scroll_mode.h"
 #include "wine_detection.h"
 #if SCREENSHOT_WIDGET_GEOMETRY
 #include "widget_geometry_reply.h"
@@ -42,6 +43,7 @@ std::unique_ptr<CPinDlg> CSnapshotDlg::TakePreparedPin() { return std::move(prep
 
 CSnapshotDlg::~CSnapshotDlg()
 {
+    scroll_.reset();
     session_.Watcher().RemoveObserver(this);
     GlobalHookManager::Instance()->RemoveHookObserver(this);
     // Deactivation removed the preventer; make sure before it goes.
@@ -57,7 +59,15 @@ BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         return TRUE;
     }
 #endif
+    if (scroll_ && scroll_->OnMessage(msg, wp, lp)) {
+        result = 0;
+        return TRUE;
+    }
     switch (msg) {
+    case kMsgScrollCommand:
+        OnScrollCommand(static_cast<ScrollCommand>(wp));
+        result = 0;
+        return TRUE;
     case WM_INITDIALOG:
         OnInitDialog();
         result = 1;
