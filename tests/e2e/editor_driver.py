@@ -192,7 +192,7 @@ def white_box_at(screen, rect):
 def bar_on_screen(bench, rect):
     """The screen shows a bar exactly at rect."""
     l, t, r, b = rect
-    return white_box_at(Screen(bench, (max(l - 1, 0), max(t - 1, 0), r + 1, b + 1)), rect)
+    return white_box_at(Screen(bench, (max(l - 1, bench.desktop_left), max(t - 1, 0), r + 1, b + 1)), rect)
 
 
 def placed(bar, region, where):
@@ -540,10 +540,14 @@ FILE_TYPE_ROW = {"png": 0, "jpg": 1, "bmp": 2, "tga": 3, "gif": 3}
 
 
 def save_through_dialog(bench, c, path, row=None, typed=None):
-    """Ctrl+S (to the capture, or to a pinned window), then in the shell's save dialog: the file
-    type (the path's, or the row given), the name (the full path, or the text given; pasted
-    when it is not ASCII, as xdotool cannot type it), Enter."""
-    c.key("ctrl+s")
+    """Ctrl+S (to the capture, or to a pinned window; None: to whichever window has the
+    keyboard), then in the shell's save dialog: the file type (the path's, or the row given),
+    the name (the full path, or the text given; pasted when it is not ASCII, as xdotool cannot
+    type it), Enter."""
+    if c is None:
+        bench.xdo("key", "ctrl+s")
+    else:
+        c.key("ctrl+s")
     found = wait_until(lambda: bench.search("--onlyvisible", "--name", SAVE_DIALOG), 30)
     if not check(found, "the save dialog did not appear"):
         return False

@@ -20,11 +20,12 @@ negative desktop coordinates; the bench's layout is put back however the group e
 (the second monitor at 125 % and 200 %: the panel and the frame at the bars' scale).
 """
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (SECOND_OUTPUT, Capture, check, check_clean_exit, output_setting,  # noqa: E402
-                         program_at_scale, run_groups, wait_until, wine_monitors, xrandr)
+from e2e_harness import (SECOND_OUTPUT, Capture, check, check_clean_exit, program_at_scale,  # noqa: E402
+                         run_groups, wait_until, wine_monitors)
 from editor_driver import (Screen, capture_on_scaled_monitor, centre, pick, save_dialog_gone,  # noqa: E402
                            save_through_dialog, wait_operate_bar, widget, widgets)
 
@@ -125,26 +126,60 @@ def rgb_of_bgr(row):
 
 
 def clipboard_is(bench, want, what):
-    """The clipboard's CF_DIB is exactly the picture (width, height, BGR rows)."""
+    """The clipboard's CF_DIB (24 bits a pixel) is exactly the picture (width, height, BGR rows)."""
     data = bench.clipboard()
     if not check(data is not None, f"{what}: nothing on the clipboard ({bench.clipboard_failure})"):
         return False
+    return bmp_is(data, want, what, bits=24)
+
+
+def bmp_is(data, want, what, bits=None):
+    """A .bmp file's pixels (24 or 32 bits, either way up) are exactly the picture."""
     offset = int.from_bytes(data[10:14], "little")
     w, h = int.from_bytes(data[18:22], "little", signed=True), int.from_bytes(data[22:26], "little", signed=True)
-    bits = int.from_bytes(data[28:30], "little")
+    depth = int.from_bytes(data[28:30], "little")
     width, height, rows = want
-    if not check((w, abs(h), bits) == (width, height, 24),
-                 f"{what}: the clipboard holds {w}x{abs(h)} at {bits} bits, the page is {width}x{height}"):
+    if not check((w, abs(h)) == (width, height) and depth in ((bits,) if bits else (24, 32)),
+                 f"{what}: the picture is {w}x{abs(h)} at {depth} bits, the page is {width}x{height}"):
         return False
-    stride = (w * 3 + 3) // 4 * 4
+    n = depth // 8
+    stride = (w * n + 3) // 4 * 4
     for y in range(height):
         at = offset + ((height - 1 - y) if h > 0 else y) * stride
-        got = data[at:at + w * 3]
+        got = data[at:at + w * n]
+        if n == 4:
+            got = bgr(got)
         if got != rows[y]:
-            x = next(i for i in range(w) if got[i * 3:i * 3 + 3] != rows[y][i * 3:i * 3 + 3]) if len(got) == len(
-                rows[y]) else 0
-            return check(False, f"{what}: pixel ({x}, {y}) of the copy differs from the page's")
+            x = next((i for i in range(w) if got[i * 3:i * 3 + 3] != rows[y][i * 3:i * 3 + 3]), 0)
+            return check(False, f"{what}: pixel ({x}, {y}) differs from the page's")
     return True
+
+
+class XShifted:
+    """The bench seen in Windows' desktop coordinates when they are not X's (the main monitor
+    is not X's first): the pointer's moves and the screen's grabs shifted by `shift` pixels."""
+
+    def __new__(cls, bench, shift):
+        import copy
+        shifted = copy.copy(bench)
+
+        class Shifted(type(bench)):
+            def xdo(self, *args):
+                args = list(args)
+                for i, a in enumerate(args[:-2]):
+                    if a == "mousemove":
+                        args[i + 1] = int(args[i + 1]) + shift
+                return super().xdo(*args)
+
+            def grab(self, x, y, w, h, window="root"):
+                return super().grab(x + shift if window == "root" else x, y, w, h, window)
+
+            def window_geometry(self, window):
+                g = super().window_geometry(window)
+                return g and (g[0] - shift, g[1], g[2] - shift, g[3])
+        shifted.__class__ = Shifted
+        shifted.desktop_left = -shift
+        return shifted
 
 
 # ---- the scrolling mode ------------------------------------------------------------------------
@@ -266,8 +301,264 @@ def group_hand(bench, args):
     sample.close()
 
 
+def started(bench, c, how, what):
+    """The scrolling capture started by Ctrl+L or the "长截图" button; False when no panel came."""
+    if how == "key":
+        c.key("ctrl+l")
+    else:
+        x, y = widget(bench, "btn_longshot").centre()
+        bench.xdo("mousemove", x, y, "click", 1)
+    return bool(wait_panel(bench, what))
+
+
+def auto_to_the_end(bench, sample, how, what):
+    """Automatic scrolling (A, or "自动滚动") runs to the page's end and says so."""
+    if how == "key":
+        bench.xdo("key", "a")
+    else:
+        click_panel(bench, "auto")
+    ok = panel_says(bench, state=AT_END, timeout=120)
+    check(ok, f"{what}: automatic scrolling did not stop at the end")
+    check(sample.position() == sample.last, f"{what}: the page stopped at {sample.position()}, not at its end "
+                                            f"{sample.last}")
+    return bool(ok)
+
+
+def group_auto(bench, args):
+    """The buttons: "长截图" starts, "自动滚动" scrolls by itself and stops at the page's end,
+    "完成" copies the whole page."""
+    sample = ScrollSample(bench, args.sample, 2000, 80, 720, 640, "--page", 5000, "--notch", 60)
+    region = sample.client
+    check(sample.shows_top(region), "the sample page is not on the screen")
+    c, bar = picked(bench, sample, region)
+    if c and started(bench, c, "button", "长截图") and auto_to_the_end(bench, sample, "button", "自动滚动"):
+        click_panel(bench, "finish")
+        check_clean_exit(bench, c, "完成")
+        clipboard_is(bench, sample.expected(region), "automatic scrolling to the end")
+    sample.close()
+
+
+def group_sideways(bench, args):
+    """A page that scrolls right under a frozen first column, by A to its end: the copy is the
+    page from the region's first column to its last, the frozen column once."""
+    sample = ScrollSample(bench, args.sample, 1960, 300, 1100, 360, "--sideways", "--page", 4000, "--notch", 200,
+                          "--header", 70)
+    l, t, r, b = sample.client
+    region = (l + 5, t + 20, r - 30, b - 20)
+    check(sample.shows_top(region), "the sample page is not on the screen")
+    c, bar = picked(bench, sample, region)
+    if c and started(bench, c, "key", "Ctrl+L") and auto_to_the_end(bench, sample, "key", "A"):
+        bench.xdo("key", "Return")
+        check_clean_exit(bench, c, "Enter")
+        clipboard_is(bench, sample.expected(region), "sideways")
+    sample.close()
+
+
+def group_fling(bench, args):
+    """A wheel notch that moves the page farther than the region's height is refused, the state
+    line saying so and the picture as it was; a notch back and the page's own arrow key carry
+    on from the last good take to the end, and the copy is the page whole."""
+    # A notch moves the page 400 rows, more than the region's; the arrow key 20.
+    sample = ScrollSample(bench, args.sample, 2000, 100, 720, 400, "--page", 900, "--notch", 400)
+    l, t, r, b = sample.client
+    region = (l + 10, t + 4, r - 10, b - 4)
+    width, height = region[2] - region[0], region[3] - region[1]
+    check(sample.shows_top(region), "the sample page is not on the screen")
+    c, bar = picked(bench, sample, region)
+    if not (c and started(bench, c, "key", "Ctrl+L")):
+        return
+    x, y = centre(region)
+    # The page's own keys: the keyboard is the page's once the capture steps aside.
+    bench.xdo("mousemove", x, y, "key", "Down")
+    if not check(panel_says(bench, size=(width, height + 20), state=BY_HAND), "the arrow key's 20 rows not stitched"):
+        return
+    bench.xdo("click", 5)
+    check(wait_until(lambda: sample.position() == 420, 10), f"the fling left the page at {sample.position()}")
+    check(panel_says(bench, size=(width, height + 20), state=TOO_FAST), "the fling was not refused")
+    bench.xdo("click", 4)
+    check(wait_until(lambda: sample.position() == 20, 10), f"back up, the page is at {sample.position()}")
+    check(panel_says(bench, size=(width, height + 20), state=BY_HAND), "back where it was, the state line stayed")
+    while sample.position() < sample.last:
+        before = sample.position()
+        bench.xdo("key", "Down")
+        if not (wait_until(lambda: sample.position() != before, 10) and
+                panel_says(bench, size=(width, height + sample.position()), state=BY_HAND)):
+            check(False, f"the arrow key from {before} was not stitched")
+            break
+    else:
+        bench.xdo("key", "Return")
+        check_clean_exit(bench, c, "Enter")
+        clipboard_is(bench, sample.expected(region), "after the fling")
+    sample.close()
+
+
+def group_cancel(bench, args):
+    """Esc while scrolling: the panel and the frame go, and the dialog is back over its frozen
+    picture, the region and its bar where they were (the page scrolled meanwhile shows as it was
+    picked); Enter then copies the region as it was frozen."""
+    sample = ScrollSample(bench, args.sample, 2000, 100, 760, 600, "--page", 2400, "--notch", 90)
+    l, t, r, b = sample.client
+    region = (l + 20, t + 10, r - 60, b - 10)
+    check(sample.shows_top(region), "the sample page is not on the screen")
+    c, bar = picked(bench, sample, region)
+    if not (c and started(bench, c, "key", "Ctrl+L")):
+        return
+    check(wheel_to(bench, sample, region, 180), "the wheel did not scroll the page")
+    bench.xdo("key", "Escape")
+    check(wait_until(lambda: not panel(bench, SIZE), 10), "the panel stayed after Esc")
+    check(wait_until(lambda: c.find_dialog(), 10), "the capture dialog did not come back")
+    check(wait_operate_bar(bench, region, at=bar), "the operate bar is not back where it was")
+    check(sample.position() == 180, "the page moved")
+    # Inside the border and the handle dots drawn along the region's edges.
+    inner = (region[0] + 8, region[1] + 8, region[2] - 8, region[3] - 8)
+    check(sample.shows_top(inner), "the screen does not show the frozen region as it was picked")
+    check(not frame_around(bench, region, 2), "the frame stayed")
+    c.key("Return")
+    check_clean_exit(bench, c, "Enter after Esc")
+    clipboard_is(bench, sample.expected(region, 0), "the region after Esc")
+    sample.close()
+
+
+def pin_window(bench):
+    found = bench.search("--onlyvisible", "--name", "^ScreenshotPin$")
+    return found[0] if found else None
+
+
+def group_pin(bench, args):
+    """Space pins a page taller than the monitor: the pin opens at the largest zoom step that
+    fits the monitor (its size that of the page at that step), and its Ctrl+C copies the whole
+    page at 100 %."""
+    sample = ScrollSample(bench, args.sample, 2000, 60, 620, 640, "--page", 2600, "--notch", 300)
+    region = sample.client
+    check(sample.shows_top(region), "the sample page is not on the screen")
+    c, bar = picked(bench, sample, region)
+    if not (c and started(bench, c, "key", "Ctrl+L") and auto_to_the_end(bench, sample, "key", "A")):
+        return
+    page = sample.expected(region)
+    bench.xdo("key", "space")
+    pin = wait_until(lambda: pin_window(bench), 20)
+    if not check(pin, "Space: no pinned window"):
+        return
+    rect = wait_until(lambda: bench.window_geometry(pin), 10)
+    w, h = rect[2] - rect[0], rect[3] - rect[1]
+    monitor = next(m for m in wine_monitors(bench) if m[0] <= region[0] < m[2])
+    # The window at p % is the page and its margins (17 across, 19 down at 100 %) at p %.
+    size_at = lambda p: ((page[0] + 17) * p // 100, (page[1] + 19) * p // 100)
+    fits = lambda p: size_at(p)[0] <= monitor[2] - monitor[0] and size_at(p)[1] <= monitor[3] - monitor[1]
+    steps = [p for p in range(10, 101, 10) if size_at(p) == (w, h)]
+    check(steps and steps[0] < 100 and fits(steps[0]) and not fits(steps[0] + 10),
+          f"the pin is {w}x{h}: not the page {page[0]}x{page[1]} at the largest step that fits {monitor}")
+    check(monitor[1] <= rect[1] and rect[3] <= monitor[3], f"the pin {rect} is not on the monitor {monitor}")
+    if not bench.desktop:
+        # Without a window manager Wine lets the page's window, activated again once the
+        # capture's dialog goes, over the topmost pin (as over any pin): the page closes first.
+        sample.close()
+    # A click gives it the keyboard (no window manager hands it over on the bare bench).
+    bench.xdo("mousemove", rect[0] + 30, rect[1] + 30, "click", 1)
+    bench.focus(pin, "the pinned window")
+    bench.xdo("key", "ctrl+c")
+    check(wait_until(lambda: (lambda d: d and len(d) > page[0] * page[1] * 3)(bench.clipboard()), 10),
+          "the pin copied nothing the size of the page")
+    clipboard_is(bench, page, "the pin's copy")
+    bench.xdo("key", "Escape")
+    check_clean_exit(bench, c, "the pin closed")
+    if bench.desktop:
+        sample.close()
+
+
+def group_save(bench, args):
+    """Ctrl+S while scrolling: the save dialog, and the file is the stitched page."""
+    sample = ScrollSample(bench, args.sample, 2000, 100, 660, 500, "--page", 1000, "--notch", 150)
+    region = sample.client
+    check(sample.shows_top(region), "the sample page is not on the screen")
+    c, bar = picked(bench, sample, region)
+    if not (c and started(bench, c, "key", "Ctrl+L") and auto_to_the_end(bench, sample, "key", "A")):
+        return
+    path = os.path.join(bench.work, "page.bmp")
+    if save_through_dialog(bench, None, path):
+        check(save_dialog_gone(bench), "the save dialog stayed")
+        check_clean_exit(bench, c, "Ctrl+S", code=0)
+        check(wait_until(lambda: os.path.exists(path), 10), "nothing was saved")
+        bmp_is(open(path, "rb").read(), sample.expected(region), "the saved file")
+    sample.close()
+
+
+def main_output(bench, args, output):
+    """The bench's output made the main one, and Wine started over to see it (testbench.sh)."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "testbench.sh")
+    env = os.path.abspath(args.bench_env)  # STATE_DIR/<bench>.env
+    subprocess.run(["bash", script, "main-output", os.path.basename(env)[:-len(".env")], os.path.dirname(env),
+                    output], check=True, timeout=120)
+
+
+def group_monitors(bench, args):
+    """The second monitor made the main one: the first lies left of it, at negative desktop
+    coordinates; a region there scrolled automatically to the end copies the page whole. The
+    bench's layout is put back however the group ends."""
+    try:
+        main_output(bench, args, SECOND_OUTPUT)
+        if not check(any(m[0] < 0 for m in wine_monitors(bench)),
+                     f"Wine put no monitor left of the main one: {wine_monitors(bench)}"):
+            return
+        # xdotool and the screen's grabs are in X's coordinates, where the first output is at 0.
+        xbench = XShifted(bench, -min(m[0] for m in wine_monitors(bench)))
+        sample = ScrollSample(xbench, args.sample, -1800, 120, 720, 600, "--page", 3000, "--notch", 120)
+        l, t, r, b = sample.client
+        region = (l + 30, t + 6, r - 50, b - 6)
+        check(l < 0 and sample.shows_top(region), f"the sample page is not on the screen at {sample.client}")
+        c, bar = picked(xbench, sample, region)
+        if c and started(xbench, c, "key", "Ctrl+L") and auto_to_the_end(xbench, sample, "key", "A"):
+            xbench.xdo("key", "Return")
+            check_clean_exit(xbench, c, "Enter")
+            clipboard_is(xbench, sample.expected(region), "at negative coordinates")
+        sample.close()
+    finally:
+        main_output(bench, args, "DUMMY0")
+        check(min(m[0] for m in wine_monitors(bench)) == 0, f"the layout is not back: {wine_monitors(bench)}")
+
+
+def group_scale(bench, args):
+    """The second monitor at 125 % and 200 %: the panel and its buttons at the bars' scale, the
+    frame as much wider, below the region; the copy is the region itself."""
+    for percent, logical, step in ((125, (1024, 819), 1.25), (200, (640, 512), 2.0)):
+        # Wide enough for the operate bar at 200 % to lie right-aligned below the region.
+        sample = ScrollSample(bench, args.sample, 1960, 100, 1160, 500, "--page", 1200, "--notch", 90)
+        with program_at_scale(bench, args.scale_helper, percent, logical) as calls:
+            c = capture_on_scaled_monitor(bench, calls, f"{percent}%")
+            if c is None:
+                sample.close()
+                continue
+            l, t, r, b = sample.client
+            region = (l + 20, t + 10, r - 60, b - 10)
+            c.drag(region[:2], region[2:])
+            if not (check(wait_operate_bar(bench, region), f"{percent}%: no operate bar") and
+                    started(bench, c, "key", f"Ctrl+L at {percent}%")):
+                sample.close()
+                continue
+            w = panel(bench, *BUTTONS.values())
+            window = (bench.search("--onlyvisible", "--name", f"^{PANEL}$") or [None])[0]
+            box = window and bench.window_geometry(window)
+            want = (round(440 * step), round(64 * step))
+            check(box and (box[2] - box[0], box[3] - box[1]) == want and box[1] > region[3],
+                  f"{percent}%: the panel is {box}, not {want[0]}x{want[1]} below the region {region}")
+            # The buttons' skin is the one drawn for the step (24 pixels at 100 %, 36 at 150 %,
+            # 48 at 200 %), as the operate bar's.
+            skin = {1.25: 36, 2.0: 48}[step]
+            sizes = {(b.rect[2] - b.rect[0], b.rect[3] - b.rect[1]) for b in (w[n] for n in BUTTONS.values())}
+            check(sizes == {(skin, skin)}, f"{percent}%: the panel's buttons are {sizes}, not {skin} pixels")
+            frame = max(1, int(2 * step + 0.5))
+            check(wait_until(lambda: frame_around(bench, region, frame), 10),
+                  f"{percent}%: no frame {frame} pixels wide around the region")
+            bench.xdo("key", "Return")
+            check_clean_exit(bench, c, f"Enter at {percent}%")
+            clipboard_is(bench, sample.expected(region, 0), f"the region at {percent}%")
+        sample.close()
+
+
 def main():
-    groups = {"hand": group_hand}
+    groups = {"hand": group_hand, "auto": group_auto, "sideways": group_sideways, "fling": group_fling,
+              "cancel": group_cancel, "pin": group_pin, "save": group_save, "monitors": group_monitors,
+              "scale": group_scale}
     return run_groups({name: (lambda g: lambda bench, args: g(bench, args))(g) for name, g in groups.items()},
                       [("--sample", "the sample page, scroll_sample.exe"),
                        ("--scale-helper", "the scale helper's stand-in")])
