@@ -24,8 +24,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_harness import (SECOND_OUTPUT, Capture, check, check_clean_exit, program_at_scale,  # noqa: E402
-                         run_groups, wait_until, wine_monitors)
+from e2e_harness import (SECOND_OUTPUT, Capture, WinePrograms, check, check_clean_exit,  # noqa: E402
+                         program_at_scale, run_groups, wait_until, wine_monitors)
 from editor_driver import (Screen, capture_on_scaled_monitor, centre, pick, save_dialog_gone,  # noqa: E402
                            save_through_dialog, wait_operate_bar, widget, widgets)
 
@@ -555,10 +555,75 @@ def group_scale(bench, args):
         sample.close()
 
 
+class ReleaseHistory(WinePrograms):
+    """The text editor with a page longer than its window: a program's release history."""
+    PAGE = "".join(
+        f"Screenshot {major}.{minor} - {when}\r\n"
+        f"  * {what}\r\n"
+        f"  * {fix}\r\n\r\n"
+        for (major, minor, when, what, fix) in [
+            (2, 9, "December", "Scrolling capture: a page longer than the screen, stitched exactly.",
+             "A sticky header and footer appear once, where they are."),
+            (2, 8, "November", "Automatic scrolling stops by itself at the page's end.",
+             "Scrolling back adds nothing and loses nothing."),
+            (2, 7, "October", "Pages that scroll sideways: a spreadsheet wider than the monitor.",
+             "A blinking caret no longer stops the matching."),
+            (2, 6, "September", "A pin taller than the monitor opens zoomed to fit.",
+             "Its copy and save are always the whole page at 100 %."),
+            (2, 5, "August", "Pinned captures: drag, zoom, copy again.", "The shadow follows the pin."),
+            (2, 4, "July", "Text boxes in Chinese through an input method.", "The caret is drawn where the text goes."),
+            (2, 3, "June", "The mosaic brush and the highlighter.", "Undo and redo of every step."),
+            (2, 2, "May", "Two monitors, scaled ones too.", "The bars keep the monitor's scale."),
+            (2, 1, "April", "Pick a region, draw on it, copy, save or pin it.", "Enter copies, Ctrl+S saves."),
+            (2, 0, "March", "Two endings more: save and pin.", "A per-user installer with a Start-menu entry."),
+            (1, 9, "February", "The loupe shows the colour under the pointer.", "C copies it as #RRGGBB."),
+            (1, 8, "January", "Arrow keys move the region a pixel at a time.", "Shift moves it ten."),
+            (1, 7, "December", "Hover a window and click: the whole window is picked.", "Menus and tips too."),
+            (1, 6, "November", "Eight handles resize the region.", "The size label follows it."),
+            (1, 5, "October", "Rectangles, ellipses, lines and arrows.", "Three sizes and 18 colours."),
+            (1, 4, "September", "Copy to the clipboard as a bitmap.", "Exact to the pixel."),
+            (1, 3, "August", "Save as PNG, JPEG, BMP or TGA.", "Names in any language."),
+            (1, 2, "July", "The monitor under the pointer freezes.", "The rest dims."),
+            (1, 1, "June", "A single instance at a time.", "Esc cancels."),
+            (1, 0, "May", "The first release.", "A region of the screen, copied."),
+        ])
+
+
+def group_demo(bench, args):
+    """For a person to look at (scripts/run.sh, on the desktop bench): the text editor's release
+    history scrolled automatically under the frame with the panel below it (7-scrolling.png), and
+    the stitched page copied (scrolled.png)."""
+    out = os.environ.get("SCREENSHOT_DEMO_OUT", bench.work)
+    os.makedirs(out, exist_ok=True)
+    programs = ReleaseHistory(bench, {"notepad": (60, 60, 620, 360)})
+    try:
+        # The editor's text, below its menu and left of its scroll bar.
+        region = (64, 84, 648, 392)
+        c, bar = picked(bench, None, region, pointer=(900, 700))
+        if not (c and started(bench, c, "key", "Ctrl+L")):
+            return
+        bench.xdo("key", "a")
+        height = region[3] - region[1]
+        if check(wait_until(lambda: (lambda w: w and int(w[SIZE].text.split()[-1]) > 2 * height)(
+                panel(bench, SIZE)), 60), "demo: the picture did not grow"):
+            subprocess.run(["import", "-window", "root", "-crop", "760x560+20+20",
+                            os.path.join(out, "7-scrolling.png")], env=bench.env, timeout=60)
+        check(panel_says(bench, state=AT_END, timeout=120), "demo: automatic scrolling did not stop")
+        bench.xdo("key", "Return")
+        check_clean_exit(bench, c, "demo")
+        data = bench.clipboard()
+        if check(data, "demo: nothing copied"):
+            copy = bench.fresh("scrolled.bmp")
+            open(copy, "wb").write(data)
+            subprocess.run(["convert", copy, os.path.join(out, "scrolled.png")], check=True, timeout=60)
+    finally:
+        programs.close()
+
+
 def main():
     groups = {"hand": group_hand, "auto": group_auto, "sideways": group_sideways, "fling": group_fling,
               "cancel": group_cancel, "pin": group_pin, "save": group_save, "monitors": group_monitors,
-              "scale": group_scale}
+              "scale": group_scale, "demo": group_demo}
     return run_groups({name: (lambda g: lambda bench, args: g(bench, args))(g) for name, g in groups.items()},
                       [("--sample", "the sample page, scroll_sample.exe"),
                        ("--scale-helper", "the scale helper's stand-in")])
