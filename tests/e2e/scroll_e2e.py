@@ -270,8 +270,13 @@ def group_hand(bench, args):
     # A little of the header and of the footer inside the region.
     region = (l + 20, t + 10, r - 60, b - 10)
     check(sample.shows_top(region), "the sample page is not on the screen")
-    c, bar = picked(bench, sample, region)
-    if not c:
+    c = Capture(bench, centre(region))
+    # No region yet: Ctrl+L does nothing.
+    c.key("ctrl+l")
+    check(not wait_until(lambda: panel(bench, SIZE), 2), "Ctrl+L started the scrolling capture with no region")
+    c.drag(region[:2], region[2:])
+    bar = wait_operate_bar(bench, region)
+    if not check(bar, "no operate bar below the region"):
         return
     row = widget(bench, "tools_btn")
     check(row and row.children.index("btn_longshot") == row.children.index("btn_word") + 1,
