@@ -329,6 +329,16 @@ def auto_to_the_end(bench, sample, how, what):
     return bool(ok)
 
 
+def automatic_copy(bench, sample, region, what):
+    """A capture of the region started with Ctrl+L, scrolled by A to the page's end, ended with
+    Enter: the copy is the page whole."""
+    c, bar = picked(bench, sample, region)
+    if c and started(bench, c, "key", "Ctrl+L") and auto_to_the_end(bench, sample, "key", "A"):
+        bench.xdo("key", "Return")
+        check_clean_exit(bench, c, f"{what}: Enter")
+        clipboard_is(bench, sample.expected(region), what)
+
+
 def group_auto(bench, args):
     """The buttons: "长截图" starts, "自动滚动" scrolls by itself and stops at the page's end,
     "完成" copies the whole page."""
@@ -351,11 +361,7 @@ def group_sideways(bench, args):
     l, t, r, b = sample.client
     region = (l + 5, t + 20, r - 30, b - 20)
     check(sample.shows_top(region), "the sample page is not on the screen")
-    c, bar = picked(bench, sample, region)
-    if c and started(bench, c, "key", "Ctrl+L") and auto_to_the_end(bench, sample, "key", "A"):
-        bench.xdo("key", "Return")
-        check_clean_exit(bench, c, "Enter")
-        clipboard_is(bench, sample.expected(region), "sideways")
+    automatic_copy(bench, sample, region, "sideways")
     sample.close()
 
 
@@ -511,11 +517,7 @@ def group_monitors(bench, args):
         l, t, r, b = sample.client
         region = (l + 30, t + 6, r - 50, b - 6)
         check(l < 0 and sample.shows_top(region), f"the sample page is not on the screen at {sample.client}")
-        c, bar = picked(xbench, sample, region)
-        if c and started(xbench, c, "key", "Ctrl+L") and auto_to_the_end(xbench, sample, "key", "A"):
-            xbench.xdo("key", "Return")
-            check_clean_exit(xbench, c, "Enter")
-            clipboard_is(xbench, sample.expected(region), "at negative coordinates")
+        automatic_copy(xbench, sample, region, "at negative coordinates")
         sample.close()
     finally:
         main_output(bench, args, "DUMMY0")

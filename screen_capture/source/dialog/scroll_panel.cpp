@@ -59,10 +59,7 @@ void CScrollPanel::SetState(ScrollState state)
 BOOL CScrollPanel::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
 {
 #if SCREENSHOT_WIDGET_GEOMETRY
-    if (msg == WM_COPYDATA && lp && ReplyWithWidgetGeometry(*this, (HWND)wp, *(const COPYDATASTRUCT*)lp)) {
-        result = TRUE;
-        return TRUE;
-    }
+    if (AnswerWidgetGeometry(*this, msg, wp, lp, result)) return TRUE;
 #endif
     return FALSE;
 }

@@ -54,10 +54,7 @@ CSnapshotDlg::~CSnapshotDlg()
 BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
 {
 #if SCREENSHOT_WIDGET_GEOMETRY
-    if (msg == WM_COPYDATA && lp && ReplyWithWidgetGeometry(*this, (HWND)wp, *(const COPYDATASTRUCT*)lp)) {
-        result = TRUE;
-        return TRUE;
-    }
+    if (AnswerWidgetGeometry(*this, msg, wp, lp, result)) return TRUE;
 #endif
     if (scroll_ && scroll_->OnMessage(msg, wp, lp)) {
         result = 0;

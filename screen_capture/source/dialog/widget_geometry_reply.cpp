@@ -121,3 +121,10 @@ bool ReplyWithWidgetGeometry(SHostWnd& host, HWND requester, const COPYDATASTRUC
     SendMessageW(requester, WM_COPYDATA, (WPARAM)host.GetHwnd(), (LPARAM)&reply);
     return true;
 }
+
+bool AnswerWidgetGeometry(SHostWnd& host, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
+{
+    if (msg != WM_COPYDATA || !lp || !ReplyWithWidgetGeometry(host, (HWND)wp, *(const COPYDATASTRUCT*)lp)) return false;
+    result = TRUE;
+    return true;
+}

@@ -29,3 +29,6 @@ std::string DescribeWidgets(SOUI::SHostWnd& host, const std::wstring& names);
 
 // Answers a request (any other WM_COPYDATA: false, nothing sent).
 bool ReplyWithWidgetGeometry(SOUI::SHostWnd& host, HWND requester, const COPYDATASTRUCT& request);
+
+// A host's message: true, with its result set, when it was such a request and was answered.
+bool AnswerWidgetGeometry(SOUI::SHostWnd& host, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
