@@ -279,8 +279,9 @@ def group_hand(bench, args):
     if not check(bar, "no operate bar below the region"):
         return
     row = widget(bench, "tools_btn")
-    check(row and row.children.index("btn_longshot") == row.children.index("btn_word") + 1,
-          f"the operate bar's buttons {row and row.children}: 长截图 is not right after the text tool")
+    check(row and row.children.index("btn_longshot") == row.children.index("btn_marker") + 1 and
+          row.children.index("btn_marker") == row.children.index("btn_word") + 1,
+          f"the operate bar's buttons {row and row.children}: 长截图 is not right after the text tool and 序号")
     start = widget(bench, "btn_longshot")
     check(start and start.shown and start.enabled, f"the 长截图 button is not there to press ({start})")
     # A rectangle drawn: greyed, and Ctrl+L does nothing.
