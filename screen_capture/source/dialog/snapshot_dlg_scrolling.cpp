@@ -68,23 +68,26 @@ void CSnapshotDlg::OnScrollCommand(ScrollCommand command)
     }
 }
 
+// A scrolling capture that never saw the page on the live screen (the region animated all the
+// while) has no picture of its own: its endings end as the region's would, never with nothing.
+
 bool CSnapshotDlg::CopyScrollOrStay()
 {
     // As a region's copy: one the clipboard refused leaves the capture open.
     HBITMAP picture = scroll_ ? scroll_->Finished() : nullptr;
-    return !(picture && !CopyBitmapToClipboard(picture));
+    if (!picture) return CopyOrStay();
+    return CopyBitmapToClipboard(picture);
 }
 
 bool CSnapshotDlg::RequestScrollPin()
 {
-    if (scroll_ && scroll_->Finished()) {
-        BITMAP size{};
-        GetObjectW(scroll_->Finished(), sizeof size, &size);
-        // At the region's corner, the whole page's size, zoomed to fit the work area.
-        const RECT& at = scroll_->Taken();
-        pin_ = PinRequest{scroll_->TakeFinished(), RECT{at.left, at.top, at.left + size.bmWidth, at.top + size.bmHeight},
-                          true};
-    }
+    if (!scroll_ || !scroll_->Finished()) return RequestPin();
+    BITMAP size{};
+    GetObjectW(scroll_->Finished(), sizeof size, &size);
+    // At the region's corner, the whole page's size, zoomed to fit the work area.
+    const RECT& at = scroll_->Taken();
+    pin_ = PinRequest{scroll_->TakeFinished(), RECT{at.left, at.top, at.left + size.bmWidth, at.top + size.bmHeight},
+                      true};
     pinRequested_ = true;
     return true;
 }
@@ -97,8 +100,9 @@ bool CSnapshotDlg::SaveScrollOrStay()
     const std::wstring path = ShowSaveDialog(m_hWnd, MakeDefaultFileName());
     scroll_->Pause(false);
     saving_ = false;
-    HBITMAP picture = path.empty() ? nullptr : scroll_->Finished();
-    if (!picture) return false;
+    if (path.empty()) return false;
+    HBITMAP picture = scroll_->Finished();
+    if (!picture) return canvas_ && canvas_->BuildResult(true) && SaveBitmapToFile(path, canvas_->Result());
     // As a region's save: the picture goes to the clipboard as well; a name that cannot be
     // written leaves the capture open.
     CopyBitmapToClipboard(picture);
