@@ -554,6 +554,15 @@ def group_scale(bench, args):
             skin = {1.25: 36, 2.0: 48}[step]
             sizes = {(b.rect[2] - b.rect[0], b.rect[3] - b.rect[1]) for b in (w[n] for n in BUTTONS.values())}
             check(sizes == {(skin, skin)}, f"{percent}%: the panel's buttons are {sizes}, not {skin} pixels")
+            # Everything in it laid out at the step: inside the panel, nothing over anything else.
+            parts = panel(bench, "scroll_preview_box", SIZE, STATE, *BUTTONS.values())
+            rects = {n: parts[n].rect for n in parts}
+            inside = lambda r: box and box[0] <= r[0] and r[2] <= box[2] and box[1] <= r[1] and r[3] <= box[3]
+            apart = lambda a, b: a[2] <= b[0] or b[2] <= a[0] or a[3] <= b[1] or b[3] <= a[1]
+            names = list(rects)
+            overlapping = [(a, b) for i, a in enumerate(names) for b in names[i + 1:] if not apart(rects[a], rects[b])]
+            check(all(inside(r) for r in rects.values()) and not overlapping,
+                  f"{percent}%: the panel's parts {rects} overlap ({overlapping}) or lie outside it {box}")
             frame = max(1, int(2 * step + 0.5))
             check(wait_until(lambda: frame_around(bench, region, frame), 10),
                   f"{percent}%: no frame {frame} pixels wide around the region")
