@@ -338,7 +338,7 @@ TEST_F(ScrollDriverOnTheScreen, AFlingPastTheRegionIsDroppedAndRecoveredAfterScr
 TEST_F(ScrollDriverOnTheScreen, ASidewaysPageWithAFrozenColumnByAutomaticScrolling)
 {
     Sample sample(1960, 300, 1100, 360, L"--sideways --page 4000 --notch 200 --header 70");
-        ASSERT_TRUE(sample.Up());
+    ASSERT_TRUE(sample.Up());
     const RECT& c = sample.Client();
     const RECT region{c.left + 5, c.top + 20, c.right - 30, c.bottom - 20};
     ASSERT_EQ(ShowsTheTop(sample, region, sample.Sideways()), "");

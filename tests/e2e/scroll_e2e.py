@@ -330,11 +330,18 @@ def auto_to_the_end(bench, sample, how, what):
     return bool(ok)
 
 
-def automatic_copy(bench, sample, region, what):
-    """A capture of the region started with Ctrl+L, scrolled by A to the page's end, ended with
-    Enter: the copy is the page whole."""
+def scrolled_to_the_end(bench, sample, region):
+    """A capture of the region started with Ctrl+L and scrolled by A to the page's end; None
+    when it did not get there."""
     c, bar = picked(bench, sample, region)
-    if c and started(bench, c, "key", "Ctrl+L") and auto_to_the_end(bench, sample, "key", "A"):
+    return c if c and started(bench, c, "key", "Ctrl+L") and auto_to_the_end(bench, sample, "key", "A") else None
+
+
+def automatic_copy(bench, sample, region, what):
+    """A capture of the region scrolled by A to the page's end and ended with Enter: the copy is
+    the page whole."""
+    c = scrolled_to_the_end(bench, sample, region)
+    if c:
         bench.xdo("key", "Return")
         check_clean_exit(bench, c, f"{what}: Enter")
         clipboard_is(bench, sample.expected(region), what)
@@ -443,8 +450,8 @@ def group_pin(bench, args):
     sample = ScrollSample(bench, args.sample, 2000, 60, 620, 640, "--page", 2600, "--notch", 300)
     region = sample.client
     check(sample.shows_top(region), "the sample page is not on the screen")
-    c, bar = picked(bench, sample, region)
-    if not (c and started(bench, c, "key", "Ctrl+L") and auto_to_the_end(bench, sample, "key", "A")):
+    c = scrolled_to_the_end(bench, sample, region)
+    if not c:
         return
     page = sample.expected(region)
     bench.xdo("key", "space")
@@ -483,8 +490,8 @@ def group_save(bench, args):
     sample = ScrollSample(bench, args.sample, 2000, 100, 660, 500, "--page", 1000, "--notch", 150)
     region = sample.client
     check(sample.shows_top(region), "the sample page is not on the screen")
-    c, bar = picked(bench, sample, region)
-    if not (c and started(bench, c, "key", "Ctrl+L") and auto_to_the_end(bench, sample, "key", "A")):
+    c = scrolled_to_the_end(bench, sample, region)
+    if not c:
         return
     path = os.path.join(bench.work, "page.bmp")
     if save_through_dialog(bench, None, path):
