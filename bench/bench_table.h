@@ -31,6 +31,16 @@ inline void PrintBenchRow(BenchRow row)
     std::fflush(stdout);
 }
 
+// A row that is measured for comparison in the same run (a floor, the take alone): no target.
+inline void PrintBenchReference(BenchRow row)
+{
+    std::sort(row.samples.begin(), row.samples.end());
+    const double median = row.samples.empty() ? 0 : row.samples[row.samples.size() / 2];
+    const double worst = row.samples.empty() ? 0 : row.samples.back();
+    std::printf("%-52s %10s %10.3f %10.3f %8s\n", row.measure.c_str(), "-", median, worst, row.unit.c_str());
+    std::fflush(stdout);
+}
+
 // Milliseconds taken by one call of f.
 inline double TimeMs(const std::function<void()>& f)
 {

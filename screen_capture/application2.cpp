@@ -1,6 +1,7 @@
 #include "application2.h"
 
 #include "source/control/magnifier.h"
+#include "source/control/scroll_preview.h"
 #include "source/control/selector.h"
 #include "source/pin/pin_view.h"
 #include "source/pin/repeating_shadow.h"
@@ -18,5 +19,6 @@ void SApplication2::RegisterWidgets()
     RegisterWindowClass<SRepeatingShadow>();
     RegisterWindowClass<SMagnifier>();
     RegisterWindowClass<SSelector>();
+    RegisterWindowClass<SScrollPreview>();
     RegisterSelfAdaptionWidgets(*this);
 }

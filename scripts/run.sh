@@ -5,8 +5,9 @@
 # starts the desktop bench (two monitors, a window manager and a compositor) with programs
 # that come with Wine open on it (the text editor, the rich-text editor, the configuration
 # dialog), drives a capture over them with the real pointer and keys and leaves in out/
-# pictures of the capture dialog along the way, the captured image, and a pinned capture
-# (6-pinned.png) for a person to look at.
+# pictures of the capture dialog along the way, the captured image, a pinned capture
+# (6-pinned.png), and the text editor's long page in a scrolling capture (7-scrolling.png) with
+# the stitched page (scrolled.png) for a person to look at.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=wine.sh
@@ -47,7 +48,7 @@ else
   printf '#!/usr/bin/env bash\n. "%s/desktop.env"\n. "%s/scripts/wine.sh"\nwine_exec "$@"\n' \
     "$state" "$here" > "$state/wine-run"
   chmod +x "$state/wine-run"
-  for script in capture pin; do
+  for script in capture pin scroll; do
     SCREENSHOT_DEMO_OUT="$out" python3 "$here/tests/e2e/${script}_e2e.py" demo \
       --wine-run "$state/wine-run" --bench-env "$state/desktop.env" --program "$program" \
       --probe "$build/tests/e2e/capture_probe.exe" --work "$state/work-$script"

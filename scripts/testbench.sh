@@ -13,6 +13,11 @@
 #   testbench.sh first-monitor large STATE_DIR WxH   give the running large bench's first
 #                                          monitor another size (1920x1080, 3840x2160 or
 #                                          7680x4320) and restart its wineserver to see it
+#   testbench.sh main-output KIND STATE_DIR OUTPUT   make an output of the running dual or
+#                                          desktop bench the main one (RandR's primary: Wine
+#                                          puts it at 0,0 and the others around it, at negative
+#                                          coordinates too) and restart its wineserver and
+#                                          desktop session to see it
 #
 # dual:   Xorg with the dummy driver, 1920x1080 at (0,0) and 1280x1024 at (1920,0)
 # desktop: the dual layout with a person's desktop on it: Debian's openbox (its own default
@@ -210,6 +215,21 @@ first_monitor() {
     wine_tool cmd /c exit 0 </dev/null >/dev/null 2>&1 ) || true
 }
 
+# Another output made the main one; Wine reads the layout when its wineserver and desktop
+# start, so they start over, with the bench's desktop session.
+main_output() {
+  local kind=$1 state=$2 output=$3
+  [ -f "$state/$kind.env" ] || die "the $kind bench is not running"
+  ( . "$state/$kind.env"
+    xrandr --output "$output" --primary || die "xrandr could not make $output the main output"
+    xrandr >/dev/null
+    wineserver_cmd -k 2>/dev/null || true
+    wineserver_cmd -w 2>/dev/null || true
+    wineserver_cmd -p </dev/null >/dev/null 2>>"${SCREENSHOT_WINESERVER_LOG:-/dev/null}"
+    wine_tool cmd /c exit 0 </dev/null >/dev/null 2>&1 ) || true
+  SCREENSHOT_DESKTOP_SESSION="$(. "$state/$kind.env"; echo "${BENCH_SESSION:-}")" start_session "$kind" "$state"
+}
+
 # A desktop session (SCREENSHOT_DESKTOP_SESSION: bench/desktop_session.exe) attached to Wine's
 # desktop for the bench's life, as a Windows shell is: without one Wine ends its desktop
 # process a second after each program and starts it again with the next, which then waits for
@@ -307,6 +327,8 @@ ENV
     wine_tool cmd /c exit 0 </dev/null >/dev/null 2>&1 || true ) ||
     die "the $name bench could not tell Wine to leave its windows unmanaged: $(tr '\r\n' '  ' <"$said")"
   start_session "$name" "$state"
+  # Kept for a restart of the bench's wineserver (main-output).
+  echo "BENCH_SESSION='${SCREENSHOT_DESKTOP_SESSION:-}'" >> "$state/$name.env"
   local win32
   win32=$(. "$state/$name.env"; wine_probe_32)
   echo "export SCREENSHOT_WIN32='${win32//\'/}'" >> "$state/$name.env"
@@ -384,5 +406,6 @@ case "$cmd" in
   ime-start) ime_start "$kind" "${3:?state dir}" ;;
   ime-stop) ime_stop "$kind" "${3:?state dir}" ;;
   first-monitor) first_monitor "$kind" "${3:?state dir}" "${4:?size}" ;;
-  *) die "usage: testbench.sh start|stop|prefix|ime-start|ime-stop|first-monitor dual|desktop|large|single|no32 [STATE_DIR] [WxH]" ;;
+  main-output) main_output "$kind" "${3:?state dir}" "${4:?output}" ;;
+  *) die "usage: testbench.sh start|stop|prefix|ime-start|ime-stop|first-monitor|main-output dual|desktop|large|single|no32 [STATE_DIR] [WxH|OUTPUT]" ;;
 esac

@@ -57,6 +57,10 @@ GLYPHS = {
     "BIGDOT": '<circle cx="12" cy="12" r="5.5" fill="{c}"/>',
     "MINUS": f'<path d="M6 12 H18" {S}/>',
     "PLUS": f'<path d="M6 12 H18 M12 6 V18" {S}/>',
+    # The scrolling capture: its start (a page taller than the frame around it) and the
+    # automatic scrolling (a page with an arrow down it).
+    "LONGSHOT": f'<path d="M8 3 H16 V21 H8 Z M4 7 V17 M20 7 V17 M11 8 H13 M11 12 H13 M11 16 H13" {S}/>',
+    "AUTOSCROLL": f'<path d="M6 3 H14 L18 7 V13 M6 3 V21 H11 M16 15 V21 M13 18 L16 21 L19 18" {S}/>',
 }
 
 # The palette of the attribute bar, as R, G, B.
@@ -156,7 +160,7 @@ add_png("IDB_PNG_PASTE_DEFAULT_SHADOW", render("IDB_PNG_PASTE_DEFAULT_SHADOW", s
 add_png("IDB_PNG_PASTE_FULL", render("IDB_PNG_PASTE_FULL",
                                      '<rect width="13" height="13" fill="#000" fill-opacity="0.2"/>', 13, 13))
 
-assert len(png_names) == 100, len(png_names)
+assert len(png_names) == 106, len(png_names)
 
 # The toolkit's system images (borders, buttons, scroll bars, check marks, ...): small
 # frames and glyphs in the same palette.

@@ -163,6 +163,9 @@ class Bench:
         self.desktop = bool(self.env.get("SCREENSHOT_WM"))
         self.counter = 0
         self.started = []
+        # The desktop's left edge in Windows' coordinates (below 0 with a monitor left of the
+        # main one).
+        self.desktop_left = 0
 
     def add_env(self, path):
         """The variables a bench script wrote down (export lines) into the bench's environment."""

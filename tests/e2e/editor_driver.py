@@ -119,8 +119,8 @@ DIALOG = "screenshotdlg"
 class Widget:
     """A widget as the program lays it out at the moment it was asked (desktop pixels): its
     rectangle, the part its text goes in, whether it shows, is enabled and checked, its font's
-    pixel height, its named children, and for an open drop-down its rows, for the magnifier
-    its loupe's sizes (and view while it shows)."""
+    pixel height, its named children, its text, and for an open drop-down its rows, for the
+    magnifier its loupe's sizes (and view while it shows)."""
 
     def __init__(self, name, fields):
         self.name = name
@@ -130,6 +130,7 @@ class Widget:
         self.shown, self.enabled, self.checked = (fields.get(k) == "1" for k in ("shown", "enabled", "checked"))
         self.font = int(fields.get("font", 0))
         self.children = fields["children"].split(",") if "children" in fields else []
+        self.text = bytes.fromhex(fields.get("text", "")).decode("utf-8")
         self.rows = [tuple(int(v) for v in row.split(",")) for row in fields["rows"].split(";")] \
             if "rows" in fields else []
 
@@ -148,10 +149,10 @@ def centre(rect):
     return ((l + r) // 2, (t + b) // 2)
 
 
-def widgets(bench, *names):
-    """The capture dialog's widgets by name (None for a name it has none of); None as a whole
-    when no capture dialog is on the screen."""
-    r = bench.wine(bench.probe, "widgets", DIALOG, *names)
+def widgets(bench, *names, window=DIALOG):
+    """The capture dialog's widgets (or those of the program's window of that title) by name
+    (None for a name it has none of); None as a whole when no such window is on the screen."""
+    r = bench.wine(bench.probe, "widgets", window, *names)
     if r.returncode == 2:
         return None
     if r.returncode != 0:
@@ -191,7 +192,7 @@ def white_box_at(screen, rect):
 def bar_on_screen(bench, rect):
     """The screen shows a bar exactly at rect."""
     l, t, r, b = rect
-    return white_box_at(Screen(bench, (max(l - 1, 0), max(t - 1, 0), r + 1, b + 1)), rect)
+    return white_box_at(Screen(bench, (max(l - 1, bench.desktop_left), max(t - 1, 0), r + 1, b + 1)), rect)
 
 
 def placed(bar, region, where):
@@ -539,10 +540,14 @@ FILE_TYPE_ROW = {"png": 0, "jpg": 1, "bmp": 2, "tga": 3, "gif": 3}
 
 
 def save_through_dialog(bench, c, path, row=None, typed=None):
-    """Ctrl+S (to the capture, or to a pinned window), then in the shell's save dialog: the file
-    type (the path's, or the row given), the name (the full path, or the text given; pasted
-    when it is not ASCII, as xdotool cannot type it), Enter."""
-    c.key("ctrl+s")
+    """Ctrl+S (to the capture, or to a pinned window; None: to whichever window has the
+    keyboard), then in the shell's save dialog: the file type (the path's, or the row given),
+    the name (the full path, or the text given; pasted when it is not ASCII, as xdotool cannot
+    type it), Enter."""
+    if c is None:
+        bench.xdo("key", "ctrl+s")
+    else:
+        c.key("ctrl+s")
     found = wait_until(lambda: bench.search("--onlyvisible", "--name", SAVE_DIALOG), 30)
     if not check(found, "the save dialog did not appear"):
         return False

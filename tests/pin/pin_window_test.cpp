@@ -118,6 +118,7 @@ protected:
         CPinDlg::SetLauncher(nullptr);
         CPinDlg::SetPageOpener(nullptr);
         CPinDlg::SetMonitorSource(nullptr);
+        CPinDlg::SetWorkAreaSource(nullptr);
         HoldKey(VK_CONTROL, false);
         Pump();
         quits_ = 0;
@@ -624,6 +625,54 @@ TEST_F(PinWindow, CtrlWheelFadesPictureFrameAndShadowWhileCopiesStayWhole)
     for (size_t i = 0; i < whole.px.size(); ++i)
         if (again.px[i] != whole.px[i]) ++wrong;
     EXPECT_EQ(wrong, 0) << "pixels that differ from the pin before it was faded";
+}
+
+TEST_F(PinWindow, APageTallerThanTheMonitorOpensZoomedToFitTheWorkAreaAndCopiesWhole)
+{
+    // A page 400 x 2600 taken from (300, 200): at 100 % its window (417 x 2619) is taller than
+    // the work area of 1920 x 1040 (a taskbar of 40 below), so it opens at 30 %, on the work area.
+    CPinDlg::SetWorkAreaSource([](POINT) { return RECT{0, 0, 1920, 1040}; });
+    pin_.reset();
+    const RECT page{300, 200, 700, 2800};
+    PinRequest request{OwnedBitmap(MakeResultImage(400, 2600)), page, true};
+    pin_ = ShowPin(std::move(request));
+    ASSERT_NE(pin_, nullptr);
+    hwnd_ = pin_->GetHwnd();
+    Pump();
+    EXPECT_EQ(pin_->ZoomPercent(), 30);
+    const RECT r = WindowRect();
+    EXPECT_EQ(r.right - r.left, 417 * 30 / 100);
+    EXPECT_EQ(r.bottom - r.top, 2619 * 30 / 100);
+    EXPECT_EQ(r.left, 291);
+    EXPECT_EQ(r.top, 191);
+    EXPECT_LE(r.bottom, 1040);
+    SWindow* label = pin_->Label();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->IsVisible());
+    EXPECT_EQ(label->GetWindowText(), L"W:125 H:785 S:30%");
+    // Zooming goes on from there.
+    Wheel(WHEEL_DELTA);
+    EXPECT_EQ(pin_->ZoomPercent(), 40);
+    // The copy is the whole page at 100 %.
+    EmptyTheClipboard();
+    Key('C', true);
+    const ClipboardImage copied = ReadClipboard();
+    ASSERT_EQ(copied.width, 400);
+    ASSERT_EQ(copied.height, 2600);
+    int wrong = 0;
+    for (int y = 0; y < 2600; ++y)
+        for (int x = 0; x < 400; ++x)
+            if (copied.px[(size_t)y * 400 + x] != Rgb(PatternAt(x, y))) ++wrong;
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(PinWindow, ARegionPinOpensAt100PercentOverItsRegionEvenPastTheWorkArea)
+{
+    // The work area counts only for a page: a region's pin lands on its region.
+    CPinDlg::SetWorkAreaSource([](POINT) { return RECT{0, 0, 1920, 300}; });
+    Open(kRegion);
+    EXPECT_EQ(pin_->ZoomPercent(), 100);
+    EXPECT_EQ(WindowRect(), pin_zoom::PinWindowRect(kRegion));
 }
 
 // ---- copy, keys, menu ----------------------------------------------------------------------------

@@ -188,4 +188,46 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{"above and left of the desktop", {-40, -30, 400, 300}, {45, 35}},
                     LabelCase{"off the desktop", {5000, 5000, 5100, 5100}, {5, 5}}));
 
+TEST(FittingPercent, TheLargestStepThatFitsTheWorkAreaDownToTen)
+{
+    struct Case {
+        const char* what;
+        int width, height;
+        SIZE work;
+        int percent;
+    };
+    const Case cases[] = {
+        {"fits at 100 %", 800, 600, {1920, 1040}, 100},
+        {"just fits at 100 % with its margins", 1903, 1021, {1920, 1040}, 100},
+        {"one pixel too tall at 100 %", 1903, 1022, {1920, 1040}, 90},
+        {"a page 3 work areas tall", 1280, 3000, {1920, 1040}, 30},
+        {"a page 30,000 pixels tall at 10 %", 1920, 30000, {1920, 1040}, 10},
+        {"too wide as well as tall: the narrower fit holds", 3000, 1200, {1920, 1040}, 60},
+        {"sideways, 8,000 pixels wide", 8000, 600, {1280, 1024}, 10},
+        {"sideways, 6,000 wide on a wide work area", 6000, 500, {3840, 2100}, 60},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FittingPercent(StateFor(c.width, c.height), c.work), c.percent) << c.what;
+}
+
+TEST(FittedWindowRect, WhereThePinWouldGoMovedOntoTheWorkArea)
+{
+    const RECT work{1920, 0, 3200, 984};  // the second monitor less a taskbar of 40
+    struct Case {
+        const char* what;
+        RECT capture;
+        SIZE size;
+        RECT window;
+    };
+    const Case cases[] = {
+        {"fits where it was taken", {2000, 100, 2600, 400}, {617, 319}, {1991, 91, 2608, 410}},
+        {"a tall page moves up so its bottom is on the work area", {2000, 300, 2600, 5300}, {185, 501},
+         {1991, 291, 2176, 792}},
+        {"at the bottom right corner", {2900, 800, 3200, 3800}, {317, 300}, {2883, 684, 3200, 984}},
+        {"larger than the work area keeps its corner on it", {2000, 100, 2600, 30100}, {400, 3000},
+         {1991, 0, 2391, 3000}},
+        {"left of the work area", {1900, 10, 2300, 2010}, {200, 400}, {1920, 1, 2120, 401}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FittedWindowRect(c.capture, c.size, work), c.window) << c.what;
+}
+
 }  // namespace

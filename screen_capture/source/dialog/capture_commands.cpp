@@ -18,6 +18,10 @@ bool Typing(const CaptureState& s) { return s.typing; }
 
 bool SomethingToUndo(const CaptureState& s) { return !s.historyEmpty; }
 
+bool NothingToUndo(const CaptureState& s) { return s.historyEmpty; }
+
+bool ScrollingMayStart(const CaptureState& s) { return s.regionFixed && s.nothingDrawn && !s.typing; }
+
 bool LoupeShowing(const CaptureState& s) { return s.loupeShowing; }
 
 bool RegionMayBeWholeMonitor(const CaptureState& s) { return !s.typing && (!s.regionFixed || s.nothingDrawn); }

@@ -40,10 +40,13 @@ struct CaptureState {
 bool NotTyping(const CaptureState& s);
 bool Typing(const CaptureState& s);
 bool SomethingToUndo(const CaptureState& s);
+bool NothingToUndo(const CaptureState& s);
 bool LoupeShowing(const CaptureState& s);
 // The region may become the whole monitor: not typing, and no region fixed yet or nothing
 // drawn on the one that is.
 bool RegionMayBeWholeMonitor(const CaptureState& s);
+// The scrolling capture starts from a fixed region with nothing drawn on it.
+bool ScrollingMayStart(const CaptureState& s);
 
 // The first row (of a table of rows with `key` and `keyWhen`) whose chord the key matches and
 // that may run now; null when none. Rows run from the hook match only from the hook, the

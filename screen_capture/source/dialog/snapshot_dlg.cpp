@@ -9,6 +9,7 @@
 #include "capture_session.h"
 #include "clipboard_output.h"
 #include "pin_dlg.h"
+#include "scroll_mode.h"
 #include "wine_detection.h"
 #if SCREENSHOT_WIDGET_GEOMETRY
 #include "widget_geometry_reply.h"
@@ -42,6 +43,7 @@ std::unique_ptr<CPinDlg> CSnapshotDlg::TakePreparedPin() { return std::move(prep
 
 CSnapshotDlg::~CSnapshotDlg()
 {
+    scroll_.reset();
     session_.Watcher().RemoveObserver(this);
     GlobalHookManager::Instance()->RemoveHookObserver(this);
     // Deactivation removed the preventer; make sure before it goes.
@@ -52,12 +54,17 @@ CSnapshotDlg::~CSnapshotDlg()
 BOOL CSnapshotDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
 {
 #if SCREENSHOT_WIDGET_GEOMETRY
-    if (msg == WM_COPYDATA && lp && ReplyWithWidgetGeometry(*this, (HWND)wp, *(const COPYDATASTRUCT*)lp)) {
-        result = TRUE;
+    if (AnswerWidgetGeometry(*this, msg, wp, lp, result)) return TRUE;
+#endif
+    if (scroll_ && scroll_->OnMessage(msg, wp, lp)) {
+        result = 0;
         return TRUE;
     }
-#endif
     switch (msg) {
+    case kMsgScrollCommand:
+        OnScrollCommand(static_cast<ScrollCommand>(wp));
+        result = 0;
+        return TRUE;
     case WM_INITDIALOG:
         OnInitDialog();
         result = 1;

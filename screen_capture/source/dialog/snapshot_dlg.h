@@ -1,8 +1,9 @@
 // CSnapshotDlg: the full-screen, topmost capture dialog over one monitor. It wires the
 // canvas's events to the tool bars (capture_toolbars), offers keys to the parts that may take
 // them, runs the commands of its table (snapshot_dlg_commands.cpp: keys, the operate bar's
-// buttons, the endings), follows the pointer to another monitor until the first press, and
-// follows a change of the monitor layout (snapshot_dlg_display.cpp).
+// buttons, the endings), follows the pointer to another monitor until the first press,
+// follows a change of the monitor layout (snapshot_dlg_display.cpp), and steps aside for the
+// scrolling capture of its region (snapshot_dlg_scrolling.cpp, over scroll_mode).
 #pragma once
 
 #include "../control/editor_events.h"
@@ -13,6 +14,7 @@
 #include "global_hooks.h"
 #include "monitor_scale.h"
 #include "pin_request.h"
+#include "scroll_commands.h"
 #include "switch_screen_watcher.h"
 
 #include <souistd.h>
@@ -23,6 +25,7 @@
 class CaptureSession;
 class SSnapshotCtrl;
 class CPinDlg;
+class ScrollMode;
 
 // Sent by the watcher thread when the pointer has gone far enough onto another monitor.
 constexpr UINT kMsgSwitchScreen = 0xFFF1;
@@ -55,6 +58,8 @@ public:
     bool Ended() const { return ended_; }
     // The covered monitor in desktop pixels (the origin of canvas pixels).
     const RECT& WindowRect() const { return windowRect_; }
+    // The scrolling capture while it runs (null otherwise).
+    ScrollMode* Scrolling() const { return scroll_.get(); }
 
     // The tool bars; they are built after the first paint, or sooner when asked.
     CaptureToolbars& Bars() { return bars_; }
@@ -89,7 +94,7 @@ private:
     // ---- the command table and the endings (snapshot_dlg_commands.cpp) ----
     struct Command;
     static const Command kCommands[];
-    enum class Ending { Finish, DoubleClick, Pin, Save, Cancel, Escape, RightButton, PinClipboard };
+    enum class Ending { Finish, DoubleClick, Pin, Save, Cancel, Escape, RightButton, PinClipboard, ScrollFinish, ScrollPin, ScrollSave };
     struct EndingRow;
     static const EndingRow kEndings[];
 
@@ -125,6 +130,21 @@ private:
     // (the capture goes on) when the clipboard holds no picture.
     bool RequestClipboardPin();
     bool SaveOrStay();
+
+    // ---- the scrolling capture (snapshot_dlg_scrolling.cpp) ----
+    // "长截图", Ctrl+L: the dialog hides (the screen is live), the scrolling mode runs over the
+    // region; its frozen picture and everything on it stay for Esc to come back to.
+    void StartScrolling();
+    // Esc, "取消": back to the frozen region as it was.
+    void LeaveScrolling();
+    // A command of the scrolling mode (posted by its hook filter or its panel).
+    void OnScrollCommand(ScrollCommand command);
+    // The endings' results: the stitched picture copied, pinned zoomed to fit, saved.
+    bool CopyScrollOrStay();
+    bool RequestScrollPin();
+    bool SaveScrollOrStay();
+    // The dialog over its monitor, in front, with the keyboard.
+    void ShowOverMonitor();
 
     // ---- the dialog ----
     void OnInitDialog();
@@ -180,6 +200,7 @@ private:
     static constexpr UINT_PTR kLookAgainTimer = 0x7D;
     static constexpr UINT kLookAgainMs = 200;
     bool saving_ = false;  // the save dialog is open
+    std::unique_ptr<ScrollMode> scroll_;
     bool followingLayout_ = false;
     int emptyLayouts_ = 0;  // checks in a row that found no monitor at all
 };

@@ -11,6 +11,7 @@
 #include "file_output.h"
 #include "pin_dlg.h"
 #include "pin_from_clipboard.h"
+#include "scroll_mode.h"
 
 using namespace SOUI;
 
@@ -43,6 +44,7 @@ struct CSnapshotDlg::Command {
 // clang-format off
 const CSnapshotDlg::Command CSnapshotDlg::kCommands[] = {
 //   button            skin               tooltip                                                  among  key                                       keyWhen    goesOn buttonEnabled    run
+    {L"btn_longshot", L"skin_longshot", L"\u957F\u622A\u56FE",                                   true,  {'L', Mod::Down, Mod::Up, Mod::Up},      ScrollingMayStart, false, NothingToUndo, &CSnapshotDlg::StartScrolling},  // 长截图
     {L"btn_revoke",   L"skin_revoke",   L"\u64A4\u9500 (Ctrl+Z), \u91CD\u505A (Ctrl+Y)",          false, {'Z', Mod::Down, Mod::Up},               NotTyping, true,  SomethingToUndo, &CSnapshotDlg::Undo},  // 撤销, 重做
     {nullptr,         nullptr,          nullptr,                                                  false, {'Y', Mod::Down},                        NotTyping, true,  nullptr,         &CSnapshotDlg::Redo},
     {L"btn_rechoose", L"skin_rechoose", L"\u64A4\u9500\u5168\u90E8 (Ctrl+Alt+Z)",                 false, {'Z', Mod::Down, Mod::Down, Mod::Any, true},NotTyping, false, nullptr,         &CSnapshotDlg::UndoAll},  // 撤销全部
@@ -87,6 +89,9 @@ const CSnapshotDlg::EndingRow CSnapshotDlg::kEndings[] = {
     {nullptr,                      true,        true,            true,             true,      2},  // Escape
     {nullptr,                      true,        false,           false,            true,      2},  // RightButton, with no region
     {&CSnapshotDlg::RequestClipboardPin, false, false,           false,            true,      1},  // PinClipboard: Ctrl+V
+    {&CSnapshotDlg::CopyScrollOrStay, false,    false,           false,            true,      1},  // ScrollFinish: the stitched page
+    {&CSnapshotDlg::RequestScrollPin, false,    false,           false,            true,      1},  // ScrollPin
+    {&CSnapshotDlg::SaveScrollOrStay, false,    false,           false,            false,     0},  // ScrollSave
 };
 // clang-format on
 
@@ -169,7 +174,7 @@ int CSnapshotDlg::OnKeyboardEvent(int code, WPARAM wParam, LPARAM lParam)
     // are read as the keyboard has them, not as the thread last saw them.
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
     const bool press = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
-    if (key && press && active_)
+    if (key && press && active_ && !scroll_)
         RunKeyCommand(key->vkCode, Modifiers{AsyncKeyDown(VK_CONTROL), AsyncKeyDown(VK_MENU), AsyncKeyDown(VK_SHIFT)},
                       true);
     return kHookPass;
@@ -249,6 +254,8 @@ void CSnapshotDlg::End(Ending ending)
     const EndingRow& row = kEndings[static_cast<int>(ending)];
     if (ended_) return;
     if (row.result && !(this->*row.result)()) return;
+    // Any ending ends the scrolling capture: its frame, panel and hook go.
+    scroll_.reset();
     SwitchScreenWatcher& watcher = session_.Watcher();
     if (row.stopsWatcher) watcher.StopSoon();
     if (row.forgetsWatcherObservers) watcher.ClearObservers();

@@ -50,6 +50,9 @@ void CSnapshotDlg::CheckDisplayLayout()
 void CSnapshotDlg::FollowLayout(const DisplayLayout& now, const LayoutDecision& decision)
 {
     session_.FollowLayout(now);
+    // The scrolling capture goes on while its monitor stays as it was; otherwise the dialog
+    // comes back first and follows the change as it would have.
+    if (decision.answer != LayoutAnswer::Keep) LeaveScrolling();
     switch (decision.answer) {
     case LayoutAnswer::Keep: return;
     case LayoutAnswer::End: End(Ending::Cancel); return;

@@ -44,6 +44,23 @@ std::string OpenRows(SComboView& combo)
     return rows;
 }
 
+// " text=HEX": the widget's text in UTF-8, as hexadecimal digits (no blanks in the line);
+// nothing for a widget without text.
+std::string Text(const SWindow& w)
+{
+    const std::wstring text = w.GetWindowText().c_str();
+    if (text.empty()) return "";
+    std::string utf8(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr), 0);
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), utf8.data(), (int)utf8.size(), nullptr, nullptr);
+    std::string hex = " text=";
+    char digits[3];
+    for (unsigned char c : utf8) {
+        std::snprintf(digits, sizeof digits, "%02X", c);
+        hex += digits;
+    }
+    return hex;
+}
+
 std::string Loupe(const SMagnifier& magnifier, HWND host)
 {
     const LoupeSizes& s = magnifier.Sizes();
@@ -72,7 +89,7 @@ std::string Describe(SHostWnd& host, const std::wstring& name)
         const std::wstring child = w->GetChild(i)->GetName();
         if (!child.empty()) children += (children.empty() ? " children=" : ",") + Ascii(child);
     }
-    line += children;
+    line += children + Text(*w);
     if (w->IsClass(SComboView::GetClassName())) line += OpenRows(*static_cast<SComboView*>(w));
     if (const SMagnifier* magnifier = AsMagnifier(w)) line += Loupe(*magnifier, host.GetHwnd());
     return line;
@@ -102,5 +119,12 @@ bool ReplyWithWidgetGeometry(SHostWnd& host, HWND requester, const COPYDATASTRUC
     const std::string answer = DescribeWidgets(host, names);
     COPYDATASTRUCT reply{kWidgetGeometryTag, (DWORD)answer.size(), (void*)answer.data()};
     SendMessageW(requester, WM_COPYDATA, (WPARAM)host.GetHwnd(), (LPARAM)&reply);
+    return true;
+}
+
+bool AnswerWidgetGeometry(SHostWnd& host, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
+{
+    if (msg != WM_COPYDATA || !lp || !ReplyWithWidgetGeometry(host, (HWND)wp, *(const COPYDATASTRUCT*)lp)) return false;
+    result = TRUE;
     return true;
 }

@@ -11,7 +11,8 @@
 // Rectangles are in desktop pixels: window is the widget's rectangle, content the part its
 // text goes in (the client rectangle less the inset); shown means it and all its parents are
 // visible; font is the pixel height of its font; children names its named children in their
-// order (absent when it has none). An open drop-down adds rows=L,T,R,B;... (the
+// order (absent when it has none); text its text, UTF-8 in hexadecimal digits (absent when
+// it has none). An open drop-down adds rows=L,T,R,B;... (the
 // rows of its list, top to bottom). The magnifier adds the loupe's sizes as it applies them
 // now, zoom=W,H offset=X,Y sample=W,H info=H line=W panelfont=PX spacing=PX, and while the
 // loupe shows, loupe=L,T,R,B (its view). Nothing else changes for the window.
@@ -28,3 +29,6 @@ std::string DescribeWidgets(SOUI::SHostWnd& host, const std::wstring& names);
 
 // Answers a request (any other WM_COPYDATA: false, nothing sent).
 bool ReplyWithWidgetGeometry(SOUI::SHostWnd& host, HWND requester, const COPYDATASTRUCT& request);
+
+// A host's message: true, with its result set, when it was such a request and was answered.
+bool AnswerWidgetGeometry(SOUI::SHostWnd& host, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);

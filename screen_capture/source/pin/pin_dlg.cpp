@@ -49,6 +49,20 @@ CPinDlg::MonitorSource& MonitorSlot()
     return source;
 }
 
+RECT SystemWorkArea(POINT p)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST), &info)) return RECT{};
+    return info.rcWork;
+}
+
+CPinDlg::WorkAreaSource& WorkAreaSlot()
+{
+    static CPinDlg::WorkAreaSource source = &SystemWorkArea;
+    return source;
+}
+
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 // This program's file; empty when the path does not fit (a path cut short names another file).
@@ -97,6 +111,7 @@ CPinDlg::CPinDlg(const ScaleSource* scale) : SHostWnd(L"LAYOUT:XML_DLG_PIN"), sc
 void CPinDlg::Adopt(PinRequest request)
 {
     capture_ = request.capture;
+    fitWorkArea_ = request.fitWorkArea;
     picture_ =
         PinnedPicture(std::move(request.picture), capture_.right - capture_.left, capture_.bottom - capture_.top);
 }
@@ -303,6 +318,35 @@ LRESULT CPinDlg::ZoomStep(bool zoomIn)
     // screen together.
     RedrawNow();
     return 1;
+}
+
+void CPinDlg::SetWorkAreaSource(WorkAreaSource source)
+{
+    WorkAreaSlot() = source ? source : WorkAreaSource(&SystemWorkArea);
+}
+
+RECT CPinDlg::WorkAreaAt(POINT p) { return WorkAreaSlot()(p); }
+
+RECT CPinDlg::OpeningRect(const RECT& capture, bool fitWorkArea, int* percent)
+{
+    *percent = 100;
+    const RECT atRegion = pin_zoom::PinWindowRect(capture);
+    if (!fitWorkArea) return atRegion;
+    // The monitor where the page's first screen was taken.
+    const RECT work = WorkAreaAt(POINT{capture.left, capture.top});
+    if (work.right <= work.left || work.bottom <= work.top) return atRegion;
+    pin_zoom::ZoomState state;
+    state.imageWidth = capture.right - capture.left;
+    state.imageHeight = capture.bottom - capture.top;
+    *percent = pin_zoom::FittingPercent(state, SIZE{work.right - work.left, work.bottom - work.top});
+    return pin_zoom::FittedWindowRect(capture, pin_zoom::WindowSizeAt(state, *percent), work);
+}
+
+void CPinDlg::OpenAtPercent(int percent)
+{
+    if (percent == 100) return;
+    zoom_.percent = percent;
+    ShowLabel(pin_zoom::LabelText(WindowSize(), percent));
 }
 
 void CPinDlg::OpacityStep(bool up)
@@ -541,7 +585,8 @@ void ReservePinFirstFrame(SIZE picture)
 
 bool ShowPinWindow(CPinDlg& pin)
 {
-    const RECT window = pin_zoom::PinWindowRect(pin.Capture());
+    int percent = 100;
+    const RECT window = CPinDlg::OpeningRect(pin.Capture(), pin.FitsWorkArea(), &percent);
     const int width = window.right - window.left, height = window.bottom - window.top;
     if (pin.GetHwnd())
         ::SetWindowPos(pin.GetHwnd(), nullptr, window.left, window.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -549,6 +594,7 @@ bool ShowPinWindow(CPinDlg& pin)
         return false;
     pin.SetMargins(pin_zoom::kMarginWidth, pin_zoom::kMarginHeight);
     SendMessageW(pin.GetHwnd(), WM_INITDIALOG, 0, 0);
+    pin.OpenAtPercent(percent);
     pin.ShowWindow(SW_SHOWNORMAL);
     return true;
 }

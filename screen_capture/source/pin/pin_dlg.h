@@ -81,6 +81,19 @@ public:
     // Where the window reads the monitors from (tests put a stand-in here).
     using MonitorSource = std::function<std::vector<RECT>()>;
     static void SetMonitorSource(MonitorSource source);
+    // Where the window reads the work area of the monitor at a point from (tests put a
+    // stand-in here).
+    using WorkAreaSource = std::function<RECT(POINT)>;
+    static void SetWorkAreaSource(WorkAreaSource source);
+    static RECT WorkAreaAt(POINT p);
+
+    // The window's rectangle when it opens, and its zoom then: over the region at 100 %, or,
+    // for a request to fit the work area, at the largest zoom step that fits it.
+    static RECT OpeningRect(const RECT& capture, bool fitWorkArea, int* percent);
+    bool FitsWorkArea() const { return fitWorkArea_; }
+    // Opens at a zoom other than 100 % (the window already has that size): the label shows
+    // the percentage as after a zoom step.
+    void OpenAtPercent(int percent);
 
     // The region the picture was taken from (desktop pixels), and the picture.
     const RECT& Capture() const { return capture_; }
@@ -141,6 +154,7 @@ private:
 
     const ScaleSource* scale_ = nullptr;
     RECT capture_{};
+    bool fitWorkArea_ = false;
     PinnedPicture picture_;
     bool ready_ = false;
     pin_zoom::ZoomState zoom_;

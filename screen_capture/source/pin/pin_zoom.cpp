@@ -30,6 +30,27 @@ SIZE WindowSizeAt(const ZoomState& s, int percent)
     return SIZE{std::max<LONG>((LONG)w, EffectiveMinWidth(s)), std::max<LONG>((LONG)h, EffectiveMinHeight(s))};
 }
 
+int FittingPercent(const ZoomState& s, SIZE workArea)
+{
+    for (int percent = 100; percent > kMinPercent; percent -= kStepPercent) {
+        const SIZE size = WindowSizeAt(s, percent);
+        if (size.cx <= workArea.cx && size.cy <= workArea.cy) return percent;
+    }
+    return kMinPercent;
+}
+
+RECT FittedWindowRect(const RECT& capture, SIZE size, const RECT& workArea)
+{
+    const RECT at = PinWindowRect(capture);
+    // Onto the work area: its right and bottom edges first, so that a window larger than the
+    // work area keeps its top-left corner on it.
+    LONG left = std::min<LONG>(at.left, workArea.right - size.cx);
+    LONG top = std::min<LONG>(at.top, workArea.bottom - size.cy);
+    left = std::max(left, workArea.left);
+    top = std::max(top, workArea.top);
+    return RECT{left, top, left + size.cx, top + size.cy};
+}
+
 ZoomStep Step(const ZoomState& s, SIZE current, bool zoomIn)
 {
     ZoomStep r;

@@ -46,6 +46,15 @@ struct ZoomStep {
 // 800, not the 799 a float factor that accumulates 0.1 steps would give.
 SIZE WindowSizeAt(const ZoomState& state, int percent);
 
+// The zoom a pin opens at when it must fit a work area (a page taller than the monitor): the
+// largest step from 100 % down that fits it whole, down to 10 % (which opens even when it
+// still does not fit).
+int FittingPercent(const ZoomState& state, SIZE workArea);
+
+// The window of a pin that fits a work area: `size` (the window at its opening zoom) placed
+// where the pin over `capture` would go, moved onto the work area as far as it has to be.
+RECT FittedWindowRect(const RECT& capture, SIZE size, const RECT& workArea);
+
 // One step in or out from the state, given the window's current size. In stops at 200 %,
 // out at 10 %, and out also when the current window, less 18 pixels, is below the
 // effective minimum size.
