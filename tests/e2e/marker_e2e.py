@@ -207,8 +207,11 @@ def group_whole(bench):
         samples.close()
 
 
-def shift_drag(bench, press, *moves):
-    """A press, moves and the release at the last of them, Shift held throughout."""
+def shift_drag(bench, c, press, *moves):
+    """A press, moves and the release at the last of them, Shift held throughout. Shift goes to
+    the capture dialog once it has the keyboard (on the desktop the window manager hands it over
+    a moment after the dialog shows; a key pressed before goes to no window of the program)."""
+    bench.focus(c.dialog, "the capture dialog")
     bench.xdo("mousemove", *press)
     bench.xdo("keydown", "shift")
     bench.xdo("mousedown", 1)
@@ -223,11 +226,13 @@ def group_square(bench):
     try:
         c = Capture(bench, (1500, 900))
         # A new region dragged 200 across and 120 down with Shift: 200 x 200.
-        shift_drag(bench, (300, 200), (350, 230), (420, 270), (500, 320))
-        check(wait_until(lambda: (lambda w: w and w.shown and w.rect[2] == 500)(widget(bench, "operate_bar"))),
-              "no operate bar right-aligned with a square region")
+        shift_drag(bench, c, (300, 200), (350, 230), (420, 270), (500, 320))
+        # The bar right-aligned with the region and below it: below y 400, not below 320.
+        check(wait_until(lambda: (lambda w: w and w.shown and w.rect[2] == 500 and w.rect[1] >= 400)(
+                  widget(bench, "operate_bar"))),
+              f"no operate bar below a square region (300, 200, 500, 400): {widget(bench, 'operate_bar')}")
         # Its bottom-right corner dragged with Shift 100 further across and 20 down: 300 x 300.
-        shift_drag(bench, (500, 400), (540, 405), (570, 412), (600, 420))
+        shift_drag(bench, c, (500, 400), (540, 405), (570, 412), (600, 420))
         image = copied_size(bench, c, "square")
         if image is None:
             return
