@@ -68,8 +68,10 @@ bool ScrollDriver::TakeByHand()
 {
     if (!begun_ || auto_.Running() || stitcher_.AtLimit() || !Take()) return false;
     if (!settle_.Settled(RowHashes(take_.Pixels()))) return false;
-    settle_.Used();
-    return Stitch(stitcher_.Feed(take_.Pixels()));
+    const StitchResult r = stitcher_.Feed(take_.Pixels());
+    // Not yet trusted for all it looks settled: the same screen is fed again at the next take.
+    if (r.kind != StitchResult::Kind::Unsettled) settle_.Used();
+    return Stitch(r);
 }
 
 void ScrollDriver::StartAuto()

@@ -34,6 +34,7 @@ StitchResult ScrollStitcher::Feed(const PixelRows& take, bool settled, int expec
     // before whatever became of that one.
     LineHashes lines = LinesOf(take, axis_);
     result.sameAsPrevious = previousAxis_ == axis_ && lines == previous_;
+    stillTakes_ = result.sameAsPrevious ? stillTakes_ + 1 : 1;
     previous_ = lines;
     previousAxis_ = axis_;
 
@@ -75,7 +76,11 @@ StitchResult ScrollStitcher::Feed(const PixelRows& take, bool settled, int expec
         result.kind = StitchResult::Kind::Dropped;
         return result;
     }
-    if (!settled && !result.sameAsPrevious && !Trusted(match, lines, expected)) {
+    // A compositor can hold a frame caught half drawn for a take or two: one whose new lines
+    // end as the last good take's did waits until the screen has stayed on it for longer.
+    const bool halfDrawnLook = LooksHalfDrawn(match, lines);
+    if ((halfDrawnLook && stillTakes_ < kStillTakesForAHalfDrawnLook) ||
+        (!settled && !result.sameAsPrevious && !Trusted(match, lines, expected))) {
         result.kind = StitchResult::Kind::Unsettled;
         result.offset = match.offset;
         return result;
@@ -89,13 +94,17 @@ StitchResult ScrollStitcher::Feed(const PixelRows& take, bool settled, int expec
 
 bool ScrollStitcher::Trusted(const LineMatch& match, const LineHashes& lines, int expected) const
 {
-    if (match.offset != expected || !match.differing.empty()) return false;
-    // The last new line must not be the one the last good take had there: a page drawn from
-    // the top down and caught before its bottom was drawn still shows the old bottom, which no
-    // line of the last take could tell is wrong. (A page whose last lines are the same blank
-    // before and after costs one take more.)
+    return match.offset == expected && match.differing.empty() && !LooksHalfDrawn(match, lines);
+}
+
+bool ScrollStitcher::LooksHalfDrawn(const LineMatch& match, const LineHashes& lines) const
+{
+    // The last new line is the one the last good take had there: a page drawn from the top
+    // down and caught before its bottom was drawn still shows the old bottom, which no line of
+    // the last take could tell is wrong. (A page whose last lines are the same blank before
+    // and after costs a few takes more.)
     const int end = (int)lines.size() - bands_.trail;
-    return match.offset <= 0 || end <= 0 || lines[end - 1] != lastLines_[end - 1];
+    return match.offset > 0 && end > 0 && lines[end - 1] == lastLines_[end - 1];
 }
 
 StitchResult ScrollStitcher::First(const PixelRows& take)

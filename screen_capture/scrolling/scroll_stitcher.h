@@ -49,7 +49,12 @@ public:
     // matches exactly, at `expected` lines, with its new lines not still showing what was there
     // before: a frame caught while the page or the compositor was drawing it matches in part,
     // or at a place between two. Anything else comes back Unsettled, and the next take says.
+    // A take whose last new line still shows what the last good take had there comes back
+    // Unsettled, settled or not, until it has been fed that many times in a row (a compositor
+    // may show a frame caught half drawn for more than two takes; a page that really looks so
+    // is stitched a few takes later).
     static constexpr int kNoExpectation = 1 << 30;
+    static constexpr int kStillTakesForAHalfDrawnLook = 4;
     StitchResult Feed(const PixelRows& take, bool settled = true, int expected = kNoExpectation);
 
     ScrollAxis Axis() const { return axis_; }
@@ -70,6 +75,7 @@ public:
 private:
     StitchResult First(const PixelRows& take);
     bool Trusted(const LineMatch& match, const LineHashes& lines, int expected) const;
+    bool LooksHalfDrawn(const LineMatch& match, const LineHashes& lines) const;
     // Decides the axis at the first movement; false when the take is no movement of either kind.
     bool Decide(const PixelRows& take, LineMatch* match, LineHashes* lines);
     bool StartPicture();
@@ -90,6 +96,7 @@ private:
     // The take before, whatever became of it, for telling whether the page has settled.
     LineHashes previous_;
     ScrollAxis previousAxis_ = ScrollAxis::Undecided;
+    int stillTakes_ = 0;  // takes in a row the same as that one, this one counted
     // The last good take, and its line hashes (rows and columns while the axis is undecided).
     std::vector<uint32_t> last_;
     LineHashes lastLines_, lastColumns_;

@@ -106,8 +106,15 @@ TEST_P(Stitching, GivesThePageExactlyOnce)
     ScrollStitcher stitcher;
     int dropped = 0;
     for (int p : r.positions) {
+        // Each take as the screen keeps showing it: a settled take whose last new line happens
+        // to be what the last good take had there is fed until the stitcher trusts it.
         const auto take = r.window.Take(p);
-        const StitchResult result = stitcher.Feed(r.window.View(take));
+        StitchResult result;
+        for (int fed = 0; fed < ScrollStitcher::kStillTakesForAHalfDrawnLook; ++fed) {
+            result = stitcher.Feed(r.window.View(take));
+            if (result.kind != StitchResult::Kind::Unsettled) break;
+        }
+        EXPECT_NE(result.kind, StitchResult::Kind::Unsettled) << r.what << ": the take at " << p;
         if (result.kind == StitchResult::Kind::Dropped) ++dropped;
     }
     EXPECT_EQ(dropped, r.dropped) << r.what;
@@ -196,27 +203,64 @@ TEST(Stitching, ATakeNotYetSettledIsStitchedOnlyWhenItCanBeTrusted)
         std::vector<uint32_t> take;
         int expected;
         bool stitched;
+        // Its last new line shows what the last good take had there: the same take is trusted
+        // only once the screen has stayed on it for longer than a compositor holds a frame.
+        bool halfDrawnLook;
     };
     const Case cases[] = {
-        {"the whole step, exactly", w.Take(120), 90, true},
-        {"part of the way (smooth scrolling)", w.Take(70), 90, false},
-        {"nothing expected yet", w.Take(120), ScrollStitcher::kNoExpectation, false},
-        {"torn in the lines it shares with the last take", torn(250), 90, false},
-        {"torn among its new lines only", torn(330), 90, false},
-        {"torn in its last new lines only", torn(376), 90, false},
+        {"the whole step, exactly", w.Take(120), 90, true, false},
+        {"part of the way (smooth scrolling)", w.Take(70), 90, false, false},
+        {"nothing expected yet", w.Take(120), ScrollStitcher::kNoExpectation, false, false},
+        {"torn in the lines it shares with the last take", torn(250), 90, false, false},
+        {"torn among its new lines only", torn(330), 90, false, true},
+        {"torn in its last new lines only", torn(376), 90, false, true},
     };
     for (const Case& c : cases) {
-        ScrollStitcher stitcher;
-        stitcher.Feed(w.View(w.Take(0)));
-        stitcher.Feed(w.View(w.Take(30)));  // the page has moved once: its axis and bands are known
-        const int before = stitcher.PictureSize().cy;
-        const StitchResult r = stitcher.Feed(w.View(c.take), false, c.expected);
-        EXPECT_EQ(r.kind == StitchResult::Kind::Moved, c.stitched) << c.what << ": kind " << (int)r.kind;
-        if (c.stitched) continue;
-        EXPECT_EQ(stitcher.PictureSize().cy, before) << c.what << ": a take not to be trusted changed the picture";
-        // The same take again: the screen has settled on it, and it is taken as it shows.
-        EXPECT_NE(stitcher.Feed(w.View(c.take), false, c.expected).kind, StitchResult::Kind::Unsettled) << c.what;
+        for (bool settled : {false, true}) {
+            if (settled && !c.halfDrawnLook) continue;
+            const std::string what = std::string(c.what) + (settled ? " (fed as settled)" : "");
+            ScrollStitcher stitcher;
+            stitcher.Feed(w.View(w.Take(0)));
+            stitcher.Feed(w.View(w.Take(30)));  // the page has moved once: its axis and bands are known
+            const int before = stitcher.PictureSize().cy;
+            const StitchResult r = stitcher.Feed(w.View(c.take), settled, c.expected);
+            EXPECT_EQ(r.kind == StitchResult::Kind::Moved, c.stitched) << what << ": kind " << (int)r.kind;
+            if (c.stitched) continue;
+            EXPECT_EQ(stitcher.PictureSize().cy, before) << what << ": a take not to be trusted changed the picture";
+            // The same take again, and again: the screen has settled on it, and it is taken as
+            // it shows once it has stayed for as long as a half drawn frame may.
+            const int still = c.halfDrawnLook ? ScrollStitcher::kStillTakesForAHalfDrawnLook : 2;
+            for (int fed = 2; fed < still; ++fed) {
+                EXPECT_EQ(stitcher.Feed(w.View(c.take), settled, c.expected).kind, StitchResult::Kind::Unsettled)
+                    << what << ": trusted when fed " << fed << " times";
+                EXPECT_EQ(stitcher.PictureSize().cy, before) << what;
+            }
+            EXPECT_NE(stitcher.Feed(w.View(c.take), settled, c.expected).kind, StitchResult::Kind::Unsettled) << what;
+        }
     }
+}
+
+TEST(Stitching, AFrameHeldHalfDrawnIsStitchedAsTheWholeFrameThatFollowsIt)
+{
+    // The screen as a compositor shows it: the step from 30 to 120 caught with its last 60
+    // rows still showing the page at 30, held for two takes, then the whole frame. By hand
+    // every settled take goes in as it is; the picture must be the page, not the torn frame.
+    const Window w{300, 400, 40, 20, false, TextPage};
+    auto torn = w.Take(120, [&](std::vector<uint32_t>& p) {
+        const auto before = w.Take(30);
+        for (int y = 320; y < w.height; ++y)
+            for (int x = 0; x < w.width; ++x) p[(size_t)y * w.width + x] = before[(size_t)y * w.width + x];
+    });
+    ScrollStitcher stitcher;
+    stitcher.Feed(w.View(w.Take(0)));
+    stitcher.Feed(w.View(w.Take(30)));
+    stitcher.Feed(w.View(torn));
+    stitcher.Feed(w.View(torn));
+    const StitchResult r = stitcher.Feed(w.View(w.Take(120)));
+    EXPECT_EQ(r.kind, StitchResult::Kind::Moved);
+    int width = 0, height = 0;
+    const auto want = Expected(w, 0, 120, &width, &height);
+    EXPECT_EQ(Compare(stitcher.Picture(), want, width, height), "");
 }
 
 TEST(Stitching, StopsAtTheLengthLimitWithThePictureCutThere)
