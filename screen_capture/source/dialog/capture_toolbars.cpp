@@ -1,7 +1,8 @@
 #include "capture_toolbars.h"
 
 #include "../control/selector.h"
-#include "../control/snapshot_ctrl.h"
+#include "../control/text_edit.h"
+#include "tool_table.h"
 #include "bar_placement.h"
 
 #include <shlwapi.h>
@@ -42,7 +43,7 @@ std::wstring ButtonXml(const wchar_t* name, int id, const wchar_t* skin, const w
 
 }  // namespace
 
-void CaptureToolbars::Attach(SSnapshotCtrl* canvas, SSelector* selector)
+void CaptureToolbars::Attach(BarHost* canvas, SSelector* selector)
 {
     canvas_ = canvas;
     selector_ = selector;

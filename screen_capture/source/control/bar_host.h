@@ -1,0 +1,26 @@
+// What the tool bars ask of the drawing they belong to: the tool state they write and show,
+// the text box being typed in (it takes a colour or font size chosen), and the region the
+// bars are placed around. The capture canvas answers, and so does the pinned window while it
+// is edited.
+#pragma once
+
+#include "tool_state.h"
+
+#include <windows.h>
+
+class CEdit;
+
+class BarHost {
+public:
+    virtual ~BarHost() = default;
+    virtual ToolState& Tools() = 0;
+    // Chooses the tool (an annotation kind; kKindNone or ToolState::kToolNone draw nothing).
+    virtual void SetTool(int kind) = 0;
+    virtual CEdit* FocusedEditor() const = 0;
+    // The region, in the bars' window's client pixels, and the monitor it lies on (desktop
+    // pixels).
+    virtual const RECT& Selection() const = 0;
+    virtual const RECT& ScreenRect() const = 0;
+    // The position bar's typed region became the region (only a host with a position bar).
+    virtual void ApplyTypedSelection(const RECT& selection) {}
+};
