@@ -54,6 +54,13 @@ void DrawingSurface::StartOver()
     text_.DiscardAll();
 }
 
+void DrawingSurface::Adopt(DrawingHandOver& handOver)
+{
+    AdoptDrawings(handOver, collection_, actions_);
+    layers_.FrozenPictureChanged();
+    RefreshLayers(true, true);
+}
+
 // ---- a stroke ---------------------------------------------------------------------------------
 
 void DrawingSurface::Press(POINT p)

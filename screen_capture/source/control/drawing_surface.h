@@ -14,6 +14,7 @@
 
 #include "annotation_actions.h"
 #include "annotation_layers.h"
+#include "drawing_hand_over.h"
 #include "graphic_collection.h"
 #include "redraw_tracker.h"
 #include "result_image.h"
@@ -36,6 +37,8 @@ public:
     virtual SOUI::IBitmapS* FrozenPicture() const = 0;
     // The scale step pen widths, the highlighter and the mosaic brush are drawn at.
     virtual float AnnotationScale() const = 0;
+    // Where a mosaic block starts (the monitor's origin, in canvas pixels).
+    virtual POINT MosaicGrid() const { return POINT{0, 0}; }
     // Where the canvas's point (0, 0) is on the screen (the move history is in screen pixels).
     virtual POINT ScreenOrigin() const = 0;
     // A press is held on the host (a stroke or another drag).
@@ -67,6 +70,9 @@ public:
     // No tool, the first attributes, nothing drawn, no text box, an empty action list (the
     // history stays).
     void StartOver();
+    // Takes the drawings handed over, with their history and action list (the host shows the
+    // hand-over's picture).
+    void Adopt(DrawingHandOver& handOver);
 
     // A press is drawing (a stroke, or a drag the host treats as one).
     bool Drawing() const { return drawing_; }
@@ -105,6 +111,7 @@ public:
     int PenSize() const override { return tools_.penSize; }
     SOUI::IBitmapS* FrozenPicture() const override { return host_.FrozenPicture(); }
     float AnnotationScale() const override { return host_.AnnotationScale(); }
+    POINT MosaicGrid() const override { return host_.MosaicGrid(); }
     // ActionHost
     bool EditInProgress() const override;
     void FinishSelectorEdit() override { selector_.FinishEdit(); }

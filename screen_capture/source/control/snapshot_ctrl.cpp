@@ -408,4 +408,14 @@ void SSnapshotCtrl::ReserveResult()
         factory->ReserveBuffer(CSize(s.right - s.left, s.bottom - s.top));
 }
 
+std::unique_ptr<DrawingHandOver> SSnapshotCtrl::HandOverDrawings()
+{
+    if (regionPending_) return nullptr;
+    DrawingSurface& s = surface_;
+    s.FinishSelectorEdit();
+    SApplication* app = SApplication::getSingletonPtr();
+    return ::HandOverDrawings(app ? app->GetRenderFactory() : nullptr, frozen_, sel_.current, s.Collection(),
+                              s.Actions().Actions(), AnnotationScale());
+}
+
 bool SSnapshotCtrl::CopyResult() { return result_ && CopyBitmapToClipboard(result_.get()); }

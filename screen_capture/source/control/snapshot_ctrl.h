@@ -14,6 +14,7 @@
 #pragma once
 
 #include "bar_host.h"
+#include "drawing_hand_over.h"
 #include "drawing_surface.h"
 #include "redraw_tracker.h"
 #include "region_pick.h"
@@ -76,6 +77,9 @@ public:
     // The result image last built (null before), and handing it over.
     HBITMAP Result() const { return result_.get(); }
     OwnedBitmap TakeResult() { return std::move(result_); }
+    // The region's picture without its drawings, the pixels around it and the drawings as
+    // records, for a pin; null without a region or a picture.
+    std::unique_ptr<DrawingHandOver> HandOverDrawings();
 
     const RECT& Selection() const override { return sel_.current; }
     void SetSelection(const RECT& r);

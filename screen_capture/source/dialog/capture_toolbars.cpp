@@ -104,7 +104,7 @@ void CaptureToolbars::FindWidgets()
 void CaptureToolbars::ShowState()
 {
     if (mosaicSlider_) {
-        mosaicSlider_->SetRange(5, 50);
+        mosaicSlider_->SetRange(5, ToolState::kMaxMosaicLevel);
         mosaicSlider_->SetValue(tools_ ? tools_->mosaicLevel : ToolState::kStartMosaicLevel);
     }
     CheckToolButton(currentToolButton_);
@@ -277,7 +277,7 @@ void CaptureToolbars::OnMosaicSlider(int position)
 {
     int level = position;
     if (level < 0) level = 1;
-    if (level > 50) level = 50;
+    if (level > ToolState::kMaxMosaicLevel) level = ToolState::kMaxMosaicLevel;
     if (tools_) tools_->mosaicLevel = level;
 }
 

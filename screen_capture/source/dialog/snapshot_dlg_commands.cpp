@@ -287,7 +287,7 @@ bool CSnapshotDlg::RequestPin()
         // The region in desktop pixels: the canvas's origin is the covered monitor's corner.
         RECT capture = canvas_->Selection();
         OffsetRect(&capture, windowRect_.left, windowRect_.top);
-        pin_ = PinRequest{canvas_->TakeResult(), capture};
+        pin_ = PinRequest{canvas_->TakeResult(), capture, canvas_->HandOverDrawings()};
     }
     pinRequested_ = true;
     return true;
