@@ -128,6 +128,8 @@ void GraphicCollection::Adopt(std::vector<AnnotationPtr> annotations, std::vecto
     nextId_ = static_cast<int>(annotations_.size());
     RecomputeBoundsLater();
     RecomputeMosaicBoundsLater();
+    // What a press picks up comes from the id map.
+    RedrawIdMap();
 }
 
 GraphicCollection::AnnotationPtr GraphicCollection::RemoveLastAnnotation()

@@ -171,6 +171,13 @@ TEST(HandOver, ThePinComposesWhatTheCaptureComposed)
         AdoptDrawings(*handOver, pin.collection, pin.actions);
         const RECT region = handOver->region;
         EXPECT_EQ(FirstDifference(composed, pin.Compose(factory, region), w), "");
+        // A press picks up on the pin what it picked up on the capture.
+        const POINT shift{c.region.left - region.left, c.region.top - region.top};
+        int differ = 0;
+        for (LONG y = region.top; y < region.bottom; y += 3)
+            for (LONG x = region.left; x < region.right; x += 3)
+                differ += pin.collection.HitTest(POINT{x, y}) != capture.collection.HitTest(POINT{x + shift.x, y + shift.y});
+        EXPECT_EQ(differ, 0) << "points where a press picks up something else";
 
         // The same history on both: redo, then undo twice.
         ASSERT_TRUE(capture.actions.Redo());

@@ -34,7 +34,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, WinePrograms, check,  # noqa: E402
                          decode_bmp, decode_png, ended_with, output_setting, pattern, rows_of, run_groups,
                          wait_until, wine_monitors, xrandr)
-from editor_driver import PALETTE, WHITE, Screen, pick, save_through_dialog, text_extent, wait_operate_bar  # noqa: E402
+from editor_driver import (PALETTE, PIN_BARS, WHITE, Screen, asking, bar_on_screen, click_button, pick,  # noqa: E402
+                           save_through_dialog, text_extent, wait_operate_bar, widget)
 
 # The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
 LEFT, TOP, RIGHT, BOTTOM = 9, 9, 8, 10
@@ -962,8 +963,152 @@ def group_demo(bench):
         programs.close()
 
 
+# ---- editing a pin ----------------------------------------------------------------------------
+def pin_bars(bench, pin, timeout=10):
+    """The pin's operate bar once its bars show, placed below its picture (right-aligned, 10
+    pixels down) and drawn there on the screen; None otherwise."""
+    l, t, r, b = pin.picture_rect()
+
+    def found():
+        with asking(PIN_BARS):
+            w = widget(bench, "operate_bar")
+        seen["bar"] = w
+        if not (w and w.shown) or w.rect[2] != r or w.rect[1] != b + 10:
+            return None
+        return w.rect if bar_on_screen(bench, w.rect) else None
+    seen = {}
+    rect = wait_until(found, timeout)
+    if not rect:
+        print(f"     the pin's bars: {seen.get('bar')} (wanted below {pin.picture_rect()}, right-aligned)", flush=True)
+    return rect
+
+
+def bars_gone(bench, timeout=10):
+    return wait_until(lambda: not bench.search("--onlyvisible", "--name", f"^{PIN_BARS}$"), timeout)
+
+
+def copied_picture(bench, pin, size, what):
+    """Ctrl+C on the pin: the picture on the clipboard, as rows of (r, g, b)."""
+    bench.mark_clipboard()
+    pin.key("ctrl+c")
+    data = wait_until(lambda: (lambda d: d if d and decode_bmp(d)[0].width == size[0] else None)(bench.clipboard()), 10)
+    if not check(data, f"{what}: nothing copied"):
+        return None
+    image = decode_bmp(data)[0]
+    return [[image.pixel(x, y) for x in range(size[0])] for y in range(size[1])]
+
+
+def differing(picture, expected, keep):
+    """The pixels where the picture is not what is expected, leaving out those keep(x, y) names."""
+    return [(x, y) for y in range(len(expected)) for x in range(len(expected[0]))
+            if not keep(x, y) and picture[y][x] != expected[y][x]]
+
+
+def group_edit(bench):
+    samples = PlainSamples(bench, [SAMPLE_A])
+    region = (250, 200, 650, 480)
+    w, h = region[2] - region[0], region[3] - region[1]
+    ground = samples.expected(region)
+    red = PALETTE[1 - 1]
+    # A rectangle drawn on the capture, picture pixels 50,50 to 170,160, in the big dot.
+    rect = (50, 50, 170, 160)
+    try:
+        def draw(bar):
+            pick(bench, bar, "rect", colour=2)
+            bench.stroke((region[0] + rect[0], region[1] + rect[1]), (region[0] + 100, region[1] + 100),
+                         (region[0] + rect[2], region[1] + rect[3]))
+            check(wait_until(lambda: bench.pixel(region[0] + 110, region[1] + rect[1]) == PALETTE[1]),
+                  "the rectangle is not drawn")
+
+        c, pin = pin_region(bench, (1500, 900), region, draw)
+        # Space: the bars below the pin. The rectangle's top edge is picked up with no tool
+        # chosen and dragged 100 right and 80 down.
+        pin.key("space")
+        bar = pin_bars(bench, pin)
+        if not check(bar, "Space: no bars beside the pin"):
+            return
+        pl, pt = pin.picture_rect()[:2]
+        on_edge = (pl + 110, pt + rect[1])
+        bench.drag(on_edge, (on_edge[0] + 100, on_edge[1] + 80), steps=5)
+        moved = (rect[0] + 100, rect[1] + 80, rect[2] + 100, rect[3] + 80)
+        # The selector draws the picked-up rectangle with its handles (its edge within a pixel
+        # or two of where the shapes layer will put it).
+        check(wait_until(lambda: PALETTE[1] in Screen(bench, (pl + 210, pt + moved[1] - 3, pl + 211, pt + moved[1] + 4))
+                         .colours((pl + 210, pt + moved[1] - 3, pl + 211, pt + moved[1] + 4)), 5),
+              "the picked-up rectangle does not show at its new place")
+        # Space leaves editing: the bars go, the pin stays where it was.
+        geometry = pin.geometry()
+        pin.key("space")
+        check(bars_gone(bench), "Space again: the bars stayed")
+        check(pin.geometry() == geometry, f"the drag moved the pin: {pin.geometry()}, was {geometry}")
+
+        # The copy: the rectangle at its new place, the picture's own pixels where it was.
+        def on_outline(r, x, y, reach=6):
+            near = r[0] - reach <= x <= r[2] + reach and r[1] - reach <= y <= r[3] + reach
+            inside = r[0] + reach < x < r[2] - reach and r[1] + reach < y < r[3] - reach
+            return near and not inside
+        copy = copied_picture(bench, pin, (w, h), "Ctrl+C after the move")
+        if copy:
+            bad = differing(copy, ground, lambda x, y: on_outline(moved, x, y))
+            check(not bad, f"the copy differs from the picture off the moved rectangle at {len(bad)} pixels, "
+                           f"the first {bad[:3]}: the old place is not the picture's own")
+            edges = [(moved[0] + 60, moved[1]), (moved[0], moved[1] + 50), (moved[2], moved[1] + 50),
+                     (moved[0] + 60, moved[3])]
+            check(all(copy[y][x] == PALETTE[1] for x, y in edges),
+                  f"the copy lacks the moved rectangle: {[copy[y][x] for x, y in edges]}")
+
+        # Zoomed to 150 % (five wheel steps up), edited with the menu, an arrow is drawn: it
+        # lands on the picture pixels the pointer showed.
+        bench.xdo("mousemove", pl + 300, pt + 30)
+        for _ in range(5):
+            bench.xdo("click", 4)
+        size = ((w + 17) * 150 // 100, (h + 19) * 150 // 100)
+        check(wait_until(lambda: (lambda g: (g[2] - g[0], g[3] - g[1]) == size)(pin.geometry())),
+              f"not zoomed to 150 %: {pin.geometry()}")
+        pin.menu("edit")
+        bar = wait_until(lambda: (lambda r: r if r else None)(pin_bars(bench, pin, 2)), 10)
+        if not check(bar, "编辑(Edit): no bars beside the zoomed pin"):
+            return
+        with asking(PIN_BARS):
+            pick(bench, bar, "arrow", colour=1)
+        zl, zt, zr, zb = pin.picture_rect()
+        tail, head = (zl + 60, zt + 330), (zl + 300, zt + 250)
+        bench.drag(tail, head, steps=6)
+
+        def to_picture(p):
+            return ((p[0] - zl) * w // (zr - zl), (p[1] - zt) * h // (zb - zt))
+        ptail, phead = to_picture(tail), to_picture(head)
+        middle = ((ptail[0] + phead[0]) // 2, (ptail[1] + phead[1]) // 2)
+        shown = ((tail[0] + head[0]) // 2, (tail[1] + head[1]) // 2)
+        check(wait_until(lambda: bench.pixel(*shown) == red, 5), "the arrow does not show on the zoomed pin")
+        pin.key("Escape")
+        check(bars_gone(bench), "Esc: the bars stayed")
+        check(pin.visible(), "Esc while editing closed the pin")
+        copy = copied_picture(bench, pin, (w, h), "Ctrl+C after the arrow")
+        if copy:
+            check(copy[middle[1]][middle[0]] == red,
+                  f"the arrow's middle is not at picture pixel {middle}: {copy[middle[1]][middle[0]]}")
+            check(copy[ptail[1]][ptail[0] + 40] == ground[ptail[1]][ptail[0] + 40],
+                  "the arrow is drawn off its line (the pointer was not mapped to the picture)")
+
+        # Undo on the pin removes the last drawing: the arrow goes, the moved rectangle stays.
+        pin.key("space")
+        check(pin_bars(bench, pin), "Space: no bars the second time")
+        pin.key("ctrl+z")
+        pin.key("space")
+        check(bars_gone(bench), "the bars stayed after the undo")
+        copy = copied_picture(bench, pin, (w, h), "Ctrl+C after the undo")
+        if copy:
+            check(copy[middle[1]][middle[0]] == ground[middle[1]][middle[0]], "Ctrl+Z left the arrow")
+            check(copy[moved[1]][moved[0] + 60] == PALETTE[1], "Ctrl+Z took the rectangle's move too")
+        pin.key("Escape")
+        pin.wait_exit("Esc after editing")
+    finally:
+        samples.close()
+
+
 GROUPS = {"show": group_show, "move": group_move, "fade": group_fade, "paste": group_paste, "copy": group_copy,
-          "retry": group_retry, "display": group_display, "demo": group_demo}
+          "retry": group_retry, "display": group_display, "edit": group_edit, "demo": group_demo}
 
 
 def run(group, bench, args):

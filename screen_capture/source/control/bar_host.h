@@ -21,6 +21,13 @@ public:
     // pixels).
     virtual const RECT& Selection() const = 0;
     virtual const RECT& ScreenRect() const = 0;
-    // The position bar's typed region became the region (only a host with a position bar).
+    // Whether the bars offer the tool of this kind (kKindNone: the position bar, whose typed
+    // region becomes the region).
+    virtual bool OffersTool(int kind) const { return true; }
     virtual void ApplyTypedSelection(const RECT& selection) {}
+    // Where the bars go: around the region in their window (the capture), or, for a host that
+    // places the bars' window itself, stacked from its top-left corner, the host hearing of
+    // their size when it changes.
+    virtual bool BarsFollowRegion() const { return true; }
+    virtual void BarsResized(SIZE bars) {}
 };

@@ -81,7 +81,8 @@ void DrawingSurface::Press(POINT p)
 void DrawingSurface::Move(POINT p, bool shiftHeld)
 {
     const POINT origin = host_.ScreenOrigin();
-    const RECT area = stroke_.Move(p, MessageStamp(p, origin), origin, shiftHeld);
+    const RECT area = host_.TracksMoveHistory() ? stroke_.Move(p, MessageStamp(p, origin), origin, shiftHeld)
+                                                : stroke_.MoveTo(p, shiftHeld);
     if (!IsEmpty(area)) RepaintArea(area);
 }
 

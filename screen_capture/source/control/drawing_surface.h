@@ -43,6 +43,9 @@ public:
     virtual POINT ScreenOrigin() const = 0;
     // A press is held on the host (a stroke or another drag).
     virtual bool PressHeld() const = 0;
+    // The screen shows the canvas pixel for pixel from ScreenOrigin on, so that the points of
+    // merged moves can be taken back from the system's move history (not on a zoomed pin).
+    virtual bool TracksMoveHistory() const { return true; }
 };
 
 class DrawingSurface : public CollectionOwner, public ActionHost {

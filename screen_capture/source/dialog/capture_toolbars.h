@@ -92,6 +92,10 @@ public:
     // A double click on a bar is two clicks on it (on a tool button: that tool): true when
     // the point is on a bar that shows.
     bool TakeDoubleClick(POINT p);
+    // The bars' extent from the top-left corner of their window (what shows of them).
+    SIZE BarsSize() const;
+    SOUI::SWindow* OperateBar() const { return operateBar_; }
+    SOUI::SWindow* AttrBar() const { return attrBar_; }
 
 private:
     SOUI::SWindow* Find(const wchar_t* name) { return host_.FindChildByName(name); }

@@ -112,7 +112,7 @@ void CPinView::OnPaint(IRenderTarget* rt)
     const int stride = target->Width();
     const bool oneToOne = dest.Width() == picture.width;
     for (int y = 0; y < visible.Height(); ++y) {
-        const uint32_t* from = picture.bits + (size_t)rows[y] * picture.width;
+        const uint32_t* from = picture.bits + (size_t)rows[y] * picture.stride;
         uint32_t* row = to + (size_t)(visible.top + y) * stride + visible.left;
         if (y > 0 && rows[y] == rows[y - 1]) {
             // Zoomed in, a source row shows on several rows in a row.
