@@ -1,7 +1,8 @@
 // The drawings a capture hands to its pin: composed on the pin from the region's picture with
-// the pixels around it and the drawings as records, the picture is pixel for pixel the one
-// the capture composed, for every kind, at each scale, near the region's and the monitor's
-// edges, and again after the same undo and redo on both sides.
+// the pixels around it, the drawings as records and the text boxes' text as pixels, the
+// picture is pixel for pixel the one the capture composed, for every kind, at each scale,
+// near the region's and the monitor's edges, and again after the same undo and redo on both
+// sides; a press picks up the same drawing.
 #include "annotate_support.h"
 #include "annotation_layers.h"
 #include "drawing_hand_over.h"
@@ -14,6 +15,8 @@
 #include <souistd.h>
 
 #include <cstdint>
+#include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,14 +45,19 @@ public:
     float AnnotationScale() const override { return scale_; }
     POINT MosaicGrid() const override { return grid_; }
 
-    // The region with the layers over it, top-down.
-    std::vector<uint32_t> Compose(SOUI::IRenderFactory* factory, const RECT& region)
+    // The region with the layers over it, then the text handed over or the text drawn last,
+    // top-down.
+    std::vector<uint32_t> Compose(SOUI::IRenderFactory* factory, const RECT& region,
+                                  const std::function<void(HDC, POINT)>& drawText = nullptr)
     {
         layers.Refresh(true, true, -1);
         ResultParts parts{picture_, region};
         const auto l = layers.Layers();
         parts.layers.assign(l.begin(), l.end());
-        HBITMAP bitmap = ComposeResultBitmap(factory, parts, nullptr, nullptr);
+        if (text) parts.layers.push_back(ResultLayer{text, region});
+        HDC screen = drawText ? GetDC(nullptr) : nullptr;
+        HBITMAP bitmap = ComposeResultBitmap(factory, parts, screen, drawText);
+        if (screen) ReleaseDC(nullptr, screen);
         const int w = region.right - region.left, h = region.bottom - region.top;
         std::vector<uint32_t> px((size_t)w * h);
         DIBSECTION dib{};
@@ -65,6 +73,7 @@ public:
     FakeHost host;
     AnnotationActions actions{collection, host};
     AnnotationLayers layers{collection};
+    SAutoRefPtr<IBitmapS> text;
 
 private:
     IBitmapS* picture_;
@@ -117,7 +126,25 @@ struct Case {
     RECT region;
     float scale;
     std::vector<Drawing> drawings;
+    bool text = false;  // text boxes' text drawn over it all, at the region's bottom left
 };
+
+// Text as the capture draws its boxes' last, smoothed over whatever lies below.
+void DrawText(HDC dc, POINT origin, const RECT& region)
+{
+    LOGFONTW font{};
+    font.lfHeight = -22;
+    font.lfQuality = ANTIALIASED_QUALITY;
+    wcscpy_s(font.lfFaceName, L"Tahoma");
+    HFONT f = CreateFontIndirectW(&font);
+    HGDIOBJ old = SelectObject(dc, f);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(20, 30, 240));
+    const wchar_t text[] = L"Pinned \u9489";  // 钉
+    TextOutW(dc, region.left - origin.x + 4, region.bottom - origin.y - 30, text, (int)wcslen(text));
+    SelectObject(dc, old);
+    DeleteObject(f);
+}
 
 TEST(HandOver, ThePinComposesWhatTheCaptureComposed)
 {
@@ -152,6 +179,10 @@ TEST(HandOver, ThePinComposesWhatTheCaptureComposed)
          {{kKindMosaic, {{2, 2}, {140, 3}, {4, 110}}, 5, 17}, {kKindRectangle, {{0, 0}, {149, 119}}, 5, 0}}},
         {"the region at the far corner", RECT{200, 130, kMonitorW, kMonitorH}, 1.25f,
          {{kKindMosaic, {{318, 218}, {205, 133}}, 5, 23}, {kKindArrow, {{210, 140}, {319, 219}}, 3, 0}}},
+        {"text over the drawings, away from them", middle, 1.0f,
+         {{kKindMosaic, {{70, 60}, {240, 60}}, 5, 13}, {kKindEllipse, {{120, 60}, {240, 130}}, 3, 0},
+          {kKindRectangle, {{150, 70}, {200, 120}}, 1, 0}},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,14 +191,22 @@ TEST(HandOver, ThePinComposesWhatTheCaptureComposed)
         for (const Drawing& d : c.drawings) Draw(capture, d);
         // One drawing undone: the pin can redo it.
         ASSERT_TRUE(capture.actions.Revoke());
-        const int w = c.region.right - c.region.left;
-        const std::vector<uint32_t> composed = capture.Compose(factory, c.region);
+        const int w = c.region.right - c.region.left, h = c.region.bottom - c.region.top;
+        std::function<void(HDC, POINT)> text;
+        if (c.text) text = [&c](HDC dc, POINT origin) { DrawText(dc, origin, c.region); };
+        const std::vector<uint32_t> composed = capture.Compose(factory, c.region, text);
 
         auto handOver = HandOverDrawings(factory, monitor, c.region, capture.collection, capture.actions.Actions(),
                                          c.scale);
         ASSERT_TRUE(handOver);
+        if (c.text) {
+            const std::vector<uint32_t> bare = capture.Compose(factory, c.region);
+            handOver->text = TextOver(factory, composed.data(), bare.data(), w, h);
+            ASSERT_TRUE(handOver->text) << "no text drawn";
+        }
         EXPECT_EQ(handOver->region.right - handOver->region.left, w);
         Side pin(handOver->picture, handOver->grid, handOver->scale);
+        pin.text = handOver->text;
         AdoptDrawings(*handOver, pin.collection, pin.actions);
         const RECT region = handOver->region;
         EXPECT_EQ(FirstDifference(composed, pin.Compose(factory, region), w), "");
@@ -182,13 +221,13 @@ TEST(HandOver, ThePinComposesWhatTheCaptureComposed)
         // The same history on both: redo, then undo twice.
         ASSERT_TRUE(capture.actions.Redo());
         ASSERT_TRUE(pin.actions.Redo());
-        EXPECT_EQ(FirstDifference(capture.Compose(factory, c.region), pin.Compose(factory, region), w), "")
+        EXPECT_EQ(FirstDifference(capture.Compose(factory, c.region, text), pin.Compose(factory, region), w), "")
             << "after a redo";
         for (Side* side : {&capture, &pin}) {
             ASSERT_TRUE(side->actions.Revoke());
             ASSERT_TRUE(side->actions.Revoke());
         }
-        EXPECT_EQ(FirstDifference(capture.Compose(factory, c.region), pin.Compose(factory, region), w), "")
+        EXPECT_EQ(FirstDifference(capture.Compose(factory, c.region, text), pin.Compose(factory, region), w), "")
             << "after two undos";
         EXPECT_EQ(pin.actions.ActionCount(), capture.actions.ActionCount());
     }

@@ -34,8 +34,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, WinePrograms, check,  # noqa: E402
                          decode_bmp, decode_png, ended_with, output_setting, pattern, rows_of, run_groups,
                          wait_until, wine_monitors, xrandr)
-from editor_driver import (PALETTE, PIN_BARS, WHITE, Screen, asking, bar_on_screen, click_button, pick,  # noqa: E402
-                           save_through_dialog, text_extent, wait_operate_bar, widget)
+from editor_driver import (PALETTE, PIN_BARS, WHITE, Screen, asking, bar_on_screen, frame_rect, pick,  # noqa: E402
+                           pick_text_tool, save_through_dialog, text_extent, wait_operate_bar, widget)
 
 # The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
 LEFT, TOP, RIGHT, BOTTOM = 9, 9, 8, 10
@@ -1010,8 +1010,10 @@ def group_edit(bench):
     w, h = region[2] - region[0], region[3] - region[1]
     ground = samples.expected(region)
     red = PALETTE[1 - 1]
-    # A rectangle drawn on the capture, picture pixels 50,50 to 170,160, in the big dot.
+    # A rectangle drawn on the capture, picture pixels 50,50 to 170,160, in the big dot, and a
+    # text box typed at the bottom left.
     rect = (50, 50, 170, 160)
+    typed = {}
     try:
         def draw(bar):
             pick(bench, bar, "rect", colour=2)
@@ -1019,8 +1021,22 @@ def group_edit(bench):
                          (region[0] + rect[2], region[1] + rect[3]))
             check(wait_until(lambda: bench.pixel(region[0] + 110, region[1] + rect[1]) == PALETTE[1]),
                   "the rectangle is not drawn")
+            pick_text_tool(bench, bar, colour=3)
+            bench.xdo("mousemove", region[0] + 30, region[1] + 210, "click", 1)
+            box = frame_rect(bench, region=region, ground=lambda x, y: ground[y - region[1]][x - region[0]])
+            if check(box, "no text box"):
+                bench.xdo("type", "Pin")
+                area = (region[0], region[1] + 180, region[0] + 130, region[1] + 270)
+                check(wait_until(lambda: (lambda s: s(box[0] + 40, box[1] + 20) is not None and
+                                          PALETTE[2] in s.colours((box[0] + 25, box[1], box[2] + 30, box[3])))(
+                    Screen(bench, area)), 5), "the text typed does not show")
+                typed["box"] = (0, 180, 130, 270)
+            # Esc ends the typing: Space then pins.
+            c.key("Escape")
 
-        c, pin = pin_region(bench, (1500, 900), region, draw)
+        c = Capture(bench, (1500, 900))
+        c, pin = pin_region(bench, None, region, draw, capture=c)
+        pinned = copied_picture(bench, pin, (w, h), "Ctrl+C on the pin as it came")
         # Space: the bars below the pin. The rectangle's top edge is picked up with no tool
         # chosen and dragged 100 right and 80 down.
         pin.key("space")
@@ -1049,13 +1065,21 @@ def group_edit(bench):
             return near and not inside
         copy = copied_picture(bench, pin, (w, h), "Ctrl+C after the move")
         if copy:
-            bad = differing(copy, ground, lambda x, y: on_outline(moved, x, y))
+            text = typed.get("box", (0, 0, 0, 0))
+            bad = differing(copy, ground, lambda x, y: on_outline(moved, x, y) or
+                            (text[0] <= x < text[2] and text[1] <= y < text[3]))
             check(not bad, f"the copy differs from the picture off the moved rectangle at {len(bad)} pixels, "
                            f"the first {bad[:3]}: the old place is not the picture's own")
             edges = [(moved[0] + 60, moved[1]), (moved[0], moved[1] + 50), (moved[2], moved[1] + 50),
                      (moved[0] + 60, moved[3])]
             check(all(copy[y][x] == PALETTE[1] for x, y in edges),
                   f"the copy lacks the moved rectangle: {[copy[y][x] for x, y in edges]}")
+            # The capture's text stays as it was drawn.
+            if pinned and typed:
+                bl, bt, br, bb = typed["box"]
+                check(all(copy[y][x] == pinned[y][x] for y in range(bt, bb) for x in range(bl, br)) and
+                      any(pinned[y][x] != ground[y][x] for y in range(bt, bb) for x in range(bl, br)),
+                      "the text typed on the capture did not stay through the editing")
 
         # Zoomed to 150 % (five wheel steps up), edited with the menu, an arrow is drawn: it
         # lands on the picture pixels the pointer showed.

@@ -86,6 +86,23 @@ std::unique_ptr<DrawingHandOver> HandOverDrawings(IRenderFactory* factory, IBitm
     return handOver;
 }
 
+SAutoRefPtr<IBitmapS> TextOver(IRenderFactory* factory, const uint32_t* withText, const uint32_t* withoutText, int w,
+                               int h)
+{
+    if (!factory || !withText || !withoutText || w <= 0 || h <= 0) return nullptr;
+    const size_t n = (size_t)w * h;
+    std::vector<uint32_t> pixels(n, 0u);
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        if (withText[i] == withoutText[i]) continue;
+        pixels[i] = withText[i] | 0xFF000000u;
+        any = true;
+    }
+    SAutoRefPtr<IBitmapS> text;
+    if (!any || !factory->CreateBitmap(&text) || !text || FAILED(text->Init(w, h, pixels.data()))) return nullptr;
+    return text;
+}
+
 void OffsetRecords(DrawingHandOver& handOver, int dx, int dy)
 {
     for (const auto& a : handOver.annotations) {

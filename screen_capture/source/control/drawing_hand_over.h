@@ -14,6 +14,7 @@
 
 #include <souistd.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct DrawingHandOver {
     POINT grid{};
     // The scale step the drawings were drawn at.
     float scale = 1.0f;
+    // The text boxes' text as the capture drew it over everything else: their pixels, opaque,
+    // over the region (clear elsewhere); null without text. The boxes stay behind.
+    SOUI::SAutoRefPtr<SOUI::IBitmapS> text;
     std::vector<GraphicCollection::AnnotationPtr> annotations;
     std::vector<GraphicCollection::MosaicPtr> mosaics;
     History history;
@@ -39,11 +43,17 @@ struct DrawingHandOver {
 int HandOverMargin();
 
 // The hand-over of the collection's drawings over `region` of the frozen monitor picture
-// (canvas pixels); its records are copies. Text boxes stay behind with their records. Null
-// when the region is empty or the picture cannot be copied.
+// (canvas pixels); its records are copies. Text boxes stay behind with their records (the
+// caller hands their text over as pixels). Null when the region is empty or the picture
+// cannot be copied.
 std::unique_ptr<DrawingHandOver> HandOverDrawings(SOUI::IRenderFactory* factory, SOUI::IBitmapS* frozen,
                                                   const RECT& region, const GraphicCollection& collection,
                                                   const ActionList& actions, float scale);
+
+// The pixels of `withText` (top-down, w x h) that differ from `withoutText`, opaque, the
+// others clear: what text drawn last put on a picture. Null when no pixel differs.
+SOUI::SAutoRefPtr<SOUI::IBitmapS> TextOver(SOUI::IRenderFactory* factory, const uint32_t* withText,
+                                           const uint32_t* withoutText, int w, int h);
 
 // The records moved by (dx, dy): every point a drawing or a history record holds.
 void OffsetRecords(DrawingHandOver& handOver, int dx, int dy);

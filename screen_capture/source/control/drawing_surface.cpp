@@ -57,6 +57,8 @@ void DrawingSurface::StartOver()
 void DrawingSurface::Adopt(DrawingHandOver& handOver)
 {
     AdoptDrawings(handOver, collection_, actions_);
+    handedText_ = handOver.text;
+    textOver_ = ResultLayer{handedText_, handOver.region};
     layers_.FrozenPictureChanged();
     RefreshLayers(true, true);
 }
@@ -110,6 +112,7 @@ void DrawingSurface::Paint(IRenderTarget* rt, const RECT& clip)
     const RECT& s = selection_.current;
     if (IsEmpty(s)) return;
     layers_.Paint(rt, s, clip);
+    PaintLayer(rt, textOver_, s, clip);
     if (drawing_) stroke_.PaintPreview(rt);
 }
 
@@ -163,7 +166,7 @@ void DrawingSurface::ClearHistory()
 
 // ---- the composed picture ----------------------------------------------------------------------
 
-OwnedBitmap DrawingSurface::Compose()
+OwnedBitmap DrawingSurface::Compose(bool withoutText)
 {
     const RECT s = selection_.current;
     IBitmapS* frozen = host_.FrozenPicture();
@@ -178,8 +181,9 @@ OwnedBitmap DrawingSurface::Compose()
     ResultParts parts{frozen, s};
     const auto layers = layers_.Layers();
     parts.layers.assign(layers.begin(), layers.end());
+    if (textOver_.bitmap && !withoutText) parts.layers.push_back(textOver_);
     // The text boxes are drawn by GDI on a context like the display's; without any, neither is made.
-    const bool boxes = editors_.VisibleCount() > 0;
+    const bool boxes = !withoutText && editors_.VisibleCount() > 0;
     HDC display = boxes ? CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr) : nullptr;
     std::function<void(HDC, POINT)> drawBoxes;
     if (boxes) drawBoxes = [this](HDC dc, POINT origin) { text_.DrawBoxes(dc, origin); };

@@ -73,8 +73,8 @@ public:
     // No tool, the first attributes, nothing drawn, no text box, an empty action list (the
     // history stays).
     void StartOver();
-    // Takes the drawings handed over, with their history and action list (the host shows the
-    // hand-over's picture).
+    // Takes the drawings handed over, with their history and action list, and the text drawn
+    // over them (the host shows the hand-over's picture).
     void Adopt(DrawingHandOver& handOver);
 
     // A press is drawing (a stroke, or a drag the host treats as one).
@@ -99,9 +99,10 @@ public:
     // No record at all, nothing to redo.
     void ClearHistory();
 
-    // The host's picture under the region with the drawings over it; null for an empty region
-    // or no picture. An edit of the selector goes back into the layers first.
-    OwnedBitmap Compose();
+    // The host's picture under the region with the drawings over it (and the text boxes' text,
+    // unless withoutText); null for an empty region or no picture. An edit of the selector goes
+    // back into the layers first.
+    OwnedBitmap Compose(bool withoutText = false);
 
     GraphicCollection& Collection() { return collection_; }
     AnnotationActions& Actions() { return actions_; }
@@ -141,6 +142,9 @@ private:
     AnnotationLayers layers_{collection_};
     StrokeTool stroke_{tools_, collection_, layers_, actions_};
     SelectorLink selector_;
+    // Text handed over as pixels, over all the drawings (none on the capture).
+    SOUI::SAutoRefPtr<SOUI::IBitmapS> handedText_;
+    ResultLayer textOver_{};
     // A box lets the point through to the annotations drawn over it, to the selected one and
     // its handles, and to a drag of the selector.
     CanvasTextTool text_;
