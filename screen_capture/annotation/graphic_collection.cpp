@@ -132,6 +132,14 @@ void GraphicCollection::Adopt(std::vector<AnnotationPtr> annotations, std::vecto
     RedrawIdMap();
 }
 
+void GraphicCollection::DropLayers()
+{
+    idMap_.Drop();
+    shapesLayer_.Drop();
+    mosaicLayer_.Drop();
+    mosaicSource_.Reset();
+}
+
 GraphicCollection::AnnotationPtr GraphicCollection::RemoveLastAnnotation()
 {
     if (annotations_.empty()) return nullptr;

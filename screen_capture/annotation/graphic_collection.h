@@ -95,6 +95,9 @@ public:
     SOUI::SAutoRefPtr<SOUI::IBitmapS> RenderMosaics();
     // The layers forget what they show: the next redraws draw them whole.
     void InvalidateLayers();
+    // The layers, the id map and the pixelated copies go (their memory with them) until they
+    // are drawn again; a hit test finds nothing meanwhile.
+    void DropLayers();
     // The owner's frozen picture changed: the pixelated copies of the old one go.
     void FrozenPictureChanged() { mosaicSource_.Reset(); }
     // The owner's frozen picture pixelated at a level (null without a picture). The canvas

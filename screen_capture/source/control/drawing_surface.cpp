@@ -60,7 +60,18 @@ void DrawingSurface::Adopt(DrawingHandOver& handOver)
     handedText_ = handOver.text;
     textOver_ = ResultLayer{handedText_, handOver.region};
     layers_.FrozenPictureChanged();
+}
+
+void DrawingSurface::DrawLayers()
+{
+    collection_.RedrawIdMap();
     RefreshLayers(true, true);
+}
+
+void DrawingSurface::DropLayers()
+{
+    layers_.Drop();
+    collection_.DropLayers();
 }
 
 // ---- a stroke ---------------------------------------------------------------------------------

@@ -76,6 +76,10 @@ public:
     // Takes the drawings handed over, with their history and action list, and the text drawn
     // over them (the host shows the hand-over's picture).
     void Adopt(DrawingHandOver& handOver);
+    // The layers and the id map drawn (a press picks up, the drawings show); they go again,
+    // with the pixelated copies, to hold less while nothing is edited.
+    void DrawLayers();
+    void DropLayers();
 
     // A press is drawing (a stroke, or a drag the host treats as one).
     bool Drawing() const { return drawing_; }

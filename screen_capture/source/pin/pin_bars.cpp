@@ -36,6 +36,8 @@ bool CPinBars::Show(HWND owner, SPinCanvas& canvas, SSelector* selector, const R
     bars_.RegionFixed();
     Fit(bars_.BarsSize());
     ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+    // On the screen now, before the pin takes its drawings up.
+    RedrawNow();
     return true;
 }
 

@@ -46,10 +46,8 @@ void SPinCanvas::Adopt(std::unique_ptr<DrawingHandOver> handOver, const PinnedPi
     selection_.current = selection_.previous = handOver->region;
     tracker_.SetCanvasSize(frozen_->Width(), frozen_->Height());
     surface_.Tools().StartOver(scale_);
-    surface_.Adopt(*handOver);
-    // As a fixed region starts (nothing for drawings handed over, which have both).
-    surface_.Actions().BeginRegion();
     surface_.AttachSelector();
+    handOver_ = std::move(handOver);
 }
 
 SIZE SPinCanvas::CanvasSize() const { return frozen_ ? SIZE{frozen_->Width(), frozen_->Height()} : SIZE{0, 0}; }
@@ -83,7 +81,7 @@ const wchar_t* SPinCanvas::CursorAt(POINT p) const
 
 // ---- editing ---------------------------------------------------------------------------------
 
-void SPinCanvas::BeginEditing()
+void SPinCanvas::BeginEditing(const PinnedPixels& composed)
 {
     if (!frozen_ || shown_) return;
     SApplication* app = SApplication::getSingletonPtr();
@@ -93,9 +91,29 @@ void SPinCanvas::BeginEditing()
         return;
     }
     target_->SelectObject(shown_, nullptr);
-    surface_.RefreshLayers(true, true);
+    // The pin's picture is what the layers will draw: it shows until something changes.
+    const RECT& r = selection_.current;
+    auto* to = static_cast<uint32_t*>(shown_->LockPixelBits());
+    const int stride = shown_->Width();
+    if (composed.width == r.right - r.left && composed.height == r.bottom - r.top)
+        for (int y = 0; y < composed.height; ++y)
+            std::copy_n(composed.bits + (size_t)y * composed.stride, composed.width,
+                        to + (size_t)(r.top + y) * stride + r.left);
+    shown_->UnlockPixelBits(to);
     surface_.ShowSelector(true);
-    Remake(selection_.current);
+}
+
+void SPinCanvas::Prepare()
+{
+    if (prepared_ || !shown_) return;
+    prepared_ = true;
+    if (handOver_) {
+        surface_.Adopt(*handOver_);
+        handOver_.reset();
+        // As a fixed region starts (nothing for drawings handed over, which have both).
+        surface_.Actions().BeginRegion();
+    }
+    surface_.DrawLayers();
 }
 
 void SPinCanvas::EndEditing()
@@ -106,8 +124,9 @@ void SPinCanvas::EndEditing()
     if (target_) target_->SelectDefaultObject(OT_BITMAP, nullptr);
     target_ = nullptr;
     shown_ = nullptr;
-    // The layers and pixelated copies are made again when editing comes back.
-    surface_.FrozenPictureChanged();
+    // The layers, the id map and the pixelated copies are made again when editing comes back.
+    surface_.DropLayers();
+    prepared_ = false;
 }
 
 PinnedPixels SPinCanvas::Shown() const
@@ -121,7 +140,8 @@ PinnedPixels SPinCanvas::Shown() const
 
 void SPinCanvas::Remake(RECT area)
 {
-    if (!shown_ || !target_ || !IntersectRect(&area, &area, &selection_.current)) return;
+    // Until the layers are drawn the picture shown is the pin's own, drawings and all.
+    if (!prepared_ || !shown_ || !target_ || !IntersectRect(&area, &area, &selection_.current)) return;
     // The picture's own pixels, the drawings, the stroke being drawn and the picked-up
     // drawing with its handles, as the capture's canvas paints them.
     const auto* from = static_cast<const uint32_t*>(frozen_->GetPixelBits());

@@ -38,9 +38,13 @@ public:
     void Adopt(std::unique_ptr<DrawingHandOver> handOver, const PinnedPixels& picture, float scale);
     bool Adopted() const { return frozen_ != nullptr; }
 
-    // Editing starts: the layers are drawn and the view's picture made (what it shows is
-    // Shown()); it ends: what was made for editing goes (a still pin keeps the picture alone).
-    void BeginEditing();
+    // Editing starts: the view's picture is made from `composed` (the pin's picture, the
+    // drawings in it), so that it shows at once (what it shows is Shown()); Prepare, soon
+    // after, takes the drawings up and draws their layers (before any press: idempotent). It
+    // ends: what was made for editing goes (a still pin keeps its picture alone).
+    void BeginEditing(const PinnedPixels& composed);
+    void Prepare();
+    bool Prepared() const { return prepared_; }
     void EndEditing();
     bool Editing() const { return shown_ != nullptr; }
     // The region's part of what is shown, for the view.
@@ -110,6 +114,9 @@ private:
     void Remake(RECT area);
 
     SOUI::SAutoRefPtr<SOUI::IBitmapS> frozen_;
+    // The drawings handed over, until the first Prepare takes them up.
+    std::unique_ptr<DrawingHandOver> handOver_;
+    bool prepared_ = false;
     POINT grid_{};
     float scale_ = 1.0f;
     CanvasSelection selection_;

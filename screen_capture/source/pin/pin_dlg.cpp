@@ -283,6 +283,10 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
             return FALSE;
         return TRUE;
     }
+    if (msg == kPrepareEditingMessage) {
+        PrepareEditing();
+        return TRUE;
+    }
     if (msg == WM_DISPLAYCHANGE || msg == kDisplayChangedMessage) {
         OnDisplayChange();
         // The toolkit sees WM_DISPLAYCHANGE too.

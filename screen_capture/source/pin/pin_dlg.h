@@ -56,6 +56,8 @@ public:
     static constexpr UINT kIdleBufferReleaseMs = 500;
     // Posted by the display change watch (under Wine, which sends no WM_DISPLAYCHANGE).
     static constexpr UINT kDisplayChangedMessage = WM_APP + 0x17;
+    // Posted as editing begins: the drawing takes its drawings up once the bars show.
+    static constexpr UINT kPrepareEditingMessage = WM_APP + 0x18;
 
     // Menu commands.
     enum { kCmdCopy = 1, kCmdSave = 2, kCmdAbout = 3, kCmdRetry = 4, kCmdExit = 5, kCmdEdit = 6, kCmdPaste = 7 };
@@ -195,6 +197,9 @@ private:
     bool OnCanvasHistory(SOUI::SEvtArgs* e);
     bool OnCanvasAnnotation(SOUI::SEvtArgs* e);
     void RefreshUndoButtons();
+    // The drawing ready for the pointer and the keys (its layers drawn); at once when asked
+    // before the posted message came.
+    void PrepareEditing();
 
     const ScaleSource* scale_ = nullptr;
     RECT capture_{};

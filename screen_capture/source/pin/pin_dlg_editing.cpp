@@ -51,11 +51,11 @@ void CPinDlg::BeginEditing()
     if (editing_ || !canvas_ || !view_ || !ready_) return;
     if (!canvas_->Adopted()) canvas_->Adopt(std::move(drawings_), picture_.Pixels(), Scale().step);
     if (!canvas_->Adopted()) return;
-    canvas_->BeginEditing();
+    canvas_->BeginEditing(picture_.Pixels());
     if (!canvas_->Editing()) return;
     editing_ = true;
+    // The same pixels as before: nothing to repaint.
     view_->SetPicture(canvas_->Shown());
-    view_->Invalidate();
     if (!bars_) bars_ = std::make_unique<CPinBars>(this, [this](const wchar_t* name) { RunBarCommand(name); });
     RECT wr{};
     ::GetWindowRect(m_hWnd, &wr);
@@ -64,7 +64,16 @@ void CPinDlg::BeginEditing()
     bars_->Show(m_hWnd, *canvas_, AsSelector(canvas_->Surface().Selector()), PictureOnScreen(), monitor,
                 PinBarButtons());
     RefreshUndoButtons();
-    RedrawNow();
+    // The drawings are taken up once the bars are on the screen; a press or key that comes
+    // first finds them ready all the same (PrepareEditing).
+    ::PostMessageW(m_hWnd, kPrepareEditingMessage, 0, 0);
+}
+
+void CPinDlg::PrepareEditing()
+{
+    if (!editing_ || canvas_->Prepared()) return;
+    canvas_->Prepare();
+    RefreshUndoButtons();
 }
 
 void CPinDlg::EndEditing()
@@ -85,7 +94,9 @@ void CPinDlg::EndEditing()
 
 void CPinDlg::ComposePicture()
 {
-    OwnedBitmap composed = canvas_ ? canvas_->Compose() : OwnedBitmap();
+    // Nothing taken up yet, nothing changed: the picture is what it was.
+    if (!canvas_ || !canvas_->Prepared()) return;
+    OwnedBitmap composed = canvas_->Compose();
     if (!composed) return;
     const SIZE size = canvas_->PictureSize();
     picture_ = PinnedPicture(std::move(composed), size.cx, size.cy);
@@ -95,18 +106,21 @@ void CPinDlg::ComposePicture()
 
 void CPinDlg::Undo()
 {
+    PrepareEditing();
     if (canvas_ && editing_) canvas_->Surface().Revoke();
     RefreshUndoButtons();
 }
 
 void CPinDlg::UndoAll()
 {
+    PrepareEditing();
     if (canvas_ && editing_) canvas_->Surface().RevokeAll();
     RefreshUndoButtons();
 }
 
 void CPinDlg::Redo()
 {
+    PrepareEditing();
     if (canvas_ && editing_) canvas_->Surface().Redo();
     RefreshUndoButtons();
 }
@@ -144,6 +158,7 @@ bool CPinDlg::OnCanvasAnnotation(SEvtArgs* e)
 
 bool CPinDlg::OnEditingKey(UINT vk)
 {
+    PrepareEditing();
     const bool ctrl = KeyDown(VK_CONTROL), alt = KeyDown(VK_MENU);
     if (vk == VK_SHIFT) {
         canvas_->SetShiftHeld(true);
@@ -192,6 +207,7 @@ RECT CPinDlg::PictureOnScreen() const
 
 bool CPinDlg::RouteToDrawing(UINT msg, WPARAM wp, LPARAM lp)
 {
+    PrepareEditing();
     SWindow* selector = canvas_ ? canvas_->Surface().Selector() : nullptr;
     if (!selector) return false;
     const POINT client{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -223,6 +239,7 @@ bool CPinDlg::RouteToDrawing(UINT msg, WPARAM wp, LPARAM lp)
 
 bool CPinDlg::RightClickTaken()
 {
+    PrepareEditing();
     // A right click drops a picked-up drawing, as on the capture; with none it is the menu's.
     SSelector* selector = canvas_ ? AsSelector(canvas_->Surface().Selector()) : nullptr;
     return selector && selector->HasSelection() && selector->Editor()->RightButtonUp();
