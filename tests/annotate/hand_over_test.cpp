@@ -74,6 +74,7 @@ public:
     AnnotationActions actions{collection, host};
     AnnotationLayers layers{collection};
     SAutoRefPtr<IBitmapS> text;
+    NextMarkerNumber nextMarker;
 
 private:
     IBitmapS* picture_;
@@ -86,6 +87,7 @@ struct Drawing {
     std::vector<POINT> points;  // two for a two-point kind
     int size;
     int level;  // a mosaic's block
+    int steps = 0;  // a step marker: the next number stepped by this many with + first
 };
 
 GraphicMetaData Stroke(const Drawing& d)
@@ -104,6 +106,8 @@ void Draw(Side& side, const Drawing& d)
     tool.penSize = d.size;
     tool.colour = 0xFFE02020u;
     tool.mosaicLevel = d.level;
+    tool.nextMarker = &side.nextMarker;
+    if (d.steps) ASSERT_TRUE(side.nextMarker.Step(d.steps, side.collection.MarkerSlots()));
     ASSERT_TRUE(side.actions.Commit(Stroke(d), tool)) << "kind " << d.kind;
 }
 
@@ -171,6 +175,14 @@ TEST(HandOver, ThePinComposesWhatTheCaptureComposed)
                                          {kKindHighlighter, {{70, 130}, {240, 130}}, 5, 0}};
     std::vector<Drawing> all = mosaics;
     all.insert(all.end(), shapes.begin(), shapes.end());
+    // Step markers: a run from 1 with one near the edge, and a run begun at 8 whose second
+    // marker is undone before the hand-over; the numbers come from the records on both sides.
+    const std::vector<Drawing> markers = {{kKindMarker, {{90, 80}, {90, 80}}, 3, 0},
+                                          {kKindMarker, {{120, 80}, {150, 120}}, 3, 0},
+                                          {kKindRectangle, {{80, 70}, {180, 140}}, 3, 0},
+                                          {kKindMarker, {{240, 160}, {240, 160}}, 5, 0},
+                                          {kKindMarker, {{160, 100}, {200, 90}}, 3, 0, 4},
+                                          {kKindMarker, {{200, 140}, {200, 140}}, 3, 0}};
     const Case cases[] = {
         {"shapes over mosaics, scale 1", middle, 1.0f, all},
         {"scale 1.25 draws wider", middle, 1.25f, all},
@@ -183,6 +195,7 @@ TEST(HandOver, ThePinComposesWhatTheCaptureComposed)
          {{kKindMosaic, {{70, 60}, {240, 60}}, 5, 13}, {kKindEllipse, {{120, 60}, {240, 130}}, 3, 0},
           {kKindRectangle, {{150, 70}, {200, 120}}, 1, 0}},
          true},
+        {"step markers keep their numbers and runs", middle, 1.25f, markers},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,6 +243,7 @@ TEST(HandOver, ThePinComposesWhatTheCaptureComposed)
         EXPECT_EQ(FirstDifference(capture.Compose(factory, c.region, text), pin.Compose(factory, region), w), "")
             << "after two undos";
         EXPECT_EQ(pin.actions.ActionCount(), capture.actions.ActionCount());
+        EXPECT_EQ(NumberMarkers(pin.collection.MarkerSlots()), NumberMarkers(capture.collection.MarkerSlots()));
     }
 }
 

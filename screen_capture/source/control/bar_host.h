@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 class CEdit;
 
 class BarHost {
@@ -17,6 +19,8 @@ public:
     // Chooses the tool (an annotation kind; kKindNone or ToolState::kToolNone draw nothing).
     virtual void SetTool(int kind) = 0;
     virtual CEdit* FocusedEditor() const = 0;
+    // The step markers drawn so far, as their numbering sees them (the next number follows).
+    virtual std::vector<MarkerSlot> PlacedMarkers() const = 0;
     // The region, in the bars' window's client pixels, and the monitor it lies on (desktop
     // pixels).
     virtual const RECT& Selection() const = 0;

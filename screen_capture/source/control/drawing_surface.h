@@ -109,6 +109,7 @@ public:
     OwnedBitmap Compose(bool withoutText = false);
 
     GraphicCollection& Collection() { return collection_; }
+    const GraphicCollection& Collection() const { return collection_; }
     AnnotationActions& Actions() { return actions_; }
     const AnnotationActions& Actions() const { return actions_; }
     CEdit* FocusedEditor() const { return editors_.Focused(); }

@@ -98,8 +98,7 @@ public:
     ToolState& Tools() override { return surface_.Tools(); }
     const ToolState& Tools() const { return surface_.Tools(); }
     void SetTool(int kind) override { surface_.SetTool(kind); }
-    // The step markers drawn so far, as their numbering sees them (the next number follows).
-    std::vector<MarkerSlot> PlacedMarkers() const { return surface_.Collection().MarkerSlots(); }
+    std::vector<MarkerSlot> PlacedMarkers() const override { return surface_.Collection().MarkerSlots(); }
 
     // Ctrl+A: the whole monitor becomes the region, as a drag over all of it and its release
     // would make it (a fixed region grows to it as a resize would). Nothing during a press.

@@ -289,7 +289,7 @@ bool CSnapshotDlg::RequestPin()
         OffsetRect(&capture, windowRect_.left, windowRect_.top);
         OwnedBitmap picture = canvas_->TakeResult();
         std::unique_ptr<DrawingHandOver> drawings = canvas_->HandOverDrawings(picture.get());
-        pin_ = PinRequest{std::move(picture), capture, std::move(drawings)};
+        pin_ = PinRequest{std::move(picture), capture, false, std::move(drawings)};
     }
     pinRequested_ = true;
     return true;

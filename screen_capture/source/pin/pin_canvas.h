@@ -94,6 +94,7 @@ public:
     ToolState& Tools() override { return surface_.Tools(); }
     void SetTool(int kind) override { surface_.SetTool(kind); }
     CEdit* FocusedEditor() const override { return surface_.FocusedEditor(); }
+    std::vector<MarkerSlot> PlacedMarkers() const override { return surface_.Collection().MarkerSlots(); }
     const RECT& Selection() const override { return selection_.current; }
     const RECT& ScreenRect() const override { return monitor_; }
     bool OffersTool(int kind) const override;
