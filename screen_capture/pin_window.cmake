@@ -33,6 +33,7 @@ add_library(pin_window STATIC
   source/pin/pin_dlg_editing.cpp
   source/pin/pin_canvas.cpp
   source/pin/pin_bars.cpp
+  source/pin/pin_drawing_window.cpp
   source/pin/pin_from_clipboard.cpp
   source/dialog/display_change_watch.cpp)
 target_include_directories(pin_window PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/pin_settings)

@@ -16,22 +16,26 @@ CPinBars::CPinBars(const ScaleSource* scale, Command command)
 
 CPinBars::~CPinBars() { DestroyWindow(); }
 
-bool CPinBars::Show(HWND owner, SPinCanvas& canvas, SSelector* selector, const RECT& picture, const RECT& monitor,
-                    const std::vector<BarButton>& commands)
+bool CPinBars::Make(HWND owner, SPinCanvas& canvas, SSelector* selector, const std::vector<BarButton>& commands)
 {
+    if (m_hWnd) return true;
+    // Owned by the pin: above it, and never the active window (the pin keeps the keys).
+    if (!Create(owner, WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, 0, 0, 1, 1)) return false;
+    commands_ = commands;
+    bars_.Attach(&canvas, selector);
+    canvas.SetBarsResized([this](SIZE bars) { Fit(bars); });
+    bars_.EnsureBuilt(commands_);
+    bars_.ChooseDot(kStartDot);
+    bars_.OnFontSizeChosen(kStartFontRow);
+    bars_.ChooseColour(kStartColourIndex);
+    return true;
+}
+
+bool CPinBars::Show(const RECT& picture, const RECT& monitor)
+{
+    if (!m_hWnd) return false;
     picture_ = picture;
     monitor_ = monitor;
-    if (!m_hWnd) {
-        // Owned by the pin: above it, and never the active window (the pin keeps the keys).
-        if (!Create(owner, WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, 0, 0, 1, 1)) return false;
-        commands_ = commands;
-        bars_.Attach(&canvas, selector);
-        canvas.SetBarsResized([this](SIZE bars) { Fit(bars); });
-        bars_.EnsureBuilt(commands_);
-        bars_.ChooseDot(kStartDot);
-        bars_.OnFontSizeChosen(kStartFontRow);
-        bars_.ChooseColour(kStartColourIndex);
-    }
     // No tool chosen, as on a region just fixed: a press picks a drawing up.
     bars_.RegionFixed();
     Fit(bars_.BarsSize());
@@ -81,8 +85,11 @@ BOOL CPinBars::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, L
         return TRUE;
     }
 #endif
-    // A click on the bars does not take the activation from the pin.
+    // A click on the bars makes the pin the active window (as a click on it would), not the
+    // bars: the pin keeps the keys.
     if (msg == WM_MOUSEACTIVATE) {
+        HWND pin = ::GetWindow(hwnd, GW_OWNER);
+        if (pin && ::GetActiveWindow() != pin) ::SetActiveWindow(pin);
         result = MA_NOACTIVATE;
         return TRUE;
     }

@@ -23,10 +23,12 @@ public:
     CPinBars(const ScaleSource* scale, Command command);
     ~CPinBars() override;
 
-    // Shows the bars for the canvas beside `picture` (the pin's picture on the screen) on
-    // `monitor`, building them the first time; false when the window could not be made.
-    bool Show(HWND owner, SPinCanvas& canvas, SSelector* selector, const RECT& picture, const RECT& monitor,
-              const std::vector<BarButton>& commands);
+    // The window, hidden, with the bars built for the canvas (once; the pin has it made ahead,
+    // while it is idle); false when it could not be made.
+    bool Make(HWND owner, SPinCanvas& canvas, SSelector* selector, const std::vector<BarButton>& commands);
+    // Shows the bars beside `picture` (the pin's picture on the screen) on `monitor`, no tool
+    // chosen; false when the window is not made.
+    bool Show(const RECT& picture, const RECT& monitor);
     void Hide();
     bool Shown() const;
     // The pin moved or was zoomed: the bars follow its picture.

@@ -85,7 +85,9 @@ void SPinCanvas::BeginEditing(const PinnedPixels& composed)
 {
     if (!frozen_ || shown_) return;
     SApplication* app = SApplication::getSingletonPtr();
-    shown_ = NewBitmap(frozen_->Width(), frozen_->Height(), frozen_->GetPixelBits());
+    // Canvas-sized, as the layers paint; only the region is ever shown (what is remade is
+    // copied from the picture first).
+    shown_ = NewBitmap(frozen_->Width(), frozen_->Height(), nullptr);
     if (!shown_ || !app || !app->GetRenderFactory()->CreateRenderTarget(&target_, 1, 1)) {
         shown_ = nullptr;
         return;

@@ -47,8 +47,10 @@ public:
     bool Prepared() const { return prepared_; }
     void EndEditing();
     bool Editing() const { return shown_ != nullptr; }
-    // The region's part of what is shown, for the view.
+    // The region's part of what is shown, for the view; and the target that holds it, the
+    // region at Region()'s corner.
     PinnedPixels Shown() const;
+    SOUI::IRenderTarget* ShownTarget() const { return target_; }
     // The picture with the drawings over it, as copy and save hand it on.
     OwnedBitmap Compose() { return surface_.Compose(); }
 

@@ -12,6 +12,7 @@
 #include "editor_events.h"
 #include "pin_bars.h"
 #include "pin_canvas.h"
+#include "pin_drawing_window.h"
 #include "pin_picture.h"
 #include "pin_picture_map.h"
 #include "pin_placement.h"
@@ -125,8 +126,9 @@ void CPinDlg::Adopt(PinRequest request)
 CPinDlg::~CPinDlg()
 {
     displayWatch_.Stop();
-    // The bars' window is the pin's to own: it goes first.
+    // The bars' and the drawing's windows are the pin's to own: they go first.
     bars_.reset();
+    drawingWindow_.reset();
     DestroyWindow();
 }
 
@@ -159,6 +161,7 @@ void CPinDlg::OnInitDialog()
         view_->StartFlash();
     }
     monitors_ = MonitorSlot()();
+    if (canvas_) ::PostMessageW(m_hWnd, kMakeEditingWindowsMessage, 0, 0);
     // Windows tells the window of a display change itself; Wine tells no window.
     if (RunningUnderWine()) displayWatch_.Start(m_hWnd, kDisplayChangedMessage);
 }
@@ -287,6 +290,10 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
         PrepareEditing();
         return TRUE;
     }
+    if (msg == kMakeEditingWindowsMessage) {
+        MakeEditingWindows();
+        return TRUE;
+    }
     if (msg == WM_DISPLAYCHANGE || msg == kDisplayChangedMessage) {
         OnDisplayChange();
         // The toolkit sees WM_DISPLAYCHANGE too.
@@ -332,7 +339,7 @@ void CPinDlg::MoveBy(POINT step)
     ::GetWindowRect(m_hWnd, &wr);
     ::SetWindowPos(m_hWnd, nullptr, wr.left + step.x, wr.top + step.y, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (bars_) bars_->Follow(PictureOnScreen());
+    FollowPicture();
 }
 
 void CPinDlg::DragTo(POINT pointer)
@@ -343,7 +350,7 @@ void CPinDlg::DragTo(POINT pointer)
     ::GetWindowRect(m_hWnd, &wr);
     if (wr.left == x && wr.top == y) return;
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (bars_) bars_->Follow(PictureOnScreen());
+    FollowPicture();
 }
 
 // ---- zoom ------------------------------------------------------------------------------------
@@ -366,7 +373,7 @@ LRESULT CPinDlg::ZoomStep(bool zoomIn)
     ::GetWindowRect(m_hWnd, &wr);
     ::MoveWindow(m_hWnd, wr.left, wr.top, step.window.cx, step.window.cy, TRUE);
     ShowLabel(pin_zoom::LabelText(step.window, step.percent));
-    if (bars_) bars_->Follow(PictureOnScreen());
+    FollowPicture();
     // At once, rather than at the next turn of the loop: the new size and picture reach the
     // screen together.
     RedrawNow();
@@ -412,6 +419,7 @@ void CPinDlg::OpacityStep(bool up)
         const BYTE alpha = pin_opacity::Alpha(opacityPercent_);
         if (view_) view_->SetOpacity(alpha);
         if (shadow_) shadow_->SetOpacity(alpha);
+        if (editing_) ShowDrawingWindow();
     }
     ShowLabel(pin_opacity::LabelText(opacityPercent_));
     RedrawNow();
@@ -604,6 +612,7 @@ void CPinDlg::OnCommand(int id)
 void CPinDlg::Quit()
 {
     if (bars_) bars_->Hide();
+    if (drawingWindow_) drawingWindow_->Hide();
     quitRequested_ = true;
     PostQuitMessage(0);
 }
@@ -626,6 +635,7 @@ void CPinDlg::OnDisplayChange()
     monitors_ = std::move(now);
     if (to.left == wr.left && to.top == wr.top) return;
     ::SetWindowPos(m_hWnd, nullptr, to.left, to.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FollowPicture();
 }
 
 // ---- looks -----------------------------------------------------------------------------------

@@ -37,6 +37,7 @@
 
 class CPinBars;
 class CPinView;
+class PinDrawingWindow;
 class SPinCanvas;
 class SRepeatingShadow;
 class EventPushActionHistory;
@@ -58,6 +59,8 @@ public:
     static constexpr UINT kDisplayChangedMessage = WM_APP + 0x17;
     // Posted as editing begins: the drawing takes its drawings up once the bars show.
     static constexpr UINT kPrepareEditingMessage = WM_APP + 0x18;
+    // Posted once the window shows: the bars' and the drawing's windows are made ahead.
+    static constexpr UINT kMakeEditingWindowsMessage = WM_APP + 0x19;
 
     // Menu commands.
     enum { kCmdCopy = 1, kCmdSave = 2, kCmdAbout = 3, kCmdRetry = 4, kCmdExit = 5, kCmdEdit = 6, kCmdPaste = 7 };
@@ -145,6 +148,7 @@ public:
     bool Editing() const { return editing_; }
     SPinCanvas* Canvas() const { return canvas_; }
     CPinBars* Bars() const { return bars_.get(); }
+    PinDrawingWindow* DrawingWindow() const { return drawingWindow_.get(); }
     void Undo();
     void UndoAll();
     void Redo();
@@ -191,6 +195,13 @@ private:
     void RepaintCanvasArea(const RECT& area);
     // Where the picture shows on the screen (desktop pixels).
     RECT PictureOnScreen() const;
+    // The bars and the drawing window follow the picture's place and size.
+    void FollowPicture();
+    // While editing at full opacity the drawing shows in a window of its own over the
+    // picture (PinDrawingWindow); faded, the pin shows it itself.
+    void ShowDrawingWindow();
+    // The bars' and the drawing's windows, hidden (once).
+    void MakeEditingWindows();
     // The picture composed again from the drawings (copy and save while editing hand it on).
     void ComposePicture();
     void RunBarCommand(const wchar_t* name);
@@ -233,6 +244,7 @@ private:
     std::unique_ptr<DrawingHandOver> drawings_;
     SPinCanvas* canvas_ = nullptr;
     std::unique_ptr<CPinBars> bars_;
+    std::unique_ptr<PinDrawingWindow> drawingWindow_;
     bool editing_ = false;
     bool editPress_ = false;  // a press inside the picture went to the drawing
 };

@@ -5,6 +5,7 @@
 #include "editor_events.h"
 #include "pin_bars.h"
 #include "pin_canvas.h"
+#include "pin_drawing_window.h"
 #include "pin_picture_map.h"
 #include "pin_placement.h"
 #include "pin_view.h"
@@ -54,15 +55,15 @@ void CPinDlg::BeginEditing()
     canvas_->BeginEditing(picture_.Pixels());
     if (!canvas_->Editing()) return;
     editing_ = true;
-    // The same pixels as before: nothing to repaint.
+    // The same pixels as before: nothing of the pin to repaint.
     view_->SetPicture(canvas_->Shown());
-    if (!bars_) bars_ = std::make_unique<CPinBars>(this, [this](const wchar_t* name) { RunBarCommand(name); });
+    MakeEditingWindows();
+    ShowDrawingWindow();
     RECT wr{};
     ::GetWindowRect(m_hWnd, &wr);
     const RECT monitor = pin_placement::MonitorHolding(monitors_, POINT{(wr.left + wr.right) / 2, (wr.top + wr.bottom) / 2});
     canvas_->SetMonitor(monitor);
-    bars_->Show(m_hWnd, *canvas_, AsSelector(canvas_->Surface().Selector()), PictureOnScreen(), monitor,
-                PinBarButtons());
+    bars_->Show(PictureOnScreen(), monitor);
     RefreshUndoButtons();
     // The drawings are taken up once the bars are on the screen; a press or key that comes
     // first finds them ready all the same (PrepareEditing).
@@ -89,7 +90,46 @@ void CPinDlg::EndEditing()
     canvas_->EndEditing();
     view_->SetPicture(picture_.Pixels());
     view_->Invalidate();
+    // The pin shows the drawings itself before their window goes.
     RedrawNow();
+    if (drawingWindow_) drawingWindow_->Hide();
+}
+
+void CPinDlg::MakeEditingWindows()
+{
+    if (!canvas_) return;
+    if (!bars_) {
+        bars_ = std::make_unique<CPinBars>(this, [this](const wchar_t* name) { RunBarCommand(name); });
+        bars_->Make(m_hWnd, *canvas_, AsSelector(canvas_->Surface().Selector()), PinBarButtons());
+    }
+    if (!drawingWindow_) {
+        drawingWindow_ = std::make_unique<PinDrawingWindow>(m_hWnd);
+        drawingWindow_->Make();
+    }
+}
+
+void CPinDlg::ShowDrawingWindow()
+{
+    if (opacityPercent_ < 100) {
+        if (drawingWindow_ && drawingWindow_->Shown()) {
+            drawingWindow_->Hide();
+            view_->Invalidate();
+        }
+        return;
+    }
+    if (!drawingWindow_) return;
+    if (!drawingWindow_->Shown()) {
+        const RECT& region = canvas_->Region();
+        drawingWindow_->Show(PictureOnScreen(), canvas_->Shown(), canvas_->ShownTarget(),
+                             POINT{region.left, region.top});
+    }
+}
+
+void CPinDlg::FollowPicture()
+{
+    const RECT picture = PictureOnScreen();
+    if (bars_) bars_->Follow(picture);
+    if (drawingWindow_) drawingWindow_->Follow(picture);
 }
 
 void CPinDlg::ComposePicture()
@@ -267,5 +307,11 @@ void CPinDlg::RepaintCanvasArea(const RECT& area)
     const POINT from = pin_map::ToClient(map, POINT{area.left - region.left, area.top - region.top});
     const POINT to = pin_map::ToClient(map, POINT{area.right - region.left, area.bottom - region.top});
     // A pixel more each way: a zoomed-out pixel may show on the column before its first.
-    view_->InvalidateRect(CRect(from.x - 1, from.y - 1, to.x + 1, to.y + 1));
+    CRect client(from.x - 1, from.y - 1, to.x + 1, to.y + 1);
+    if (drawingWindow_ && drawingWindow_->Shown()) {
+        client.OffsetRect(-map.shown.left, -map.shown.top);
+        drawingWindow_->Invalidate(client);
+        return;
+    }
+    view_->InvalidateRect(client);
 }
