@@ -21,8 +21,12 @@ and a CF_BITMAP exactly, centred on the pointer and kept on its monitor, in new 
 the pin; text pins nothing), copy (Ctrl+C with its tip, Ctrl+S through the save dialog, a
 double click), retry
 (a new capture without the pin in its picture; a retry that cannot start the program keeps
-the pin) or display (the second monitor switched off under a pin on it and one across the
-seam, and off and on again; the bench's layout is put back however the group ends).
+the pin), display (the second monitor switched off under a pin on it and one across the
+seam, and off and on again; the bench's layout is put back however the group ends), edit (a
+capture's rectangle, step markers and text pinned: Space, the rectangle picked up and moved,
+the markers' next number following them, the copy composed from the picture and the drawings;
+an arrow drawn on the pin at 150 % lands where it was drawn in picture pixels; undo on the pin
+takes the last drawing) or demo (pictures for a person, on the desktop bench).
 """
 import os
 import shutil
@@ -34,7 +38,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, WinePrograms, check,  # noqa: E402
                          decode_bmp, decode_png, ended_with, output_setting, pattern, rows_of, run_groups,
                          wait_until, wine_monitors, xrandr)
-from editor_driver import (PALETTE, PIN_BARS, WHITE, Screen, asking, bar_on_screen, frame_rect, pick,  # noqa: E402
+from editor_driver import (PALETTE, PIN_BARS, WHITE, Screen, asking, bar_on_screen, click_button, frame_rect, pick,  # noqa: E402
                            pick_text_tool, save_through_dialog, text_extent, wait_operate_bar, widget)
 
 # The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
@@ -921,7 +925,8 @@ def group_demo(bench):
     """For a person to look at (scripts/run.sh, on the desktop bench): a capture of a text
     editor's page drawn on, pinned with Space, dragged aside over the other programs, zoomed one
     step and copied, with its label and tip; 6-pinned.png is the composited screen, the pin's
-    frame and shadow over what lies below."""
+    frame and shadow over what lies below. Then the pin edited (Space): a pen stroke and a
+    step marker on it, the bars below it; 8-pin-editing.png."""
     out = os.environ.get("SCREENSHOT_DEMO_OUT", bench.work)
     os.makedirs(out, exist_ok=True)
     view = (0, 0, 1280, 880)
@@ -957,6 +962,21 @@ def group_demo(bench):
         if check(shown, "demo: no label and tip"):
             subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (view[2], view[3], view[0], view[1]),
                             os.path.join(out, "6-pinned.png")], env=bench.env, timeout=60)
+        pin.key("space")
+        bar = pin_bars(bench, pin)
+        if check(bar, "demo: no bars beside the pin"):
+            pl, pt, pr, pb = pin.picture_rect()
+            with asking(PIN_BARS):
+                pick(bench, bar, "pen", colour=5)
+                bench.stroke((pl + 300, pt + 150), (pl + 360, pt + 200), (pl + 440, pt + 170), (pl + 520, pt + 215))
+                check(wait_until(lambda: bench.pixel(pl + 440, pt + 170) == PALETTE[4], 5), "demo: no pen stroke")
+                pick(bench, bar, "marker", colour=1)
+                bench.drag((pl + 250, pt + 90), (pl + 300, pt + 145), steps=4)
+                check(wait_until(lambda: bench.pixel(pl + 250, pt + 90) != WHITE, 5), "demo: no marker")
+            subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (view[2], view[3], view[0], view[1]),
+                            os.path.join(out, "8-pin-editing.png")], env=bench.env, timeout=60)
+            pin.key("Escape")
+            check(bars_gone(bench), "demo: Esc left the bars")
         pin.key("Escape")
         pin.wait_exit("demo")
     finally:
@@ -1013,6 +1033,9 @@ def group_edit(bench):
     # A rectangle drawn on the capture, picture pixels 50,50 to 170,160, in the big dot, and a
     # text box typed at the bottom left.
     rect = (50, 50, 170, 160)
+    # Two step markers (1 and 2) placed by clicks, and the boxes their discs lie in.
+    markers = [(300, 60), (350, 60)]
+    marker_boxes = [(x - 22, y - 22, x + 23, y + 23) for x, y in markers]
     typed = {}
     try:
         def draw(bar):
@@ -1021,6 +1044,11 @@ def group_edit(bench):
                          (region[0] + rect[2], region[1] + rect[3]))
             check(wait_until(lambda: bench.pixel(region[0] + 110, region[1] + rect[1]) == PALETTE[1]),
                   "the rectangle is not drawn")
+            pick(bench, bar, "marker", colour=1)
+            for x, y in markers:
+                bench.xdo("mousemove", region[0] + x, region[1] + y, "click", 1)
+                check(wait_until(lambda: bench.pixel(region[0] + x, region[1] + y) != ground[y][x], 5),
+                      f"no marker at {(x, y)}")
             pick_text_tool(bench, bar, colour=3)
             bench.xdo("mousemove", region[0] + 30, region[1] + 210, "click", 1)
             box = frame_rect(bench, region=region, ground=lambda x, y: ground[y - region[1]][x - region[0]])
@@ -1066,14 +1094,22 @@ def group_edit(bench):
         copy = copied_picture(bench, pin, (w, h), "Ctrl+C after the move")
         if copy:
             text = typed.get("box", (0, 0, 0, 0))
+            boxes = [text] + marker_boxes
             bad = differing(copy, ground, lambda x, y: on_outline(moved, x, y) or
-                            (text[0] <= x < text[2] and text[1] <= y < text[3]))
+                            any(l <= x < r and t <= y < b for l, t, r, b in boxes))
             check(not bad, f"the copy differs from the picture off the moved rectangle at {len(bad)} pixels, "
                            f"the first {bad[:3]}: the old place is not the picture's own")
             edges = [(moved[0] + 60, moved[1]), (moved[0], moved[1] + 50), (moved[2], moved[1] + 50),
                      (moved[0] + 60, moved[3])]
             check(all(copy[y][x] == PALETTE[1] for x, y in edges),
                   f"the copy lacks the moved rectangle: {[copy[y][x] for x, y in edges]}")
+            # The markers keep their numbers: their discs read as the capture drew them.
+            if pinned:
+                check(all(copy[y][x] == pinned[y][x] for l, t, r, b in marker_boxes
+                          for y in range(t, b) for x in range(l, r)) and
+                      any(pinned[y][x] != ground[y][x] for l, t, r, b in marker_boxes
+                          for y in range(t, b) for x in range(l, r)),
+                      "the markers handed over do not read as the capture drew them")
             # The capture's text stays as it was drawn.
             if pinned and typed:
                 bl, bt, br, bb = typed["box"]
@@ -1093,7 +1129,11 @@ def group_edit(bench):
         bar = wait_until(lambda: (lambda r: r if r else None)(pin_bars(bench, pin, 2)), 10)
         if not check(bar, "编辑(Edit): no bars beside the zoomed pin"):
             return
+        # The markers came as records: the marker tool's next number follows them.
         with asking(PIN_BARS):
+            click_button(bench, bar, "marker")
+            shown = wait_until(lambda: (lambda n: n if n and n.shown else None)(widget(bench, "text_marker_number")), 5)
+            check(shown and shown.text == "3", f"the pin's next marker number is {shown and shown.text!r}, not '3'")
             pick(bench, bar, "arrow", colour=1)
         zl, zt, zr, zb = pin.picture_rect()
         tail, head = (zl + 60, zt + 330), (zl + 300, zt + 250)
