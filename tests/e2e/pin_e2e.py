@@ -963,16 +963,18 @@ def group_demo(bench):
             subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (view[2], view[3], view[0], view[1]),
                             os.path.join(out, "6-pinned.png")], env=bench.env, timeout=60)
         pin.key("space")
-        bar = pin_bars(bench, pin)
+        with asking(PIN_BARS):
+            shown = wait_until(lambda: (lambda w: w if w and w.shown else None)(widget(bench, "operate_bar")), 10)
+        bar = shown.rect if shown else None
         if check(bar, "demo: no bars beside the pin"):
             pl, pt, pr, pb = pin.picture_rect()
             with asking(PIN_BARS):
-                pick(bench, bar, "pen", colour=5)
+                pick(bench, bar, "doodle", colour=5)
                 bench.stroke((pl + 300, pt + 150), (pl + 360, pt + 200), (pl + 440, pt + 170), (pl + 520, pt + 215))
                 check(wait_until(lambda: bench.pixel(pl + 440, pt + 170) == PALETTE[4], 5), "demo: no pen stroke")
                 pick(bench, bar, "marker", colour=1)
                 bench.drag((pl + 250, pt + 90), (pl + 300, pt + 145), steps=4)
-                check(wait_until(lambda: bench.pixel(pl + 250, pt + 90) != WHITE, 5), "demo: no marker")
+                check(wait_until(lambda: bench.pixel(pl + 238, pt + 90) == PALETTE[0], 5), "demo: no marker")
             subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (view[2], view[3], view[0], view[1]),
                             os.path.join(out, "8-pin-editing.png")], env=bench.env, timeout=60)
             pin.key("Escape")
