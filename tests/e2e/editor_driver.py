@@ -261,9 +261,10 @@ def button_rect(bench, name):
     return w.rect
 
 
-def click_button(bench, bar, name):
+def click_button(bench, bar, name, clicks=1):
+    """Clicks the button btn_<name>; two clicks come as quickly as a person's double click."""
     x, y = centre(button_rect(bench, name))
-    bench.xdo("mousemove", x, y, "click", 1)
+    bench.xdo("mousemove", x, y, "click", "--repeat", clicks, "--delay", 60, 1)
     # Off the bars again, so that no hover state is left on what the test reads.
     bench.xdo("mousemove", bar[0] - 40 if bar[0] > 40 else bar[2] + 40, y)
 

@@ -1046,6 +1046,9 @@ def group_edit(bench):
                          (region[0] + rect[2], region[1] + rect[3]))
             check(wait_until(lambda: bench.pixel(region[0] + 110, region[1] + rect[1]) == PALETTE[1]),
                   "the rectangle is not drawn")
+            # Two quick clicks on a tool button are two clicks: the marker tool is chosen and let
+            # go again, so the next click chooses it.
+            click_button(bench, bar, "marker", clicks=2)
             pick(bench, bar, "marker", colour=1)
             for x, y in markers:
                 bench.xdo("mousemove", region[0] + x, region[1] + y, "click", 1)
@@ -1131,13 +1134,33 @@ def group_edit(bench):
         bar = wait_until(lambda: (lambda r: r if r else None)(pin_bars(bench, pin, 2)), 10)
         if not check(bar, "编辑(Edit): no bars beside the zoomed pin"):
             return
-        # The markers came as records: the marker tool's next number follows them.
+        zl, zt, zr, zb = pin.picture_rect()
+
+        def zoomed(p):
+            return (zl + p[0] * (zr - zl) // w, zt + p[1] * (zb - zt) // h)
+
+        def red_near(p):
+            x, y = zoomed(p)
+            area = (x - 4, y - 4, x + 5, y + 5)
+            return PALETTE[1] in Screen(bench, area).colours(area)
+        # Two quick clicks on a tool button are two clicks, as on the capture's bars: the marker
+        # tool is chosen and let go again. The next click chooses it (the markers came as records:
+        # its next number follows them), a click on the pin places marker 3, and the pin still
+        # shows its drawing as it is: the moved rectangle where it went, then the arrow.
         with asking(PIN_BARS):
+            click_button(bench, bar, "marker", clicks=2)
             click_button(bench, bar, "marker")
             shown = wait_until(lambda: (lambda n: n if n and n.shown else None)(widget(bench, "text_marker_number")), 5)
             check(shown and shown.text == "3", f"the pin's next marker number is {shown and shown.text!r}, not '3'")
+        third = (340, 220)
+        before = bench.pixel(*zoomed(third))
+        bench.xdo("mousemove", *zoomed(third), "click", 1)
+        check(wait_until(lambda: bench.pixel(*zoomed(third)) != before, 5),
+              "after two quick clicks on the bars a click on the pin places no marker")
+        check(wait_until(lambda: red_near((moved[0] + 60, moved[1])) and not red_near((rect[0] + 60, rect[1])), 5),
+              "after two quick clicks on the bars the rectangle shows at its old place")
+        with asking(PIN_BARS):
             pick(bench, bar, "arrow", colour=1)
-        zl, zt, zr, zb = pin.picture_rect()
         tail, head = (zl + 60, zt + 330), (zl + 300, zt + 250)
         bench.drag(tail, head, steps=6)
 

@@ -3,6 +3,8 @@
 #include "bar_placement.h"
 #include "pin_canvas.h"
 #include "selector.h"
+
+#include <windowsx.h>
 #if SCREENSHOT_WIDGET_GEOMETRY
 #include "widget_geometry_reply.h"
 #endif
@@ -91,6 +93,13 @@ BOOL CPinBars::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, L
         HWND pin = ::GetWindow(hwnd, GW_OWNER);
         if (pin && ::GetActiveWindow() != pin) ::SetActiveWindow(pin);
         result = MA_NOACTIVATE;
+        return TRUE;
+    }
+    // The bars' window has double clicks (its class is the toolkit's): the second press of two
+    // quick clicks comes as WM_LBUTTONDBLCLK, which a button takes for nothing. It is a second
+    // click, as on the capture's bars.
+    if (msg == WM_LBUTTONDBLCLK && bars_.TakeDoubleClick(POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)})) {
+        result = 0;
         return TRUE;
     }
     return FALSE;
