@@ -10,7 +10,9 @@
 //   - typing one character into a text box, key to the box repainted, with 200 shapes and
 //     20 text boxes on the monitor, and the result of all that, copied;
 //   - a shape picked up with no tool chosen and dragged, 500 others drawn: one move to the
-//     repainted frame; and the pointer over its handles and body: one move to the cursor set.
+//     repainted frame; and the pointer over its handles and body: one move to the cursor set;
+//   - that capture pinned and the pin edited: the same drag of the same shape, handed over, and
+//     a pen stroke over it, each held to 1.2 times the capture's own in this run.
 #include "bench_table.h"
 
 #include "application2.h"
@@ -18,6 +20,12 @@
 #include "capture_session.h"
 #include "source/control/snapshot_ctrl.h"
 #include "source/dialog/snapshot_dlg.h"
+#include "source/pin/pin_bars.h"
+#include "source/pin/pin_canvas.h"
+#include "source/pin/pin_dlg.h"
+
+#include <algorithm>
+#include <memory>
 
 #include <souistd.h>
 
@@ -35,6 +43,12 @@ void Pump()
 }
 
 void Send(HWND hwnd, UINT msg, WPARAM flags, POINT p) { SendMessageW(hwnd, msg, flags, MAKELPARAM(p.x, p.y)); }
+
+double Median(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? 0 : samples[samples.size() / 2];
+}
 
 POINT CentreOf(SWindow* w)
 {
@@ -269,6 +283,54 @@ int main()
             PrintBenchRow(hover);
             std::printf("  (%d other annotations; %d of 90 cursors wrong)\n", others, wrong);
             if (wrong) exitCode = 1;
+
+            // Pinned (the region is the whole monitor: picture pixels are the monitor's, a
+            // client point of the pin 9 pixels further) and edited: each move ends when the
+            // pin's picture has been handed to the screen.
+            SendMessageW(hwnd, WM_KEYDOWN, VK_SPACE, 1);
+            std::unique_ptr<CPinDlg> pin = ShowPin(dialog.TakePinRequest());
+            HWND pinHwnd = pin ? pin->GetHwnd() : nullptr;
+            if (pinHwnd) {
+                Pump();
+                SendMessageW(pinHwnd, WM_KEYDOWN, VK_SPACE, 1);
+                Pump();
+                const auto onPin = [](POINT p) { return POINT{p.x + 9, p.y + 9}; };
+                BenchRow pinShape{"on an edited pin: the same drag, one move to repaint", "ms",
+                                  1.2 * Median(moveShape.samples), {}};
+                Send(pinHwnd, WM_MOUSEMOVE, 0, onPin(grab));
+                Send(pinHwnd, WM_LBUTTONDOWN, MK_LBUTTON, onPin(grab));
+                Pump();
+                for (int i = 1; i <= 80; ++i) {
+                    const POINT p{grab.x + (i % 40) * 3, grab.y + (i % 40) * 2};
+                    pinShape.samples.push_back(TimeMs([&] {
+                        Send(pinHwnd, WM_MOUSEMOVE, MK_LBUTTON, onPin(p));
+                        Pump();
+                    }));
+                }
+                Send(pinHwnd, WM_LBUTTONUP, 0, onPin(grab));
+                Pump();
+                PrintBenchRow(pinShape);
+                if (!pin->Editing()) exitCode = 1;
+
+                BenchRow pinPen{"on an edited pin: pen stroke, one move + preview", "ms", 1.2 * Median(early.samples),
+                                {}};
+                pin->Bars()->Bars().ChooseTool(35);
+                Send(pinHwnd, WM_MOUSEMOVE, 0, onPin(pointAt(0)));
+                Send(pinHwnd, WM_LBUTTONDOWN, MK_LBUTTON, onPin(pointAt(0)));
+                for (int i = 1; i <= 50; ++i)
+                    pinPen.samples.push_back(TimeMs([&] {
+                        Send(pinHwnd, WM_MOUSEMOVE, MK_LBUTTON, onPin(pointAt(i)));
+                        Pump();
+                    }));
+                Send(pinHwnd, WM_LBUTTONUP, 0, onPin(pointAt(50)));
+                Pump();
+                PrintBenchRow(pinPen);
+                std::printf("  (targets: 1.2 x the capture's rows above, this run; %d drawings on the pin)\n",
+                            (int)pin->Canvas()->Surface().Collection().AnnotationCount());
+                pin->DestroyWindow();
+            } else {
+                exitCode = 1;
+            }
         }
         dialog.DestroyWindow();
     }

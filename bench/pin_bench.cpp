@@ -10,7 +10,10 @@
 //   - one Ctrl+wheel opacity step of a 1920x1080 pin at 100 %: the message until the faded
 //     picture was handed over (down to 20 % and up again, twice);
 //   - one move of the pin by a drag: a mouse move while the left button holds it, to the
-//     window moved.
+//     window moved;
+//   - with 200 shapes and 20 mosaic strokes drawn on a 1920x1080 capture: the pin ending with
+//     them handed over, and Space on that pin to editing (the drawings taken up, the bars
+//     built and shown beside it).
 // For comparison within the run: UpdateLayeredWindow alone on a plain layered window of the
 // pin's size, the first call after each resize (what every zoom step and the first picture
 // cost the system, whatever the program does) and, for the pin endings, the calls after the
@@ -25,6 +28,7 @@
 #include "bitmap_conversions.h"
 #include "capture_session.h"
 #include "source/control/snapshot_ctrl.h"
+#include "source/pin/pin_bars.h"
 #include "source/pin/pin_dlg.h"
 #include "source/dialog/snapshot_dlg.h"
 
@@ -163,6 +167,27 @@ std::vector<double> NewLayeredWindows(SIZE size, int count)
     return times;
 }
 
+// 200 shapes of the six drawing kinds and 20 mosaic strokes over the monitor, committed as
+// the tools commit them.
+void DrawMany(SSnapshotCtrl& canvas)
+{
+    for (int i = 0; i < 220; ++i) {
+        GraphicMetaData stroke;
+        const bool mosaic = i >= 200;
+        stroke.kind = mosaic ? kKindMosaic : 1 + i % 6;
+        const POINT a{40 + (i * 83) % 1700, 40 + (i * 47) % 900};
+        const POINT b{a.x + 60 + i % 90, a.y + 40 + i % 70};
+        stroke.first = a;
+        stroke.second = b;
+        stroke.points = {a, POINT{(a.x + b.x) / 2, a.y + 5}, b};
+        ToolAttributes tool;
+        tool.penSize = 3;
+        tool.colour = 0xFFE02020u;
+        tool.mosaicLevel = 10 + i % 20;
+        canvas.Actions().Commit(stroke, tool);
+    }
+}
+
 }  // namespace
 
 int main()
@@ -172,13 +197,23 @@ int main()
     int exitCode = 0;
     PrintBenchHeader();
 
+    // What the system alone costs the first picture of a window of the 1920x1080 pin's size:
+    // the pin ending with drawings handed over is held to it.
+    BenchRow bareNew{"  compare: UpdateLayeredWindow alone, 1937x1099 new", "ms", 0, {}};
+    bareNew.samples = FirstLayeredUpdatesAt(SIZE{1937, 1099}, 9);
+    std::sort(bareNew.samples.begin(), bareNew.samples.end());
+    const double bareNewMs = bareNew.samples[bareNew.samples.size() / 2];
+
     struct EndingCase {
         const char* measure;
         RECT region;
-    } endings[] = {{"pin ending: Space to the pin shown, 800x600 region", RECT{400, 200, 1200, 800}},
-                   {"pin ending: Space to the pin shown, 1920x1080 region", kMonitor}};
+        bool drawings;
+    } endings[] = {{"pin ending: Space to the pin shown, 800x600 region", RECT{400, 200, 1200, 800}, false},
+                   {"pin ending: Space to the pin shown, 1920x1080 region", kMonitor, false},
+                   {"pin ending, 200 shapes + 20 mosaics handed over", kMonitor, true}};
+    BenchRow editing{"Space on that pin to editing, the bars shown", "ms", 50.0, {}};
     for (const EndingCase& e : endings) {
-        BenchRow ending{e.measure, "ms", 50.0, {}};
+        BenchRow ending{e.measure, "ms", e.drawings ? bareNewMs + 20 : 50.0, {}};
         BenchRow dialogPart{"  of it: Space to the pin's picture built", "ms", 0, {}};
         BenchRow pinPart{"  of it: the pinned window (made ahead) shown", "ms", 0, {}};
         BenchRow afterPart{"  after it: the capture dialog gone", "ms", 0, {}};
@@ -193,6 +228,7 @@ int main()
                 break;
             }
             canvas->ApplyTypedSelection(e.region);
+            if (e.drawings) DrawMany(*canvas);
             UpdateWindow(hwnd);
             // As in the program: the bars, then the pinned window made ahead, once idle, and
             // the result's bitmap once the region has kept its size a moment.
@@ -216,6 +252,13 @@ int main()
             pinPart.samples.push_back(pinMs);
             afterPart.samples.push_back(TimeMs([&] { dialog.reset(); }));
             if (!pin || !pin->GetBackBuffer()) exitCode = 1;
+            if (pin && e.drawings) {
+                Pump();
+                editing.samples.push_back(TimeMs([&] { SendMessageW(pin->GetHwnd(), WM_KEYDOWN, VK_SPACE, 1); }));
+                // The bars' picture handed to the screen before the message returns.
+                if (!pin->Editing() || !pin->Bars() || !pin->Bars()->Shown() || pin->Bars()->GetPaintCount() < 1)
+                    exitCode = 1;
+            }
             pin.reset();
             Pump();
         }
@@ -223,6 +266,10 @@ int main()
         PrintComparisonRow(dialogPart);
         PrintComparisonRow(pinPart);
         PrintComparisonRow(afterPart);
+        if (e.drawings) {
+            PrintComparisonRow(bareNew);
+            PrintBenchRow(editing);
+        }
     }
     {
         // Each size twice: the window's first picture at that size ("new"), and the pictures

@@ -3,6 +3,7 @@
 #include "source/control/magnifier.h"
 #include "source/control/scroll_preview.h"
 #include "source/control/selector.h"
+#include "source/pin/pin_canvas.h"
 #include "source/pin/pin_view.h"
 #include "source/pin/repeating_shadow.h"
 #include "source/control/self_adaption.h"
@@ -12,7 +13,7 @@
 void SApplication2::RegisterWidgets()
 {
     // Registry order: SnapshotCtrl, text_edit, pasteView, repeatingShadow, magnifier,
-    // selector, then the self-adaption family. Classes not written yet are left out.
+    // selector, pinCanvas, then the self-adaption family.
     RegisterWindowClass<SSnapshotCtrl>();
     RegisterWindowClass<CEdit>();
     RegisterWindowClass<CPinView>();
@@ -20,5 +21,6 @@ void SApplication2::RegisterWidgets()
     RegisterWindowClass<SMagnifier>();
     RegisterWindowClass<SSelector>();
     RegisterWindowClass<SScrollPreview>();
+    RegisterWindowClass<SPinCanvas>();
     RegisterSelfAdaptionWidgets(*this);
 }

@@ -30,6 +30,10 @@ add_library(pin_window STATIC
   source/pin/pin_view.cpp
   source/pin/repeating_shadow.cpp
   source/pin/pin_dlg.cpp
+  source/pin/pin_dlg_editing.cpp
+  source/pin/pin_canvas.cpp
+  source/pin/pin_bars.cpp
+  source/pin/pin_drawing_window.cpp
   source/pin/pin_from_clipboard.cpp
   source/dialog/display_change_watch.cpp)
 target_include_directories(pin_window PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/pin_settings)
@@ -42,6 +46,9 @@ option(SCREENSHOT_LAYERED_BUFFER "pinned windows answer \"screenshot.layered_buf
 if(SCREENSHOT_LAYERED_BUFFER)
   target_sources(pin_window PRIVATE source/pin/layered_buffer_reply.cpp)
   target_compile_definitions(pin_window PRIVATE SCREENSHOT_LAYERED_BUFFER=1)
+endif()
+if(SCREENSHOT_WIDGET_GEOMETRY)
+  target_compile_definitions(pin_window PRIVATE SCREENSHOT_WIDGET_GEOMETRY=1)
 endif()
 target_link_libraries(pin_window PUBLIC pin_window_logic capture_editor capture_output screen_model soui_toolkit
                       shell32 advapi32)

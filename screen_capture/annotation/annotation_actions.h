@@ -60,6 +60,8 @@ public:
     void BeginRegion();
     // The canvas was reset: the action list is emptied; the history is left as it is.
     void ResetActions() { actions_.Clear(); }
+    // The action list of drawings handed over from another surface.
+    void AdoptActions(ActionList actions) { actions_ = std::move(actions); }
 
     // Adds a finished stroke with the tool's attributes. Only when the collection takes it is
     // its creation recorded, the redo stack emptied, an entry appended, the changed layer

@@ -120,6 +120,26 @@ void GraphicCollection::Clear()
     mosaicLayer_.Drop();
 }
 
+void GraphicCollection::Adopt(std::vector<AnnotationPtr> annotations, std::vector<MosaicPtr> mosaics)
+{
+    Clear();
+    annotations_ = std::move(annotations);
+    mosaics_ = std::move(mosaics);
+    nextId_ = static_cast<int>(annotations_.size());
+    RecomputeBoundsLater();
+    RecomputeMosaicBoundsLater();
+    // What a press picks up comes from the id map.
+    RedrawIdMap();
+}
+
+void GraphicCollection::DropLayers()
+{
+    idMap_.Drop();
+    shapesLayer_.Drop();
+    mosaicLayer_.Drop();
+    mosaicSource_.Reset();
+}
+
 GraphicCollection::AnnotationPtr GraphicCollection::RemoveLastAnnotation()
 {
     if (annotations_.empty()) return nullptr;
@@ -399,7 +419,7 @@ SOUI::SAutoRefPtr<SOUI::IBitmapS> GraphicCollection::RenderMosaics()
     if (Gdiplus::Graphics* g = surface.Graphics()) {
         const float scale = AnnotationScale();
         for (const MosaicPtr& m : mosaics_) {
-            const std::shared_ptr<PixelatedPicture> picture = mosaicSource_.For(frozen, m->level);
+            const std::shared_ptr<PixelatedPicture> picture = mosaicSource_.For(frozen, m->level, owner_->MosaicGrid());
             if (picture) PaintMosaicStroke(*g, m->points, picture->bitmap.get(), m->size, POINT{0, 0}, scale);
         }
     }
@@ -492,5 +512,5 @@ int GraphicCollection::ApplyRedo(const History::CommandPack& command) { return R
 std::shared_ptr<PixelatedPicture> GraphicCollection::MosaicPicture(int level)
 {
     SOUI::IBitmapS* frozen = owner_ ? owner_->FrozenPicture() : nullptr;
-    return frozen ? mosaicSource_.For(frozen, level) : nullptr;
+    return frozen ? mosaicSource_.For(frozen, level, owner_->MosaicGrid()) : nullptr;
 }

@@ -44,6 +44,9 @@ public:
     // The scale step of the monitor the canvas covers (1, 1.25 or 2): pen widths, the
     // highlighter and the mosaic brush are that much wider.
     virtual float AnnotationScale() const = 0;
+    // Where a mosaic block starts (canvas pixels): the monitor's origin, which a picture cut
+    // out of the monitor keeps, so that its mosaics are the monitor's.
+    virtual POINT MosaicGrid() const { return POINT{0, 0}; }
 };
 
 class GraphicCollection {
@@ -69,6 +72,9 @@ public:
     bool AddMosaic(PointList points, int size, int level);
     // Empties both lists, drops the layers, resets the bounds and the next id.
     void Clear();
+    // Takes these lists in place of its own (drawings handed over from another collection,
+    // their ids their positions); the layers are drawn again when next asked.
+    void Adopt(std::vector<AnnotationPtr> annotations, std::vector<MosaicPtr> mosaics);
 
     // The id of the topmost visible annotation under a canvas point, or -1.
     int HitTest(POINT p);
@@ -89,6 +95,9 @@ public:
     SOUI::SAutoRefPtr<SOUI::IBitmapS> RenderMosaics();
     // The layers forget what they show: the next redraws draw them whole.
     void InvalidateLayers();
+    // The layers, the id map and the pixelated copies go (their memory with them) until they
+    // are drawn again; a hit test finds nothing meanwhile.
+    void DropLayers();
     // The owner's frozen picture changed: the pixelated copies of the old one go.
     void FrozenPictureChanged() { mosaicSource_.Reset(); }
     // The owner's frozen picture pixelated at a level (null without a picture). The canvas

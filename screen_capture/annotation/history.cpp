@@ -96,6 +96,19 @@ RedoStack::Entry RedoStack::Pop()
     return top;
 }
 
+void History::Rewrite(const std::function<bool(CommandPack&)>& edit)
+{
+    commands_.erase(std::remove_if(commands_.begin(), commands_.end(), [&](CommandPack& c) { return !edit(c); }),
+                    commands_.end());
+}
+
+void RedoStack::Rewrite(const std::function<bool(History::CommandPack&)>& edit)
+{
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [&](Entry& e) { return !edit(e.command); }),
+        entries_.end());
+}
+
 void RedoStack::RemoveTextCommands(int textBoxId)
 {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 struct GraphicMetaData;
 
@@ -85,6 +86,8 @@ public:
     void RemoveTextCommands(int textBoxId);
     size_t Count() const { return commands_.size(); }
     const std::deque<CommandPack>& Commands() const { return commands_; }
+    // Each command given to `edit`, which may change it; those it answers false for go.
+    void Rewrite(const std::function<bool(CommandPack&)>& edit);
 
 private:
     std::deque<CommandPack> commands_;
@@ -112,6 +115,9 @@ public:
     // Drops every text command of this text box.
     void RemoveTextCommands(int textBoxId);
     int32_t BatchCounter() const { return batchCounter_; }
+    // Each command given to `edit`, which may change it; those it answers false for go (the
+    // batches stay as they were).
+    void Rewrite(const std::function<bool(History::CommandPack&)>& edit);
 
 private:
     std::deque<Entry> entries_;

@@ -5,12 +5,31 @@
 #include <algorithm>
 #include <vector>
 
-void PixelatePixels(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int width, int height, int level)
+namespace {
+
+// Where the blocks along one axis of `length` pixels begin, and the end: a block starts at
+// every multiple of b from `origin` on; the first and the last may be cut by the picture.
+std::vector<int> BlockEdges(int length, int b, int origin)
+{
+    std::vector<int> edges{0};
+    int next = origin % b;
+    if (next <= 0) next += b;
+    for (; next < length; next += b) edges.push_back(next);
+    edges.push_back(length);
+    return edges;
+}
+
+}  // namespace
+
+void PixelatePixels(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int width, int height, int level,
+                    POINT grid)
 {
     if (width <= 0 || height <= 0) return;
     const int b = std::max(level, 1);
-    const int columns = (width + b - 1) / b;
-    const int rows = (height + b - 1) / b;
+    const std::vector<int> xs = BlockEdges(width, b, grid.x);
+    const std::vector<int> ys = BlockEdges(height, b, grid.y);
+    const int columns = static_cast<int>(xs.size()) - 1;
+    const int rows = static_cast<int>(ys.size()) - 1;
 
     // The block averages first (a column-by-row table), then one pass that writes them.
     struct Sum {
@@ -20,14 +39,13 @@ void PixelatePixels(const uint8_t* src, int srcStride, uint8_t* dst, int dstStri
     std::vector<Sum> sums(columns);
     for (int k = 0; k < rows; ++k) {
         std::fill(sums.begin(), sums.end(), Sum{});
-        const int y0 = k * b;
-        const int y1 = std::min(y0 + b, height);
+        const int y0 = ys[k];
+        const int y1 = ys[k + 1];
         for (int y = y0; y < y1; ++y) {
             const uint8_t* row = src + static_cast<ptrdiff_t>(y) * srcStride;
             for (int i = 0; i < columns; ++i) {
-                const int x1 = std::min((i + 1) * b, width);
                 Sum& s = sums[i];
-                for (int x = i * b; x < x1; ++x) {
+                for (int x = xs[i]; x < xs[i + 1]; ++x) {
                     const uint8_t* p = row + x * 4;
                     s.blue += p[0];
                     s.green += p[1];
@@ -36,16 +54,18 @@ void PixelatePixels(const uint8_t* src, int srcStride, uint8_t* dst, int dstStri
             }
         }
         for (int i = 0; i < columns; ++i) {
-            const uint32_t count = static_cast<uint32_t>(std::min((i + 1) * b, width) - i * b) * (y1 - y0);
+            const uint32_t count = static_cast<uint32_t>(xs[i + 1] - xs[i]) * (y1 - y0);
             const Sum& s = sums[i];
             average[static_cast<size_t>(k) * columns + i] =
                 0xFF000000u | (s.red / count) << 16 | (s.green / count) << 8 | (s.blue / count);
         }
     }
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstStride);
-        const uint32_t* blocks = average.data() + static_cast<size_t>(y / b) * columns;
-        for (int i = 0; i < columns; ++i) std::fill(row + i * b, row + std::min((i + 1) * b, width), blocks[i]);
+    for (int k = 0; k < rows; ++k) {
+        const uint32_t* blocks = average.data() + static_cast<size_t>(k) * columns;
+        for (int y = ys[k]; y < ys[k + 1]; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<ptrdiff_t>(y) * dstStride);
+            for (int i = 0; i < columns; ++i) std::fill(row + xs[i], row + xs[i + 1], blocks[i]);
+        }
     }
 }
 
@@ -64,7 +84,7 @@ void Pixelate(Gdiplus::Bitmap* bitmap, int level)
     bitmap->UnlockBits(&data);
 }
 
-std::shared_ptr<PixelatedPicture> MakePixelatedPicture(SOUI::IBitmapS* picture, int level)
+std::shared_ptr<PixelatedPicture> MakePixelatedPicture(SOUI::IBitmapS* picture, int level, POINT grid)
 {
     if (!picture || picture->Width() <= 0 || picture->Height() <= 0) return nullptr;
     const auto* source = static_cast<const uint8_t*>(picture->GetPixelBits());
@@ -75,14 +95,14 @@ std::shared_ptr<PixelatedPicture> MakePixelatedPicture(SOUI::IBitmapS* picture, 
     // locking a bitmap's bits for writing makes a second copy of the whole monitor.
     auto out = std::make_shared<PixelatedPicture>();
     out->pixels.resize(static_cast<size_t>(w) * h * 4);
-    PixelatePixels(source, w * 4, out->pixels.data(), w * 4, w, h, level);
+    PixelatePixels(source, w * 4, out->pixels.data(), w * 4, w, h, level, grid);
     out->bitmap = std::make_shared<Gdiplus::Bitmap>(w, h, w * 4, PixelFormat32bppRGB, out->pixels.data());
     if (out->bitmap->GetLastStatus() != Gdiplus::Ok) return nullptr;
     out->level = level;
     return out;
 }
 
-std::shared_ptr<PixelatedPicture> MosaicSource::For(SOUI::IBitmapS* picture, int level)
+std::shared_ptr<PixelatedPicture> MosaicSource::For(SOUI::IBitmapS* picture, int level, POINT grid)
 {
     if (!picture) return nullptr;
     for (size_t i = 0; i < kept_.size(); ++i) {
@@ -92,7 +112,7 @@ std::shared_ptr<PixelatedPicture> MosaicSource::For(SOUI::IBitmapS* picture, int
             return kept_.front().picture;
         }
     }
-    std::shared_ptr<PixelatedPicture> made = MakePixelatedPicture(picture, level);
+    std::shared_ptr<PixelatedPicture> made = MakePixelatedPicture(picture, level, grid);
     if (!made) return nullptr;
     kept_.insert(kept_.begin(), Kept{made, picture});
     if (kept_.size() > capacity_) kept_.resize(capacity_);

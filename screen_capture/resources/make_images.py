@@ -45,6 +45,7 @@ GLYPHS = {
                'stroke-linejoin="round"/>'),
     "LAST": f'<path d="M4 9 V4 H9 M15 4 H20 V9 M20 15 V20 H15 M9 20 H4 V15 M12 9 V15 M9 12 H15" {S}/>',
     "REVOKE": f'<path d="M9 5 L5 9 L9 13 M5 9 H14 A5 5 0 0 1 14 19 H9" {S}/>',
+    "REDO": f'<path d="M15 5 L19 9 L15 13 M19 9 H10 A5 5 0 0 0 10 19 H15" {S}/>',
     "RECHOOSE": f'<path d="M5 12 A7 7 0 1 0 8 6.2 M4 4 V9 H9" {S}/>',
     "PIN": f'<path d="M9 4 H15 M10 4 V10 L7 14 H17 L14 10 V4 M12 14 V20" {S}/>',
     "SAVE": f'<path d="M5 4 H16 L20 8 V20 H5 Z M8 4 V9 H15 V4 M8 20 V14 H16 V20" {S}/>',
@@ -160,7 +161,7 @@ add_png("IDB_PNG_PASTE_DEFAULT_SHADOW", render("IDB_PNG_PASTE_DEFAULT_SHADOW", s
 add_png("IDB_PNG_PASTE_FULL", render("IDB_PNG_PASTE_FULL",
                                      '<rect width="13" height="13" fill="#000" fill-opacity="0.2"/>', 13, 13))
 
-assert len(png_names) == 106, len(png_names)
+assert len(png_names) == 109, len(png_names)
 
 # The toolkit's system images (borders, buttons, scroll bars, check marks, ...): small
 # frames and glyphs in the same palette.

@@ -71,7 +71,7 @@ TEST_F(SelectorInDialog, PickedUpWithNoToolTheBarsFollowAndTheResultHoldsItWitho
     // The arrow tool, colour 1 and the arrow's size.
     EXPECT_EQ(dialog_->Bars().CurrentToolButton(), kToolButtonFirst + kKindArrow);
     EXPECT_EQ(canvas_->Tools().colour, CanvasColourOf(1));
-    EXPECT_EQ(canvas_->PenSize(), 5);
+    EXPECT_EQ(canvas_->Tools().penSize, 5);
     EXPECT_EQ(canvas_->HistoryCount(), 3) << "following the arrow's colour and size records nothing";
     Repaint();
 

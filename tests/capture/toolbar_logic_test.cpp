@@ -157,6 +157,26 @@ TEST(AttrBar, AboveTheLabelGoesBelowTheOperateBarWhenTheTopIsNear)
     EXPECT_EQ(p, (POINT{label.right + 2, 37}));
 }
 
+// ---- the pinned window's bars ------------------------------------------------------------------
+
+TEST(PinBars, BelowThePictureElseAboveElseInsideAndAlwaysOnTheMonitor)
+{
+    const RECT monitor{1920, 0, 3200, 1024};  // a second monitor right of the first
+    const SIZE bars{400, 70};
+    struct Case {
+        const char* what;
+        RECT picture;
+        POINT expected;
+    } cases[] = {
+        {"below, right-aligned", {2000, 100, 2600, 500}, {2200, 510}},
+        {"no room below: above", {2000, 900, 2600, 1000}, {2200, 820}},
+        {"no room either way: inside over the bottom edge", {2000, 30, 2600, 1000}, {2200, 926}},
+        {"a narrow picture at the monitor's left edge: the bars stay on it", {1930, 100, 2030, 200}, {1920, 210}},
+        {"a picture past the monitor's right edge", {2900, 100, 3300, 200}, {2800, 210}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PinBarsPosition(c.picture, monitor, bars), c.expected) << c.what;
+}
+
 // ---- the size label ----------------------------------------------------------------------------
 
 TEST(SizeLabel, AboveTheRegionOrInsideAtTheTop)

@@ -4,6 +4,7 @@ on the screen, choosing a tool with its colour, dot size or font, the text tool'
 shell's save dialog, and the patterned picture the drawing groups capture. The bench, the
 program's run and the checks are e2e_harness's."""
 import collections
+import contextlib
 
 from e2e_harness import (MONITOR1, MONITOR2, Capture, asked_second_size, check, check_clean_exit, decode_bmp,
                          pattern, wait_until)
@@ -114,6 +115,20 @@ def copied(bench, c, what):
 # the driver clicks and reads them without a copy of the layout's sizes; what they must show
 # is each test's own expectation, read from the screen.
 DIALOG = "screenshotdlg"
+# The pinned window's bars while it is edited: the same bars in a window of their own.
+PIN_BARS = "ScreenshotPinBars"
+# The window the driver asks where the widgets are (asking() changes it for a while).
+_asked = [DIALOG]
+
+
+@contextlib.contextmanager
+def asking(title):
+    """The widgets (bars, buttons) are those of the window with this title meanwhile."""
+    _asked.append(title)
+    try:
+        yield
+    finally:
+        _asked.pop()
 
 
 class Widget:
@@ -149,10 +164,11 @@ def centre(rect):
     return ((l + r) // 2, (t + b) // 2)
 
 
-def widgets(bench, *names, window=DIALOG):
+def widgets(bench, *names, window=None):
     """The capture dialog's widgets (or those of the program's window of that title) by name
-    (None for a name it has none of); None as a whole when no such window is on the screen."""
-    r = bench.wine(bench.probe, "widgets", window, *names)
+    (None for a name it has none of); None as a whole when no such window is on the screen.
+    Within asking(), another window's unless a title is given."""
+    r = bench.wine(bench.probe, "widgets", window or _asked[-1], *names)
     if r.returncode == 2:
         return None
     if r.returncode != 0:
@@ -245,9 +261,10 @@ def button_rect(bench, name):
     return w.rect
 
 
-def click_button(bench, bar, name):
+def click_button(bench, bar, name, clicks=1):
+    """Clicks the button btn_<name>; two clicks come as quickly as a person's double click."""
     x, y = centre(button_rect(bench, name))
-    bench.xdo("mousemove", x, y, "click", 1)
+    bench.xdo("mousemove", x, y, "click", "--repeat", clicks, "--delay", 60, 1)
     # Off the bars again, so that no hover state is left on what the test reads.
     bench.xdo("mousemove", bar[0] - 40 if bar[0] > 40 else bar[2] + 40, y)
 

@@ -21,8 +21,12 @@ and a CF_BITMAP exactly, centred on the pointer and kept on its monitor, in new 
 the pin; text pins nothing), copy (Ctrl+C with its tip, Ctrl+S through the save dialog, a
 double click), retry
 (a new capture without the pin in its picture; a retry that cannot start the program keeps
-the pin) or display (the second monitor switched off under a pin on it and one across the
-seam, and off and on again; the bench's layout is put back however the group ends).
+the pin), display (the second monitor switched off under a pin on it and one across the
+seam, and off and on again; the bench's layout is put back however the group ends), edit (a
+capture's rectangle, step markers and text pinned: Space, the rectangle picked up and moved,
+the markers' next number following them, the copy composed from the picture and the drawings;
+an arrow drawn on the pin at 150 % lands where it was drawn in picture pixels; undo on the pin
+takes the last drawing) or demo (pictures for a person, on the desktop bench).
 """
 import os
 import shutil
@@ -34,7 +38,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, WinePrograms, check,  # noqa: E402
                          decode_bmp, decode_png, ended_with, output_setting, pattern, rows_of, run_groups,
                          wait_until, wine_monitors, xrandr)
-from editor_driver import PALETTE, WHITE, Screen, pick, save_through_dialog, text_extent, wait_operate_bar  # noqa: E402
+from editor_driver import (PALETTE, PIN_BARS, WHITE, Screen, asking, bar_on_screen, click_button, frame_rect, pick,  # noqa: E402
+                           pick_text_tool, save_through_dialog, text_extent, wait_operate_bar, widget)
 
 # The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
 LEFT, TOP, RIGHT, BOTTOM = 9, 9, 8, 10
@@ -920,7 +925,8 @@ def group_demo(bench):
     """For a person to look at (scripts/run.sh, on the desktop bench): a capture of a text
     editor's page drawn on, pinned with Space, dragged aside over the other programs, zoomed one
     step and copied, with its label and tip; 6-pinned.png is the composited screen, the pin's
-    frame and shadow over what lies below."""
+    frame and shadow over what lies below. Then the pin edited (Space): a pen stroke and a
+    step marker on it, the bars below it; 8-pin-editing.png."""
     out = os.environ.get("SCREENSHOT_DEMO_OUT", bench.work)
     os.makedirs(out, exist_ok=True)
     view = (0, 0, 1280, 880)
@@ -956,14 +962,242 @@ def group_demo(bench):
         if check(shown, "demo: no label and tip"):
             subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (view[2], view[3], view[0], view[1]),
                             os.path.join(out, "6-pinned.png")], env=bench.env, timeout=60)
+        pin.key("space")
+        with asking(PIN_BARS):
+            shown = wait_until(lambda: (lambda w: w if w and w.shown else None)(widget(bench, "operate_bar")), 10)
+        bar = shown.rect if shown else None
+        if check(bar, "demo: no bars beside the pin"):
+            pl, pt, pr, pb = pin.picture_rect()
+            with asking(PIN_BARS):
+                pick(bench, bar, "doodle", colour=5)
+                bench.stroke((pl + 300, pt + 150), (pl + 360, pt + 200), (pl + 440, pt + 170), (pl + 520, pt + 215))
+                check(wait_until(lambda: bench.pixel(pl + 440, pt + 170) == PALETTE[4], 5), "demo: no pen stroke")
+                pick(bench, bar, "marker", colour=1)
+                bench.drag((pl + 250, pt + 90), (pl + 300, pt + 145), steps=4)
+                check(wait_until(lambda: bench.pixel(pl + 238, pt + 90) == PALETTE[0], 5), "demo: no marker")
+            subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (view[2], view[3], view[0], view[1]),
+                            os.path.join(out, "8-pin-editing.png")], env=bench.env, timeout=60)
+            pin.key("Escape")
+            check(bars_gone(bench), "demo: Esc left the bars")
         pin.key("Escape")
         pin.wait_exit("demo")
     finally:
         programs.close()
 
 
+# ---- editing a pin ----------------------------------------------------------------------------
+def pin_bars(bench, pin, timeout=10):
+    """The pin's operate bar once its bars show, placed below its picture (right-aligned, 10
+    pixels down) and drawn there on the screen; None otherwise."""
+    l, t, r, b = pin.picture_rect()
+
+    def found():
+        with asking(PIN_BARS):
+            w = widget(bench, "operate_bar")
+        seen["bar"] = w
+        if not (w and w.shown) or w.rect[2] != r or w.rect[1] != b + 10:
+            return None
+        return w.rect if bar_on_screen(bench, w.rect) else None
+    seen = {}
+    rect = wait_until(found, timeout)
+    if not rect:
+        print(f"     the pin's bars: {seen.get('bar')} (wanted below {pin.picture_rect()}, right-aligned)", flush=True)
+    return rect
+
+
+def bars_gone(bench, timeout=10):
+    return wait_until(lambda: not bench.search("--onlyvisible", "--name", f"^{PIN_BARS}$"), timeout)
+
+
+def copied_picture(bench, pin, size, what):
+    """Ctrl+C on the pin: the picture on the clipboard, as rows of (r, g, b)."""
+    bench.mark_clipboard()
+    pin.key("ctrl+c")
+    data = wait_until(lambda: (lambda d: d if d and decode_bmp(d)[0].width == size[0] else None)(bench.clipboard()), 10)
+    if not check(data, f"{what}: nothing copied"):
+        return None
+    image = decode_bmp(data)[0]
+    return [[image.pixel(x, y) for x in range(size[0])] for y in range(size[1])]
+
+
+def differing(picture, expected, keep):
+    """The pixels where the picture is not what is expected, leaving out those keep(x, y) names."""
+    return [(x, y) for y in range(len(expected)) for x in range(len(expected[0]))
+            if not keep(x, y) and picture[y][x] != expected[y][x]]
+
+
+def group_edit(bench):
+    samples = PlainSamples(bench, [SAMPLE_A])
+    region = (250, 200, 650, 480)
+    w, h = region[2] - region[0], region[3] - region[1]
+    ground = samples.expected(region)
+    red = PALETTE[1 - 1]
+    # A rectangle drawn on the capture, picture pixels 50,50 to 170,160, in the big dot, and a
+    # text box typed at the bottom left.
+    rect = (50, 50, 170, 160)
+    # Two step markers (1 and 2) placed by clicks, and the boxes their discs lie in.
+    markers = [(300, 60), (350, 60)]
+    marker_boxes = [(x - 22, y - 22, x + 23, y + 23) for x, y in markers]
+    typed = {}
+    try:
+        def draw(bar):
+            pick(bench, bar, "rect", colour=2)
+            bench.stroke((region[0] + rect[0], region[1] + rect[1]), (region[0] + 100, region[1] + 100),
+                         (region[0] + rect[2], region[1] + rect[3]))
+            check(wait_until(lambda: bench.pixel(region[0] + 110, region[1] + rect[1]) == PALETTE[1]),
+                  "the rectangle is not drawn")
+            # Two quick clicks on a tool button are two clicks: the marker tool is chosen and let
+            # go again, so the next click chooses it.
+            click_button(bench, bar, "marker", clicks=2)
+            pick(bench, bar, "marker", colour=1)
+            for x, y in markers:
+                bench.xdo("mousemove", region[0] + x, region[1] + y, "click", 1)
+                check(wait_until(lambda: bench.pixel(region[0] + x, region[1] + y) != ground[y][x], 5),
+                      f"no marker at {(x, y)}")
+            pick_text_tool(bench, bar, colour=3)
+            bench.xdo("mousemove", region[0] + 30, region[1] + 210, "click", 1)
+            box = frame_rect(bench, region=region, ground=lambda x, y: ground[y - region[1]][x - region[0]])
+            if check(box, "no text box"):
+                bench.xdo("type", "Pin")
+                area = (region[0], region[1] + 180, region[0] + 130, region[1] + 270)
+                check(wait_until(lambda: (lambda s: s(box[0] + 40, box[1] + 20) is not None and
+                                          PALETTE[2] in s.colours((box[0] + 25, box[1], box[2] + 30, box[3])))(
+                    Screen(bench, area)), 5), "the text typed does not show")
+                typed["box"] = (0, 180, 130, 270)
+            # Esc ends the typing: Space then pins.
+            c.key("Escape")
+
+        c = Capture(bench, (1500, 900))
+        c, pin = pin_region(bench, None, region, draw, capture=c)
+        pinned = copied_picture(bench, pin, (w, h), "Ctrl+C on the pin as it came")
+        # Space: the bars below the pin. The rectangle's top edge is picked up with no tool
+        # chosen and dragged 100 right and 80 down.
+        pin.key("space")
+        bar = pin_bars(bench, pin)
+        if not check(bar, "Space: no bars beside the pin"):
+            return
+        pl, pt = pin.picture_rect()[:2]
+        on_edge = (pl + 110, pt + rect[1])
+        bench.drag(on_edge, (on_edge[0] + 100, on_edge[1] + 80), steps=5)
+        moved = (rect[0] + 100, rect[1] + 80, rect[2] + 100, rect[3] + 80)
+        # The selector draws the picked-up rectangle with its handles (its edge within a pixel
+        # or two of where the shapes layer will put it).
+        check(wait_until(lambda: PALETTE[1] in Screen(bench, (pl + 210, pt + moved[1] - 3, pl + 211, pt + moved[1] + 4))
+                         .colours((pl + 210, pt + moved[1] - 3, pl + 211, pt + moved[1] + 4)), 5),
+              "the picked-up rectangle does not show at its new place")
+        # Space leaves editing: the bars go, the pin stays where it was.
+        geometry = pin.geometry()
+        pin.key("space")
+        check(bars_gone(bench), "Space again: the bars stayed")
+        check(pin.geometry() == geometry, f"the drag moved the pin: {pin.geometry()}, was {geometry}")
+
+        # The copy: the rectangle at its new place, the picture's own pixels where it was.
+        def on_outline(r, x, y, reach=6):
+            near = r[0] - reach <= x <= r[2] + reach and r[1] - reach <= y <= r[3] + reach
+            inside = r[0] + reach < x < r[2] - reach and r[1] + reach < y < r[3] - reach
+            return near and not inside
+        copy = copied_picture(bench, pin, (w, h), "Ctrl+C after the move")
+        if copy:
+            text = typed.get("box", (0, 0, 0, 0))
+            boxes = [text] + marker_boxes
+            bad = differing(copy, ground, lambda x, y: on_outline(moved, x, y) or
+                            any(l <= x < r and t <= y < b for l, t, r, b in boxes))
+            check(not bad, f"the copy differs from the picture off the moved rectangle at {len(bad)} pixels, "
+                           f"the first {bad[:3]}: the old place is not the picture's own")
+            edges = [(moved[0] + 60, moved[1]), (moved[0], moved[1] + 50), (moved[2], moved[1] + 50),
+                     (moved[0] + 60, moved[3])]
+            check(all(copy[y][x] == PALETTE[1] for x, y in edges),
+                  f"the copy lacks the moved rectangle: {[copy[y][x] for x, y in edges]}")
+            # The markers keep their numbers: their discs read as the capture drew them.
+            if pinned:
+                check(all(copy[y][x] == pinned[y][x] for l, t, r, b in marker_boxes
+                          for y in range(t, b) for x in range(l, r)) and
+                      any(pinned[y][x] != ground[y][x] for l, t, r, b in marker_boxes
+                          for y in range(t, b) for x in range(l, r)),
+                      "the markers handed over do not read as the capture drew them")
+            # The capture's text stays as it was drawn.
+            if pinned and typed:
+                bl, bt, br, bb = typed["box"]
+                check(all(copy[y][x] == pinned[y][x] for y in range(bt, bb) for x in range(bl, br)) and
+                      any(pinned[y][x] != ground[y][x] for y in range(bt, bb) for x in range(bl, br)),
+                      "the text typed on the capture did not stay through the editing")
+
+        # Zoomed to 150 % (five wheel steps up), edited with the menu, an arrow is drawn: it
+        # lands on the picture pixels the pointer showed.
+        bench.xdo("mousemove", pl + 300, pt + 30)
+        for _ in range(5):
+            bench.xdo("click", 4)
+        size = ((w + 17) * 150 // 100, (h + 19) * 150 // 100)
+        check(wait_until(lambda: (lambda g: (g[2] - g[0], g[3] - g[1]) == size)(pin.geometry())),
+              f"not zoomed to 150 %: {pin.geometry()}")
+        pin.menu("edit")
+        bar = wait_until(lambda: (lambda r: r if r else None)(pin_bars(bench, pin, 2)), 10)
+        if not check(bar, "编辑(Edit): no bars beside the zoomed pin"):
+            return
+        zl, zt, zr, zb = pin.picture_rect()
+
+        def zoomed(p):
+            return (zl + p[0] * (zr - zl) // w, zt + p[1] * (zb - zt) // h)
+
+        def red_near(p):
+            x, y = zoomed(p)
+            area = (x - 4, y - 4, x + 5, y + 5)
+            return PALETTE[1] in Screen(bench, area).colours(area)
+        # Two quick clicks on a tool button are two clicks, as on the capture's bars: the marker
+        # tool is chosen and let go again. The next click chooses it (the markers came as records:
+        # its next number follows them), a click on the pin places marker 3, and the pin still
+        # shows its drawing as it is: the moved rectangle where it went, then the arrow.
+        with asking(PIN_BARS):
+            click_button(bench, bar, "marker", clicks=2)
+            click_button(bench, bar, "marker")
+            shown = wait_until(lambda: (lambda n: n if n and n.shown else None)(widget(bench, "text_marker_number")), 5)
+            check(shown and shown.text == "3", f"the pin's next marker number is {shown and shown.text!r}, not '3'")
+        third = (340, 220)
+        before = bench.pixel(*zoomed(third))
+        bench.xdo("mousemove", *zoomed(third), "click", 1)
+        check(wait_until(lambda: bench.pixel(*zoomed(third)) != before, 5),
+              "after two quick clicks on the bars a click on the pin places no marker")
+        check(wait_until(lambda: red_near((moved[0] + 60, moved[1])) and not red_near((rect[0] + 60, rect[1])), 5),
+              "after two quick clicks on the bars the rectangle shows at its old place")
+        with asking(PIN_BARS):
+            pick(bench, bar, "arrow", colour=1)
+        tail, head = (zl + 60, zt + 330), (zl + 300, zt + 250)
+        bench.drag(tail, head, steps=6)
+
+        def to_picture(p):
+            return ((p[0] - zl) * w // (zr - zl), (p[1] - zt) * h // (zb - zt))
+        ptail, phead = to_picture(tail), to_picture(head)
+        middle = ((ptail[0] + phead[0]) // 2, (ptail[1] + phead[1]) // 2)
+        shown = ((tail[0] + head[0]) // 2, (tail[1] + head[1]) // 2)
+        check(wait_until(lambda: bench.pixel(*shown) == red, 5), "the arrow does not show on the zoomed pin")
+        pin.key("Escape")
+        check(bars_gone(bench), "Esc: the bars stayed")
+        check(pin.visible(), "Esc while editing closed the pin")
+        copy = copied_picture(bench, pin, (w, h), "Ctrl+C after the arrow")
+        if copy:
+            check(copy[middle[1]][middle[0]] == red,
+                  f"the arrow's middle is not at picture pixel {middle}: {copy[middle[1]][middle[0]]}")
+            check(copy[ptail[1]][ptail[0] + 40] == ground[ptail[1]][ptail[0] + 40],
+                  "the arrow is drawn off its line (the pointer was not mapped to the picture)")
+
+        # Undo on the pin removes the last drawing: the arrow goes, the moved rectangle stays.
+        pin.key("space")
+        check(pin_bars(bench, pin), "Space: no bars the second time")
+        pin.key("ctrl+z")
+        pin.key("space")
+        check(bars_gone(bench), "the bars stayed after the undo")
+        copy = copied_picture(bench, pin, (w, h), "Ctrl+C after the undo")
+        if copy:
+            check(copy[middle[1]][middle[0]] == ground[middle[1]][middle[0]], "Ctrl+Z left the arrow")
+            check(copy[moved[1]][moved[0] + 60] == PALETTE[1], "Ctrl+Z took the rectangle's move too")
+        pin.key("Escape")
+        pin.wait_exit("Esc after editing")
+    finally:
+        samples.close()
+
+
 GROUPS = {"show": group_show, "move": group_move, "fade": group_fade, "paste": group_paste, "copy": group_copy,
-          "retry": group_retry, "display": group_display, "demo": group_demo}
+          "retry": group_retry, "display": group_display, "edit": group_edit, "demo": group_demo}
 
 
 def run(group, bench, args):

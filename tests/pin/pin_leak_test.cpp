@@ -1,6 +1,7 @@
 // A pinned capture over a shorter round of use than the leak soak's: zoom steps, copies with
-// their tip, drags and saves leave the process holding the GDI and USER objects it held before
-// (within 5), so that a leak of one object a step cannot come back unseen.
+// their tip, drags, saves and edits (a drawing made and undone) leave the process holding the
+// GDI and USER objects it held before (within 5), so that a leak of one object a step cannot
+// come back unseen.
 #include "program_application.h"
 #include "source/dialog/snapshot_dlg.h"
 #include "source/pin/pin_dlg.h"

@@ -4,6 +4,8 @@
 #include "source/control/snapshot_ctrl.h"
 #include "source/dialog/snapshot_dlg.h"
 #include "source/dialog/toolbar_tables.h"
+#include "source/pin/pin_bars.h"
+#include "source/pin/pin_canvas.h"
 #include "source/pin/pin_dlg.h"
 
 #include <souistd.h>
@@ -174,8 +176,35 @@ std::unique_ptr<CPinDlg> PinFromCapture(std::unique_ptr<CSnapshotDlg> dialog)
     return pin;
 }
 
-bool PinCanBeDrawnOn() { return false; }
-bool PinEdit(CPinDlg&, int) { return false; }
+// The kinds the pin's edits draw in turn (a round of them warms up what each first makes).
+constexpr int kEditKinds[] = {kKindRectangle, kKindEllipse, kKindLine, kKindArrow, kKindPen, kKindMosaic, kKindMarker};
+constexpr int kEditKindCount = sizeof kEditKinds / sizeof kEditKinds[0];
+
+bool PinCanBeDrawnOn() { return true; }
+
+bool PinEdit(CPinDlg& pin, int index)
+{
+    // Space to editing, a drawing of one of the shape tools, the mosaic or the step marker in
+    // turn, undone with Ctrl+Z, and Space out again: the pin holds what it held before.
+    HWND hwnd = pin.GetHwnd();
+    SPinCanvas* canvas = pin.Canvas();
+    if (!canvas) return false;
+    Key(hwnd, VK_SPACE);
+    if (!pin.Editing() || !pin.Bars()) return false;
+    const AnnotationActions& actions = canvas->Surface().Actions();
+    const size_t before = actions.UndoHistory().Count();
+    const int tool = kToolButtonFirst + kEditKinds[index % kEditKindCount];
+    CaptureToolbars& bars = pin.Bars()->Bars();
+    if (bars.CurrentToolButton() != tool) bars.ChooseTool(tool);
+    // Client points well inside the picture (its shadow border is narrower).
+    const POINT a{40 + (index * 37) % 120, 40 + (index * 23) % 90};
+    Drag(hwnd, a, POINT{a.x + 50, a.y + 40});
+    const bool drawn = actions.UndoHistory().Count() == before + 1;
+    Key(hwnd, 'Z', true);
+    const bool undone = actions.UndoHistory().Count() == before;
+    Key(hwnd, VK_SPACE);
+    return drawn && undone && !pin.Editing();
+}
 
 std::wstring RunPinCycles(CPinDlg& pin, const PinCycles& cycles, const std::wstring& saveFolder)
 {
@@ -236,7 +265,7 @@ std::wstring RunPinCycles(CPinDlg& pin, const PinCycles& cycles, const std::wstr
 
 std::wstring WarmUpPin(CPinDlg& pin, const std::wstring& saveFolder)
 {
-    std::wstring problems = RunPinCycles(pin, PinCycles{20, 1, 1, 0, 1}, saveFolder);
+    std::wstring problems = RunPinCycles(pin, PinCycles{20, 1, 1, 0, kEditKindCount}, saveFolder);
     long last = -1;
     for (int i = 0; i < 10 && problems.empty(); ++i) {
         problems = RunPinCycles(pin, PinCycles{0, 0, 0, 1, 0}, saveFolder);

@@ -495,7 +495,10 @@ void SHostWnd::OnMouseMessage(UINT msg, WPARAM wp, LPARAM lp)
     }
     if (!target || target->IsDisabled(TRUE)) return;
     if ((msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_LBUTTONDBLCLK) && target->IsFocusable()) {
-        if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+        // A window that is never active leaves the keyboard where it is: SetFocus would make
+        // it the active window all the same.
+        const bool activates = (::GetWindowLongW(m_hWnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) == 0;
+        if (activates && ::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
         OnSetWidgetFocus(target->GetSwnd());
     }
     target->SendSwndMessage(msg, wp, lp);

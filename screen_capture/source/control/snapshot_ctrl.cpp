@@ -1,6 +1,7 @@
 #include "snapshot_ctrl.h"
 
 #include "capture_session.h"
+#include "clipboard_output.h"
 #include "editor_events.h"
 #include "host_scale.h"
 #include "magnifier.h"
@@ -34,12 +35,12 @@ void SSnapshotCtrl::UseSession(CaptureSession& session)
 {
     session_ = &session;
     // Font sizes of new text boxes follow the monitor's scale step.
-    tools_.StartOver(ScaleOf(this).step);
+    surface_.Tools().StartOver(ScaleOf(this).step);
 }
 
 void SSnapshotCtrl::InitChildren()
 {
-    selector_.Attach(collection_, actions_);
+    surface_.AttachSelector();
     SWindow* m = FindChildByName(L"magnifier");
     magnifier_ = (m && m->IsClass(L"magnifier")) ? m : nullptr;
     if (SMagnifier* loupe = AsMagnifier(magnifier_)) {
@@ -58,10 +59,17 @@ void SSnapshotCtrl::SetCanvasSize(int width, int height)
 
 float SSnapshotCtrl::AnnotationScale() const { return ScaleOf(this).step; }
 
+POINT SSnapshotCtrl::ScreenOrigin() const
+{
+    POINT origin{0, 0};
+    ClientToScreen(GetHostHwnd(), &origin);
+    return origin;
+}
+
 void SSnapshotCtrl::SetFrozenImage(IBitmapS* image)
 {
     frozen_ = image;
-    layers_.FrozenPictureChanged();
+    surface_.FrozenPictureChanged();
 }
 
 void SSnapshotCtrl::SetSelection(const RECT& r)
@@ -92,18 +100,19 @@ int SSnapshotCtrl::HitTest(POINT p) const
     c.selection = sel_.current;
     c.handles = handles_;
     c.regionPending = regionPending_;
-    c.toolActive = tools_.active;
-    c.drawing = drawing_;
-    const ToolRow* tool = ToolOfKind(tools_.tool);
+    const ToolState& tools = surface_.Tools();
+    c.toolActive = tools.active;
+    c.drawing = surface_.Drawing();
+    const ToolRow* tool = ToolOfKind(tools.tool);
     c.toolDrag = tool ? tool->dragMode : kDragNone;
-    selector_.FillHover(c);
+    surface_.FillHover(c);
     return HitTestSelection(c, p);
 }
 
 void SSnapshotCtrl::UpdateCursor(POINT p)
 {
     const int code = (dragMode_ != kDragNone && movedWhilePressed_) ? dragMode_ : HitTest(p);
-    const wchar_t* name = DragCursorName(code, tools_.penSize);
+    const wchar_t* name = DragCursorName(code, surface_.Tools().penSize);
     SApplication* app = SApplication::getSingletonPtr();
     HCURSOR cursor = (name && app) ? app->LoadCursor(name) : nullptr;
     if (!cursor && app && !GetStyle().cursor.empty()) cursor = app->LoadCursor(GetStyle().cursor);
@@ -116,32 +125,9 @@ BOOL SSnapshotCtrl::OnSetCursor(const CPoint& pt)
     return TRUE;
 }
 
-void SSnapshotCtrl::SetTool(int kind)
-{
-    tools_.tool = kind;
-    tools_.active = kind > 0;
-    // The mosaic source is made for the level as the tool is chosen.
-    if (const ToolRow* tool = ToolOfKind(kind); tool && tool->pixelated)
-        layers_.PrepareMosaicSource(tools_.mosaicLevel);
-}
-
-void SSnapshotCtrl::StartDrawingOver()
-{
-    tools_.StartOver(ScaleOf(this).step);
-    drawing_ = false;
-    // Whatever the selector held goes with the collection.
-    selector_.Show(false);
-    selector_.Drop();
-    stroke_.Cancel();
-    collection_.Clear();
-    layers_.Drop();
-    actions_.ResetActions();
-    text_.DiscardAll();
-}
-
 void SSnapshotCtrl::ApplyTypedSelection(const RECT& selection)
 {
-    StartDrawingOver();
+    surface_.StartOver();
     // The region stays fixed and the dialog on this monitor: the watcher holds it, so moving
     // the pointer to another monitor cannot take the typed region away.
     if (session_) session_->Watcher().HoldMonitor();
@@ -150,7 +136,7 @@ void SSnapshotCtrl::ApplyTypedSelection(const RECT& selection)
     SetSelection(selection);
     // The region is fixed again at once (no release fixes it): what is drawn on it from now on
     // can be picked up as on a region fixed by the pointer.
-    selector_.Show(true);
+    surface_.ShowSelector(true);
     fullRedraw_ = true;
     FlushRedraw();
     ReserveResultSoon();
@@ -165,7 +151,7 @@ void SSnapshotCtrl::OnLButtonDown(UINT flags, CPoint p)
     // Before a region is fixed, the press picks the window under it, as a move there would
     // have: no move may have come since the pointer got there (the moves that come while the
     // window is being shown or activated can be lost), and a click takes what it is on.
-    if (regionPending_ && !tools_.active) {
+    if (regionPending_ && !surface_.Tools().active) {
         HoverAt(p);
         FlushSelectionChange();
     }
@@ -176,7 +162,7 @@ void SSnapshotCtrl::OnLButtonDown(UINT flags, CPoint p)
         return;
     }
     // After an undo-all the text boxes go with the next press.
-    text_.BeforePress();
+    surface_.BeforePress();
     SetCapture();
     pressPoint_ = p;
     mouseDown_ = true;
@@ -198,9 +184,9 @@ void SSnapshotCtrl::OnLButtonDown(UINT flags, CPoint p)
     // it starts a stroke of the chosen tool.
     if (!PtInRect(&sel_.current, p)) return;
     if (regionPending_)
-        drawing_ = true;
+        surface_.SetDrawing(true);
     else
-        StartStroke(p);
+        surface_.Press(p);
 }
 
 void SSnapshotCtrl::OnMouseMove(UINT flags, CPoint p)
@@ -209,7 +195,7 @@ void SSnapshotCtrl::OnMouseMove(UINT flags, CPoint p)
     if (dragMode_ != kDragNone) movedWhilePressed_ = true;
     UpdateCursor(p);
 
-    if (tools_.active || !regionPending_) {
+    if (surface_.Tools().active || !regionPending_) {
         if (!IsEmpty(sel_.current) && !regionPending_ && dragMode_ != kDragNone &&
             (dragMode_ < kDragShapeTool || dragMode_ > kDragMosaicTool)) {
             const RECT bounds{0, 0, width_, height_};
@@ -223,7 +209,7 @@ void SSnapshotCtrl::OnMouseMove(UINT flags, CPoint p)
             Raise<EventRectMoving>(*this, p);
             FlushRedraw();
         }
-        if (drawing_ && !regionPending_) ContinueStroke(p);
+        if (surface_.Drawing() && !regionPending_) surface_.Move(p, shiftHeld_);
         return;
     }
 
@@ -258,7 +244,7 @@ void SSnapshotCtrl::SelectWholeMonitor()
     regionPending_ = false;
     if (pick_.Fix()) fullRedraw_ = true;
     LayoutHandles();
-    actions_.BeginRegion();
+    surface_.Actions().BeginRegion();
     Raise<EventRectCaptured>(*this, POINT{width_, height_});
     FlushRedraw();
     ReserveResultSoon();
@@ -275,7 +261,7 @@ void SSnapshotCtrl::HoverAt(POINT p)
 void SSnapshotCtrl::PickUnderPointer()
 {
     POINT pointer{};
-    if (!session_ || !regionPending_ || tools_.active || mouseDown_ || !GetCursorPos(&pointer) ||
+    if (!session_ || !regionPending_ || surface_.Tools().active || mouseDown_ || !GetCursorPos(&pointer) ||
         !PtInRect(&screenRect_, pointer))
         return;
     pick_.Hover(session_->Windows().WindowRectAt(pointer), screenRect_);
@@ -298,8 +284,8 @@ void SSnapshotCtrl::OnLButtonUp(UINT flags, CPoint p)
     }
     if (!mouseDown_) return;
     const bool click = Same(p, pressPoint_) && dragMode_ != kDragMove;
-    const ToolRow* tool = ToolOfKind(tools_.tool);
-    if (click && !(tool && tool->clickDraws)) drawing_ = false;
+    const ToolRow* tool = ToolOfKind(surface_.Tools().tool);
+    if (click && !(tool && tool->clickDraws)) surface_.SetDrawing(false);
     if (movedWhilePressed_) Raise<EventRectMoveShowAttr>(*this);
     mouseDown_ = false;
     ReleaseCapture();
@@ -308,18 +294,15 @@ void SSnapshotCtrl::OnLButtonUp(UINT flags, CPoint p)
         regionPending_ = false;
         if (pick_.Fix()) fullRedraw_ = true;
         // A fixed region starts the action list with its base entry.
-        actions_.BeginRegion();
+        surface_.Actions().BeginRegion();
         Raise<EventRectCaptured>(*this, p);
     }
     dragMode_ = kDragNone;
     movedWhilePressed_ = false;
     LayoutHandles();
     if (!regionPending_) ReserveResultSoon();
-    if (stroke_.Drawing())
-        FinishStroke(p);
-    else
-        text_.Release();
-    drawing_ = false;
+    surface_.Release(p, shiftHeld_);
+    surface_.SetDrawing(false);
     FlushRedraw();
 }
 
@@ -334,8 +317,8 @@ void SSnapshotCtrl::Reset()
         ReleaseCapture();
     }
     ignoreRelease_ = false;
-    text_.CancelPress();
-    StartDrawingOver();
+    surface_.CancelPress();
+    surface_.StartOver();
     regionPending_ = true;
     if (session_) session_->Watcher().FollowPointerAgain();
     dragMode_ = kDragNone;
@@ -357,7 +340,7 @@ void SSnapshotCtrl::OnTimer(char id)
         ReserveResult();
         return;
     }
-    text_.OnTimer(id);
+    surface_.OnTimer(id);
     FlushRedraw();
 }
 
@@ -393,7 +376,58 @@ void SSnapshotCtrl::OnPaint(IRenderTarget* rt)
     }
 
     SelectionFramePainter::PaintDimming(rt, canvas, sel_.current, clip);
-    PaintAnnotations(rt, clip);
+    surface_.Paint(rt, clip);
     frame_.PaintFrame(rt, sel_.current, !regionPending_, handles_, clip);
     redraw_.ClearLastInvalidated();
 }
+
+// ---- the result ------------------------------------------------------------------------------
+
+bool SSnapshotCtrl::BuildResult(bool copyToClipboard)
+{
+    // The result comes now: nothing more is made ahead for it.
+    if (!IsEmpty(sel_.current) && frozen_) KillTimer(kReserveResultTimer);
+    OwnedBitmap result = surface_.Compose();
+    if (!result) return false;
+    result_ = std::move(result);
+    if (copyToClipboard) CopyResult();
+    return true;
+}
+
+void SSnapshotCtrl::ReserveResultSoon() { SetTimer(kReserveResultTimer, kReserveResultDelayMs); }
+
+void SSnapshotCtrl::ReserveResult()
+{
+    const RECT& s = sel_.current;
+    if (IsEmpty(s) || !frozen_) return;
+    // Up to a region of 2560 x 1600 (16 MB): a larger one made ahead would add much to what the
+    // capture holds while it waits (a whole 7680 x 4320 monitor 132 MB), for an ending that
+    // may not come; its ending maps the pages itself.
+    if ((size_t)(s.right - s.left) * (s.bottom - s.top) > kMaxReservedResultPixels) return;
+    if (auto* factory = SApplication::GdiRenderFactory())
+        factory->ReserveBuffer(CSize(s.right - s.left, s.bottom - s.top));
+}
+
+std::unique_ptr<DrawingHandOver> SSnapshotCtrl::HandOverDrawings(HBITMAP composed)
+{
+    if (regionPending_) return nullptr;
+    DrawingSurface& s = surface_;
+    s.FinishSelectorEdit();
+    SApplication* app = SApplication::getSingletonPtr();
+    IRenderFactory* factory = app ? app->GetRenderFactory() : nullptr;
+    auto handOver = ::HandOverDrawings(factory, frozen_, sel_.current, s.Collection(), s.Actions().Actions(),
+                                       AnnotationScale());
+    if (!handOver || !composed || VisibleEditorCount() == 0) return handOver;
+    // The boxes' text: what it put on the result, over everything else.
+    OwnedBitmap without = s.Compose(true);
+    DIBSECTION with{}, under{};
+    const int w = sel_.current.right - sel_.current.left, h = sel_.current.bottom - sel_.current.top;
+    if (without && GetObjectW(composed, sizeof(with), &with) == sizeof(with) &&
+        GetObjectW(without.get(), sizeof(under), &under) == sizeof(under) && with.dsBm.bmWidth == w &&
+        under.dsBm.bmWidth == w)
+        handOver->text = TextOver(factory, static_cast<const uint32_t*>(with.dsBm.bmBits),
+                                  static_cast<const uint32_t*>(under.dsBm.bmBits), w, h);
+    return handOver;
+}
+
+bool SSnapshotCtrl::CopyResult() { return result_ && CopyBitmapToClipboard(result_.get()); }

@@ -4,32 +4,24 @@
 //
 // The canvas translates window messages to its parts: the region before it is fixed
 // (RegionPick), the selection frame's painter (the dimming, the border and the handle dots),
-// the drawing tools' stroke and the annotation layers with the collection and its undo glue
-// (snapshot_ctrl_annotations.cpp), the text tool, the result composer, and the tool state
-// that the dialog's bars write.
+// and the drawing surface (the tool state the dialog's bars write, the strokes, the layers,
+// the text tool, undo and redo, the composed result), which it hosts as the pinned window
+// does.
 //
 // The selector takes presses first: it is a child covering the canvas once a region is fixed,
 // a press on a drawn annotation picks it up there, and only what it lets through reaches the
-// canvas. SelectorLink is the canvas's side of it.
+// canvas.
 #pragma once
 
-#include "annotation_actions.h"
-#include "annotation_layers.h"
-#include "annotation_selector.h"
-#include "graphic_collection.h"
-#include "pixelate.h"
+#include "bar_host.h"
+#include "drawing_hand_over.h"
+#include "drawing_surface.h"
 #include "redraw_tracker.h"
 #include "region_pick.h"
 #include "result_image.h"
 #include "selection_frame.h"
 #include "selection_geometry.h"
-#include "selector_link.h"
 #include "snapshot_redraw.h"
-#include "stroke_tool.h"
-#include "text_edit.h"
-#include "text_editor_list.h"
-#include "text_tool.h"
-#include "tool_state.h"
 
 #include <souistd.h>
 
@@ -42,8 +34,8 @@ class CaptureSession;
 class SSnapshotCtrl : public SOUI::SWindow,
                       public ISnapshotRedraw,
                       public IEditHost,
-                      public CollectionOwner,
-                      public ActionHost {
+                      public DrawingHost,
+                      public BarHost {
     SOUI_CLASS_NAME(SSnapshotCtrl, SOUI::SWindow, L"SnapshotCtrl")
 public:
     SSnapshotCtrl();
@@ -56,12 +48,12 @@ public:
     // Finds the selector and the magnifier among the descendants (either may be missing) and
     // hands the magnifier the session.
     void InitChildren();
-    SOUI::SWindow* Selector() const { return selector_.Window(); }
+    SOUI::SWindow* Selector() const { return surface_.Selector(); }
     SOUI::SWindow* Magnifier() const { return magnifier_; }
 
     void SetCanvasSize(int width, int height);
     void SetScreenRect(const RECT& rect) { screenRect_ = rect; }
-    const RECT& ScreenRect() const { return screenRect_; }
+    const RECT& ScreenRect() const override { return screenRect_; }
     // The window under the pointer becomes the hover candidate before any move comes (the
     // dialog asks before its first frame on a monitor, with the screen rectangle set), so that
     // the first frame shows it and the first move repaints nothing. No event is raised, and the
@@ -85,8 +77,12 @@ public:
     // The result image last built (null before), and handing it over.
     HBITMAP Result() const { return result_.get(); }
     OwnedBitmap TakeResult() { return std::move(result_); }
+    // The region's picture without its drawings, the pixels around it and the drawings as
+    // records, for a pin, with the text boxes' text as the pixels it put on `composed` (the
+    // result built); null without a region or a picture.
+    std::unique_ptr<DrawingHandOver> HandOverDrawings(HBITMAP composed);
 
-    const RECT& Selection() const { return sel_.current; }
+    const RECT& Selection() const override { return sel_.current; }
     void SetSelection(const RECT& r);
     // A fixed region moved or resized from the keyboard: the bars, the size label and the
     // drawings' clip follow as after a drag of the region.
@@ -96,13 +92,13 @@ public:
     bool Pressed() const { return mouseDown_; }
     void SetShiftHeld(bool held) { shiftHeld_ = held; }
 
-    // The tool and its attributes: the dialog's bars write them, the canvas draws with them.
-    ToolState& Tools() { return tools_; }
-    const ToolState& Tools() const { return tools_; }
-    // Chooses the tool (an annotation kind; kKindNone or ToolState::kToolNone draw nothing).
-    void SetTool(int kind);
-    // The step markers drawn so far, as their numbering sees them (the next number follows).
-    std::vector<MarkerSlot> PlacedMarkers() const { return collection_.MarkerSlots(); }
+    // What draws on the frozen picture; the tool and its attributes: the dialog's bars write
+    // them, the canvas draws with them.
+    DrawingSurface& Surface() { return surface_; }
+    ToolState& Tools() override { return surface_.Tools(); }
+    const ToolState& Tools() const { return surface_.Tools(); }
+    void SetTool(int kind) override { surface_.SetTool(kind); }
+    std::vector<MarkerSlot> PlacedMarkers() const override { return surface_.Collection().MarkerSlots(); }
 
     // Ctrl+A: the whole monitor becomes the region, as a drag over all of it and its release
     // would make it (a fixed region grows to it as a resize would). Nothing during a press.
@@ -110,29 +106,29 @@ public:
 
     // The typed position became the region: the tool and its attributes start over, the
     // action list is emptied; the history stays.
-    void ApplyTypedSelection(const RECT& selection);
+    void ApplyTypedSelection(const RECT& selection) override;
 
     // The text box that holds the keyboard, if any; how many boxes show.
-    CEdit* FocusedEditor() const { return editors_.Focused(); }
-    int VisibleEditorCount() const { return editors_.VisibleCount(); }
-    const TextEditorList& TextEditors() const { return editors_; }
+    CEdit* FocusedEditor() const override { return surface_.FocusedEditor(); }
+    int VisibleEditorCount() const { return surface_.TextEditors().VisibleCount(); }
+    const TextEditorList& TextEditors() const { return surface_.TextEditors(); }
     // Undo, undo-all and redo of the annotations (Ctrl+Z, Ctrl+Alt+Z, Ctrl+Y and the bars).
-    void Revoke();
-    void RevokeAll();
-    void Redo();
-    bool CanRevoke() const { return actions_.CanRevoke(); }
+    void Revoke() { surface_.Revoke(); }
+    void RevokeAll() { surface_.RevokeAll(); }
+    void Redo() { surface_.Redo(); }
+    bool CanRevoke() const { return surface_.CanRevoke(); }
 
-    GraphicCollection& Collection() { return collection_; }
-    AnnotationActions& Actions() { return actions_; }
+    GraphicCollection& Collection() { return surface_.Collection(); }
+    AnnotationActions& Actions() { return surface_.Actions(); }
     void SetFullRedraw() { fullRedraw_ = true; }
     std::mutex& PaintLock() { return paintLock_; }
 
     // Entries of the action list: the base entry once a region is fixed, one per drawing.
-    int ActionCount() const { return (int)actions_.ActionCount(); }
+    int ActionCount() const { return (int)surface_.Actions().ActionCount(); }
     // Records of the undo history: the region's record once a region is fixed, one per change.
-    int HistoryCount() const { return (int)actions_.UndoHistory().Count(); }
+    int HistoryCount() const { return (int)surface_.Actions().UndoHistory().Count(); }
     // The dialog's reset: no record at all, nothing to redo.
-    void ClearHistory();
+    void ClearHistory() { surface_.ClearHistory(); }
     int DragModeNow() const { return dragMode_; }
 
     // ISnapshotRedraw
@@ -141,21 +137,14 @@ public:
     void FlushRedraw() override;
     // IEditHost
     bool AllowEdit() override { return true; }
-    // CollectionOwner
+    // DrawingHost
     SIZE CanvasSize() const override { return SIZE{width_, height_}; }
-    int PenSize() const override { return tools_.penSize; }
     SOUI::IBitmapS* FrozenPicture() const override { return frozen_; }
     float AnnotationScale() const override;
-    // ActionHost
-    bool EditInProgress() const override;
-    void FinishSelectorEdit() override;
-    void RefreshLayers(bool shapes, bool mosaics) override;
-    void RepaintArea(const RECT& area) override;
-    void RepaintAnnotations() override;
-    void HistoryChanged(bool historyEmpty) override;
-    void DiscardTextEditorsAtNextPress() override { text_.DiscardAtNextPress(); }
+    POINT ScreenOrigin() const override;
+    bool PressHeld() const override { return mouseDown_; }
     // The annotation the selector edits (-1: none): the shapes layer leaves it out.
-    int EditedAnnotation() const { return selector_.Edited(); }
+    int EditedAnnotation() const { return surface_.EditedAnnotation(); }
 
 protected:
     BOOL OnEraseBkgnd(SOUI::IRenderTarget* rt) override { return TRUE; }
@@ -184,15 +173,6 @@ private:
     static constexpr UINT kReserveResultDelayMs = 100;
     static constexpr size_t kMaxReservedResultPixels = 2560 * 1600;
 
-    // The annotation side (snapshot_ctrl_annotations.cpp).
-    void StartStroke(POINT p);
-    void ContinueStroke(POINT p);
-    void FinishStroke(POINT p);
-    void PaintAnnotations(SOUI::IRenderTarget* rt, const SOUI::CRect& clip);
-
-    // No tool, the first attributes, nothing drawn, no text box, an empty action list (the
-    // history stays).
-    void StartDrawingOver();
     void LayoutHandles();
     int HitTest(POINT p) const;
     void UpdateCursor(POINT p);
@@ -212,7 +192,6 @@ private:
     RegionPick pick_{sel_};
     bool fullRedraw_ = false;
     bool mouseDown_ = false;
-    bool drawing_ = false;
     bool movedWhilePressed_ = false;
     bool ignoreRelease_ = false;
     bool shiftHeld_ = false;
@@ -223,22 +202,7 @@ private:
     int modeAtPress_ = kDragNone;
     std::array<RECT, 8> handles_{};
     SelectionFramePainter frame_;
-    ToolState tools_;
-    // Declared in this order: the undo glue works on the collection and the text boxes, which
-    // record through this canvas's own history and redo stack.
-    History history_;
-    RedoStack redo_;
-    GraphicCollection collection_{this, history_, redo_};
-    TextEditorList editors_;
-    AnnotationActions actions_{collection_, *this, &editors_};
-    AnnotationLayers layers_{collection_};
-    StrokeTool stroke_{tools_, collection_, layers_, actions_};
-    SelectorLink selector_{*this, *this, *this, redraw_, sel_, actions_, tools_};
-    // A box lets the point through to the annotations drawn over it, to the selected one and
-    // its handles, and to a drag of the selector.
-    CanvasTextTool text_{
-        *this,  *this,    *this,    sel_,
-        tools_, editors_, actions_, [this](POINT p) { return selector_.AnnotationAt(collection_, p); }};
+    DrawingSurface surface_{*this, *this, *this, *this, redraw_, sel_};
     std::mutex paintLock_;
     SOUI::SWindow* magnifier_ = nullptr;
     CaptureSession* session_ = nullptr;

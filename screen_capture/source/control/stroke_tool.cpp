@@ -38,11 +38,17 @@ void StrokeTool::Press(POINT p, const MoveStamp& at, const RECT& selection, cons
     if (Pixelated()) layers_.PrepareMosaicSource(tools_.mosaicLevel);
 }
 
-RECT StrokeTool::Move(POINT p, const MoveStamp& at, POINT origin, bool shiftHeld)
+RECT StrokeTool::MoveTo(POINT p, bool shiftHeld)
 {
     // The slider may have moved since the stroke began: the next points use the new level.
     if (Pixelated() && !layers_.MosaicSourceIsFor(tools_.mosaicLevel)) layers_.PrepareMosaicSource(tools_.mosaicLevel);
-    if (!stroke_.TracksPath()) return stroke_.Move(p, shiftHeld);
+    return stroke_.Move(p, shiftHeld);
+}
+
+RECT StrokeTool::Move(POINT p, const MoveStamp& at, POINT origin, bool shiftHeld)
+{
+    if (!stroke_.TracksPath()) return MoveTo(p, shiftHeld);
+    if (Pixelated() && !layers_.MosaicSourceIsFor(tools_.mosaicLevel)) layers_.PrepareMosaicSource(tools_.mosaicLevel);
     MOUSEMOVEPOINT history[kMoveHistorySize];
     const int count = ReadMoveHistory(at, history);
     RECT area{};

@@ -28,6 +28,8 @@ public:
     // A move message at p (`at` in screen coordinates; the canvas's origin on the screen is
     // `origin`). The area to repaint (empty: nothing changed).
     RECT Move(POINT p, const MoveStamp& at, POINT origin, bool shiftHeld);
+    // A move to p alone (no move history to read).
+    RECT MoveTo(POINT p, bool shiftHeld);
     // The stroke is committed when it makes an annotation.
     void Release(POINT p, bool shiftHeld);
     void Cancel() { stroke_.Cancel(); }

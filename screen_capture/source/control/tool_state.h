@@ -15,6 +15,8 @@ struct ToolState {
     // New text boxes' font size, at scale 1; it follows the monitor's scale step.
     static constexpr int kStartFontSize = 18;
     static constexpr int kStartMosaicLevel = 10;
+    // The largest block the mosaic slider gives.
+    static constexpr int kMaxMosaicLevel = 50;
 
     // An annotation kind (kKindRectangle ... kKindMarker), kKindNone or kToolNone.
     int tool = kKindNone;

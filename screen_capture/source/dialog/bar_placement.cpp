@@ -58,6 +58,20 @@ POINT AttrBarPosition(const RECT& o, const RECT& a, const RECT& t, const RECT& s
     return p;
 }
 
+POINT PinBarsPosition(const RECT& p, const RECT& m, SIZE bars)
+{
+    // Below the pin's shadow and frame (10 pixels under the picture), as the capture's bar
+    // goes below its region.
+    POINT at{p.right - bars.cx, p.bottom + kGapBelow};
+    if (at.y + bars.cy > m.bottom) {
+        at.y = p.top - kGapBelow - bars.cy;
+        if (at.y < m.top) at.y = p.bottom - kGap - bars.cy;
+    }
+    at.x = std::max<LONG>(std::min<LONG>(at.x, m.right - bars.cx), m.left);
+    at.y = std::max<LONG>(std::min<LONG>(at.y, m.bottom - bars.cy), m.top);
+    return at;
+}
+
 POINT SizeLabelPosition(const RECT& s, int labelHeight)
 {
     int y = s.top - 1 - labelHeight;

@@ -16,6 +16,11 @@ POINT OperateBarPosition(const RECT& selection, const RECT& canvas, const RECT& 
 POINT AttrBarPosition(const RECT& operateBar, const RECT& attrBar, const RECT& label, const RECT& selection,
                       const RECT& dialog, int fallbackHeight);
 
+// The pinned window's bars while it is edited, a window of size `bars` (desktop pixels):
+// below the pin's picture P, right-aligned with it, when its monitor M has room; else above
+// it; else inside P over its bottom edge. Always on M.
+POINT PinBarsPosition(const RECT& picture, const RECT& monitor, SIZE bars);
+
 // The size label's top-left corner: just above the selection, or at its top inside it when
 // there is no room above.
 POINT SizeLabelPosition(const RECT& selection, int labelHeight);

@@ -1,11 +1,14 @@
 #include "capture_toolbars.h"
 
 #include "../control/selector.h"
-#include "../control/snapshot_ctrl.h"
+#include "../control/text_edit.h"
+#include "tool_table.h"
 #include "bar_placement.h"
 
+#include <pugixml.hpp>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -21,6 +24,9 @@ constexpr const wchar_t* kDotNames[] = {L"btn_smalldot", L"btn_middledot", L"btn
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
+
+// Between the operate bar and the attribute bar stacked under it.
+constexpr int kStackedGap = 2;
 
 // The attribute bar's height to plan with before it has been laid out.
 int AttrBarFallbackHeight(float step) { return step >= 2.0f ? 64 : 32; }
@@ -42,7 +48,7 @@ std::wstring ButtonXml(const wchar_t* name, int id, const wchar_t* skin, const w
 
 }  // namespace
 
-void CaptureToolbars::Attach(SSnapshotCtrl* canvas, SSelector* selector)
+void CaptureToolbars::Attach(BarHost* canvas, SSelector* selector)
 {
     canvas_ = canvas;
     selector_ = selector;
@@ -53,7 +59,16 @@ void CaptureToolbars::EnsureBuilt(const std::vector<BarButton>& commands)
 {
     if (built_) return;
     built_ = true;
-    if (SWindow* root = host_.GetRoot()) root->CreateDeferredChildren();
+    if (SWindow* root = host_.GetRoot()) {
+        // The host's own deferred part (the capture's size label), then the bars.
+        root->CreateDeferredChildren();
+        pugi::xml_document bars;
+        SApplication* app = SApplication::getSingletonPtr();
+        if (app && app->LoadXmlDocument(bars, L"LAYOUT:XML_TOOLBARS")) {
+            root->CreateChildren(bars.document_element());
+            root->RequestRelayout();
+        }
+    }
     MakeOperateButtons(commands);
     FindWidgets();
     ShowState();
@@ -64,17 +79,18 @@ void CaptureToolbars::MakeOperateButtons(const std::vector<BarButton>& commands)
     SWindow* box = Find(L"tools_btn");
     if (!box) return;
     // The drawing tools, the commands among them, the tools that draw nothing (the position
-    // bar), then the other commands.
+    // bar), then the other commands; of the tools, those the drawing offers.
+    const auto offered = [this](const ToolRow& row) { return !canvas_ || canvas_->OffersTool(row.kind); };
     std::wstring xml;
     for (size_t i = 0; i < ToolRowCount(); ++i) {
         const ToolRow& row = ToolRows()[i];
-        if (row.kind != kKindNone) xml += ButtonXml(row.button, row.ButtonId(), row.skin, row.tooltip);
+        if (row.kind != kKindNone && offered(row)) xml += ButtonXml(row.button, row.ButtonId(), row.skin, row.tooltip);
     }
     for (const BarButton& b : commands)
         if (b.amongTools) xml += ButtonXml(b.name, 0, b.skin, b.tooltip);
     for (size_t i = 0; i < ToolRowCount(); ++i) {
         const ToolRow& row = ToolRows()[i];
-        if (row.kind == kKindNone) xml += ButtonXml(row.button, row.ButtonId(), row.skin, row.tooltip);
+        if (row.kind == kKindNone && offered(row)) xml += ButtonXml(row.button, row.ButtonId(), row.skin, row.tooltip);
     }
     for (const BarButton& b : commands)
         if (!b.amongTools) xml += ButtonXml(b.name, 0, b.skin, b.tooltip);
@@ -103,7 +119,7 @@ void CaptureToolbars::FindWidgets()
 void CaptureToolbars::ShowState()
 {
     if (mosaicSlider_) {
-        mosaicSlider_->SetRange(5, 50);
+        mosaicSlider_->SetRange(5, ToolState::kMaxMosaicLevel);
         mosaicSlider_->SetValue(tools_ ? tools_->mosaicLevel : ToolState::kStartMosaicLevel);
     }
     CheckToolButton(currentToolButton_);
@@ -276,7 +292,7 @@ void CaptureToolbars::OnMosaicSlider(int position)
 {
     int level = position;
     if (level < 0) level = 1;
-    if (level > 50) level = 50;
+    if (level > ToolState::kMaxMosaicLevel) level = ToolState::kMaxMosaicLevel;
     if (tools_) tools_->mosaicLevel = level;
 }
 
@@ -299,6 +315,11 @@ void CaptureToolbars::PlaceOperateBar()
 {
     if (!operateBar_ || !canvas_) return;
     const CSize size = operateBar_->GetDesiredSize();
+    if (!canvas_->BarsFollowRegion()) {
+        // The host places the bars' window; the operate bar is its first row.
+        operateBar_->Move(0, 0, size.cx, size.cy);
+        return;
+    }
     const RECT label = sizeLabel_ ? RECT(sizeLabel_->GetWindowRect()) : RECT{};
     CRect client;
     ::GetClientRect(host_.GetHwnd(), &client);
@@ -320,6 +341,13 @@ void CaptureToolbars::PlaceAttrBar()
     CRect client;
     ::GetClientRect(host_.GetHwnd(), &client);
     const CSize size = attrBar_->GetDesiredSize();
+    if (!canvas_->BarsFollowRegion()) {
+        // Its second row, under the operate bar; the host fits its window around both.
+        const CRect operate = operateBar_->GetWindowRect();
+        attrBar_->Move(0, operate.bottom + kStackedGap, size.cx, size.cy);
+        canvas_->BarsResized(BarsSize());
+        return;
+    }
     const CRect current = attrBar_->GetWindowRect();
     const RECT planned{current.left, current.top, current.left + size.cx, current.top + size.cy};
     const RECT label = sizeLabel_ ? RECT(sizeLabel_->GetWindowRect()) : RECT{};
@@ -442,6 +470,18 @@ void CaptureToolbars::StartOver()
     currentToolButton_ = -1;
     ShowMarkerNumber();
     cachedSelection_ = RECT{};
+}
+
+SIZE CaptureToolbars::BarsSize() const
+{
+    SIZE size{0, 0};
+    for (SWindow* bar : {operateBar_, attrBar_}) {
+        if (!bar || !bar->IsVisible()) continue;
+        const CRect r = bar->GetWindowRect();
+        size.cx = std::max<LONG>(size.cx, r.right);
+        size.cy = std::max<LONG>(size.cy, r.bottom);
+    }
+    return size;
 }
 
 bool CaptureToolbars::TakeDoubleClick(POINT p)

@@ -1,11 +1,13 @@
-// The capture dialog's tool bars: the size label above the region, the operate bar below it
-// and the attribute bar beside that, with the widgets in them. This part owns those widgets,
-// and every write the bars make to the canvas's tool state goes through it. The operate bar's
+// The tool bars of a drawing: the size label above the region, the operate bar below it and
+// the attribute bar beside that, with the widgets in them. The capture dialog lays them out
+// around its region, and the pinned window around itself while it is edited. This part owns
+// those widgets, and every write the bars make to the drawing's tool state goes through it. The operate bar's
 // buttons are made from the tables: a button for each tool row (tool_table), and the
 // commands' buttons the dialog hands over. What each bar shows comes from toolbar_tables,
 // where it goes from bar_placement.
 #pragma once
 
+#include "../control/bar_host.h"
 #include "../control/editor_events.h"
 #include "../control/word_size_adapter.h"
 #include "monitor_scale.h"
@@ -15,9 +17,7 @@
 
 #include <vector>
 
-class SSnapshotCtrl;
 class SSelector;
-struct ToolState;
 
 // A command's button on the operate bar.
 struct BarButton {
@@ -33,9 +33,9 @@ public:
     // The bars live in the host's layout (its deferred part); the scale is the host's.
     CaptureToolbars(SOUI::SHostWnd& host, const ScaleSource& scale) : host_(host), scale_(scale) {}
 
-    // The canvas whose tool state the bars write and show, and its selector (either may be
+    // The drawing whose tool state the bars write and show, and its selector (either may be
     // missing). Before anything else.
-    void Attach(SSnapshotCtrl* canvas, SSelector* selector);
+    void Attach(BarHost* canvas, SSelector* selector);
 
     // The bars are built from the layout's deferred part after the first paint, or when an
     // event needs them sooner, with a button for every tool and for each of these commands;
@@ -92,6 +92,10 @@ public:
     // A double click on a bar is two clicks on it (on a tool button: that tool): true when
     // the point is on a bar that shows.
     bool TakeDoubleClick(POINT p);
+    // The bars' extent from the top-left corner of their window (what shows of them).
+    SIZE BarsSize() const;
+    SOUI::SWindow* OperateBar() const { return operateBar_; }
+    SOUI::SWindow* AttrBar() const { return attrBar_; }
 
 private:
     SOUI::SWindow* Find(const wchar_t* name) { return host_.FindChildByName(name); }
@@ -111,7 +115,7 @@ private:
 
     SOUI::SHostWnd& host_;
     const ScaleSource& scale_;
-    SSnapshotCtrl* canvas_ = nullptr;
+    BarHost* canvas_ = nullptr;
     SSelector* selector_ = nullptr;
     ToolState* tools_ = nullptr;
 

@@ -9,11 +9,17 @@
 #if SCREENSHOT_LAYERED_BUFFER
 #include "layered_buffer_reply.h"
 #endif
+#include "editor_events.h"
+#include "pin_bars.h"
+#include "pin_canvas.h"
+#include "pin_drawing_window.h"
 #include "pin_picture.h"
+#include "pin_picture_map.h"
 #include "pin_placement.h"
 #include "pin_settings.h"
 #include "pin_view.h"
 #include "repeating_shadow.h"
+#include "selector.h"
 #include "wine_detection.h"
 
 #include <shellapi.h>
@@ -112,6 +118,7 @@ void CPinDlg::Adopt(PinRequest request)
 {
     capture_ = request.capture;
     fitWorkArea_ = request.fitWorkArea;
+    drawings_ = std::move(request.drawings);
     picture_ =
         PinnedPicture(std::move(request.picture), capture_.right - capture_.left, capture_.bottom - capture_.top);
 }
@@ -119,6 +126,9 @@ void CPinDlg::Adopt(PinRequest request)
 CPinDlg::~CPinDlg()
 {
     displayWatch_.Stop();
+    // The bars' and the drawing's windows are the pin's to own: they go first.
+    bars_.reset();
+    drawingWindow_.reset();
     DestroyWindow();
 }
 
@@ -140,11 +150,18 @@ void CPinDlg::OnInitDialog()
     shadow_ = FindChildByName2<SRepeatingShadow>(L"repeatingShadow");
     tipBkgnd_ = FindChildByName(L"copy_bkgnd");
     tipText_ = FindChildByName(L"copy_tips");
+    canvas_ = FindChildByName2<SPinCanvas>(L"pinCanvas");
+    if (canvas_) {
+        canvas_->SubscribeEvent(kEventPushActionHistory, &CPinDlg::OnCanvasHistory, this);
+        canvas_->SubscribeEvent(kEventActivateOperatorAttr, &CPinDlg::OnCanvasAnnotation, this);
+        canvas_->SetRepaint([this](const RECT& area) { RepaintCanvasArea(area); });
+    }
     if (view_) {
         view_->SetPicture(picture_.Pixels());
         view_->StartFlash();
     }
     monitors_ = MonitorSlot()();
+    if (canvas_) ::PostMessageW(m_hWnd, kMakeEditingWindowsMessage, 0, 0);
     // Windows tells the window of a display change itself; Wine tells no window.
     if (RunningUnderWine()) displayWatch_.Start(m_hWnd, kDisplayChangedMessage);
 }
@@ -169,7 +186,10 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
         return TRUE;
     case WM_KEYDOWN: {
         const bool ctrl = KeyDown(VK_CONTROL);
-        if (wp == VK_ESCAPE)
+        if (editing_ && OnEditingKey((UINT)wp)) return TRUE;
+        if (wp == VK_SPACE && !ctrl)
+            BeginEditing();
+        else if (wp == VK_ESCAPE)
             Quit();
         else if (ctrl && wp == 'C')
             Copy();
@@ -185,22 +205,51 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
             return FALSE;
         return TRUE;
     }
-    case WM_LBUTTONDOWN: BeginDrag(ScreenPoint(lp)); return TRUE;
+    case WM_KEYUP:
+        if (editing_ && wp == VK_SHIFT && canvas_) {
+            canvas_->SetShiftHeld(false);
+            if (SSelector* selector = AsSelector(canvas_->Surface().Selector())) selector->ShiftReleased();
+        }
+        return FALSE;
+    case WM_LBUTTONDOWN:
+        if (editing_ && RouteToDrawing(msg, wp, lp)) return TRUE;
+        BeginDrag(ScreenPoint(lp));
+        return TRUE;
     case WM_MOUSEMOVE:
+        if (editing_ && !dragging_ && RouteToDrawing(msg, wp, lp)) return TRUE;
         if (!dragging_) return FALSE;
         DragTo(ScreenPoint(lp));
         return TRUE;
     case WM_LBUTTONUP:
+        if (editing_ && RouteToDrawing(msg, wp, lp)) return TRUE;
         if (dragging_) ::ReleaseCapture();  // ends the drag through WM_CAPTURECHANGED
         return FALSE;
     case WM_CAPTURECHANGED:
         if ((HWND)lp != hwnd) dragging_ = false;
         return FALSE;
     case WM_LBUTTONDBLCLK:
+        // With Ctrl held it edits the pin; while editing the second click is a press.
+        if (wp & MK_CONTROL) {
+            if (!editing_) BeginEditing();
+            return TRUE;
+        }
+        if (editing_) {
+            if (!RouteToDrawing(WM_LBUTTONDOWN, wp, lp)) BeginDrag(ScreenPoint(lp));
+            return TRUE;
+        }
         Copy();
         Quit();
         return TRUE;
-    case WM_RBUTTONUP: ShowContextMenu(); return TRUE;
+    case WM_SETCURSOR:
+        if (editing_ && LOWORD(lp) == HTCLIENT && OnEditingCursor()) {
+            result = TRUE;
+            return TRUE;
+        }
+        return FALSE;
+    case WM_RBUTTONUP:
+        if (editing_ && RightClickTaken()) return TRUE;
+        ShowContextMenu();
+        return TRUE;
     case WM_COMMAND:
         if (HIWORD(wp) != 0) return FALSE;
         OnCommand(LOWORD(wp));
@@ -235,6 +284,14 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
             OnRetryTimer();
         else
             return FALSE;
+        return TRUE;
+    }
+    if (msg == kPrepareEditingMessage) {
+        PrepareEditing();
+        return TRUE;
+    }
+    if (msg == kMakeEditingWindowsMessage) {
+        MakeEditingWindows();
         return TRUE;
     }
     if (msg == WM_DISPLAYCHANGE || msg == kDisplayChangedMessage) {
@@ -282,6 +339,7 @@ void CPinDlg::MoveBy(POINT step)
     ::GetWindowRect(m_hWnd, &wr);
     ::SetWindowPos(m_hWnd, nullptr, wr.left + step.x, wr.top + step.y, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FollowPicture();
 }
 
 void CPinDlg::DragTo(POINT pointer)
@@ -292,6 +350,7 @@ void CPinDlg::DragTo(POINT pointer)
     ::GetWindowRect(m_hWnd, &wr);
     if (wr.left == x && wr.top == y) return;
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FollowPicture();
 }
 
 // ---- zoom ------------------------------------------------------------------------------------
@@ -314,6 +373,7 @@ LRESULT CPinDlg::ZoomStep(bool zoomIn)
     ::GetWindowRect(m_hWnd, &wr);
     ::MoveWindow(m_hWnd, wr.left, wr.top, step.window.cx, step.window.cy, TRUE);
     ShowLabel(pin_zoom::LabelText(step.window, step.percent));
+    FollowPicture();
     // At once, rather than at the next turn of the loop: the new size and picture reach the
     // screen together.
     RedrawNow();
@@ -359,6 +419,7 @@ void CPinDlg::OpacityStep(bool up)
         const BYTE alpha = pin_opacity::Alpha(opacityPercent_);
         if (view_) view_->SetOpacity(alpha);
         if (shadow_) shadow_->SetOpacity(alpha);
+        if (editing_) ShowDrawingWindow();
     }
     ShowLabel(pin_opacity::LabelText(opacityPercent_));
     RedrawNow();
@@ -415,6 +476,7 @@ void CPinDlg::OnLabelTimer()
 
 void CPinDlg::Copy()
 {
+    if (editing_) ComposePicture();
     CopyBitmapToClipboard(picture_.Bitmap());
     const bool showing = tipBkgnd_ && tipBkgnd_->IsVisible();
     if (tip_.Copy(showing) != pin_tip::CopyTipAnimation::CopyResult::Started || !tipBkgnd_) return;
@@ -445,6 +507,7 @@ void CPinDlg::OnTipTimer()
 
 void CPinDlg::Save()
 {
+    if (editing_) ComposePicture();
     const std::wstring path = ShowSaveDialog(m_hWnd, MakeDefaultFileName());
     if (!path.empty()) SaveBitmapToFile(path, picture_.Bitmap());
 }
@@ -536,12 +599,20 @@ void CPinDlg::OnCommand(int id)
     }
     case kCmdRetry: Retry(); break;
     case kCmdPaste: PasteAsPin(); break;
+    case kCmdEdit:
+        if (editing_)
+            EndEditing();
+        else
+            BeginEditing();
+        break;
     case kCmdExit: Quit(); break;
     }
 }
 
 void CPinDlg::Quit()
 {
+    if (bars_) bars_->Hide();
+    if (drawingWindow_) drawingWindow_->Hide();
     quitRequested_ = true;
     PostQuitMessage(0);
 }
@@ -564,6 +635,7 @@ void CPinDlg::OnDisplayChange()
     monitors_ = std::move(now);
     if (to.left == wr.left && to.top == wr.top) return;
     ::SetWindowPos(m_hWnd, nullptr, to.left, to.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FollowPicture();
 }
 
 // ---- looks -----------------------------------------------------------------------------------

@@ -10,6 +10,14 @@
 // off the screen it moves onto the nearest remaining monitor (pin_placement has the rule).
 // The arithmetic lives in pin_zoom, pin_picture_map, pin_opacity, pin_placement and
 // copy_tip_animation.
+//
+// It is edited as the capture is (Space, Ctrl+double click, "编辑(Edit)"; Space again, Esc or
+// the bars' ✓ end it): the capture's bars show beside it (CPinBars), the pointer inside the
+// picture draws and picks drawings up on its drawing (SPinCanvas, the drawing surface's
+// second host, mapped to the picture's pixels at any zoom), and the window moves only by its
+// shadow border and by the arrows with nothing picked up. The drawings handed over by the
+// capture are records there; once editing ends the picture is composed from them, and copy,
+// save and zoom show it.
 #pragma once
 
 #include "copy_tip_animation.h"
@@ -27,8 +35,13 @@
 #include <string>
 #include <vector>
 
+class CPinBars;
 class CPinView;
+class PinDrawingWindow;
+class SPinCanvas;
 class SRepeatingShadow;
+class EventPushActionHistory;
+class EventActivateOperatorAttr;
 
 class CPinDlg : public SOUI::SHostWnd, public ScaleSource {
 public:
@@ -44,6 +57,10 @@ public:
     static constexpr UINT kIdleBufferReleaseMs = 500;
     // Posted by the display change watch (under Wine, which sends no WM_DISPLAYCHANGE).
     static constexpr UINT kDisplayChangedMessage = WM_APP + 0x17;
+    // Posted as editing begins: the drawing takes its drawings up once the bars show.
+    static constexpr UINT kPrepareEditingMessage = WM_APP + 0x18;
+    // Posted once the window shows: the bars' and the drawing's windows are made ahead.
+    static constexpr UINT kMakeEditingWindowsMessage = WM_APP + 0x19;
 
     // Menu commands.
     enum { kCmdCopy = 1, kCmdSave = 2, kCmdAbout = 3, kCmdRetry = 4, kCmdExit = 5, kCmdEdit = 6, kCmdPaste = 7 };
@@ -124,6 +141,17 @@ public:
     LRESULT ZoomStep(bool zoomIn);
     // One opacity step (up: more opaque); the window's size stays.
     void OpacityStep(bool up);
+    // Editing: the bars show and the pointer draws; ending it composes the picture with the
+    // drawings. Nothing when the window has no drawing.
+    void BeginEditing();
+    void EndEditing();
+    bool Editing() const { return editing_; }
+    SPinCanvas* Canvas() const { return canvas_; }
+    CPinBars* Bars() const { return bars_.get(); }
+    PinDrawingWindow* DrawingWindow() const { return drawingWindow_.get(); }
+    void Undo();
+    void UndoAll();
+    void Redo();
     void SetLook(bool active);
     // The monitors may have changed: moves the window when the change took it off the screen.
     void OnDisplayChange();
@@ -152,6 +180,38 @@ private:
     // The arrow keys: a pixel a press, ten with Shift, as the capture's region moves.
     void MoveBy(POINT step);
 
+    // ---- editing ----
+    // A key while editing; false when it is not editing's.
+    bool OnEditingKey(UINT vk);
+    // A mouse message while editing, given to the drawing at the picture's pixel under the
+    // pointer; false when it is not the drawing's (a press on the shadow border drags).
+    bool RouteToDrawing(UINT msg, WPARAM wp, LPARAM lp);
+    bool OnEditingCursor();
+    // A right click while editing that a picked-up drawing takes.
+    bool RightClickTaken();
+    // The canvas point the picture shows at a client point (at the zoom now).
+    POINT CanvasPoint(POINT client) const;
+    // A canvas area to repaint, as the view shows it.
+    void RepaintCanvasArea(const RECT& area);
+    // Where the picture shows on the screen (desktop pixels).
+    RECT PictureOnScreen() const;
+    // The bars and the drawing window follow the picture's place and size.
+    void FollowPicture();
+    // While editing at full opacity the drawing shows in a window of its own over the
+    // picture (PinDrawingWindow); faded, the pin shows it itself.
+    void ShowDrawingWindow();
+    // The bars' and the drawing's windows, hidden (once).
+    void MakeEditingWindows();
+    // The picture composed again from the drawings (copy and save while editing hand it on).
+    void ComposePicture();
+    void RunBarCommand(const wchar_t* name);
+    bool OnCanvasHistory(SOUI::SEvtArgs* e);
+    bool OnCanvasAnnotation(SOUI::SEvtArgs* e);
+    void RefreshUndoButtons();
+    // The drawing ready for the pointer and the keys (its layers drawn); at once when asked
+    // before the posted message came.
+    void PrepareEditing();
+
     const ScaleSource* scale_ = nullptr;
     RECT capture_{};
     bool fitWorkArea_ = false;
@@ -179,6 +239,14 @@ private:
     SRepeatingShadow* shadow_ = nullptr;
     SOUI::SWindow* tipBkgnd_ = nullptr;
     SOUI::SWindow* tipText_ = nullptr;
+
+    // The drawings handed over, until editing first needs them.
+    std::unique_ptr<DrawingHandOver> drawings_;
+    SPinCanvas* canvas_ = nullptr;
+    std::unique_ptr<CPinBars> bars_;
+    std::unique_ptr<PinDrawingWindow> drawingWindow_;
+    bool editing_ = false;
+    bool editPress_ = false;  // a press inside the picture went to the drawing
 };
 
 // Has the buffer of the first frame of a pin of a `picture`-sized region made ahead, its

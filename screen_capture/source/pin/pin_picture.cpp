@@ -26,7 +26,7 @@ PinnedPicture::PinnedPicture(OwnedBitmap image, int width, int height)
     // The capture's result is such a section, opaque already: taken over as it is, so that
     // the pinned window costs no second picture and no copy.
     if (uint32_t* bits = SectionPixels(image.get(), width, height)) {
-        pixels_ = PinnedPixels{bits, width, height};
+        pixels_ = PinnedPixels{bits, width, height, width};
         bitmap_ = std::move(image);
         return;
     }
@@ -52,5 +52,5 @@ PinnedPicture::PinnedPicture(OwnedBitmap image, int width, int height)
     DeleteDC(to);
     if (!pinned) return;
     bitmap_.reset(pinned);
-    pixels_ = PinnedPixels{static_cast<const uint32_t*>(bits), width, height};
+    pixels_ = PinnedPixels{static_cast<const uint32_t*>(bits), width, height, width};
 }

@@ -8,10 +8,12 @@
 
 #include <cstdint>
 
-// The picture's pixels (0xAARRGGBB, rows top to bottom, width pixels a row).
+// The picture's pixels (0xAARRGGBB, rows top to bottom, `stride` pixels apart; a picture
+// inside a larger one has rows longer than its width).
 struct PinnedPixels {
     const uint32_t* bits = nullptr;
     int width = 0, height = 0;
+    int stride = 0;
 };
 
 class PinnedPicture {

@@ -86,52 +86,56 @@ BOOL CPinView::OnEraseBkgnd(IRenderTarget* rt)
     return TRUE;
 }
 
-void CPinView::OnPaint(IRenderTarget* rt)
+void PaintStretched(const PinnedPixels& picture, const RECT& dest, const RECT& visible, BYTE alpha, uint32_t* target,
+                    int stride, POINT origin)
 {
-    // The picture's pixels go straight into the window's buffer: an opaque copy (1:1 at
-    // 100 %), each destination pixel taking its nearest source pixel when zoomed.
-    const PinnedPixels& picture = picture_;
-    auto* target = static_cast<IBitmapS*>(rt->GetCurrentObject(OT_BITMAP));
-    const CRect dest = PictureRect();
-    if (!picture.bits || !target || dest.IsRectEmpty()) return;
-    CRect visible;
-    if (!visible.IntersectRect(dest, rt->GetClipBox()) ||
-        !visible.IntersectRect(visible, CRect(0, 0, target->Width(), target->Height())))
-        return;
-    const std::vector<int> columns =
-        SourceIndices(picture.width, dest.Width(), visible.left - dest.left, visible.Width());
-    const std::vector<int> rows =
-        SourceIndices(picture.height, dest.Height(), visible.top - dest.top, visible.Height());
-    const uint32_t alpha = alpha_;
-    // Faded, each channel is premultiplied, as the window's buffer holds its pixels: by a
-    // table rather than a division a channel.
+    const int width = visible.right - visible.left, height = visible.bottom - visible.top;
+    const int destWidth = dest.right - dest.left, destHeight = dest.bottom - dest.top;
+    if (!picture.bits || width <= 0 || height <= 0) return;
+    const std::vector<int> columns = SourceIndices(picture.width, destWidth, visible.left - dest.left, width);
+    const std::vector<int> rows = SourceIndices(picture.height, destHeight, visible.top - dest.top, height);
+    // Faded, each channel is premultiplied, as a layered window's buffer holds its pixels: by
+    // a table rather than a division a channel.
     uint32_t faded[256];
     if (alpha != 255)
         for (uint32_t c = 0; c < 256; ++c) faded[c] = c * alpha / 255;
-    auto* to = static_cast<uint32_t*>(target->LockPixelBits());
-    const int stride = target->Width();
-    const bool oneToOne = dest.Width() == picture.width;
-    for (int y = 0; y < visible.Height(); ++y) {
-        const uint32_t* from = picture.bits + (size_t)rows[y] * picture.width;
-        uint32_t* row = to + (size_t)(visible.top + y) * stride + visible.left;
+    const bool oneToOne = destWidth == picture.width;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* from = picture.bits + (size_t)rows[y] * picture.stride;
+        uint32_t* row = target + (size_t)(visible.top - origin.y + y) * stride + (visible.left - origin.x);
         if (y > 0 && rows[y] == rows[y - 1]) {
             // Zoomed in, a source row shows on several rows in a row.
-            std::copy(row - stride, row - stride + visible.Width(), row);
+            std::copy(row - stride, row - stride + width, row);
             continue;
         }
         if (alpha == 255 && oneToOne) {
-            std::copy(from + columns[0], from + columns[0] + visible.Width(), row);
+            std::copy(from + columns[0], from + columns[0] + width, row);
             continue;
         }
-        for (int x = 0; x < visible.Width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const uint32_t px = from[columns[x]];
             if (alpha == 255)
                 row[x] = px | 0xFF000000u;
             else
-                row[x] = (alpha << 24) | (faded[(px >> 16) & 0xFF] << 16) | (faded[(px >> 8) & 0xFF] << 8) |
+                row[x] = ((uint32_t)alpha << 24) | (faded[(px >> 16) & 0xFF] << 16) | (faded[(px >> 8) & 0xFF] << 8) |
                          faded[px & 0xFF];
         }
     }
+}
+
+void CPinView::OnPaint(IRenderTarget* rt)
+{
+    // The picture's pixels go straight into the window's buffer: an opaque copy (1:1 at
+    // 100 %), each destination pixel taking its nearest source pixel when zoomed.
+    auto* target = static_cast<IBitmapS*>(rt->GetCurrentObject(OT_BITMAP));
+    const CRect dest = PictureRect();
+    if (!picture_.bits || !target || dest.IsRectEmpty()) return;
+    CRect visible;
+    if (!visible.IntersectRect(dest, rt->GetClipBox()) ||
+        !visible.IntersectRect(visible, CRect(0, 0, target->Width(), target->Height())))
+        return;
+    auto* to = static_cast<uint32_t*>(target->LockPixelBits());
+    PaintStretched(picture_, dest, visible, alpha_, to, target->Width(), POINT{0, 0});
     target->UnlockPixelBits(to);
 }
 

@@ -9,6 +9,7 @@
 #include <souistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 // The frame's flash: three colours, one an interval, from the flash's start.
@@ -19,6 +20,12 @@ constexpr int kFlashDone = -2;
 // last step's repaint held the thread: under Wine a large pin's frame costs the whole
 // window), the last colour at once; kFlashDone once the last has been shown.
 int NextFlashColour(int shown, std::chrono::milliseconds elapsed, std::chrono::milliseconds interval);
+
+// The picture stretched over `dest` (nearest pixels, as pin_map maps them), painted where it
+// meets `visible` into 32-bit pixels whose (0, 0) is the point `origin` of dest's coordinates
+// (`stride` pixels a row), opaque, or faded and premultiplied with an alpha below 255.
+void PaintStretched(const PinnedPixels& picture, const RECT& dest, const RECT& visible, BYTE alpha, uint32_t* target,
+                    int stride, POINT origin);
 
 class CPinView : public SOUI::SWindow {
     SOUI_CLASS_NAME(CPinView, SOUI::SWindow, L"pasteView")

@@ -1,0 +1,64 @@
+// What a capture that ends by pinning hands the pin besides the finished picture: the region's
+// picture without its drawings, with the frozen pixels around it that the capture's mosaics
+// averaged (a mosaic block at the region's edge reaches up to the largest level less one
+// pixel beyond it), and the drawings as records with their undo history, all in the
+// picture's own pixels. A drawing surface that takes it over composes, pixel for pixel, what
+// the capture composed, and its drawings are picked up, moved, undone and redone as they were
+// in the capture.
+#pragma once
+
+#include "action_list.h"
+#include "annotation_actions.h"
+#include "graphic_collection.h"
+#include "history.h"
+
+#include <souistd.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct DrawingHandOver {
+    // The frozen pixels: the region and up to the margin around it, cut to the monitor.
+    SOUI::SAutoRefPtr<SOUI::IBitmapS> picture;
+    // The region within the picture.
+    RECT region{};
+    // The monitor's origin in the picture's pixels: where the mosaic blocks start.
+    POINT grid{};
+    // The scale step the drawings were drawn at.
+    float scale = 1.0f;
+    // The text boxes' text as the capture drew it over everything else: their pixels, opaque,
+    // over the region (clear elsewhere); null without text. The boxes stay behind.
+    SOUI::SAutoRefPtr<SOUI::IBitmapS> text;
+    std::vector<GraphicCollection::AnnotationPtr> annotations;
+    std::vector<GraphicCollection::MosaicPtr> mosaics;
+    History history;
+    RedoStack redo;
+    ActionList actions;
+
+    bool HasDrawings() const { return !annotations.empty() || !mosaics.empty(); }
+};
+
+// How far around the region the hand-over keeps the frozen pixels.
+int HandOverMargin();
+
+// The hand-over of the collection's drawings over `region` of the frozen monitor picture
+// (canvas pixels); its records are copies. Text boxes stay behind with their records (the
+// caller hands their text over as pixels). Null when the region is empty or the picture
+// cannot be copied.
+std::unique_ptr<DrawingHandOver> HandOverDrawings(SOUI::IRenderFactory* factory, SOUI::IBitmapS* frozen,
+                                                  const RECT& region, const GraphicCollection& collection,
+                                                  const ActionList& actions, float scale);
+
+// The pixels of `withText` (top-down, w x h) that differ from `withoutText`, opaque, the
+// others clear: what text drawn last put on a picture. Null when no pixel differs.
+SOUI::SAutoRefPtr<SOUI::IBitmapS> TextOver(SOUI::IRenderFactory* factory, const uint32_t* withText,
+                                           const uint32_t* withoutText, int w, int h);
+
+// The records moved by (dx, dy): every point a drawing or a history record holds.
+void OffsetRecords(DrawingHandOver& handOver, int dx, int dy);
+
+// The handed-over drawings, their history, redo stack and action list become the collection's
+// and the undo glue's (the records go; the picture stays with the hand-over). The collection's
+// owner shows the hand-over's picture with its grid and scale.
+void AdoptDrawings(DrawingHandOver& handOver, GraphicCollection& collection, AnnotationActions& actions);
