@@ -975,6 +975,10 @@ def group_demo(bench):
                 pick(bench, bar, "marker", colour=1)
                 bench.drag((pl + 250, pt + 90), (pl + 300, pt + 145), steps=4)
                 check(wait_until(lambda: bench.pixel(pl + 238, pt + 90) == PALETTE[0], 5), "demo: no marker")
+                # The bar shows the number the next marker takes once the marker is placed.
+                number = lambda: (lambda n: n and n.text)(widget(bench, "text_marker_number"))
+                check(wait_until(lambda: number() == "2", 5),
+                      f"demo: the next marker number is {number()!r}, not '2', after the first marker")
             subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (view[2], view[3], view[0], view[1]),
                             os.path.join(out, "8-pin-editing.png")], env=bench.env, timeout=60)
             pin.key("Escape")
