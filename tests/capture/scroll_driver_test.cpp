@@ -17,6 +17,9 @@
 
 namespace {
 
+// The sample window's answer: its scroll position.
+constexpr UINT kPositionQuery = WM_APP + 1;
+
 std::wstring TempFile(const wchar_t* name)
 {
     wchar_t temp[MAX_PATH];
@@ -60,6 +63,8 @@ public:
             std::chrono::seconds(30));
         client_.right = client_.left + clientWidth_;
         client_.bottom = client_.top + clientHeight_;
+        if (up_) window_ = WindowOf(GetProcessId(process_));
+        up_ = up_ && window_;
     }
     ~Sample()
     {
@@ -77,19 +82,14 @@ public:
     }
     bool Up() const { return up_; }
     const RECT& Client() const { return client_; }
-    // The page's scroll position as the sample last wrote it (the file is replaced whole; one
-    // caught while it is replaced is read again).
+    // The page's scroll position, asked of the sample's window (its FILE.pos is for readers
+    // outside Wine: one held open here, even while it is read, makes the sample's next
+    // replacement of it fail, and the file then tells a position the page has left).
     int Position() const
     {
-        int p = -1;
-        WaitUntil([&] {
-            FILE* pos = _wfopen((file_ + L".pos").c_str(), L"r");
-            if (!pos) return false;
-            const bool read = std::fscanf(pos, "%d", &p) == 1;
-            std::fclose(pos);
-            return read;
-        });
-        return p;
+        DWORD_PTR p = (DWORD_PTR)-1;
+        if (!SendMessageTimeoutW(window_, kPositionQuery, 0, 0, SMTO_ABORTIFHUNG, 5000, &p)) return -1;
+        return (int)p;
     }
     // The picture a capture of `region` scrolled from the top to `last` gives: the sample's
     // tall (or wide) picture cut to the region's columns (rows) and its first row to its last.
@@ -134,10 +134,33 @@ public:
     int Last() const { return page_ - ((sideways_ ? clientWidth_ : clientHeight_) - header_ - footer_); }
 
 private:
+    // The sample's top-level window of its class.
+    static HWND WindowOf(DWORD processId)
+    {
+        struct Search {
+            DWORD processId;
+            HWND found;
+        } search{processId, nullptr};
+        EnumWindows(
+            [](HWND w, LPARAM lp) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(lp);
+                DWORD owner = 0;
+                wchar_t cls[32] = L"";
+                GetWindowThreadProcessId(w, &owner);
+                GetClassNameW(w, cls, 32);
+                if (owner != s->processId || std::wstring(cls) != L"scroll_sample") return TRUE;
+                s->found = w;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
     static int count_;
     bool sideways_;
     std::wstring file_;
     HANDLE process_ = nullptr;
+    HWND window_ = nullptr;
     bool up_ = false;
     RECT client_{};
     int clientWidth_ = 0, clientHeight_ = 0, header_ = 0, footer_ = 0, page_ = 0;
