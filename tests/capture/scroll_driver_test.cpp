@@ -249,19 +249,24 @@ std::string ShowsTheTop(const Sample& sample, const RECT& region, bool sideways)
 
 // One input from the X server, then takes by hand until the page has moved (if it does) and
 // the driver has stitched where the page stands, or (when a drop is expected) has dropped the
-// take with the state line saying so.
-bool ByHand(ScrollDriver& driver, const Sample& sample, const std::wstring& input, bool drop = false)
+// take with the state line saying so. Empty when it has; else where the page and the last good
+// take stand.
+std::string ByHand(ScrollDriver& driver, const Sample& sample, const std::wstring& input, bool drop = false)
 {
     const int before = sample.Position();
-    if (!Xdotool(input)) return false;
+    if (!Xdotool(input)) return "xdotool failed";
     WaitUntil([&] { return sample.Position() != before; }, std::chrono::seconds(5));
-    return WaitUntil(
-        [&] {
-            driver.TakeByHand();
-            if (drop) return driver.State() == ScrollState::TooFast;
-            return driver.Stitcher().Position() == sample.Position() && driver.State() != ScrollState::TooFast;
-        },
-        std::chrono::seconds(10));
+    if (WaitUntil(
+            [&] {
+                driver.TakeByHand();
+                if (drop) return driver.State() == ScrollState::TooFast;
+                return driver.Stitcher().Position() == sample.Position() && driver.State() != ScrollState::TooFast;
+            },
+            std::chrono::seconds(10)))
+        return "";
+    return "page at " + std::to_string(sample.Position()) + " (before " + std::to_string(before) +
+           "), the last good take at " + std::to_string(driver.Stitcher().Position()) + ", state " +
+           std::to_string((int)driver.State());
 }
 
 class ScrollDriverOnTheScreen : public testing::Test {};
@@ -290,10 +295,7 @@ TEST_F(ScrollDriverOnTheScreen, ByHandWithTheWheelTheBarAndTheKeysToTheEnd)
     for (int i = 0; i < 40; ++i) inputs.push_back(L"click 5");
     for (const std::wstring& input : inputs) {
         if (sample.Position() == sample.Last()) break;
-        ASSERT_TRUE(ByHand(driver, sample, input))
-            << "after " << std::string(input.begin(), input.end()) << ": page at " << sample.Position()
-            << ", the last good take at " << driver.Stitcher().Position() << ", state "
-            << (int)driver.State();
+        ASSERT_EQ(ByHand(driver, sample, input), "") << "after " << std::string(input.begin(), input.end());
         EXPECT_NE(driver.State(), ScrollState::TooFast) << std::string(input.begin(), input.end());
     }
     ASSERT_EQ(sample.Position(), sample.Last());
@@ -335,20 +337,20 @@ TEST_F(ScrollDriverOnTheScreen, AFlingPastTheRegionIsDroppedAndRecoveredAfterScr
     ScrollDriver driver(region);
     ASSERT_TRUE(driver.Begin());
     ASSERT_TRUE(MovePointer(Centre(region)));
-    ASSERT_TRUE(ByHand(driver, sample, L"key Down"));
+    ASSERT_EQ(ByHand(driver, sample, L"key Down"), "");
     ASSERT_EQ(driver.State(), ScrollState::ByHand);
     const int good = driver.Stitcher().Position();
     ASSERT_GT(good, 0);
-    ASSERT_TRUE(ByHand(driver, sample, L"click 5", true));
+    ASSERT_EQ(ByHand(driver, sample, L"click 5", true), "");
     EXPECT_EQ(sample.Position(), good + 400);
     EXPECT_EQ(driver.Stitcher().Position(), good) << "a take that matched nowhere was stitched";
     EXPECT_STREQ(ScrollStateText(driver.State()), L"滚动过快，请往回滚动一点");
     // Back up: the page is where the last good take was, and the capture goes on from there.
-    ASSERT_TRUE(ByHand(driver, sample, L"click 4"));
+    ASSERT_EQ(ByHand(driver, sample, L"click 4"), "");
     EXPECT_NE(driver.State(), ScrollState::TooFast)
         << "page at " << sample.Position() << ", the last good take at " << driver.Stitcher().Position();
     while (sample.Position() < sample.Last()) {
-        ASSERT_TRUE(ByHand(driver, sample, L"key Down"));
+        ASSERT_EQ(ByHand(driver, sample, L"key Down"), "");
         ASSERT_NE(driver.State(), ScrollState::TooFast);
     }
     ASSERT_TRUE(WaitUntil([&] {
