@@ -17,6 +17,9 @@
 
 namespace {
 
+// The sample window's answer: its scroll position.
+constexpr UINT kPositionQuery = WM_APP + 1;
+
 std::wstring TempFile(const wchar_t* name)
 {
     wchar_t temp[MAX_PATH];
@@ -60,6 +63,8 @@ public:
             std::chrono::seconds(30));
         client_.right = client_.left + clientWidth_;
         client_.bottom = client_.top + clientHeight_;
+        if (up_) window_ = WindowOf(GetProcessId(process_));
+        up_ = up_ && window_;
     }
     ~Sample()
     {
@@ -77,19 +82,14 @@ public:
     }
     bool Up() const { return up_; }
     const RECT& Client() const { return client_; }
-    // The page's scroll position as the sample last wrote it (the file is replaced whole; one
-    // caught while it is replaced is read again).
+    // The page's scroll position, asked of the sample's window (its FILE.pos is for readers
+    // outside Wine: one held open here, even while it is read, makes the sample's next
+    // replacement of it fail, and the file then tells a position the page has left).
     int Position() const
     {
-        int p = -1;
-        WaitUntil([&] {
-            FILE* pos = _wfopen((file_ + L".pos").c_str(), L"r");
-            if (!pos) return false;
-            const bool read = std::fscanf(pos, "%d", &p) == 1;
-            std::fclose(pos);
-            return read;
-        });
-        return p;
+        DWORD_PTR p = (DWORD_PTR)-1;
+        if (!SendMessageTimeoutW(window_, kPositionQuery, 0, 0, SMTO_ABORTIFHUNG, 5000, &p)) return -1;
+        return (int)p;
     }
     // The picture a capture of `region` scrolled from the top to `last` gives: the sample's
     // tall (or wide) picture cut to the region's columns (rows) and its first row to its last.
@@ -134,10 +134,33 @@ public:
     int Last() const { return page_ - ((sideways_ ? clientWidth_ : clientHeight_) - header_ - footer_); }
 
 private:
+    // The sample's top-level window of its class.
+    static HWND WindowOf(DWORD processId)
+    {
+        struct Search {
+            DWORD processId;
+            HWND found;
+        } search{processId, nullptr};
+        EnumWindows(
+            [](HWND w, LPARAM lp) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(lp);
+                DWORD owner = 0;
+                wchar_t cls[32] = L"";
+                GetWindowThreadProcessId(w, &owner);
+                GetClassNameW(w, cls, 32);
+                if (owner != s->processId || std::wstring(cls) != L"scroll_sample") return TRUE;
+                s->found = w;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
     static int count_;
     bool sideways_;
     std::wstring file_;
     HANDLE process_ = nullptr;
+    HWND window_ = nullptr;
     bool up_ = false;
     RECT client_{};
     int clientWidth_ = 0, clientHeight_ = 0, header_ = 0, footer_ = 0, page_ = 0;
@@ -226,19 +249,24 @@ std::string ShowsTheTop(const Sample& sample, const RECT& region, bool sideways)
 
 // One input from the X server, then takes by hand until the page has moved (if it does) and
 // the driver has stitched where the page stands, or (when a drop is expected) has dropped the
-// take with the state line saying so.
-bool ByHand(ScrollDriver& driver, const Sample& sample, const std::wstring& input, bool drop = false)
+// take with the state line saying so. Empty when it has; else where the page and the last good
+// take stand.
+std::string ByHand(ScrollDriver& driver, const Sample& sample, const std::wstring& input, bool drop = false)
 {
     const int before = sample.Position();
-    if (!Xdotool(input)) return false;
+    if (!Xdotool(input)) return "xdotool failed";
     WaitUntil([&] { return sample.Position() != before; }, std::chrono::seconds(5));
-    return WaitUntil(
-        [&] {
-            driver.TakeByHand();
-            if (drop) return driver.State() == ScrollState::TooFast;
-            return driver.Stitcher().Position() == sample.Position() && driver.State() != ScrollState::TooFast;
-        },
-        std::chrono::seconds(10));
+    if (WaitUntil(
+            [&] {
+                driver.TakeByHand();
+                if (drop) return driver.State() == ScrollState::TooFast;
+                return driver.Stitcher().Position() == sample.Position() && driver.State() != ScrollState::TooFast;
+            },
+            std::chrono::seconds(10)))
+        return "";
+    return "page at " + std::to_string(sample.Position()) + " (before " + std::to_string(before) +
+           "), the last good take at " + std::to_string(driver.Stitcher().Position()) + ", state " +
+           std::to_string((int)driver.State());
 }
 
 class ScrollDriverOnTheScreen : public testing::Test {};
@@ -267,10 +295,7 @@ TEST_F(ScrollDriverOnTheScreen, ByHandWithTheWheelTheBarAndTheKeysToTheEnd)
     for (int i = 0; i < 40; ++i) inputs.push_back(L"click 5");
     for (const std::wstring& input : inputs) {
         if (sample.Position() == sample.Last()) break;
-        ASSERT_TRUE(ByHand(driver, sample, input))
-            << "after " << std::string(input.begin(), input.end()) << ": page at " << sample.Position()
-            << ", the last good take at " << driver.Stitcher().Position() << ", state "
-            << (int)driver.State();
+        ASSERT_EQ(ByHand(driver, sample, input), "") << "after " << std::string(input.begin(), input.end());
         EXPECT_NE(driver.State(), ScrollState::TooFast) << std::string(input.begin(), input.end());
     }
     ASSERT_EQ(sample.Position(), sample.Last());
@@ -312,20 +337,20 @@ TEST_F(ScrollDriverOnTheScreen, AFlingPastTheRegionIsDroppedAndRecoveredAfterScr
     ScrollDriver driver(region);
     ASSERT_TRUE(driver.Begin());
     ASSERT_TRUE(MovePointer(Centre(region)));
-    ASSERT_TRUE(ByHand(driver, sample, L"key Down"));
+    ASSERT_EQ(ByHand(driver, sample, L"key Down"), "");
     ASSERT_EQ(driver.State(), ScrollState::ByHand);
     const int good = driver.Stitcher().Position();
     ASSERT_GT(good, 0);
-    ASSERT_TRUE(ByHand(driver, sample, L"click 5", true));
+    ASSERT_EQ(ByHand(driver, sample, L"click 5", true), "");
     EXPECT_EQ(sample.Position(), good + 400);
     EXPECT_EQ(driver.Stitcher().Position(), good) << "a take that matched nowhere was stitched";
     EXPECT_STREQ(ScrollStateText(driver.State()), L"滚动过快，请往回滚动一点");
     // Back up: the page is where the last good take was, and the capture goes on from there.
-    ASSERT_TRUE(ByHand(driver, sample, L"click 4"));
+    ASSERT_EQ(ByHand(driver, sample, L"click 4"), "");
     EXPECT_NE(driver.State(), ScrollState::TooFast)
         << "page at " << sample.Position() << ", the last good take at " << driver.Stitcher().Position();
     while (sample.Position() < sample.Last()) {
-        ASSERT_TRUE(ByHand(driver, sample, L"key Down"));
+        ASSERT_EQ(ByHand(driver, sample, L"key Down"), "");
         ASSERT_NE(driver.State(), ScrollState::TooFast);
     }
     ASSERT_TRUE(WaitUntil([&] {

@@ -17,7 +17,10 @@
 //
 // FILE then holds "ready LEFT TOP WIDTH HEIGHT HEADER FOOTER PAGE": the client area in desktop
 // pixels, the bands and the page's length; FILE.bmp the tall (or wide) picture: header, the
-// whole page, footer. FILE.pos holds the scroll position after every change.
+// whole page, footer. FILE.pos holds the scroll position after every change, for a reader
+// outside Wine: the sample replaces it whole, which fails while a program under Wine holds it
+// open, so a reader under Wine asks the window instead: kPositionQuery (WM_APP + 1) answers
+// the scroll position, always the current one.
 #include <windows.h>
 
 #include <algorithm>
@@ -27,6 +30,8 @@
 #include <vector>
 
 namespace {
+
+constexpr UINT kPositionQuery = WM_APP + 1;
 
 struct Options {
     bool sideways = false;
@@ -303,6 +308,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case WM_MOUSEACTIVATE: return MA_ACTIVATE;
+    case kPositionQuery: return g.position;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
