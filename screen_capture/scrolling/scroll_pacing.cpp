@@ -79,9 +79,11 @@ AutoScrollAction AutoScroll::Taken(const StitchResult& result)
     switch (result.kind) {
     case Kind::AtLimit: return Stop(AutoScrollStop::Limit);
     case Kind::Dropped:
-        // Still moving, a frame caught half drawn, or (before anything changed) the screen not
-        // showing the step back yet: look again.
-        if (!result.sameAsPrevious || (!changed_ && takes_ < patience)) return AutoScrollAction{};
+        // Still moving, a frame caught half drawn (a compositor may hold one for a take or two),
+        // or (before anything changed) the screen not showing the step back yet: look again.
+        if (!result.sameAsPrevious || result.stillTakes < ScrollStitcher::kStillTakesForAHalfDrawnLook ||
+            (!changed_ && takes_ < patience))
+            return AutoScrollAction{};
         // Settled where no offset matches: the step ran too far. One step back, then smaller
         // steps; a single notch that runs too far even after coming back cannot be followed.
         if (back_ || (steppedBack_ && stepNotches_ == 1)) return Stop(AutoScrollStop::TooFast);

@@ -35,6 +35,7 @@ StitchResult ScrollStitcher::Feed(const PixelRows& take, bool settled, int expec
     LineHashes lines = LinesOf(take, axis_);
     result.sameAsPrevious = previousAxis_ == axis_ && lines == previous_;
     stillTakes_ = result.sameAsPrevious ? stillTakes_ + 1 : 1;
+    result.stillTakes = stillTakes_;
     previous_ = lines;
     previousAxis_ = axis_;
 
@@ -86,8 +87,10 @@ StitchResult ScrollStitcher::Feed(const PixelRows& take, bool settled, int expec
         return result;
     }
     const bool same = result.sameAsPrevious;
+    const int still = result.stillTakes;
     result = Apply(take, match);
     result.sameAsPrevious = same;
+    result.stillTakes = still;
     KeepAsLast(take, std::move(lines));
     return result;
 }

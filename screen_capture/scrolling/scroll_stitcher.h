@@ -37,6 +37,8 @@ struct StitchResult {
     int added = 0;   // lines appended to the picture
     // The take is the same as the one before it (stitched or not): the page has settled.
     bool sameAsPrevious = false;
+    // Takes in a row the screen has shown this one, this one counted.
+    int stillTakes = 1;
 };
 
 class ScrollStitcher {

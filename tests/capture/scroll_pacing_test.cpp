@@ -28,9 +28,16 @@ struct SimulatedPage {
     int hold = 1, tick = 0;
     int position = 0, target = 0;
     std::vector<int> shown;
+    // After each wheel step but the first (which decides the sticky lines) the first
+    // `tornTakes` takes that show the page moved are frames caught half drawn: from row
+    // `tornFrom` on they still show where it was.
+    int tornFrom = 0, tornTakes = 0;
+    int lastShown = 0, shownBeforeWheel = 0, tornLeft = 0, wheels = 0;
 
     void Wheel(int notches)
     {
+        shownBeforeWheel = lastShown;
+        tornLeft = wheels++ ? tornTakes : 0;
         target = std::clamp(target + notches * (target >= further ? perNotchFurther : perNotch), 0, end);
     }
     // Where the screen shows the page at the next take.
@@ -50,6 +57,19 @@ struct SimulatedPage {
         if (shown.empty()) shown.assign((size_t)late, before);
         shown.push_back(position);
         return shown[shown.size() - 1 - late];
+    }
+    // The next take as the screen shows it.
+    std::vector<uint32_t> Take()
+    {
+        const int at = Settle();
+        auto take = window.Take(at);
+        if (at != shownBeforeWheel && tornLeft > 0) {
+            --tornLeft;
+            const auto before = window.Take(shownBeforeWheel);
+            std::copy(before.begin() + (size_t)tornFrom * window.width, before.end(), take.begin() + (size_t)tornFrom * window.width);
+        }
+        lastShown = at;
+        return take;
     }
 };
 
@@ -78,7 +98,7 @@ Outcome Drive(SimulatedPage& page, ScrollStitcher& stitcher, int interruptAfter 
             action = scroll.WheelSent();
             continue;
         }
-        const auto take = page.window.Take(page.Settle());
+        const auto take = page.Take();
         ++out.takes;
         const StitchResult fed = stitcher.Feed(page.window.View(take), false, scroll.ExpectedOffset());
         action = scroll.Taken(fed);
@@ -95,6 +115,7 @@ TEST(AutoScroll, StopsAtThePagesEndWithThePageStitchedExactly)
         int perNotch, smooth, end;
         int late = 0;
         int hold = 1;
+        int tornFrom = 0, tornTakes = 0;
     };
     const Case cases[] = {
         {"a notch moves 60 lines at once", 60, 0, 1500},
@@ -105,11 +126,16 @@ TEST(AutoScroll, StopsAtThePagesEndWithThePageStitchedExactly)
         {"the screen two takes late, smooth scrolling", 60, 25, 1200, 2},
         {"the screen four takes late", 80, 0, 1000, 4},
         {"smooth scrolling that shows each frame for two takes", 60, 20, 1100, 0, 2},
+        // A compositor holding a frame caught half drawn for two takes after every step.
+        {"a frame held half drawn in its new lines", 90, 0, 1000, 0, 1, 360, 2},
+        {"a frame held half drawn in the lines it shares with the last take", 90, 0, 1000, 0, 1, 200, 2},
     };
     for (const Case& c : cases) {
         SimulatedPage page{{320, 400, 48, 30, false, TextPage}, c.perNotch, c.end, c.smooth};
         page.late = c.late;
         page.hold = c.hold;
+        page.tornFrom = c.tornFrom;
+        page.tornTakes = c.tornTakes;
         ScrollStitcher stitcher;
         const Outcome out = Drive(page, stitcher);
         EXPECT_EQ(out.reason, AutoScrollStop::End) << c.what;
