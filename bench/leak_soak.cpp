@@ -134,7 +134,7 @@ int main(int argc, char** argv)
         "(capture: %d drawings made and undone, %d text boxes typed and discarded, %d region re-picks;\n"
         " pin: %d zoom steps, %d copies with the tip, %d drags, %d saves, %s; %.0f s in all)\n",
         capture.drawings, capture.textBoxes, capture.regionPicks, pin.zoomSteps, pin.copies, pin.drags, pin.saves,
-        PinCanBeDrawnOn() ? "and edits" : "no edits (the pin cannot be drawn on)",
+        PinCanBeDrawnOn() ? (std::to_string(pin.edits) + " edits").c_str() : "no edits (the pin cannot be drawn on)",
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     pinned->DestroyWindow();
     PumpMessages();
