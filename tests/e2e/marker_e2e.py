@@ -102,6 +102,10 @@ def group_markers(bench):
             click(bench, place)
             check(wait_until(lambda: numbered(screen_of(bench, place), place), timeout=5),
                   f"no numbered marker at {place}")
+        # The bar's next number follows the markers placed.
+        number = lambda: (lambda n: n and n.text)(widget(bench, "text_marker_number"))
+        check(wait_until(lambda: number() == "4", timeout=5),
+              f"after three markers the next number is {number()!r}, not '4'")
         before = screen_of(bench, *PLACES)
         second, third = patch(before, PLACES[1]), patch(before, PLACES[2])
         check(second != third, "the second and third markers look alike: their numbers do not differ")

@@ -1161,6 +1161,11 @@ def group_edit(bench):
         bench.xdo("mousemove", *zoomed(third), "click", 1)
         check(wait_until(lambda: bench.pixel(*zoomed(third)) != before, 5),
               "after two quick clicks on the bars a click on the pin places no marker")
+        # The bar's next number follows the marker just placed.
+        with asking(PIN_BARS):
+            check(wait_until(lambda: (lambda n: n and n.text == "4")(widget(bench, "text_marker_number")), 5),
+                  f"after marker 3 on the pin the next number is "
+                  f"{(lambda n: n and n.text)(widget(bench, 'text_marker_number'))!r}, not '4'")
         check(wait_until(lambda: red_near((moved[0] + 60, moved[1])) and not red_near((rect[0] + 60, rect[1])), 5),
               "after two quick clicks on the bars the rectangle shows at its old place")
         with asking(PIN_BARS):

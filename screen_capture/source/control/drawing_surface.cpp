@@ -28,6 +28,9 @@ DrawingSurface::DrawingSurface(SWindow& window, DrawingHost& host, ISnapshotRedr
       text_(window, edit, redraw, selection, tools_, editors_, actions_,
             [this](POINT p) { return selector_.AnnotationAt(collection_, p); })
 {
+    // The events the drawing raises from its window, whichever window hosts it: an event set
+    // delivers only the events it was told of, and a host's bars follow these two.
+    for (int id : {kEventActivateOperatorAttr, kEventPushActionHistory}) window.GetEventSet()->AddEvent(id);
 }
 
 void DrawingSurface::AttachSelector() { selector_.Attach(collection_, actions_); }

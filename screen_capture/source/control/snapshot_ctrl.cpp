@@ -24,8 +24,9 @@ bool IsCorner(int mode)
 
 SSnapshotCtrl::SSnapshotCtrl()
 {
-    for (int id : {kEventCapturing, kEventRectMoving, kEventRectCaptured, kEventRectDbClk, kEventActivateOperatorAttr,
-                   kEventRectMoveHiddenAttr, kEventRectMoveShowAttr, kEventPushActionHistory})
+    // The drawing surface registers the events it raises itself.
+    for (int id : {kEventCapturing, kEventRectMoving, kEventRectCaptured, kEventRectDbClk, kEventRectMoveHiddenAttr,
+                   kEventRectMoveShowAttr})
         GetEventSet()->AddEvent(id);
 }
 
