@@ -37,6 +37,8 @@ struct DrawingHandOver {
     ActionList actions;
 
     bool HasDrawings() const { return !annotations.empty() || !mosaics.empty(); }
+    // Nothing drawn, nothing to redo, no text: the finished picture is the region's own.
+    bool Empty() const { return !HasDrawings() && redo.Empty() && !text; }
 };
 
 // How far around the region the hand-over keeps the frozen pixels.

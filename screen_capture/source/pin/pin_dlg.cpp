@@ -119,6 +119,9 @@ void CPinDlg::Adopt(PinRequest request)
     capture_ = request.capture;
     fitWorkArea_ = request.fitWorkArea;
     drawings_ = std::move(request.drawings);
+    // A hand-over with nothing in it would keep a second copy of the picture for as long as the
+    // pin lives; editing starts from the pin's own picture instead.
+    if (drawings_ && drawings_->Empty()) drawings_.reset();
     picture_ =
         PinnedPicture(std::move(request.picture), capture_.right - capture_.left, capture_.bottom - capture_.top);
 }
