@@ -1201,6 +1201,25 @@ def group_edit(bench):
             check(copy[moved[1]][moved[0] + 60] == PALETTE[1], "Ctrl+Z took the rectangle's move too")
         pin.key("Escape")
         pin.wait_exit("Esc after editing")
+
+        # A capture with nothing drawn hands the pin nothing: its first edit starts from the
+        # pin's own picture, with the bars' first attributes what draws (the pen chosen alone
+        # draws in their red).
+        c, pin = pin_region(bench, None, region, capture=Capture(bench, (1500, 900)))
+        pin.key("space")
+        bar = pin_bars(bench, pin)
+        if check(bar, "Space on a pin with nothing drawn: no bars"):
+            pl, pt = pin.picture_rect()[:2]
+            stroke = ((pl + 300, pt + 40), (pl + 340, pt + 44), (pl + 380, pt + 40))
+            before = bench.pixel(*stroke[1])
+            with asking(PIN_BARS):
+                click_button(bench, bar, "doodle")
+            bench.stroke(*stroke)
+            check(before != red and wait_until(lambda: bench.pixel(*stroke[1]) == red, 5),
+                  f"the first pen stroke on a pin with nothing drawn is {bench.pixel(*stroke[1])}, not the bars' red")
+            pin.key("Escape")
+        pin.key("Escape")
+        pin.wait_exit("Esc on the pin with nothing drawn")
     finally:
         samples.close()
 

@@ -27,9 +27,6 @@ bool CPinBars::Make(HWND owner, SPinCanvas& canvas, SSelector* selector, const s
     bars_.Attach(&canvas, selector);
     canvas.SetBarsResized([this](SIZE bars) { Fit(bars); });
     bars_.EnsureBuilt(commands_);
-    bars_.ChooseDot(kStartDot);
-    bars_.OnFontSizeChosen(kStartFontRow);
-    bars_.ChooseColour(kStartColourIndex);
     return true;
 }
 
@@ -38,6 +35,15 @@ bool CPinBars::Show(const RECT& picture, const RECT& monitor)
     if (!m_hWnd) return false;
     picture_ = picture;
     monitor_ = monitor;
+    // The first attributes, as the capture starts with them, chosen once the canvas has taken
+    // its drawings up (which starts its tools over): what the bars show is what draws. Later
+    // editing keeps what the person chose.
+    if (!attributesChosen_) {
+        bars_.ChooseDot(kStartDot);
+        bars_.OnFontSizeChosen(kStartFontRow);
+        bars_.ChooseColour(kStartColourIndex);
+        attributesChosen_ = true;
+    }
     // No tool chosen, as on a region just fixed: a press picks a drawing up.
     bars_.RegionFixed();
     Fit(bars_.BarsSize());

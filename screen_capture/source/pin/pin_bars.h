@@ -60,4 +60,5 @@ private:
     RECT picture_{};
     RECT monitor_{};
     SIZE size_{};
+    bool attributesChosen_ = false;
 };
