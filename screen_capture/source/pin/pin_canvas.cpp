@@ -155,6 +155,12 @@ void SPinCanvas::Remake(RECT area)
     shown_->UnlockPixelBits(to);
     target_->PushClipRect(&area);
     surface_.Paint(target_, area);
+    // The text boxes' text, drawn as the composed picture draws it.
+    if (surface_.TextEditors().VisibleCount() > 0)
+        if (HDC dc = target_->GetDC()) {
+            surface_.DrawTextBoxes(dc, POINT{0, 0});
+            target_->ReleaseDC(dc);
+        }
     if (SWindow* selector = surface_.Selector()) selector->SendSwndMessage(WM_PAINT, (WPARAM)target_.get());
     target_->PopClip();
     // What GDI and GDI+ leave in the alpha bytes does not count: the picture is opaque.
@@ -187,7 +193,35 @@ void SPinCanvas::FlushRedraw()
     if (repaint_) repaint_(area);
 }
 
+void SPinCanvas::RepaintRegion()
+{
+    AddDirtyRect(selection_.current, 2);
+    FlushRedraw();
+}
+
 // ---- the pointer (canvas pixels, from the selector) ------------------------------------------
+
+bool SPinCanvas::RouteToTextBox(UINT msg, POINT p)
+{
+    CEdit* box = nullptr;
+    if (msg == WM_LBUTTONDOWN) {
+        box = surface_.TextFrameAt(p);
+        draggedBox_ = box ? box->Index() : -1;
+    } else if (draggedBox_ >= 0) {
+        box = surface_.TextEditors().At(draggedBox_);
+    }
+    if (!box) return false;
+    static const struct {
+        UINT pointer, frame;
+    } kFrameMessages[] = {
+        {WM_LBUTTONDOWN, WM_NCLBUTTONDOWN}, {WM_MOUSEMOVE, WM_NCMOUSEMOVE}, {WM_LBUTTONUP, WM_NCLBUTTONUP}};
+    for (const auto& m : kFrameMessages)
+        if (m.pointer == msg) box->SendSwndMessage(m.frame, 0, MAKELPARAM(p.x, p.y));
+    if (msg == WM_LBUTTONUP) draggedBox_ = -1;
+    UpdateLayout();
+    RepaintRegion();
+    return true;
+}
 
 void SPinCanvas::OnLButtonDown(UINT flags, CPoint p)
 {

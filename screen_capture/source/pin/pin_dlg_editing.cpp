@@ -147,21 +147,33 @@ void CPinDlg::ComposePicture()
 void CPinDlg::Undo()
 {
     PrepareEditing();
-    if (canvas_ && editing_) canvas_->Surface().Revoke();
+    if (canvas_ && editing_) {
+        canvas_->Surface().Revoke();
+        // A text box put back or hidden is not the layers': it shows when the region does.
+        canvas_->RepaintRegion();
+    }
     RefreshUndoButtons();
 }
 
 void CPinDlg::UndoAll()
 {
     PrepareEditing();
-    if (canvas_ && editing_) canvas_->Surface().RevokeAll();
+    if (canvas_ && editing_) {
+        canvas_->Surface().RevokeAll();
+        // A text box put back or hidden is not the layers': it shows when the region does.
+        canvas_->RepaintRegion();
+    }
     RefreshUndoButtons();
 }
 
 void CPinDlg::Redo()
 {
     PrepareEditing();
-    if (canvas_ && editing_) canvas_->Surface().Redo();
+    if (canvas_ && editing_) {
+        canvas_->Surface().Redo();
+        // A text box put back or hidden is not the layers': it shows when the region does.
+        canvas_->RepaintRegion();
+    }
     RefreshUndoButtons();
 }
 
@@ -268,7 +280,7 @@ bool CPinDlg::RouteToDrawing(UINT msg, WPARAM wp, LPARAM lp)
     canvas_->SetScreenMapping(origin, onScreen.cx == picture.cx && onScreen.cy == picture.cy);
     canvas_->SetShiftHeld(KeyDown(VK_SHIFT));
     const POINT p = CanvasPoint(client);
-    selector->SendSwndMessage(msg, wp, MAKELPARAM(p.x, p.y));
+    if (!canvas_->RouteToTextBox(msg, p)) selector->SendSwndMessage(msg, wp, MAKELPARAM(p.x, p.y));
     if (msg == WM_LBUTTONUP) {
         editPress_ = false;
         if (::GetCapture() == m_hWnd) ::ReleaseCapture();
