@@ -195,6 +195,8 @@ void SPinCanvas::FlushRedraw()
 
 void SPinCanvas::RepaintRegion()
 {
+    // A box put back takes its place in the layout before its text is drawn.
+    UpdateLayout();
     AddDirtyRect(selection_.current, 2);
     FlushRedraw();
 }
@@ -218,7 +220,6 @@ bool SPinCanvas::RouteToTextBox(UINT msg, POINT p)
     for (const auto& m : kFrameMessages)
         if (m.pointer == msg) box->SendSwndMessage(m.frame, 0, MAKELPARAM(p.x, p.y));
     if (msg == WM_LBUTTONUP) draggedBox_ = -1;
-    UpdateLayout();
     RepaintRegion();
     return true;
 }
