@@ -1102,6 +1102,10 @@ def group_edit(bench):
             check(wait_until(lambda: PALETTE[2] in Screen(bench, (pl + ml, pt + mt, pl + mr, pt + mb))
                              .colours((pl + ml, pt + mt, pl + mr, pt + mb)), 5),
                   "the text box dragged on the pin does not show at its new place")
+            # The box dragged is typed in, as on the capture: Esc ends the typing (Space would
+            # type a blank) and editing goes on.
+            pin.key("Escape")
+            check(pin_bars(bench, pin), "Esc after the drag ended editing, not the typing")
         # Space leaves editing: the bars go, the pin stays where it was.
         geometry = pin.geometry()
         pin.key("space")
@@ -1151,6 +1155,28 @@ def group_edit(bench):
                       "Ctrl+Z on the pin does not put the text box back")
                 pin.key("space")
                 check(bars_gone(bench), "Space after the undo: the bars stayed")
+                # The copy has the text as the capture drew it there, not over something else.
+                undone = copied_picture(bench, pin, (w, h), "Ctrl+C after the undo")
+                if undone and pinned:
+                    bad = [(x, y, undone[y][x], pinned[y][x]) for y in range(ft, fb) for x in range(fl, fr)
+                           if undone[y][x] != pinned[y][x]]
+                    check(not bad, f"after the undo the copy differs from the first copy in the text box at "
+                                   f"{len(bad)} pixels, the first {bad[:3]}")
+                # Ctrl+Y on the pin drags it again: its text is back at its new place.
+                pin.key("space")
+                if check(pin_bars(bench, pin), "Space: no bars beside the pin for the redo"):
+                    pin.key("ctrl+y")
+                    ml, mt, mr, mb = typed["moved"]
+                    check(wait_until(lambda: PALETTE[2] in Screen(bench, (pl + ml, pt + mt, pl + mr, pt + mb))
+                                     .colours((pl + ml, pt + mt, pl + mr, pt + mb)), 5),
+                          "Ctrl+Y on the pin does not drag the text box again")
+                    pin.key("space")
+                    check(bars_gone(bench), "Space after the redo: the bars stayed")
+                    redone = copied_picture(bench, pin, (w, h), "Ctrl+C after the redo")
+                    if redone:
+                        bad = [(x, y) for y in range(mt, mb) for x in range(ml, mr) if redone[y][x] != copy[y][x]]
+                        check(not bad, f"after the redo the copy differs from the copy after the drag in the "
+                                       f"text box at {len(bad)} pixels, the first {bad[:3]}")
 
         # Zoomed to 150 % (five wheel steps up), edited with the menu, an arrow is drawn: it
         # lands on the picture pixels the pointer showed.

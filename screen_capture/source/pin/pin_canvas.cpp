@@ -40,6 +40,10 @@ void SPinCanvas::Adopt(std::unique_ptr<DrawingHandOver> handOver, const PinnedPi
         handOver->scale = scale;
     }
     if (!handOver->picture) return;
+    // At the host's corner, not inside the root's margin: the text boxes are laid out, hit
+    // and drawn in the host's points, which are then the canvas's.
+    const CRect corner(0, 0, 0, 0);
+    Move(&corner);
     frozen_ = handOver->picture;
     grid_ = handOver->grid;
     scale_ = handOver->scale;

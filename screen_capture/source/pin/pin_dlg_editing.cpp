@@ -84,6 +84,7 @@ void CPinDlg::EndEditing()
         editPress_ = false;
         ::ReleaseCapture();
     }
+    EndTyping();
     ComposePicture();
     editing_ = false;
     if (bars_) bars_->Hide();
@@ -207,6 +208,29 @@ bool CPinDlg::OnCanvasAnnotation(SEvtArgs* e)
 }
 
 // ---- keys ------------------------------------------------------------------------------------
+
+bool CPinDlg::OnTypingKey(UINT msg, WPARAM wp, LPARAM lp)
+{
+    CEdit* typing = canvas_ ? canvas_->FocusedEditor() : nullptr;
+    if (!typing) return false;
+    // Esc ends the typing (a second one leaves editing); every other key is the box's, as on
+    // the capture: Space types a blank.
+    if (msg == WM_KEYDOWN && wp == VK_ESCAPE)
+        EndTyping();
+    else
+        typing->SendSwndMessage(msg, wp, lp);
+    // The box is not painted by the toolkit here: its text shows when the region does.
+    canvas_->RepaintRegion();
+    return true;
+}
+
+void CPinDlg::EndTyping()
+{
+    if (CEdit* typing = canvas_ ? canvas_->FocusedEditor() : nullptr) {
+        typing->KillFocus();
+        canvas_->RepaintRegion();
+    }
+}
 
 bool CPinDlg::OnEditingKey(UINT vk)
 {
