@@ -14,6 +14,7 @@
 
 #include <souistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,7 +50,11 @@ struct DrawingHandOver {
 
     bool HasDrawings() const { return !annotations.empty() || !mosaics.empty(); }
     // Nothing drawn, nothing to redo, no text: the finished picture is the region's own.
-    bool Empty() const { return !HasDrawings() && redo.Empty() && !text; }
+    bool Empty() const
+    {
+        return !HasDrawings() && redo.Empty() &&
+               std::none_of(textBoxes.begin(), textBoxes.end(), [](const HandedTextBox& b) { return b.present; });
+    }
 };
 
 // How far around the region the hand-over keeps the frozen pixels.
