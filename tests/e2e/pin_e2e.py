@@ -1144,39 +1144,28 @@ def group_edit(bench):
                       "the pin's first copy lacks the text typed on the capture")
                 check(PALETTE[2] in {copy[y][x] for y in range(mt, mb) for x in range(ml, mr)},
                       "the copy lacks the text box at its new place")
-        # Ctrl+Z on the pin undoes the text box's drag: its text is back where it was typed.
-        if typed:
-            pin.key("space")
-            if check(pin_bars(bench, pin), "Space: no bars beside the pin for the undo"):
-                pin.key("ctrl+z")
-                fl, ft, fr, fb = typed["frame"]
-                check(wait_until(lambda: PALETTE[2] in Screen(bench, (pl + fl, pt + ft, pl + fr, pt + fb))
-                                 .colours((pl + fl, pt + ft, pl + fr, pt + fb)), 5),
-                      "Ctrl+Z on the pin does not put the text box back")
+        # Ctrl+Z on the pin undoes the text box's drag: its text is back where it was typed, and
+        # the copy has it as the capture drew it there. Ctrl+Y drags it again: the copy has it
+        # as after the drag.
+        if typed and pinned and copy:
+            f, m = typed["frame"], typed["moved"]
+            for key, (al, at, ar, ab), expected, what in (("ctrl+z", f, pinned, "the undo"),
+                                                          ("ctrl+y", m, copy, "the redo")):
                 pin.key("space")
-                check(bars_gone(bench), "Space after the undo: the bars stayed")
-                # The copy has the text as the capture drew it there, not over something else.
-                undone = copied_picture(bench, pin, (w, h), "Ctrl+C after the undo")
-                if undone and pinned:
-                    bad = [(x, y, undone[y][x], pinned[y][x]) for y in range(ft, fb) for x in range(fl, fr)
-                           if undone[y][x] != pinned[y][x]]
-                    check(not bad, f"after the undo the copy differs from the first copy in the text box at "
-                                   f"{len(bad)} pixels, the first {bad[:3]}")
-                # Ctrl+Y on the pin drags it again: its text is back at its new place.
+                if not check(pin_bars(bench, pin), f"Space: no bars beside the pin for {what}"):
+                    break
+                pin.key(key)
+                check(wait_until(lambda: PALETTE[2] in Screen(bench, (pl + al, pt + at, pl + ar, pt + ab))
+                                 .colours((pl + al, pt + at, pl + ar, pt + ab)), 5),
+                      f"{key} on the pin does not show the text box at {(al, at, ar, ab)}")
                 pin.key("space")
-                if check(pin_bars(bench, pin), "Space: no bars beside the pin for the redo"):
-                    pin.key("ctrl+y")
-                    ml, mt, mr, mb = typed["moved"]
-                    check(wait_until(lambda: PALETTE[2] in Screen(bench, (pl + ml, pt + mt, pl + mr, pt + mb))
-                                     .colours((pl + ml, pt + mt, pl + mr, pt + mb)), 5),
-                          "Ctrl+Y on the pin does not drag the text box again")
-                    pin.key("space")
-                    check(bars_gone(bench), "Space after the redo: the bars stayed")
-                    redone = copied_picture(bench, pin, (w, h), "Ctrl+C after the redo")
-                    if redone:
-                        bad = [(x, y) for y in range(mt, mb) for x in range(ml, mr) if redone[y][x] != copy[y][x]]
-                        check(not bad, f"after the redo the copy differs from the copy after the drag in the "
-                                       f"text box at {len(bad)} pixels, the first {bad[:3]}")
+                check(bars_gone(bench), f"Space after {what}: the bars stayed")
+                got = copied_picture(bench, pin, (w, h), f"Ctrl+C after {what}")
+                if got:
+                    bad = [(x, y, got[y][x], expected[y][x]) for y in range(at, ab) for x in range(al, ar)
+                           if got[y][x] != expected[y][x]]
+                    check(not bad, f"after {what} the copy differs in the text box at {len(bad)} pixels, "
+                                   f"the first {bad[:3]}")
 
         # Zoomed to 150 % (five wheel steps up), edited with the menu, an arrow is drawn: it
         # lands on the picture pixels the pointer showed.
