@@ -1,6 +1,6 @@
 // The drawings a capture hands to its pin: composed on the pin from the region's picture with
-// the pixels around it, the drawings as records and the text boxes' text as pixels, the
-// picture is pixel for pixel the one the capture composed, for every kind, at each scale,
+// the pixels around it, the drawings as records and the text boxes with their places in the
+// picture, the picture is pixel for pixel the one the capture composed, for every kind, at each scale,
 // near the region's and the monitor's edges, and again after the same undo and redo on both
 // sides; a press picks up the same drawing.
 #include "annotate_support.h"
@@ -45,8 +45,7 @@ public:
     float AnnotationScale() const override { return scale_; }
     POINT MosaicGrid() const override { return grid_; }
 
-    // The region with the layers over it, then the text handed over or the text drawn last,
-    // top-down.
+    // The region with the layers over it, then the text drawn last, top-down.
     std::vector<uint32_t> Compose(SOUI::IRenderFactory* factory, const RECT& region,
                                   const std::function<void(HDC, POINT)>& drawText = nullptr)
     {
@@ -54,7 +53,6 @@ public:
         ResultParts parts{picture_, region};
         const auto l = layers.Layers();
         parts.layers.assign(l.begin(), l.end());
-        if (text) parts.layers.push_back(ResultLayer{text, region});
         HDC screen = drawText ? GetDC(nullptr) : nullptr;
         HBITMAP bitmap = ComposeResultBitmap(factory, parts, screen, drawText);
         if (screen) ReleaseDC(nullptr, screen);
@@ -73,7 +71,6 @@ public:
     FakeHost host;
     AnnotationActions actions{collection, host};
     AnnotationLayers layers{collection};
-    SAutoRefPtr<IBitmapS> text;
     NextMarkerNumber nextMarker;
 
 private:
@@ -130,22 +127,21 @@ struct Case {
     RECT region;
     float scale;
     std::vector<Drawing> drawings;
-    bool text = false;  // text boxes' text drawn over it all, at the region's bottom left
+    bool text = false;  // a text box drawn over it all, at the region's bottom left
 };
 
-// Text as the capture draws its boxes' last, smoothed over whatever lies below.
-void DrawText(HDC dc, POINT origin, const RECT& region)
+// A box's text as the capture draws its boxes' last, smoothed over whatever lies below.
+void DrawText(HDC dc, POINT origin, const HandedTextBox& box)
 {
     LOGFONTW font{};
-    font.lfHeight = -22;
+    font.lfHeight = -box.fontHeight;
     font.lfQuality = ANTIALIASED_QUALITY;
     wcscpy_s(font.lfFaceName, L"Tahoma");
     HFONT f = CreateFontIndirectW(&font);
     HGDIOBJ old = SelectObject(dc, f);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(20, 30, 240));
-    const wchar_t text[] = L"Pinned \u9489";  // 钉
-    TextOutW(dc, region.left - origin.x + 4, region.bottom - origin.y - 30, text, (int)wcslen(text));
+    SetTextColor(dc, box.colour);
+    TextOutW(dc, box.position.x - origin.x, box.position.y - origin.y, box.text.c_str(), (int)box.text.size());
     SelectObject(dc, old);
     DeleteObject(f);
 }
@@ -205,24 +201,33 @@ TEST(HandOver, ThePinComposesWhatTheCaptureComposed)
         // One drawing undone: the pin can redo it.
         ASSERT_TRUE(capture.actions.Revoke());
         const int w = c.region.right - c.region.left, h = c.region.bottom - c.region.top;
-        std::function<void(HDC, POINT)> text;
-        if (c.text) text = [&c](HDC dc, POINT origin) { DrawText(dc, origin, c.region); };
+        // A box with text, and one left holding blanks (it goes, as on the capture).
+        std::vector<HandedTextBox> boxes;
+        if (c.text)
+            boxes = {HandedTextBox{true, true, L"Pinned \u9489", RGB(20, 30, 240), 22,  // 钉
+                                   POINT{c.region.left + 4, c.region.bottom - 30}},
+                     HandedTextBox{true, true, L"   ", RGB(20, 30, 240), 22, POINT{c.region.left + 4, c.region.top}}};
+        const auto drawBoxes = [](const std::vector<HandedTextBox>& handed) -> std::function<void(HDC, POINT)> {
+            if (handed.empty()) return nullptr;
+            return [handed](HDC dc, POINT origin) {
+                for (const HandedTextBox& box : handed)
+                    if (box.present && box.visible) DrawText(dc, origin, box);
+            };
+        };
+        const std::function<void(HDC, POINT)> text = drawBoxes(boxes);
         const std::vector<uint32_t> composed = capture.Compose(factory, c.region, text);
 
         auto handOver = HandOverDrawings(factory, monitor, c.region, capture.collection, capture.actions.Actions(),
-                                         c.scale);
+                                         c.scale, boxes);
         ASSERT_TRUE(handOver);
-        if (c.text) {
-            const std::vector<uint32_t> bare = capture.Compose(factory, c.region);
-            handOver->text = TextOver(factory, composed.data(), bare.data(), w, h);
-            ASSERT_TRUE(handOver->text) << "no text drawn";
-        }
         EXPECT_EQ(handOver->region.right - handOver->region.left, w);
+        ASSERT_EQ(handOver->textBoxes.size(), boxes.size());
+        if (c.text) EXPECT_FALSE(handOver->textBoxes[1].present) << "a box of blanks came to the pin";
         Side pin(handOver->picture, handOver->grid, handOver->scale);
-        pin.text = handOver->text;
+        const std::function<void(HDC, POINT)> pinText = drawBoxes(handOver->textBoxes);
         AdoptDrawings(*handOver, pin.collection, pin.actions);
         const RECT region = handOver->region;
-        EXPECT_EQ(FirstDifference(composed, pin.Compose(factory, region), w), "");
+        EXPECT_EQ(FirstDifference(composed, pin.Compose(factory, region, pinText), w), "");
         // A press picks up on the pin what it picked up on the capture.
         const POINT shift{c.region.left - region.left, c.region.top - region.top};
         int differ = 0;
@@ -234,17 +239,91 @@ TEST(HandOver, ThePinComposesWhatTheCaptureComposed)
         // The same history on both: redo, then undo twice.
         ASSERT_TRUE(capture.actions.Redo());
         ASSERT_TRUE(pin.actions.Redo());
-        EXPECT_EQ(FirstDifference(capture.Compose(factory, c.region, text), pin.Compose(factory, region), w), "")
+        EXPECT_EQ(FirstDifference(capture.Compose(factory, c.region, text), pin.Compose(factory, region, pinText), w),
+                  "")
             << "after a redo";
         for (Side* side : {&capture, &pin}) {
             ASSERT_TRUE(side->actions.Revoke());
             ASSERT_TRUE(side->actions.Revoke());
         }
-        EXPECT_EQ(FirstDifference(capture.Compose(factory, c.region, text), pin.Compose(factory, region), w), "")
+        EXPECT_EQ(FirstDifference(capture.Compose(factory, c.region, text), pin.Compose(factory, region, pinText), w),
+                  "")
             << "after two undos";
         EXPECT_EQ(pin.actions.ActionCount(), capture.actions.ActionCount());
         EXPECT_EQ(NumberMarkers(pin.collection.MarkerSlots()), NumberMarkers(capture.collection.MarkerSlots()));
     }
+}
+
+TEST(HandOver, TextBoxesComeWithTheirRecordsInThePicturesPixels)
+{
+    // Boxes 0 and 2 typed and box 0 dragged from (30, 40); box 1 went on the capture; box 2's
+    // drag is undone (on the redo stack); box 3 holds blanks. The records keep their order and
+    // their places, in the picture's pixels; box 3's go with it.
+    SAutoRefPtr<SOUI::IRenderFactory> factory;
+    factory.Attach(new SOUI::SRenderFactory_GDI());
+    std::vector<uint32_t> pixels((size_t)kMonitorW * kMonitorH, 0xFF808080u);
+    SAutoRefPtr<IBitmapS> monitor;
+    ASSERT_TRUE(factory->CreateBitmap(&monitor) && SUCCEEDED(monitor->Init(kMonitorW, kMonitorH, pixels.data())));
+    const RECT region{100, 80, 400, 300};
+    History history;
+    RedoStack redo;
+    history.RecordTextCreate(0);
+    history.RecordTextMove(130, 120, 0);
+    history.RecordTextCreate(2);
+    history.RecordTextCreate(3);
+    History::CommandPack undone;
+    undone.kind = kCommandMove;
+    undone.text = true;
+    undone.target = 2;
+    undone.dx = 150;
+    undone.dy = 200;
+    redo.Push(undone, false);
+    ActionList actions;
+    actions.PushBase();
+    for (int editor : {0, 0, 2, 3}) actions.Append(ActionEntry::Text(editor));
+    const std::vector<HandedTextBox> boxes = {
+        HandedTextBox{true, true, L"moved", RGB(1, 2, 3), 20, POINT{200, 150}},
+        HandedTextBox{},
+        HandedTextBox{true, true, L"here", RGB(4, 5, 6), 16, POINT{160, 210}},
+        HandedTextBox{true, true, L"  ", RGB(4, 5, 6), 16, POINT{120, 90}},
+    };
+    GraphicCollection collection{nullptr, history, redo};
+    auto handOver = HandOverDrawings(factory, monitor, region, collection, actions, 1.0f, boxes);
+    ASSERT_TRUE(handOver);
+    const POINT shift{handOver->region.left - region.left, handOver->region.top - region.top};
+    ASSERT_EQ(handOver->textBoxes.size(), 4u);
+    const struct {
+        bool present;
+        POINT at;
+    } expected[] = {{true, {200, 150}}, {false, {}}, {true, {160, 210}}, {false, {}}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const HandedTextBox& box = handOver->textBoxes[i];
+        EXPECT_EQ(box.present, expected[i].present);
+        if (!box.present) continue;
+        EXPECT_EQ(box.text, boxes[i].text);
+        EXPECT_EQ(box.colour, boxes[i].colour);
+        EXPECT_EQ(box.fontHeight, boxes[i].fontHeight);
+        EXPECT_EQ(box.position.x, expected[i].at.x + shift.x);
+        EXPECT_EQ(box.position.y, expected[i].at.y + shift.y);
+    }
+    std::vector<std::string> records;
+    for (const History::CommandPack& c : handOver->history.Commands())
+        records.push_back(std::to_string(c.kind) + ":" + std::to_string(c.target) + "@" +
+                          std::to_string(c.kind == kCommandMove ? c.dx : 0) + "," +
+                          std::to_string(c.kind == kCommandMove ? c.dy : 0));
+    const std::string move = std::to_string(kCommandMove), create = std::to_string(kCommandCreate);
+    EXPECT_EQ(records, (std::vector<std::string>{create + ":0@0,0",
+                                                 move + ":0@" + std::to_string(130 + shift.x) + "," +
+                                                     std::to_string(120 + shift.y),
+                                                 create + ":2@0,0"}));
+    const History::CommandPack redone = handOver->redo.Pop().command;
+    EXPECT_EQ(redone.target, 2);
+    EXPECT_EQ(redone.dx, 150 + shift.x);
+    EXPECT_EQ(redone.dy, 200 + shift.y);
+    std::vector<int> entries;
+    for (const ActionEntry& e : handOver->actions.Entries()) entries.push_back(e.isGraphic ? -1 : e.index);
+    EXPECT_EQ(entries, (std::vector<int>{-1, 0, 0, 2}));
 }
 
 TEST(HandOver, MovedDrawingsAndTheirRecordsMoveTogether)

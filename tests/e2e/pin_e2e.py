@@ -1068,6 +1068,7 @@ def group_edit(bench):
                                           PALETTE[2] in s.colours((box[0] + 25, box[1], box[2] + 30, box[3])))(
                     Screen(bench, area)), 5), "the text typed does not show")
                 typed["box"] = (0, 180, 130, 270)
+                typed["frame"] = (box[0] - region[0], box[1] - region[1], box[2] - region[0], box[3] - region[1])
             # Esc ends the typing: Space then pins.
             c.key("Escape")
 
@@ -1089,6 +1090,22 @@ def group_edit(bench):
         check(wait_until(lambda: PALETTE[1] in Screen(bench, (pl + 210, pt + moved[1] - 3, pl + 211, pt + moved[1] + 4))
                          .colours((pl + 210, pt + moved[1] - 3, pl + 211, pt + moved[1] + 4)), 5),
               "the picked-up rectangle does not show at its new place")
+        # The text box came as a box: dragged by its frame 280 right and 100 up, clear of the
+        # rectangle and the markers.
+        shift = (280, -100)
+        if typed:
+            f = typed["frame"]
+            grip = (pl + (f[0] + f[2]) // 2, pt + f[1] + 1)
+            bench.drag(grip, (grip[0] + shift[0], grip[1] + shift[1]), steps=5)
+            typed["moved"] = (f[0] + shift[0] - 2, f[1] + shift[1] - 2, f[2] + shift[0] + 2, f[3] + shift[1] + 2)
+            ml, mt, mr, mb = typed["moved"]
+            check(wait_until(lambda: PALETTE[2] in Screen(bench, (pl + ml, pt + mt, pl + mr, pt + mb))
+                             .colours((pl + ml, pt + mt, pl + mr, pt + mb)), 5),
+                  "the text box dragged on the pin does not show at its new place")
+            # The box dragged is typed in, as on the capture: Esc ends the typing (Space would
+            # type a blank) and editing goes on.
+            pin.key("Escape")
+            check(pin_bars(bench, pin), "Esc after the drag ended editing, not the typing")
         # Space leaves editing: the bars go, the pin stays where it was.
         geometry = pin.geometry()
         pin.key("space")
@@ -1102,8 +1119,7 @@ def group_edit(bench):
             return near and not inside
         copy = copied_picture(bench, pin, (w, h), "Ctrl+C after the move")
         if copy:
-            text = typed.get("box", (0, 0, 0, 0))
-            boxes = [text] + marker_boxes
+            boxes = [typed.get("moved", (0, 0, 0, 0))] + marker_boxes
             bad = differing(copy, ground, lambda x, y: on_outline(moved, x, y) or
                             any(l <= x < r and t <= y < b for l, t, r, b in boxes))
             check(not bad, f"the copy differs from the picture off the moved rectangle at {len(bad)} pixels, "
@@ -1119,12 +1135,37 @@ def group_edit(bench):
                       any(pinned[y][x] != ground[y][x] for l, t, r, b in marker_boxes
                           for y in range(t, b) for x in range(l, r)),
                       "the markers handed over do not read as the capture drew them")
-            # The capture's text stays as it was drawn.
+            # The capture's text came as a box: the copy has it at its new place, drawn as the
+            # capture drew it, and the picture's own pixels where it was.
             if pinned and typed:
+                ml, mt, mr, mb = typed["moved"]
                 bl, bt, br, bb = typed["box"]
-                check(all(copy[y][x] == pinned[y][x] for y in range(bt, bb) for x in range(bl, br)) and
-                      any(pinned[y][x] != ground[y][x] for y in range(bt, bb) for x in range(bl, br)),
-                      "the text typed on the capture did not stay through the editing")
+                check(any(pinned[y][x] != ground[y][x] for y in range(bt, bb) for x in range(bl, br)),
+                      "the pin's first copy lacks the text typed on the capture")
+                check(PALETTE[2] in {copy[y][x] for y in range(mt, mb) for x in range(ml, mr)},
+                      "the copy lacks the text box at its new place")
+        # Ctrl+Z on the pin undoes the text box's drag: its text is back where it was typed, and
+        # the copy has it as the capture drew it there. Ctrl+Y drags it again: the copy has it
+        # as after the drag.
+        if typed and pinned and copy:
+            f, m = typed["frame"], typed["moved"]
+            for key, (al, at, ar, ab), expected, what in (("ctrl+z", f, pinned, "the undo"),
+                                                          ("ctrl+y", m, copy, "the redo")):
+                pin.key("space")
+                if not check(pin_bars(bench, pin), f"Space: no bars beside the pin for {what}"):
+                    break
+                pin.key(key)
+                check(wait_until(lambda: PALETTE[2] in Screen(bench, (pl + al, pt + at, pl + ar, pt + ab))
+                                 .colours((pl + al, pt + at, pl + ar, pt + ab)), 5),
+                      f"{key} on the pin does not show the text box at {(al, at, ar, ab)}")
+                pin.key("space")
+                check(bars_gone(bench), f"Space after {what}: the bars stayed")
+                got = copied_picture(bench, pin, (w, h), f"Ctrl+C after {what}")
+                if got:
+                    bad = [(x, y, got[y][x], expected[y][x]) for y in range(at, ab) for x in range(al, ar)
+                           if got[y][x] != expected[y][x]]
+                    check(not bad, f"after {what} the copy differs in the text box at {len(bad)} pixels, "
+                                   f"the first {bad[:3]}")
 
         # Zoomed to 150 % (five wheel steps up), edited with the menu, an arrow is drawn: it
         # lands on the picture pixels the pointer showed.

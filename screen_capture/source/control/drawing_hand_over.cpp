@@ -1,5 +1,6 @@
 #include "drawing_hand_over.h"
 
+#include "text_box_geometry.h"
 #include "tool_state.h"
 
 #include <algorithm>
@@ -20,23 +21,24 @@ void Offset(PointList& points, int dx, int dy)
     for (POINT& p : points) Offset(p, dx, dy);
 }
 
-// A record's own points (creates and reshapes keep the geometry whole; moves keep offsets).
+// A record's own points (creates and reshapes keep the geometry whole; moves keep offsets, but
+// a text box's move keeps the position it goes back to).
 void Offset(History::CommandPack& command, int dx, int dy)
 {
-    if (command.text || (command.kind != kCommandCreate && command.kind != kCommandReshape)) return;
+    if (command.text) {
+        if (command.kind == kCommandMove) {
+            command.dx += dx;
+            command.dy += dy;
+        }
+        return;
+    }
+    if (command.kind != kCommandCreate && command.kind != kCommandReshape) return;
     Offset(command.first, dx, dy);
     Offset(command.second, dx, dy);
     Offset(command.points, dx, dy);
     Offset(command.mosaicPoints, dx, dy);
 }
 
-ActionList GraphicEntries(const ActionList& actions)
-{
-    ActionList kept;
-    for (const ActionEntry& entry : actions.Entries())
-        if (entry.isGraphic) kept.Append(entry);
-    return kept;
-}
 
 }  // namespace
 
@@ -44,7 +46,7 @@ int HandOverMargin() { return ToolState::kMaxMosaicLevel - 1; }
 
 std::unique_ptr<DrawingHandOver> HandOverDrawings(IRenderFactory* factory, IBitmapS* frozen, const RECT& region,
                                                   const GraphicCollection& collection, const ActionList& actions,
-                                                  float scale)
+                                                  float scale, std::vector<HandedTextBox> textBoxes)
 {
     if (!factory || !frozen || region.right <= region.left || region.bottom <= region.top) return nullptr;
     const auto* from = static_cast<const uint32_t*>(frozen->GetPixelBits());
@@ -74,33 +76,21 @@ std::unique_ptr<DrawingHandOver> HandOverDrawings(IRenderFactory* factory, IBitm
     handOver->scale = scale;
     for (const auto& a : collection.Annotations()) handOver->annotations.push_back(std::make_shared<GraphicMetaData>(*a));
     for (const auto& m : collection.Mosaics()) handOver->mosaics.push_back(std::make_shared<MosaicDateType>(*m));
-    // The text boxes' records stay behind with them.
-    const auto graphic = [](const History::CommandPack& command) { return !command.text; };
     handOver->history = collection.UndoHistory();
-    handOver->history.Rewrite(graphic);
     handOver->redo = collection.Redo();
-    handOver->redo.Rewrite(graphic);
-    handOver->actions = GraphicEntries(actions);
+    handOver->actions = actions;
+    handOver->textBoxes = std::move(textBoxes);
+    for (int i = 0; i < (int)handOver->textBoxes.size(); ++i) {
+        HandedTextBox& box = handOver->textBoxes[i];
+        if (box.present && !text_box::IsBlank(box.text)) continue;
+        box = HandedTextBox{};
+        handOver->history.RemoveTextCommands(i);
+        handOver->redo.RemoveTextCommands(i);
+        handOver->actions.RemoveTextEntries(i);
+    }
     // From here on everything is in the picture's pixels.
     OffsetRecords(*handOver, -kept.left, -kept.top);
     return handOver;
-}
-
-SAutoRefPtr<IBitmapS> TextOver(IRenderFactory* factory, const uint32_t* withText, const uint32_t* withoutText, int w,
-                               int h)
-{
-    if (!factory || !withText || !withoutText || w <= 0 || h <= 0) return nullptr;
-    const size_t n = (size_t)w * h;
-    std::vector<uint32_t> pixels(n, 0u);
-    bool any = false;
-    for (size_t i = 0; i < n; ++i) {
-        if (withText[i] == withoutText[i]) continue;
-        pixels[i] = withText[i] | 0xFF000000u;
-        any = true;
-    }
-    SAutoRefPtr<IBitmapS> text;
-    if (!any || !factory->CreateBitmap(&text) || !text || FAILED(text->Init(w, h, pixels.data()))) return nullptr;
-    return text;
 }
 
 void OffsetRecords(DrawingHandOver& handOver, int dx, int dy)
@@ -111,6 +101,7 @@ void OffsetRecords(DrawingHandOver& handOver, int dx, int dy)
         Offset(a->points, dx, dy);
     }
     for (const auto& m : handOver.mosaics) Offset(m->points, dx, dy);
+    for (HandedTextBox& box : handOver.textBoxes) Offset(box.position, dx, dy);
     const auto offset = [dx, dy](History::CommandPack& command) {
         Offset(command, dx, dy);
         return true;

@@ -4,7 +4,7 @@
 // pixel beyond it), and the drawings as records with their undo history, all in the
 // picture's own pixels. A drawing surface that takes it over composes, pixel for pixel, what
 // the capture composed, and its drawings are picked up, moved, undone and redone as they were
-// in the capture.
+// in the capture; its text boxes come back as boxes, typed in, dragged, undone and redone.
 #pragma once
 
 #include "action_list.h"
@@ -14,9 +14,22 @@
 
 #include <souistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+// A text box as it is handed over. The history names a box by its slot, so a box that went
+// keeps its slot, empty.
+struct HandedTextBox {
+    bool present = false;
+    bool visible = false;  // false: its creation is undone (a redo shows it again)
+    std::wstring text;
+    COLORREF colour = 0;
+    int fontHeight = 0;  // pixels, the picture's own
+    POINT position{};    // top-left corner
+};
 
 struct DrawingHandOver {
     // The frozen pixels: the region and up to the margin around it, cut to the monitor.
@@ -27,40 +40,40 @@ struct DrawingHandOver {
     POINT grid{};
     // The scale step the drawings were drawn at.
     float scale = 1.0f;
-    // The text boxes' text as the capture drew it over everything else: their pixels, opaque,
-    // over the region (clear elsewhere); null without text. The boxes stay behind.
-    SOUI::SAutoRefPtr<SOUI::IBitmapS> text;
     std::vector<GraphicCollection::AnnotationPtr> annotations;
     std::vector<GraphicCollection::MosaicPtr> mosaics;
     History history;
     RedoStack redo;
     ActionList actions;
+    // One per slot of the capture's list of text boxes.
+    std::vector<HandedTextBox> textBoxes;
 
     bool HasDrawings() const { return !annotations.empty() || !mosaics.empty(); }
     // Nothing drawn, nothing to redo, no text: the finished picture is the region's own.
-    bool Empty() const { return !HasDrawings() && redo.Empty() && !text; }
+    bool Empty() const
+    {
+        return !HasDrawings() && redo.Empty() &&
+               std::none_of(textBoxes.begin(), textBoxes.end(), [](const HandedTextBox& b) { return b.present; });
+    }
 };
 
 // How far around the region the hand-over keeps the frozen pixels.
 int HandOverMargin();
 
 // The hand-over of the collection's drawings over `region` of the frozen monitor picture
-// (canvas pixels); its records are copies. Text boxes stay behind with their records (the
-// caller hands their text over as pixels). Null when the region is empty or the picture
-// cannot be copied.
+// (canvas pixels) and of the text boxes (one per slot, canvas pixels); its records are copies.
+// A box holding only blanks goes with its records, as it would on the capture. Null when the
+// region is empty or the picture cannot be copied.
 std::unique_ptr<DrawingHandOver> HandOverDrawings(SOUI::IRenderFactory* factory, SOUI::IBitmapS* frozen,
                                                   const RECT& region, const GraphicCollection& collection,
-                                                  const ActionList& actions, float scale);
+                                                  const ActionList& actions, float scale,
+                                                  std::vector<HandedTextBox> textBoxes = {});
 
-// The pixels of `withText` (top-down, w x h) that differ from `withoutText`, opaque, the
-// others clear: what text drawn last put on a picture. Null when no pixel differs.
-SOUI::SAutoRefPtr<SOUI::IBitmapS> TextOver(SOUI::IRenderFactory* factory, const uint32_t* withText,
-                                           const uint32_t* withoutText, int w, int h);
-
-// The records moved by (dx, dy): every point a drawing or a history record holds.
+// The records moved by (dx, dy): every point a drawing, a text box or a history record holds.
 void OffsetRecords(DrawingHandOver& handOver, int dx, int dy);
 
 // The handed-over drawings, their history, redo stack and action list become the collection's
-// and the undo glue's (the records go; the picture stays with the hand-over). The collection's
-// owner shows the hand-over's picture with its grid and scale.
+// and the undo glue's (the records go; the picture and the text boxes stay with the
+// hand-over, for the surface to make its boxes from). The collection's owner shows the
+// hand-over's picture with its grid and scale.
 void AdoptDrawings(DrawingHandOver& handOver, GraphicCollection& collection, AnnotationActions& actions);

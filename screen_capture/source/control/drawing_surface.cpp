@@ -60,8 +60,8 @@ void DrawingSurface::StartOver()
 void DrawingSurface::Adopt(DrawingHandOver& handOver)
 {
     AdoptDrawings(handOver, collection_, actions_);
-    handedText_ = handOver.text;
-    textOver_ = ResultLayer{handedText_, handOver.region};
+    text_.Adopt(handOver.textBoxes);
+    handOver.textBoxes.clear();
     layers_.FrozenPictureChanged();
 }
 
@@ -126,7 +126,6 @@ void DrawingSurface::Paint(IRenderTarget* rt, const RECT& clip)
     const RECT& s = selection_.current;
     if (IsEmpty(s)) return;
     layers_.Paint(rt, s, clip);
-    PaintLayer(rt, textOver_, s, clip);
     if (drawing_) stroke_.PaintPreview(rt);
 }
 
@@ -180,7 +179,7 @@ void DrawingSurface::ClearHistory()
 
 // ---- the composed picture ----------------------------------------------------------------------
 
-OwnedBitmap DrawingSurface::Compose(bool withoutText)
+OwnedBitmap DrawingSurface::Compose()
 {
     const RECT s = selection_.current;
     IBitmapS* frozen = host_.FrozenPicture();
@@ -195,9 +194,8 @@ OwnedBitmap DrawingSurface::Compose(bool withoutText)
     ResultParts parts{frozen, s};
     const auto layers = layers_.Layers();
     parts.layers.assign(layers.begin(), layers.end());
-    if (textOver_.bitmap && !withoutText) parts.layers.push_back(textOver_);
     // The text boxes are drawn by GDI on a context like the display's; without any, neither is made.
-    const bool boxes = !withoutText && editors_.VisibleCount() > 0;
+    const bool boxes = editors_.VisibleCount() > 0;
     HDC display = boxes ? CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr) : nullptr;
     std::function<void(HDC, POINT)> drawBoxes;
     if (boxes) drawBoxes = [this](HDC dc, POINT origin) { text_.DrawBoxes(dc, origin); };

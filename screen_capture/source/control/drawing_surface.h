@@ -73,9 +73,15 @@ public:
     // No tool, the first attributes, nothing drawn, no text box, an empty action list (the
     // history stays).
     void StartOver();
-    // Takes the drawings handed over, with their history and action list, and the text drawn
-    // over them (the host shows the hand-over's picture).
+    // Takes the drawings and the text boxes handed over, with their history and action list
+    // (the host shows the hand-over's picture).
     void Adopt(DrawingHandOver& handOver);
+    // The text boxes as a hand-over holds them.
+    std::vector<HandedTextBox> HandOverTextBoxes() const { return text_.HandOver(); }
+    // The box whose frame is at p, or null; the visible boxes' text drawn on a host that
+    // shows them itself (its (0, 0) at canvas point origin).
+    CEdit* TextFrameAt(POINT p) const { return text_.FrameAt(p); }
+    void DrawTextBoxes(HDC dc, POINT origin) const { text_.DrawBoxes(dc, origin); }
     // The layers and the id map drawn (a press picks up, the drawings show); they go again,
     // with the pixelated copies, to hold less while nothing is edited.
     void DrawLayers();
@@ -103,10 +109,10 @@ public:
     // No record at all, nothing to redo.
     void ClearHistory();
 
-    // The host's picture under the region with the drawings over it (and the text boxes' text,
-    // unless withoutText); null for an empty region or no picture. An edit of the selector goes
-    // back into the layers first.
-    OwnedBitmap Compose(bool withoutText = false);
+    // The host's picture under the region with the drawings and the text boxes' text over it;
+    // null for an empty region or no picture. An edit of the selector goes back into the
+    // layers first.
+    OwnedBitmap Compose();
 
     GraphicCollection& Collection() { return collection_; }
     const GraphicCollection& Collection() const { return collection_; }
@@ -147,9 +153,6 @@ private:
     AnnotationLayers layers_{collection_};
     StrokeTool stroke_{tools_, collection_, layers_, actions_};
     SelectorLink selector_;
-    // Text handed over as pixels, over all the drawings (none on the capture).
-    SOUI::SAutoRefPtr<SOUI::IBitmapS> handedText_;
-    ResultLayer textOver_{};
     // A box lets the point through to the annotations drawn over it, to the selected one and
     // its handles, and to a drag of the selector.
     CanvasTextTool text_;

@@ -409,26 +409,16 @@ void SSnapshotCtrl::ReserveResult()
         factory->ReserveBuffer(CSize(s.right - s.left, s.bottom - s.top));
 }
 
-std::unique_ptr<DrawingHandOver> SSnapshotCtrl::HandOverDrawings(HBITMAP composed)
+std::unique_ptr<DrawingHandOver> SSnapshotCtrl::HandOverDrawings()
 {
     if (regionPending_) return nullptr;
     DrawingSurface& s = surface_;
     s.FinishSelectorEdit();
+    // Text boxes that grew with the last key are placed before they are handed over.
+    UpdateLayout();
     SApplication* app = SApplication::getSingletonPtr();
-    IRenderFactory* factory = app ? app->GetRenderFactory() : nullptr;
-    auto handOver = ::HandOverDrawings(factory, frozen_, sel_.current, s.Collection(), s.Actions().Actions(),
-                                       AnnotationScale());
-    if (!handOver || !composed || VisibleEditorCount() == 0) return handOver;
-    // The boxes' text: what it put on the result, over everything else.
-    OwnedBitmap without = s.Compose(true);
-    DIBSECTION with{}, under{};
-    const int w = sel_.current.right - sel_.current.left, h = sel_.current.bottom - sel_.current.top;
-    if (without && GetObjectW(composed, sizeof(with), &with) == sizeof(with) &&
-        GetObjectW(without.get(), sizeof(under), &under) == sizeof(under) && with.dsBm.bmWidth == w &&
-        under.dsBm.bmWidth == w)
-        handOver->text = TextOver(factory, static_cast<const uint32_t*>(with.dsBm.bmBits),
-                                  static_cast<const uint32_t*>(under.dsBm.bmBits), w, h);
-    return handOver;
+    return ::HandOverDrawings(app ? app->GetRenderFactory() : nullptr, frozen_, sel_.current, s.Collection(),
+                              s.Actions().Actions(), AnnotationScale(), s.HandOverTextBoxes());
 }
 
 bool SSnapshotCtrl::CopyResult() { return result_ && CopyBitmapToClipboard(result_.get()); }

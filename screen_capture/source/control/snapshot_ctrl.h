@@ -78,9 +78,8 @@ public:
     HBITMAP Result() const { return result_.get(); }
     OwnedBitmap TakeResult() { return std::move(result_); }
     // The region's picture without its drawings, the pixels around it and the drawings as
-    // records, for a pin, with the text boxes' text as the pixels it put on `composed` (the
-    // result built); null without a region or a picture.
-    std::unique_ptr<DrawingHandOver> HandOverDrawings(HBITMAP composed);
+    // records and the text boxes, for a pin; null without a region or a picture.
+    std::unique_ptr<DrawingHandOver> HandOverDrawings();
 
     const RECT& Selection() const override { return sel_.current; }
     void SetSelection(const RECT& r);

@@ -107,9 +107,11 @@ void CEdit::OnDestroy()
 
 int CEdit::LineHeight() const { return text_box::LineHeight(fontHeight_, base_.Factor(ScaleBy::WidthRatio)); }
 
-void CEdit::SetFontSize(int pointSize)
+void CEdit::SetFontSize(int pointSize) { SetFontHeight(text_box::FontPixelHeight(pointSize, ScaleOf(this).scale)); }
+
+void CEdit::SetFontHeight(int pixels)
 {
-    fontHeight_ = text_box::FontPixelHeight(pointSize, ScaleOf(this).scale);
+    fontHeight_ = pixels;
     IFontS* font = GetFont();
     const LOGFONTW* lf = font ? &font->GetLogFont() : nullptr;
     if (!lf || std::abs(lf->lfHeight) != fontHeight_) {

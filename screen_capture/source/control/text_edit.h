@@ -53,6 +53,8 @@ public:
 
     // A point size of the font drop-down; the pixel height follows the monitor's scale.
     void SetFontSize(int pointSize);
+    // The font's height in pixels, as it is (a box handed over keeps the height it had).
+    void SetFontHeight(int pixels);
     int FontHeight() const { return fontHeight_; }
     int LineHeight() const;
 

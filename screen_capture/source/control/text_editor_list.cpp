@@ -16,6 +16,12 @@ int TextEditorList::Add(CEdit* edit)
     return static_cast<int>(slots_.size()) - 1;
 }
 
+int TextEditorList::AddEmpty()
+{
+    slots_.push_back(nullptr);
+    return static_cast<int>(slots_.size()) - 1;
+}
+
 CEdit* TextEditorList::At(int index) const
 {
     if (index < 0 || index >= static_cast<int>(slots_.size())) return nullptr;

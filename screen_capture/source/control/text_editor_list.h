@@ -18,6 +18,8 @@ public:
 
     // Keeps a reference to the box; its index.
     int Add(CEdit* edit);
+    // A slot whose box went; its index.
+    int AddEmpty();
     // The box at index, or null (out of range, or gone).
     CEdit* At(int index) const;
     // The box that holds the keyboard focus, or null.

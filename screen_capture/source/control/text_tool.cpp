@@ -42,28 +42,74 @@ void CanvasTextTool::Release()
     pressed_ = false;
     // The release that ends a frame drag makes no new box.
     if (editors_.AnyFrameDragging()) return;
+    CEdit* edit = MakeBox();
+    if (!edit) return;
+    // The history, the action list and the bars hear of it; nothing is left to redo.
+    actions_.RecordTextCreate(edit->Index());
+    edit->SetFontSize(tools_.fontSize);
+    const float step = ScaleOf(&canvas_).step;
+    edit->PlaceAt(text_box::PlaceNewBox(point_, selection_.current, edit->LineHeight(), step));
+    edit->SetTextColor(tools_.colour);
+    edit->SetFocus();
+}
+
+CEdit* CanvasTextTool::MakeBox()
+{
     SApplication* app = SApplication::getSingletonPtr();
     SWindow* made = app ? app->CreateWindowByName(CEdit::GetClassName()) : nullptr;
-    if (!made) return;
+    if (!made) return nullptr;
     if (!made->IsClass(CEdit::GetClassName())) {
         made->Release();
-        return;
+        return nullptr;
     }
     auto* edit = static_cast<CEdit*>(made);
     edit->SetOwner(&host_, &redraw_, this);
     canvas_.InsertChild(edit);
     // The default attributes of "text_edit" from the UI definition; the text services start.
     edit->InitFromXml(pugi::xml_node());
-    const int index = editors_.Add(edit);
-    edit->SetIndex(index);
+    edit->SetIndex(editors_.Add(edit));
     edit->Release();  // held by the canvas (its child) and the list
-    // The history, the action list and the bars hear of it; nothing is left to redo.
-    actions_.RecordTextCreate(index);
-    edit->SetFontSize(tools_.fontSize);
-    const float step = ScaleOf(&canvas_).step;
-    edit->PlaceAt(text_box::PlaceNewBox(point_, selection_.current, edit->LineHeight(), step));
-    edit->SetTextColor(tools_.colour);
-    edit->SetFocus();
+    return edit;
+}
+
+std::vector<HandedTextBox> CanvasTextTool::HandOver() const
+{
+    std::vector<HandedTextBox> boxes(editors_.EditorSlots());
+    for (int i = 0; i < editors_.EditorSlots(); ++i) {
+        CEdit* edit = editors_.At(i);
+        if (!edit) continue;
+        const SStringW text = edit->GetWindowText();
+        boxes[i] = HandedTextBox{true, edit->IsVisible() != FALSE, std::wstring(text.c_str()), edit->GetTextColor(),
+                                 edit->FontHeight(), edit->Position()};
+    }
+    return boxes;
+}
+
+void CanvasTextTool::Adopt(const std::vector<HandedTextBox>& boxes)
+{
+    for (const HandedTextBox& box : boxes) {
+        CEdit* edit = box.present ? MakeBox() : nullptr;
+        if (!edit) {
+            editors_.AddEmpty();
+            continue;
+        }
+        edit->SetFontHeight(box.fontHeight);
+        edit->SetTextColor(box.colour);
+        edit->SetWindowText(box.text.c_str());
+        edit->PlaceAt(box.position);
+        if (!box.visible) edit->SetVisible(FALSE);
+    }
+}
+
+CEdit* CanvasTextTool::FrameAt(POINT p) const
+{
+    CEdit* found = nullptr;
+    // The box made last lies over the others.
+    editors_.ForEach([&](CEdit* edit) {
+        if (edit->IsVisible() && edit->HitTest(CPoint(p.x, p.y)) == edit && edit->OnNcHitTest(CPoint(p.x, p.y)))
+            found = edit;
+    });
+    return found;
 }
 
 void CanvasTextTool::BeforePress()

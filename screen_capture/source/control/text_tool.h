@@ -6,6 +6,7 @@
 #pragma once
 
 #include "annotation_actions.h"
+#include "drawing_hand_over.h"
 #include "redraw_tracker.h"
 #include "snapshot_redraw.h"
 #include "text_edit.h"
@@ -41,6 +42,13 @@ public:
     void OnTimer(char id);
     // The visible boxes' text, drawn into a result whose (0, 0) is the canvas point origin.
     void DrawBoxes(HDC dc, POINT origin) const;
+    // Every slot's box as a hand-over holds it (canvas pixels).
+    std::vector<HandedTextBox> HandOver() const;
+    // The boxes handed over, made in their slots as they were; the history and the action
+    // list that name them come with the hand-over.
+    void Adopt(const std::vector<HandedTextBox>& boxes);
+    // The box whose frame is at p (it is dragged by it), or null.
+    CEdit* FrameAt(POINT p) const;
 
     // ITextEditOwner
     RECT EditRegion() const override { return selection_.current; }
@@ -51,6 +59,8 @@ public:
 
 private:
     void RemoveBlankBoxes();
+    // A new box on the canvas in the next slot, with the UI definition's attributes.
+    CEdit* MakeBox();
 
     SOUI::SWindow& canvas_;
     IEditHost& host_;

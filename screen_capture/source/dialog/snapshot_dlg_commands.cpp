@@ -287,9 +287,7 @@ bool CSnapshotDlg::RequestPin()
         // The region in desktop pixels: the canvas's origin is the covered monitor's corner.
         RECT capture = canvas_->Selection();
         OffsetRect(&capture, windowRect_.left, windowRect_.top);
-        OwnedBitmap picture = canvas_->TakeResult();
-        std::unique_ptr<DrawingHandOver> drawings = canvas_->HandOverDrawings(picture.get());
-        pin_ = PinRequest{std::move(picture), capture, false, std::move(drawings)};
+        pin_ = PinRequest{canvas_->TakeResult(), capture, false, canvas_->HandOverDrawings()};
     }
     pinRequested_ = true;
     return true;

@@ -40,6 +40,10 @@ void SPinCanvas::Adopt(std::unique_ptr<DrawingHandOver> handOver, const PinnedPi
         handOver->scale = scale;
     }
     if (!handOver->picture) return;
+    // At the host's corner, not inside the root's margin: the text boxes are laid out, hit
+    // and drawn in the host's points, which are then the canvas's.
+    const CRect corner(0, 0, 0, 0);
+    Move(&corner);
     frozen_ = handOver->picture;
     grid_ = handOver->grid;
     scale_ = handOver->scale;
@@ -155,6 +159,12 @@ void SPinCanvas::Remake(RECT area)
     shown_->UnlockPixelBits(to);
     target_->PushClipRect(&area);
     surface_.Paint(target_, area);
+    // The text boxes' text, drawn as the composed picture draws it.
+    if (surface_.TextEditors().VisibleCount() > 0)
+        if (HDC dc = target_->GetDC()) {
+            surface_.DrawTextBoxes(dc, POINT{0, 0});
+            target_->ReleaseDC(dc);
+        }
     if (SWindow* selector = surface_.Selector()) selector->SendSwndMessage(WM_PAINT, (WPARAM)target_.get());
     target_->PopClip();
     // What GDI and GDI+ leave in the alpha bytes does not count: the picture is opaque.
@@ -187,7 +197,36 @@ void SPinCanvas::FlushRedraw()
     if (repaint_) repaint_(area);
 }
 
+void SPinCanvas::RepaintRegion()
+{
+    // A box put back takes its place in the layout before its text is drawn.
+    UpdateLayout();
+    AddDirtyRect(selection_.current, 2);
+    FlushRedraw();
+}
+
 // ---- the pointer (canvas pixels, from the selector) ------------------------------------------
+
+bool SPinCanvas::RouteToTextBox(UINT msg, POINT p)
+{
+    CEdit* box = nullptr;
+    if (msg == WM_LBUTTONDOWN) {
+        box = surface_.TextFrameAt(p);
+        draggedBox_ = box ? box->Index() : -1;
+    } else if (draggedBox_ >= 0) {
+        box = surface_.TextEditors().At(draggedBox_);
+    }
+    if (!box) return false;
+    static const struct {
+        UINT pointer, frame;
+    } kFrameMessages[] = {
+        {WM_LBUTTONDOWN, WM_NCLBUTTONDOWN}, {WM_MOUSEMOVE, WM_NCMOUSEMOVE}, {WM_LBUTTONUP, WM_NCLBUTTONUP}};
+    for (const auto& m : kFrameMessages)
+        if (m.pointer == msg) box->SendSwndMessage(m.frame, 0, MAKELPARAM(p.x, p.y));
+    if (msg == WM_LBUTTONUP) draggedBox_ = -1;
+    RepaintRegion();
+    return true;
+}
 
 void SPinCanvas::OnLButtonDown(UINT flags, CPoint p)
 {

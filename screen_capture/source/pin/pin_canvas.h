@@ -77,6 +77,11 @@ public:
     // drawing the selector's, as on the capture.
     const wchar_t* CursorAt(POINT p) const;
     bool Pressed() const { return mouseDown_; }
+    // A press on a text box's frame at canvas point p drags the box, as on the capture; the
+    // moves and the release of that press go to it too. Whether the message was the box's.
+    bool RouteToTextBox(UINT msg, POINT p);
+    // Shows the region again (a text box moved: the toolkit does not paint them here).
+    void RepaintRegion();
 
     // ISnapshotRedraw
     bool CanRedraw() override { return !mouseDown_; }
@@ -130,6 +135,7 @@ private:
     bool mouseDown_ = false;
     bool shiftHeld_ = false;
     POINT pressPoint_{};
+    int draggedBox_ = -1;  // the text box whose frame the press holds
     RECT dirty_{};
     std::function<void(const RECT&)> repaint_;
     std::function<void(SIZE)> barsResized_;

@@ -189,7 +189,7 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
         return TRUE;
     case WM_KEYDOWN: {
         const bool ctrl = KeyDown(VK_CONTROL);
-        if (editing_ && OnEditingKey((UINT)wp)) return TRUE;
+        if (editing_ && (OnTypingKey(msg, wp, lp) || OnEditingKey((UINT)wp))) return TRUE;
         if (wp == VK_SPACE && !ctrl)
             BeginEditing();
         else if (wp == VK_ESCAPE)
@@ -208,7 +208,10 @@ BOOL CPinDlg::ProcessWindowMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LR
             return FALSE;
         return TRUE;
     }
+    case WM_CHAR:
+        return editing_ && OnTypingKey(msg, wp, lp);
     case WM_KEYUP:
+        if (editing_ && OnTypingKey(msg, wp, lp)) return TRUE;
         if (editing_ && wp == VK_SHIFT && canvas_) {
             canvas_->SetShiftHeld(false);
             if (SSelector* selector = AsSelector(canvas_->Surface().Selector())) selector->ShiftReleased();

@@ -181,6 +181,10 @@ private:
     void MoveBy(POINT step);
 
     // ---- editing ----
+    // A key message while a text box is typed in: the box's, but Esc ends the typing; false
+    // with no box typed in.
+    bool OnTypingKey(UINT msg, WPARAM wp, LPARAM lp);
+    void EndTyping();
     // A key while editing; false when it is not editing's.
     bool OnEditingKey(UINT vk);
     // A mouse message while editing, given to the drawing at the picture's pixel under the

@@ -84,6 +84,7 @@ void CPinDlg::EndEditing()
         editPress_ = false;
         ::ReleaseCapture();
     }
+    EndTyping();
     ComposePicture();
     editing_ = false;
     if (bars_) bars_->Hide();
@@ -147,21 +148,33 @@ void CPinDlg::ComposePicture()
 void CPinDlg::Undo()
 {
     PrepareEditing();
-    if (canvas_ && editing_) canvas_->Surface().Revoke();
+    if (canvas_ && editing_) {
+        canvas_->Surface().Revoke();
+        // A text box put back or hidden is not the layers': it shows when the region does.
+        canvas_->RepaintRegion();
+    }
     RefreshUndoButtons();
 }
 
 void CPinDlg::UndoAll()
 {
     PrepareEditing();
-    if (canvas_ && editing_) canvas_->Surface().RevokeAll();
+    if (canvas_ && editing_) {
+        canvas_->Surface().RevokeAll();
+        // A text box put back or hidden is not the layers': it shows when the region does.
+        canvas_->RepaintRegion();
+    }
     RefreshUndoButtons();
 }
 
 void CPinDlg::Redo()
 {
     PrepareEditing();
-    if (canvas_ && editing_) canvas_->Surface().Redo();
+    if (canvas_ && editing_) {
+        canvas_->Surface().Redo();
+        // A text box put back or hidden is not the layers': it shows when the region does.
+        canvas_->RepaintRegion();
+    }
     RefreshUndoButtons();
 }
 
@@ -195,6 +208,29 @@ bool CPinDlg::OnCanvasAnnotation(SEvtArgs* e)
 }
 
 // ---- keys ------------------------------------------------------------------------------------
+
+bool CPinDlg::OnTypingKey(UINT msg, WPARAM wp, LPARAM lp)
+{
+    CEdit* typing = canvas_ ? canvas_->FocusedEditor() : nullptr;
+    if (!typing) return false;
+    // Esc ends the typing (a second one leaves editing); every other key is the box's, as on
+    // the capture: Space types a blank.
+    if (msg == WM_KEYDOWN && wp == VK_ESCAPE)
+        EndTyping();
+    else
+        typing->SendSwndMessage(msg, wp, lp);
+    // The box is not painted by the toolkit here: its text shows when the region does.
+    canvas_->RepaintRegion();
+    return true;
+}
+
+void CPinDlg::EndTyping()
+{
+    if (CEdit* typing = canvas_ ? canvas_->FocusedEditor() : nullptr) {
+        typing->KillFocus();
+        canvas_->RepaintRegion();
+    }
+}
 
 bool CPinDlg::OnEditingKey(UINT vk)
 {
@@ -268,7 +304,7 @@ bool CPinDlg::RouteToDrawing(UINT msg, WPARAM wp, LPARAM lp)
     canvas_->SetScreenMapping(origin, onScreen.cx == picture.cx && onScreen.cy == picture.cy);
     canvas_->SetShiftHeld(KeyDown(VK_SHIFT));
     const POINT p = CanvasPoint(client);
-    selector->SendSwndMessage(msg, wp, MAKELPARAM(p.x, p.y));
+    if (!canvas_->RouteToTextBox(msg, p)) selector->SendSwndMessage(msg, wp, MAKELPARAM(p.x, p.y));
     if (msg == WM_LBUTTONUP) {
         editPress_ = false;
         if (::GetCapture() == m_hWnd) ::ReleaseCapture();
