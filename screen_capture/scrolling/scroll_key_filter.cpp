@@ -17,6 +17,9 @@ int ScrollKeyFilter::OnKeyboardEvent(int code, WPARAM wParam, LPARAM lParam)
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
     const bool down = wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN;
     if (!down) return taken_.erase(key->vkCode) ? kHookSwallow : kHookPass;
+    // A command key held down repeats its press until it is let go: it asked once (A held a
+    // moment too long, on a busy machine, stopped the scrolling it had just started).
+    if (taken_.count(key->vkCode)) return kHookSwallow;
     const bool alt = (key->flags & LLKHF_ALTDOWN) != 0;
     const auto command = alt ? std::nullopt : ScrollCommandForKey(key->vkCode, isDown_(VK_CONTROL));
     if (!command) {

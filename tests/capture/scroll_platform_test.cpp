@@ -55,6 +55,9 @@ TEST(ScrollKeyFilter, TakesTheModesKeysOnlyAndLetsTheRestThrough)
         EXPECT_EQ(commands, c.commands) << c.what;
         // A key the page gets stops automatic scrolling; the mode's own keys are their commands.
         EXPECT_EQ(keys, c.commands.empty() ? 1 : 0) << c.what;
+        // Held down, the key repeats its press before it is let go: a command is asked once.
+        EXPECT_EQ(Key(filter, c.vk, true, c.alt ? LLKHF_ALTDOWN : 0), c.verdict) << c.what << " (repeated)";
+        EXPECT_EQ(commands, c.commands) << c.what << ": a repeated press asked again";
         // The release goes where the press went, with Ctrl let go first or not.
         g_ctrl = false;
         EXPECT_EQ(Key(filter, c.vk, false), c.verdict) << c.what << " (release)";
