@@ -1209,6 +1209,33 @@ def group_edit(bench):
                   f"{(lambda n: n and n.text)(widget(bench, 'text_marker_number'))!r}, not '4'")
         check(wait_until(lambda: red_near((moved[0] + 60, moved[1])) and not red_near((rect[0] + 60, rect[1])), 5),
               "after two quick clicks on the bars the rectangle shows at its old place")
+        # The text tool on the zoomed pin: a click makes a box there, the keys type in it (Space
+        # a blank), Esc ends the typing and Space then leaves editing. The copy has the text at
+        # the click's picture pixel (the box starts 8 pixels left of it, its line centred on it).
+        ink, spot = PALETTE[7 - 1], (80, 60)
+        near = (spot[0] - 40, spot[1] - 40, spot[0] + 110, spot[1] + 40)
+        with asking(PIN_BARS):
+            pick_text_tool(bench, bar, colour=7)
+        bench.xdo("mousemove", *zoomed(spot), "click", 1)
+        bench.xdo("type", "P n")
+        sl, st = zoomed(near[:2])
+        sr, sb = zoomed(near[2:])
+        check(wait_until(lambda: ink in Screen(bench, (sl, st, sr, sb)).colours((sl, st, sr, sb)), 5),
+              "the text typed in a box made on the zoomed pin does not show")
+        pin.key("Escape")
+        check(pin_bars(bench, pin), "Esc while typing on the pin ended editing, not the typing")
+        pin.key("space")
+        check(bars_gone(bench), "Esc, then Space: the bars stayed (Space typed into the box)")
+        copy = copied_picture(bench, pin, (w, h), "Ctrl+C after the text on the pin")
+        if copy:
+            inked = [(x, y) for y in range(near[1], near[3]) for x in range(near[0], near[2]) if copy[y][x] == ink != ground[y][x]]
+            xs, ys = [x for x, _ in inked], [y for _, y in inked]
+            check(inked and spot[0] - 8 <= min(xs) < spot[0] + 10 and spot[1] - 18 <= min(ys) and
+                  max(ys) <= spot[1] + 18 and max(xs) > spot[0] + 20,
+                  f"the text made on the pin is not at picture pixel {spot} in the copy: its ink spans "
+                  f"{inked and (min(xs), min(ys), max(xs), max(ys))}")
+        pin.menu("edit")
+        check(pin_bars(bench, pin), "编辑(Edit) after the text: no bars")
         with asking(PIN_BARS):
             pick(bench, bar, "arrow", colour=1)
         tail, head = (zl + 60, zt + 330), (zl + 300, zt + 250)

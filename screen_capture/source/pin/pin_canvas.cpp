@@ -64,8 +64,8 @@ SIZE SPinCanvas::PictureSize() const
 
 bool SPinCanvas::OffersTool(int kind) const
 {
-    // No typed region on a pin; its text boxes are the capture's.
-    return kind != kKindNone && kind != kKindText;
+    // No typed region on a pin: every drawing tool, the text tool too.
+    return kind != kKindNone;
 }
 
 const wchar_t* SPinCanvas::CursorAt(POINT p) const
