@@ -1030,6 +1030,29 @@ def differing(picture, expected, keep):
             if not keep(x, y) and picture[y][x] != expected[y][x]]
 
 
+def ink_columns(screen, area, ink):
+    """The columns of the area where the screen shows `ink`, each with its rows."""
+    columns = {}
+    for x in range(area[0], area[2]):
+        ys = [y for y in range(area[1], area[3]) if screen(x, y) == ink]
+        if ys:
+            columns[x] = ys
+    return columns
+
+
+def caret_column(bench, area, ink, height):
+    """The column where a caret blinks in the area: `ink` at least `height` rows tall in one look
+    at the screen and gone in another while other ink stays (the text's stems never go)."""
+    tall = set()
+
+    def found():
+        columns = ink_columns(Screen(bench, area), area, ink)
+        gone = [x for x in tall if x not in columns]
+        tall.update(x for x, ys in columns.items() if max(ys) - min(ys) + 1 >= height and len(ys) >= height)
+        return gone[0] if gone and columns else None
+    return wait_until(found, 5)
+
+
 def group_edit(bench):
     samples = PlainSamples(bench, [SAMPLE_A])
     region = (250, 200, 650, 480)
@@ -1222,8 +1245,14 @@ def group_edit(bench):
         sr, sb = zoomed(near[2:])
         check(wait_until(lambda: ink in Screen(bench, (sl, st, sr, sb)).colours((sl, st, sr, sb)), 5),
               "the text typed in a box made on the zoomed pin does not show")
+        caret = caret_column(bench, (sl, st, sr, sb), ink, (zb - zt) * 16 // h)
+        check(caret, "no caret blinks on the zoomed pin while its text box is typed in")
         pin.key("Escape")
         check(pin_bars(bench, pin), "Esc while typing on the pin ended editing, not the typing")
+        if caret:
+            text = wait_until(lambda: ink_columns(Screen(bench, (sl, st, sr, sb)), (sl, st, sr, sb), ink), 5)
+            check(text and caret not in text and caret > max(text) - 2,
+                  f"the caret blinked at column {caret}, not after the text ({text and (min(text), max(text))})")
         pin.key("space")
         check(bars_gone(bench), "Esc, then Space: the bars stayed (Space typed into the box)")
         copy = copied_picture(bench, pin, (w, h), "Ctrl+C after the text on the pin")

@@ -254,6 +254,13 @@ void CEdit::OnKillFocus(SWND newFocus)
     if (owner_ && index_ >= 0 && text_box::IsBlank(trimmed)) owner_->OnEditorLeftBlank(this);
 }
 
+void CEdit::OnTimer(char id)
+{
+    // The box's only timer is the caret's blink.
+    SRichEdit::OnTimer(id);
+    if (host_ && IsFocused()) host_->CaretBlinked(GetWindowRect());
+}
+
 // ---- the pointer ------------------------------------------------------------------------------
 
 SWindow* CEdit::HitTest(const CPoint& pt)

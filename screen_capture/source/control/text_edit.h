@@ -102,6 +102,7 @@ protected:
     void OnPaint(SOUI::IRenderTarget* rt) override;
     void OnSetFocus(SOUI::SWND oldFocus) override;
     void OnKillFocus(SOUI::SWND newFocus) override;
+    void OnTimer(char id) override;
     BOOL OnSetCursor(const SOUI::CPoint& pt) override;
     void OnDestroy() override;
     HRESULT OnTxNotify(DWORD notify, void* pv) override;

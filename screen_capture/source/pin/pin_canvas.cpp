@@ -165,6 +165,8 @@ void SPinCanvas::Remake(RECT area)
             surface_.DrawTextBoxes(dc, POINT{0, 0});
             target_->ReleaseDC(dc);
         }
+    // The caret of the box typed in, where the text goes, as the toolkit paints it on the capture.
+    if (CEdit* typing = surface_.FocusedEditor()) typing->PaintCaret(target_);
     if (SWindow* selector = surface_.Selector()) selector->SendSwndMessage(WM_PAINT, (WPARAM)target_.get());
     target_->PopClip();
     // What GDI and GDI+ leave in the alpha bytes does not count: the picture is opaque.
@@ -202,6 +204,14 @@ void SPinCanvas::RepaintRegion()
     // A box put back takes its place in the layout before its text is drawn.
     UpdateLayout();
     AddDirtyRect(selection_.current, 2);
+    FlushRedraw();
+}
+
+void SPinCanvas::CaretBlinked(const RECT& box)
+{
+    if (!prepared_) return;
+    // The whole box: its text is drawn again over the picture's own pixels, not over itself.
+    AddDirtyRect(box, 2);
     FlushRedraw();
 }
 

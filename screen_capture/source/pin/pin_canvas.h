@@ -89,6 +89,7 @@ public:
     void FlushRedraw() override;
     // IEditHost
     bool AllowEdit() override { return true; }
+    void CaretBlinked(const RECT& box) override;
     // DrawingHost
     SIZE CanvasSize() const override;
     SOUI::IBitmapS* FrozenPicture() const override { return frozen_; }
