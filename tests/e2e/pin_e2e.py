@@ -1118,6 +1118,26 @@ def group_edit(bench):
         shift = (280, -100)
         if typed:
             f = typed["frame"]
+            # With no tool chosen, a click on the box's text (off its frame) takes up the text tool
+            # (its button shows chosen) and types in the box there: a letter typed widens the
+            # box's text (nothing else lies right of it), BackSpace takes it out again.
+            boxed = (pl + f[0], pt + f[1], pl + f[2] + 40, pt + f[3])
+            first = ink_columns(Screen(bench, boxed), boxed, PALETTE[2])
+            # The box fits its text once it is not typed in: the click goes to the text's middle.
+            if first:
+                bench.xdo("mousemove", (min(first) + max(first)) // 2, pt + (f[1] + f[3]) // 2, "click", 1)
+            with asking(PIN_BARS):
+                check(wait_until(lambda: (lambda b: b and b.checked)(widget(bench, "btn_word")), 5),
+                      "a click in a text box with no tool chosen did not take up the text tool on the pin's bars")
+
+            def right_end():
+                return (lambda c: c and max(c))(ink_columns(Screen(bench, boxed), boxed, PALETTE[2]))
+            bench.xdo("type", "m")
+            check(first and wait_until(lambda: (right_end() or 0) > max(first) + 4, 5),
+                  "a letter typed after a click in the pin's text box does not show in it")
+            pin.key("BackSpace")
+            check(first and wait_until(lambda: right_end() == max(first), 5),
+                  f"BackSpace in the pin's text box leaves its text ending at {right_end()}, not {first and max(first)}")
             grip = (pl + (f[0] + f[2]) // 2, pt + f[1] + 1)
             bench.drag(grip, (grip[0] + shift[0], grip[1] + shift[1]), steps=5)
             typed["moved"] = (f[0] + shift[0] - 2, f[1] + shift[1] - 2, f[2] + shift[0] + 2, f[3] + shift[1] + 2)

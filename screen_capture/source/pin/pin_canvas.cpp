@@ -221,19 +221,27 @@ bool SPinCanvas::RouteToTextBox(UINT msg, POINT p)
 {
     CEdit* box = nullptr;
     if (msg == WM_LBUTTONDOWN) {
-        box = surface_.TextFrameAt(p);
-        draggedBox_ = box ? box->Index() : -1;
-    } else if (draggedBox_ >= 0) {
-        box = surface_.TextEditors().At(draggedBox_);
+        box = surface_.TextBoxAt(p);
+        pressedBox_ = box ? box->Index() : -1;
+        pressedFrame_ = box && box->OnNcHitTest(CPoint(p.x, p.y));
+    } else if (pressedBox_ >= 0) {
+        box = surface_.TextEditors().At(pressedBox_);
     }
     if (!box) return false;
-    static const struct {
-        UINT pointer, frame;
-    } kFrameMessages[] = {
-        {WM_LBUTTONDOWN, WM_NCLBUTTONDOWN}, {WM_MOUSEMOVE, WM_NCMOUSEMOVE}, {WM_LBUTTONUP, WM_NCLBUTTONUP}};
-    for (const auto& m : kFrameMessages)
-        if (m.pointer == msg) box->SendSwndMessage(m.frame, 0, MAKELPARAM(p.x, p.y));
-    if (msg == WM_LBUTTONUP) draggedBox_ = -1;
+    const LPARAM at = MAKELPARAM(p.x, p.y);
+    if (pressedFrame_) {
+        static const struct {
+            UINT pointer, frame;
+        } kFrameMessages[] = {
+            {WM_LBUTTONDOWN, WM_NCLBUTTONDOWN}, {WM_MOUSEMOVE, WM_NCMOUSEMOVE}, {WM_LBUTTONUP, WM_NCLBUTTONUP}};
+        for (const auto& m : kFrameMessages)
+            if (m.pointer == msg) box->SendSwndMessage(m.frame, 0, at);
+    } else {
+        // The toolkit gives the focus to what a press hits; here the press comes by hand.
+        if (msg == WM_LBUTTONDOWN) box->SetFocus();
+        box->SendSwndMessage(msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+    }
+    if (msg == WM_LBUTTONUP) pressedBox_ = -1;
     RepaintRegion();
     return true;
 }
