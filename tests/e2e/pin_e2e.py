@@ -39,7 +39,7 @@ from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, Wi
                          decode_bmp, decode_png, ended_with, output_setting, pattern, rows_of, run_groups,
                          wait_until, wine_monitors, xrandr)
 from editor_driver import (PALETTE, PIN_BARS, WHITE, Screen, asking, bar_on_screen, click_button, frame_rect, pick,  # noqa: E402
-                           pick_text_tool, save_through_dialog, text_extent, wait_operate_bar, widget)
+                           pick_text_tool, save_through_dialog, text_extent, wait_operate_bar, widget, TEXT_FRAME)
 
 # The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
 LEFT, TOP, RIGHT, BOTTOM = 9, 9, 8, 10
@@ -1267,7 +1267,10 @@ def group_edit(bench):
               "the text typed in a box made on the zoomed pin does not show")
         caret = caret_column(bench, (sl, st, sr, sb), ink, (zb - zt) * 16 // h)
         check(caret, "no caret blinks on the zoomed pin while its text box is typed in")
+        typing_frame = lambda: TEXT_FRAME in Screen(bench, (sl, st, sr, sb)).colours((sl, st, sr, sb))  # noqa: E731
+        check(wait_until(typing_frame, 5), "the box typed in on the zoomed pin shows no frame")
         pin.key("Escape")
+        check(wait_until(lambda: not typing_frame(), 5), "the box's frame stayed after Esc ended the typing")
         check(pin_bars(bench, pin), "Esc while typing on the pin ended editing, not the typing")
         if caret:
             text = wait_until(lambda: ink_columns(Screen(bench, (sl, st, sr, sb)), (sl, st, sr, sb), ink), 5)

@@ -165,8 +165,8 @@ void SPinCanvas::Remake(RECT area)
             surface_.DrawTextBoxes(dc, POINT{0, 0});
             target_->ReleaseDC(dc);
         }
-    // The caret of the box typed in, where the text goes, as the toolkit paints it on the capture.
-    if (CEdit* typing = surface_.FocusedEditor()) typing->PaintCaret(target_);
+    // The frame and the caret of the box typed in, as the toolkit paints them on the capture.
+    if (CEdit* typing = surface_.FocusedEditor()) typing->PaintTypingMarks(target_);
     if (SWindow* selector = surface_.Selector()) selector->SendSwndMessage(WM_PAINT, (WPARAM)target_.get());
     target_->PopClip();
     // What GDI and GDI+ leave in the alpha bytes does not count: the picture is opaque.
