@@ -39,7 +39,7 @@ from e2e_harness import (MONITOR1, MONITOR2, SECOND_OUTPUT, Capture, Samples, Wi
                          decode_bmp, decode_png, ended_with, output_setting, pattern, rows_of, run_groups,
                          wait_until, wine_monitors, xrandr)
 from editor_driver import (PALETTE, PIN_BARS, WHITE, Screen, asking, bar_on_screen, click_button, frame_rect, pick,  # noqa: E402
-                           pick_text_tool, save_through_dialog, text_extent, wait_operate_bar, widget)
+                           pick_text_tool, save_through_dialog, text_extent, wait_operate_bar, widget, TEXT_FRAME)
 
 # The window around the picture at 100 %: 9 pixels left and above, 8 right, 10 below.
 LEFT, TOP, RIGHT, BOTTOM = 9, 9, 8, 10
@@ -1030,6 +1030,29 @@ def differing(picture, expected, keep):
             if not keep(x, y) and picture[y][x] != expected[y][x]]
 
 
+def ink_columns(screen, area, ink):
+    """The columns of the area where the screen shows `ink`, each with its rows."""
+    columns = {}
+    for x in range(area[0], area[2]):
+        ys = [y for y in range(area[1], area[3]) if screen(x, y) == ink]
+        if ys:
+            columns[x] = ys
+    return columns
+
+
+def caret_column(bench, area, ink, height):
+    """The column where a caret blinks in the area: `ink` at least `height` rows tall in one look
+    at the screen and gone in another while other ink stays (the text's stems never go)."""
+    tall = set()
+
+    def found():
+        columns = ink_columns(Screen(bench, area), area, ink)
+        gone = [x for x in tall if x not in columns]
+        tall.update(x for x, ys in columns.items() if max(ys) - min(ys) + 1 >= height and len(ys) >= height)
+        return gone[0] if gone and columns else None
+    return wait_until(found, 5)
+
+
 def group_edit(bench):
     samples = PlainSamples(bench, [SAMPLE_A])
     region = (250, 200, 650, 480)
@@ -1095,6 +1118,26 @@ def group_edit(bench):
         shift = (280, -100)
         if typed:
             f = typed["frame"]
+            # With no tool chosen, a click on the box's text (off its frame) takes up the text tool
+            # (its button shows chosen) and types in the box there: a letter typed widens the
+            # box's text (nothing else lies right of it), BackSpace takes it out again.
+            boxed = (pl + f[0], pt + f[1], pl + f[2] + 40, pt + f[3])
+            first = ink_columns(Screen(bench, boxed), boxed, PALETTE[2])
+            # The box fits its text once it is not typed in: the click goes to the text's middle.
+            if first:
+                bench.xdo("mousemove", (min(first) + max(first)) // 2, pt + (f[1] + f[3]) // 2, "click", 1)
+            with asking(PIN_BARS):
+                check(wait_until(lambda: (lambda b: b and b.checked)(widget(bench, "btn_word")), 5),
+                      "a click in a text box with no tool chosen did not take up the text tool on the pin's bars")
+
+            def right_end():
+                return (lambda c: c and max(c))(ink_columns(Screen(bench, boxed), boxed, PALETTE[2]))
+            bench.xdo("type", "m")
+            check(first and wait_until(lambda: (right_end() or 0) > max(first) + 4, 5),
+                  "a letter typed after a click in the pin's text box does not show in it")
+            pin.key("BackSpace")
+            check(first and wait_until(lambda: right_end() == max(first), 5),
+                  f"BackSpace in the pin's text box leaves its text ending at {right_end()}, not {first and max(first)}")
             grip = (pl + (f[0] + f[2]) // 2, pt + f[1] + 1)
             bench.drag(grip, (grip[0] + shift[0], grip[1] + shift[1]), steps=5)
             typed["moved"] = (f[0] + shift[0] - 2, f[1] + shift[1] - 2, f[2] + shift[0] + 2, f[3] + shift[1] + 2)
@@ -1209,6 +1252,42 @@ def group_edit(bench):
                   f"{(lambda n: n and n.text)(widget(bench, 'text_marker_number'))!r}, not '4'")
         check(wait_until(lambda: red_near((moved[0] + 60, moved[1])) and not red_near((rect[0] + 60, rect[1])), 5),
               "after two quick clicks on the bars the rectangle shows at its old place")
+        # The text tool on the zoomed pin: a click makes a box there, the keys type in it (Space
+        # a blank), Esc ends the typing and Space then leaves editing. The copy has the text at
+        # the click's picture pixel (the box starts 8 pixels left of it, its line centred on it).
+        ink, spot = PALETTE[7 - 1], (80, 60)
+        near = (spot[0] - 40, spot[1] - 40, spot[0] + 110, spot[1] + 40)
+        with asking(PIN_BARS):
+            pick_text_tool(bench, bar, colour=7)
+        bench.xdo("mousemove", *zoomed(spot), "click", 1)
+        bench.xdo("type", "P n")
+        sl, st = zoomed(near[:2])
+        sr, sb = zoomed(near[2:])
+        check(wait_until(lambda: ink in Screen(bench, (sl, st, sr, sb)).colours((sl, st, sr, sb)), 5),
+              "the text typed in a box made on the zoomed pin does not show")
+        caret = caret_column(bench, (sl, st, sr, sb), ink, (zb - zt) * 16 // h)
+        check(caret, "no caret blinks on the zoomed pin while its text box is typed in")
+        typing_frame = lambda: TEXT_FRAME in Screen(bench, (sl, st, sr, sb)).colours((sl, st, sr, sb))  # noqa: E731
+        check(wait_until(typing_frame, 5), "the box typed in on the zoomed pin shows no frame")
+        pin.key("Escape")
+        check(wait_until(lambda: not typing_frame(), 5), "the box's frame stayed after Esc ended the typing")
+        check(pin_bars(bench, pin), "Esc while typing on the pin ended editing, not the typing")
+        if caret:
+            text = wait_until(lambda: ink_columns(Screen(bench, (sl, st, sr, sb)), (sl, st, sr, sb), ink), 5)
+            check(text and caret not in text and caret > max(text) - 2,
+                  f"the caret blinked at column {caret}, not after the text ({text and (min(text), max(text))})")
+        pin.key("space")
+        check(bars_gone(bench), "Esc, then Space: the bars stayed (Space typed into the box)")
+        copy = copied_picture(bench, pin, (w, h), "Ctrl+C after the text on the pin")
+        if copy:
+            inked = [(x, y) for y in range(near[1], near[3]) for x in range(near[0], near[2]) if copy[y][x] == ink != ground[y][x]]
+            xs, ys = [x for x, _ in inked], [y for _, y in inked]
+            check(inked and spot[0] - 8 <= min(xs) < spot[0] + 10 and spot[1] - 18 <= min(ys) and
+                  max(ys) <= spot[1] + 18 and max(xs) > spot[0] + 20,
+                  f"the text made on the pin is not at picture pixel {spot} in the copy: its ink spans "
+                  f"{inked and (min(xs), min(ys), max(xs), max(ys))}")
+        pin.menu("edit")
+        check(pin_bars(bench, pin), "编辑(Edit) after the text: no bars")
         with asking(PIN_BARS):
             pick(bench, bar, "arrow", colour=1)
         tail, head = (zl + 60, zt + 330), (zl + 300, zt + 250)

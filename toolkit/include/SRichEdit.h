@@ -49,6 +49,9 @@ public:
     // Draws the text into another device context at `rc` (that context's coordinates),
     // e.g. into a finished picture. The context's graphics mode is restored afterwards.
     HRESULT DrawToDC(HDC hdc, const CRect& rc);
+    // Draws the caret as it shows now (focused, shown and blinked on) in the text's colour,
+    // e.g. onto a picture that shows the text drawn by DrawToDC.
+    void PaintCaret(IRenderTarget* rt) const;
 
     // Non-client area: a point there gets the WM_NC* mouse messages instead of the text
     // services (a subclass can turn a frame band into a drag handle). By default the

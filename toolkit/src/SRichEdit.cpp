@@ -662,10 +662,15 @@ void SRichEdit::OnPaint(IRenderTarget* rt)
     DeleteDC(dc);
     DeleteObject(scratch);
 
-    if (m_caretShown && m_caretBlinkOn && IsFocused() && m_caretSize.cx > 0) {
-        CRect caret(CPoint(text.left + m_caretPos.x, text.top + m_caretPos.y), m_caretSize);
-        rt->FillSolidRect(&caret, m_style.crText | 0xFF000000u);
-    }
+    PaintCaret(rt);
+}
+
+void SRichEdit::PaintCaret(IRenderTarget* rt) const
+{
+    if (!m_caretShown || !m_caretBlinkOn || !IsFocused() || m_caretSize.cx <= 0) return;
+    const CRect text = GetTextRect();
+    CRect caret(CPoint(text.left + m_caretPos.x, text.top + m_caretPos.y), m_caretSize);
+    rt->FillSolidRect(&caret, m_style.crText | 0xFF000000u);
 }
 
 HRESULT SRichEdit::DrawToDC(HDC hdc, const CRect& rc)

@@ -78,9 +78,9 @@ public:
     void Adopt(DrawingHandOver& handOver);
     // The text boxes as a hand-over holds them.
     std::vector<HandedTextBox> HandOverTextBoxes() const { return text_.HandOver(); }
-    // The box whose frame is at p, or null; the visible boxes' text drawn on a host that
-    // shows them itself (its (0, 0) at canvas point origin).
-    CEdit* TextFrameAt(POINT p) const { return text_.FrameAt(p); }
+    // The box at p, or null (its frame drags it, its text is typed in); the visible boxes'
+    // text drawn on a host that shows them itself (its (0, 0) at canvas point origin).
+    CEdit* TextBoxAt(POINT p) const { return text_.BoxAt(p); }
     void DrawTextBoxes(HDC dc, POINT origin) const { text_.DrawBoxes(dc, origin); }
     // The layers and the id map drawn (a press picks up, the drawings show); they go again,
     // with the pixelated copies, to hold less while nothing is edited.

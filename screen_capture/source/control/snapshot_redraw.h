@@ -15,4 +15,7 @@ class IEditHost {
 public:
     virtual ~IEditHost() = default;
     virtual bool AllowEdit() = 0;
+    // The caret of the box at `box` blinked: a host that draws its boxes itself (the toolkit
+    // does not paint them there) shows that box again.
+    virtual void CaretBlinked(const RECT& box) {}
 };

@@ -254,6 +254,13 @@ void CEdit::OnKillFocus(SWND newFocus)
     if (owner_ && index_ >= 0 && text_box::IsBlank(trimmed)) owner_->OnEditorLeftBlank(this);
 }
 
+void CEdit::OnTimer(char id)
+{
+    // The box's only timer is the caret's blink.
+    SRichEdit::OnTimer(id);
+    if (host_ && IsFocused()) host_->CaretBlinked(GetWindowRect());
+}
+
 // ---- the pointer ------------------------------------------------------------------------------
 
 SWindow* CEdit::HitTest(const CPoint& pt)
@@ -280,8 +287,20 @@ BOOL CEdit::OnSetCursor(const CPoint& pt)
 
 void CEdit::OnNcPaint(IRenderTarget* rt)
 {
+    if (IsVisible(TRUE)) PaintFrame(rt);
+}
+
+void CEdit::PaintTypingMarks(IRenderTarget* rt) const
+{
+    if (!IsVisible()) return;
+    PaintFrame(rt);
+    PaintCaret(rt);
+}
+
+void CEdit::PaintFrame(IRenderTarget* rt) const
+{
     const CRect& m = m_style.margin;
-    if (!IsVisible(TRUE) || m.IsRectNull() || !IsFocused()) return;
+    if (m.IsRectNull() || !IsFocused()) return;
     const CRect w = GetWindowRect();
     const CRect lines[4] = {CRect(w.left, w.top, w.right, w.top + 1), CRect(w.left, w.bottom - 1, w.right, w.bottom),
                             CRect(w.left, w.top, w.left + 1, w.bottom), CRect(w.right - 1, w.top, w.right, w.bottom)};

@@ -53,6 +53,9 @@ public:
 
     // A point size of the font drop-down; the pixel height follows the monitor's scale.
     void SetFontSize(int pointSize);
+    // The marks of a box being typed in, its frame and its caret, on a host that draws the
+    // boxes' text itself (the toolkit paints them on a host that shows its boxes).
+    void PaintTypingMarks(SOUI::IRenderTarget* rt) const;
     // The font's height in pixels, as it is (a box handed over keeps the height it had).
     void SetFontHeight(int pixels);
     int FontHeight() const { return fontHeight_; }
@@ -102,6 +105,9 @@ protected:
     void OnPaint(SOUI::IRenderTarget* rt) override;
     void OnSetFocus(SOUI::SWND oldFocus) override;
     void OnKillFocus(SOUI::SWND newFocus) override;
+    void OnTimer(char id) override;
+    // The frame shows while the box is typed in.
+    void PaintFrame(SOUI::IRenderTarget* rt) const;
     BOOL OnSetCursor(const SOUI::CPoint& pt) override;
     void OnDestroy() override;
     HRESULT OnTxNotify(DWORD notify, void* pv) override;

@@ -101,13 +101,12 @@ void CanvasTextTool::Adopt(const std::vector<HandedTextBox>& boxes)
     }
 }
 
-CEdit* CanvasTextTool::FrameAt(POINT p) const
+CEdit* CanvasTextTool::BoxAt(POINT p) const
 {
     CEdit* found = nullptr;
     // The box made last lies over the others.
     editors_.ForEach([&](CEdit* edit) {
-        if (edit->IsVisible() && edit->HitTest(CPoint(p.x, p.y)) == edit && edit->OnNcHitTest(CPoint(p.x, p.y)))
-            found = edit;
+        if (edit->IsVisible() && edit->HitTest(CPoint(p.x, p.y)) == edit) found = edit;
     });
     return found;
 }

@@ -47,8 +47,9 @@ public:
     // The boxes handed over, made in their slots as they were; the history and the action
     // list that name them come with the hand-over.
     void Adopt(const std::vector<HandedTextBox>& boxes);
-    // The box whose frame is at p (it is dragged by it), or null.
-    CEdit* FrameAt(POINT p) const;
+    // The box at p (the one made last over the others; an annotation over it takes the point),
+    // or null: dragged by its frame, typed in where its text is.
+    CEdit* BoxAt(POINT p) const;
 
     // ITextEditOwner
     RECT EditRegion() const override { return selection_.current; }

@@ -64,8 +64,8 @@ SIZE SPinCanvas::PictureSize() const
 
 bool SPinCanvas::OffersTool(int kind) const
 {
-    // No typed region on a pin; its text boxes are the capture's.
-    return kind != kKindNone && kind != kKindText;
+    // No typed region on a pin: every drawing tool, the text tool too.
+    return kind != kKindNone;
 }
 
 const wchar_t* SPinCanvas::CursorAt(POINT p) const
@@ -165,6 +165,8 @@ void SPinCanvas::Remake(RECT area)
             surface_.DrawTextBoxes(dc, POINT{0, 0});
             target_->ReleaseDC(dc);
         }
+    // The frame and the caret of the box typed in, as the toolkit paints them on the capture.
+    if (CEdit* typing = surface_.FocusedEditor()) typing->PaintTypingMarks(target_);
     if (SWindow* selector = surface_.Selector()) selector->SendSwndMessage(WM_PAINT, (WPARAM)target_.get());
     target_->PopClip();
     // What GDI and GDI+ leave in the alpha bytes does not count: the picture is opaque.
@@ -205,25 +207,41 @@ void SPinCanvas::RepaintRegion()
     FlushRedraw();
 }
 
+void SPinCanvas::CaretBlinked(const RECT& box)
+{
+    if (!prepared_) return;
+    // The whole box: its text is drawn again over the picture's own pixels, not over itself.
+    AddDirtyRect(box, 2);
+    FlushRedraw();
+}
+
 // ---- the pointer (canvas pixels, from the selector) ------------------------------------------
 
 bool SPinCanvas::RouteToTextBox(UINT msg, POINT p)
 {
     CEdit* box = nullptr;
     if (msg == WM_LBUTTONDOWN) {
-        box = surface_.TextFrameAt(p);
-        draggedBox_ = box ? box->Index() : -1;
-    } else if (draggedBox_ >= 0) {
-        box = surface_.TextEditors().At(draggedBox_);
+        box = surface_.TextBoxAt(p);
+        pressedBox_ = box ? box->Index() : -1;
+        pressedFrame_ = box && box->OnNcHitTest(CPoint(p.x, p.y));
+    } else if (pressedBox_ >= 0) {
+        box = surface_.TextEditors().At(pressedBox_);
     }
     if (!box) return false;
-    static const struct {
-        UINT pointer, frame;
-    } kFrameMessages[] = {
-        {WM_LBUTTONDOWN, WM_NCLBUTTONDOWN}, {WM_MOUSEMOVE, WM_NCMOUSEMOVE}, {WM_LBUTTONUP, WM_NCLBUTTONUP}};
-    for (const auto& m : kFrameMessages)
-        if (m.pointer == msg) box->SendSwndMessage(m.frame, 0, MAKELPARAM(p.x, p.y));
-    if (msg == WM_LBUTTONUP) draggedBox_ = -1;
+    const LPARAM at = MAKELPARAM(p.x, p.y);
+    if (pressedFrame_) {
+        static const struct {
+            UINT pointer, frame;
+        } kFrameMessages[] = {
+            {WM_LBUTTONDOWN, WM_NCLBUTTONDOWN}, {WM_MOUSEMOVE, WM_NCMOUSEMOVE}, {WM_LBUTTONUP, WM_NCLBUTTONUP}};
+        for (const auto& m : kFrameMessages)
+            if (m.pointer == msg) box->SendSwndMessage(m.frame, 0, at);
+    } else {
+        // The toolkit gives the focus to what a press hits; here the press comes by hand.
+        if (msg == WM_LBUTTONDOWN) box->SetFocus();
+        box->SendSwndMessage(msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+    }
+    if (msg == WM_LBUTTONUP) pressedBox_ = -1;
     RepaintRegion();
     return true;
 }

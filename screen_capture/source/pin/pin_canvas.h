@@ -77,8 +77,10 @@ public:
     // drawing the selector's, as on the capture.
     const wchar_t* CursorAt(POINT p) const;
     bool Pressed() const { return mouseDown_; }
-    // A press on a text box's frame at canvas point p drags the box, as on the capture; the
-    // moves and the release of that press go to it too. Whether the message was the box's.
+    // A press on a text box at canvas point p is the box's, as on the capture: on its frame it
+    // drags the box, on its text it types in it there (with no tool chosen the bars take up
+    // the text tool at the box's size and colour); the moves and the release of that press go
+    // to it too. Whether the message was the box's.
     bool RouteToTextBox(UINT msg, POINT p);
     // Shows the region again (a text box moved: the toolkit does not paint them here).
     void RepaintRegion();
@@ -89,6 +91,7 @@ public:
     void FlushRedraw() override;
     // IEditHost
     bool AllowEdit() override { return true; }
+    void CaretBlinked(const RECT& box) override;
     // DrawingHost
     SIZE CanvasSize() const override;
     SOUI::IBitmapS* FrozenPicture() const override { return frozen_; }
@@ -135,7 +138,8 @@ private:
     bool mouseDown_ = false;
     bool shiftHeld_ = false;
     POINT pressPoint_{};
-    int draggedBox_ = -1;  // the text box whose frame the press holds
+    int pressedBox_ = -1;      // the text box the press holds
+    bool pressedFrame_ = false;  // by its frame
     RECT dirty_{};
     std::function<void(const RECT&)> repaint_;
     std::function<void(SIZE)> barsResized_;
