@@ -1222,6 +1222,12 @@ def group_edit(bench):
         bar = wait_until(lambda: (lambda r: r if r else None)(pin_bars(bench, pin, 2)), 10)
         if not check(bar, "编辑(Edit): no bars beside the zoomed pin"):
             return
+        # Editing again starts with no tool chosen, whatever the last editing left chosen (the
+        # text tool, taken up by the click in the box).
+        if typed:
+            with asking(PIN_BARS):
+                check(wait_until(lambda: (lambda b: b and not b.checked)(widget(bench, "btn_word")), 5),
+                      "editing the pin again starts with the text tool still chosen")
         zl, zt, zr, zb = pin.picture_rect()
 
         def zoomed(p):

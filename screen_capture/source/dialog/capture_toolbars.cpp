@@ -187,6 +187,14 @@ void CaptureToolbars::ChooseTool(int id)
     if (currentToolButton_ == kToolButtonPosition) WriteSelectionIntoEdits();
 }
 
+void CaptureToolbars::LetGoOfTool()
+{
+    if (currentToolButton_ != -1) ShowAttrBar(currentToolButton_, true);
+    CheckToolButton(-1);
+    currentToolButton_ = -1;
+    if (canvas_) canvas_->SetTool(KindOfButton(-1));
+}
+
 void CaptureToolbars::ShowGroups(int groups)
 {
     for (int i = 0; i < kAttrGroupCount; ++i)

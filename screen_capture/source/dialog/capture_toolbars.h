@@ -80,6 +80,8 @@ public:
     // The history changed; nothing left to undo and no tool chosen: the pointer moves the
     // region again. The next marker number follows what is placed.
     void HistoryChanged(bool historyEmpty);
+    // No tool chosen, its attribute bar gone: a press picks a drawing up.
+    void LetGoOfTool();
     // Brings the bars in line with an annotation that was picked or drawn.
     void SyncToAnnotation(EventActivateOperatorAttr* e);
 

@@ -44,7 +44,9 @@ bool CPinBars::Show(const RECT& picture, const RECT& monitor)
         bars_.ChooseColour(kStartColourIndex);
         attributesChosen_ = true;
     }
-    // No tool chosen, as on a region just fixed: a press picks a drawing up.
+    // No tool chosen, as on a region just fixed: a press picks a drawing up (whatever the
+    // last editing left chosen).
+    bars_.LetGoOfTool();
     bars_.RegionFixed();
     Fit(bars_.BarsSize());
     ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
