@@ -67,6 +67,18 @@ bool ScrollMode::Start(const RECT& region, const RECT& monitor, const PixelRows&
     return true;
 }
 
+void ScrollMode::KeepAbove()
+{
+    // Without a window manager Wine raises a window made active over every other, topmost or
+    // not: the page, given the keyboard, could lie over the frame and the panel. Raised again
+    // whenever another window becomes the active one (a window manager keeps them above anyway).
+    const HWND active = GetForegroundWindow();
+    if (active == lastActive_) return;
+    lastActive_ = active;
+    frame_.Show(region_, frameWidth_, monitor_, kFrameColour);
+    if (panel_) panel_->ShowAt(place_.panel);
+}
+
 void ScrollMode::HandKeyboardToPage() const
 {
     // The page's own keys scroll it too, and a key goes to the window with the keyboard.
@@ -108,6 +120,7 @@ void ScrollMode::OnInput(PersonInput input, POINT at)
 void ScrollMode::OnTake()
 {
     if (paused_ || finished_ || !driver_) return;
+    KeepAbove();
     if (!driver_->Begun()) {
         if (driver_->BeginWhenLive(frozen_, covered_)) ShowProgress(true);
         return;

@@ -74,6 +74,7 @@ private:
     void ScheduleStep();
     void ShowProgress(bool pictureChanged);
     void HandKeyboardToPage() const;
+    void KeepAbove();
 
     HWND dialog_;
     const ScaleSource& scale_;
@@ -87,6 +88,7 @@ private:
     ScrollKeyFilter filter_;
     bool hooked_ = false;
     bool paused_ = false;
+    HWND lastActive_ = nullptr;  // the active window when the frame and panel were last raised
     OwnedBitmap finished_;
     // What the panel shows, to tell when the picture changed.
     const uint32_t* shownBits_ = nullptr;
