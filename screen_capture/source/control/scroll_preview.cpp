@@ -1,5 +1,7 @@
 #include "scroll_preview.h"
 
+#include "paint_area.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -40,9 +42,7 @@ void SScrollPreview::OnPaint(IRenderTarget* rt)
     const CRect dest = PictureRect();
     if (!picture_.bits || !target || dest.IsRectEmpty()) return;
     CRect visible;
-    if (!visible.IntersectRect(dest, rt->GetClipBox()) ||
-        !visible.IntersectRect(visible, CRect(0, 0, target->Width(), target->Height())))
-        return;
+    if (!VisiblePart(rt, target, dest, &visible)) return;
     // Only the pixels shown are read: a picture tens of thousands of rows long costs what the
     // widget's own area does.
     std::vector<int> columns((size_t)visible.Width());

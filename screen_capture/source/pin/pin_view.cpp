@@ -1,5 +1,6 @@
 #include "pin_view.h"
 
+#include "paint_area.h"
 #include "pin_opacity.h"
 #include "pin_picture_map.h"
 
@@ -131,9 +132,7 @@ void CPinView::OnPaint(IRenderTarget* rt)
     const CRect dest = PictureRect();
     if (!picture_.bits || !target || dest.IsRectEmpty()) return;
     CRect visible;
-    if (!visible.IntersectRect(dest, rt->GetClipBox()) ||
-        !visible.IntersectRect(visible, CRect(0, 0, target->Width(), target->Height())))
-        return;
+    if (!VisiblePart(rt, target, dest, &visible)) return;
     auto* to = static_cast<uint32_t*>(target->LockPixelBits());
     PaintStretched(picture_, dest, visible, alpha_, to, target->Width(), POINT{0, 0});
     target->UnlockPixelBits(to);
